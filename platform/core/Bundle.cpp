@@ -1,0 +1,38 @@
+#include "platform/core/Bundle.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace core {
+namespace fs = std::filesystem;
+
+Bundle& Bundle::mainBundle() {
+    static Bundle bundle;
+    return bundle;
+}
+
+Bundle::Bundle() {
+    const char* env = std::getenv("VORNDAL_RESOURCES");
+    resourcePath_ = (env != nullptr && *env != '\0') ? fs::path(env) : fs::path(VORNDAL_RESOURCES_DIR);
+    std::ifstream in(resourcePath_ / "Info.json");
+    info_ = in ? Value::parse(in, nullptr, false) : Value::object();
+    if (!info_.is_object()) info_ = Value::object();
+}
+
+std::optional<fs::path> Bundle::pathForResource(std::string_view relativeName) const {
+    const fs::path relative{std::string(relativeName)};
+    if (relative.empty() || relative.is_absolute()) return std::nullopt;
+    for (const auto& part : relative) {
+        if (part == "..") return std::nullopt;
+    }
+    fs::path full = resourcePath_ / relative;
+    std::error_code ec;
+    if (!fs::exists(full, ec)) return std::nullopt;
+    return full;
+}
+
+std::string Bundle::objectForInfoDictionaryKey(std::string_view key) const {
+    return stringMember(info_, key).value_or("");
+}
+
+}  // namespace core

@@ -1,0 +1,171 @@
+#include "platform/core/RunLoop.h"
+
+#include <chrono>
+
+namespace core {
+namespace {
+
+double realNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void DelayedCall::cancel() {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    state_->cancelled = true;
+}
+
+bool DelayedCall::isPending() const {
+    if (!state_) return false;
+    std::lock_guard lock(state_->mutex);
+    return !state_->cancelled && !state_->done;
+}
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::RunLoop() : clock_(std::make_shared<RealClock>()) {}
+
+void RunLoop::setClock(std::shared_ptr<Clock> clock) {
+    if (auto* manual = dynamic_cast<ManualClock*>(clock.get())) {
+        manual->setAdvanceHandler([this](double target) { advanceManualClock(target); });
+    }
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+void RunLoop::post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        ready_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+DelayedCall RunLoop::postDelayed(double delaySeconds, Task task) {
+    auto state = std::make_shared<DelayedCall::State>();
+    {
+        std::lock_guard lock(mutex_);
+        const double due = clock_->now() + (delaySeconds > 0 ? delaySeconds : 0.0);
+        delayed_.emplace(DelayedKey{due, sequence_++}, Delayed{std::move(task), state});
+    }
+    wake_.notify_all();
+    return DelayedCall(state);
+}
+
+bool RunLoop::runOneReady() {
+    Task task;
+    {
+        std::lock_guard lock(mutex_);
+        if (ready_.empty()) return false;
+        task = std::move(ready_.front());
+        ready_.pop_front();
+    }
+    if (task) task();
+    return true;
+}
+
+bool RunLoop::runOneDue(double now) {
+    Delayed call;
+    {
+        std::lock_guard lock(mutex_);
+        if (delayed_.empty() || delayed_.begin()->first.first > now) return false;
+        call = std::move(delayed_.begin()->second);
+        delayed_.erase(delayed_.begin());
+    }
+    {
+        std::lock_guard lock(call.state->mutex);
+        if (call.state->cancelled) return true;
+        call.state->done = true;
+    }
+    if (call.task) call.task();
+    return true;
+}
+
+void RunLoop::runUntilIdle() {
+    for (;;) {
+        if (runOneReady()) continue;
+        if (runOneDue(clock_->now())) continue;
+        break;
+    }
+}
+
+void RunLoop::advanceManualClock(double target) {
+    auto* manual = dynamic_cast<ManualClock*>(clock_.get());
+    if (manual == nullptr) return;
+    runUntilIdle();
+    for (;;) {
+        double due = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (delayed_.empty() || delayed_.begin()->first.first > target) break;
+            due = delayed_.begin()->first.first;
+        }
+        if (due > manual->now()) manual->setNow(due);
+        runOneDue(due);
+        runUntilIdle();
+    }
+    if (target > manual->now()) manual->setNow(target);
+    runUntilIdle();
+}
+
+void RunLoop::waitForWork(double realDeadline) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.empty() || stopped_) return;
+    double wakeAt = realDeadline;
+    if (!clock_->isManual() && !delayed_.empty()) {
+        wakeAt = std::min(wakeAt, delayed_.begin()->first.first);
+    }
+    const double wait = wakeAt - realNow();
+    if (wait <= 0) return;
+    wake_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 3600.0)));
+}
+
+void RunLoop::run() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = false;
+    }
+    for (;;) {
+        runUntilIdle();
+        {
+            std::lock_guard lock(mutex_);
+            if (stopped_) return;
+        }
+        waitForWork(realNow() + 3600.0);
+    }
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::runFor(double seconds) {
+    const double deadline = realNow() + seconds;
+    for (;;) {
+        runUntilIdle();
+        if (realNow() >= deadline) return;
+        waitForWork(deadline);
+    }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    const double deadline = realNow() + timeoutSeconds;
+    for (;;) {
+        runUntilIdle();
+        if (done()) return true;
+        if (realNow() >= deadline) return false;
+        waitForWork(deadline);
+    }
+}
+
+}  // namespace core

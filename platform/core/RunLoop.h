@@ -1,0 +1,88 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/core/Clock.h"
+
+namespace core {
+
+// Cancels a delayed call that has not run yet. Copies share the call; a default handle cancels nothing.
+class DelayedCall {
+public:
+    DelayedCall() = default;
+    void cancel();
+    bool isPending() const;
+
+private:
+    friend class RunLoop;
+    struct State {
+        std::mutex mutex;
+        bool cancelled = false;
+        bool done = false;
+    };
+    explicit DelayedCall(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+// The main thread's loop. All system code runs in tasks on it; other threads hand work back with
+// `post`, which is safe from any thread. Delayed calls are measured on the loop's clock.
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+
+    static RunLoop& main();
+
+    RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // Runs `task` on the loop after the tasks already posted. Safe from any thread.
+    void post(Task task);
+    // Runs `task` once `delaySeconds` have passed on the loop's clock. Safe from any thread.
+    DelayedCall postDelayed(double delaySeconds, Task task);
+
+    // Runs until `stop` is called.
+    void run();
+    void stop();
+    // Runs every task that is ready now (including those they post) and returns; time does not move.
+    void runUntilIdle();
+    // Runs tasks as they come for `seconds` of real time (on a manual clock, delayed calls only
+    // fall due when the test advances it).
+    void runFor(double seconds);
+    // Runs tasks until `done` answers true or `timeoutSeconds` of real time have passed; answers `done()`.
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
+
+    Clock& clock() const { return *clock_; }
+    // Replaces the clock; with a manual clock, advancing it runs the delayed calls that fall due.
+    void setClock(std::shared_ptr<Clock> clock);
+
+private:
+    struct Delayed {
+        Task task;
+        std::shared_ptr<DelayedCall::State> state;
+    };
+    // Key: due time and a sequence number, so that calls due at one moment run in the order posted.
+    using DelayedKey = std::pair<double, std::uint64_t>;
+
+    bool runOneReady();
+    bool runOneDue(double now);
+    void advanceManualClock(double target);
+    // Waits on the condition until a task is posted, a delayed call falls due, or `realDeadline`.
+    void waitForWork(double realDeadline);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> ready_;
+    std::map<DelayedKey, Delayed> delayed_;
+    std::uint64_t sequence_ = 0;
+    bool stopped_ = false;
+    std::shared_ptr<Clock> clock_;
+};
+
+}  // namespace core

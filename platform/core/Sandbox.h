@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Bytes.h"
+
+namespace core {
+
+// The app's own folders, all under one root: $VORNDAL_HOME, or ~/.local/share/vorndal.
+// Documents, Library/Caches, Library/Preferences and tmp are created on first use.
+class Sandbox {
+public:
+    static std::filesystem::path root();
+    static std::filesystem::path documents();
+    static std::filesystem::path caches();
+    static std::filesystem::path preferences();
+    static std::filesystem::path tmp();
+
+    // `folder`/`name` when `name` is a plain file name (not empty, not "." or "..", no separator, no
+    // NUL); nothing otherwise, so that a name from outside can never leave its folder.
+    static std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder, std::string_view name);
+
+    // Writes the whole file atomically: a temporary file beside it, flushed, then renamed over it.
+    static bool writeAtomically(const std::filesystem::path& file, const Bytes& contents);
+    // The whole file, or nothing when it can't be read.
+    static std::optional<Bytes> read(const std::filesystem::path& file);
+};
+
+}  // namespace core

@@ -1,0 +1,16 @@
+// The app's process entry. Until the application delegate exists it reports the sandbox it would
+// run in and the non-secret facts of its bundle.
+#include <iostream>
+
+#include "platform/core/Bundle.h"
+#include "platform/core/Sandbox.h"
+
+int main() {
+    const auto& bundle = core::Bundle::mainBundle();
+    std::cout << bundle.objectForInfoDictionaryKey("CFBundleName") << ' '
+              << bundle.objectForInfoDictionaryKey("CFBundleShortVersionString") << " ("
+              << bundle.objectForInfoDictionaryKey("CFBundleVersion") << ")\n"
+              << "sandbox:   " << core::Sandbox::root().string() << '\n'
+              << "resources: " << bundle.resourcePath().string() << '\n';
+    return 0;
+}

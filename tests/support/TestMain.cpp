@@ -1,0 +1,22 @@
+// Every test runs in its own process (ctest runs each discovered test alone), so each gets a fresh
+// sandbox root and a main run loop on a manual clock; no shared instance carries over between tests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TestEnvironment.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorndal-test-XXXXXX").string();
+    const char* root = ::mkdtemp(pattern.data());
+    if (root == nullptr) return 2;
+    ::setenv("VORNDAL_HOME", root, 1);
+    testsupport::installManualClock();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return result;
+}
