@@ -1,0 +1,127 @@
+#include "platform/core/UserDefaults.h"
+
+#include <map>
+
+#include "platform/core/Bundle.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
+
+namespace core {
+namespace {
+
+std::optional<std::filesystem::path> fileForSuite(std::string_view name) {
+    // The suite's name itself must be a plain file name; the file adds ".json" to it.
+    const auto folder = Sandbox::preferences();
+    if (!Sandbox::fileIn(folder, name)) return std::nullopt;
+    return folder / (std::string(name) + ".json");
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults defaults([] {
+        std::string name = Bundle::mainBundle().bundleIdentifier();
+        auto file = fileForSuite(name.empty() ? std::string_view("standard") : std::string_view(name));
+        return file ? *file : Sandbox::preferences() / "standard.json";
+    }());
+    return defaults;
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<UserDefaults>, std::less<>> suites;
+    if (name.empty()) return nullptr;
+    const auto file = fileForSuite(name);
+    if (!file) return nullptr;
+    std::lock_guard lock(mutex);
+    auto found = suites.find(name);
+    if (found != suites.end()) return found->second;
+    auto made = std::make_shared<UserDefaults>(*file);
+    suites.emplace(std::string(name), made);
+    return made;
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file) : state_(std::make_shared<State>()) {
+    state_->file = std::move(file);
+    if (const auto bytes = Sandbox::read(state_->file)) {
+        Value values = Value::parse(bytes->begin(), bytes->end(), nullptr, false);
+        if (values.is_object()) state_->values = std::move(values);
+    }
+}
+
+std::optional<Value> UserDefaults::objectForKey(std::string_view key) const {
+    std::lock_guard lock(state_->mutex);
+    if (const Value* value = member(state_->values, key)) return *value;
+    return std::nullopt;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
+    const auto value = objectForKey(key);
+    if (!value) return std::nullopt;
+    if (value->is_string()) return value->get<std::string>();
+    if (value->is_number()) return description(*value);
+    return std::nullopt;
+}
+
+bool UserDefaults::boolForKey(std::string_view key) const {
+    const auto value = objectForKey(key);
+    return value && boolValue(*value);
+}
+
+std::int64_t UserDefaults::integerForKey(std::string_view key) const {
+    const auto value = objectForKey(key);
+    return value ? longLongValue(*value) : 0;
+}
+
+void UserDefaults::setObject(Value value, std::string_view key) {
+    if (value.is_null()) {
+        removeObjectForKey(key);
+        return;
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->values[std::string(key)] = std::move(value);
+        state_->dirty = true;
+    }
+    changed();
+}
+
+void UserDefaults::setBool(bool value, std::string_view key) { setObject(Value(value), key); }
+
+void UserDefaults::setInteger(std::int64_t value, std::string_view key) { setObject(Value(value), key); }
+
+void UserDefaults::removeObjectForKey(std::string_view key) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->values.erase(std::string(key)) == 0) return;
+        state_->dirty = true;
+    }
+    changed();
+}
+
+void UserDefaults::changed() {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->writeScheduled) return;
+        state_->writeScheduled = true;
+    }
+    std::weak_ptr<State> weak = state_;
+    RunLoop::main().post([weak] {
+        if (auto state = weak.lock()) write(*state);
+    });
+}
+
+bool UserDefaults::synchronize() { return write(*state_); }
+
+bool UserDefaults::write(State& state) {
+    std::lock_guard lock(state.mutex);
+    state.writeScheduled = false;
+    if (!state.dirty) return true;
+    // Text that is not valid UTF-8 is kept with replacement characters rather than lost altogether.
+    const std::string text = state.values.dump(-1, ' ', false, Value::error_handler_t::replace);
+    if (!Sandbox::writeAtomically(state.file, Bytes(text.begin(), text.end()))) return false;
+    state.dirty = false;
+    return true;
+}
+
+}  // namespace core

@@ -1,0 +1,79 @@
+#include "platform/core/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
+
+using core::Sandbox;
+using core::UserDefaults;
+using core::Value;
+
+TEST(UserDefaults, ValuesPersistAcrossAFreshObjectReadingTheSameFile) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject("http://example.com/ad", "url");
+    defaults.setBool(true, "SUCCESS");
+    defaults.setInteger(1234567890123, "count");
+    defaults.setObject(Value::array({"a", "b"}), "LoginInfoList");
+    defaults.setObject("gone", "removed");
+    defaults.removeObjectForKey("removed");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(defaults.file().parent_path(), Sandbox::preferences());
+
+    UserDefaults reread(defaults.file());
+    EXPECT_EQ(reread.stringForKey("url"), "http://example.com/ad");
+    EXPECT_TRUE(reread.boolForKey("SUCCESS"));
+    EXPECT_EQ(reread.integerForKey("count"), 1234567890123);
+    EXPECT_EQ(reread.objectForKey("LoginInfoList"), Value::array({"a", "b"}));
+    EXPECT_FALSE(reread.objectForKey("removed").has_value());
+}
+
+TEST(UserDefaults, MissingKeysAndOtherTypesReadAsNothingOrZero) {
+    UserDefaults defaults(Sandbox::preferences() / "reads.json");
+    EXPECT_EQ(defaults.objectForKey("never"), std::nullopt);
+    EXPECT_EQ(defaults.stringForKey("never"), std::nullopt);
+    EXPECT_FALSE(defaults.boolForKey("never"));
+    EXPECT_EQ(defaults.integerForKey("never"), 0);
+
+    defaults.setObject(Value::object({{"k", 1}}), "dict");
+    defaults.setInteger(42, "number");
+    defaults.setObject("7 days", "text");
+    EXPECT_EQ(defaults.stringForKey("dict"), std::nullopt);
+    EXPECT_EQ(defaults.stringForKey("number"), "42");
+    EXPECT_EQ(defaults.integerForKey("text"), 7);
+    EXPECT_TRUE(defaults.boolForKey("number"));
+    // Storing null removes the key, as storing nothing does on the phone.
+    defaults.setObject(Value(), "number");
+    EXPECT_FALSE(defaults.objectForKey("number").has_value());
+}
+
+TEST(UserDefaults, MissingOrCorruptFileReadsAsEmpty) {
+    const auto file = Sandbox::preferences() / "corrupt.json";
+    for (const std::string contents : {"{not json", "[1,2,3]", "", "\"text\""}) {
+        ASSERT_TRUE(Sandbox::writeAtomically(file, core::bytesOf(contents)));
+        UserDefaults defaults(file);
+        EXPECT_FALSE(defaults.objectForKey("url").has_value()) << contents;
+        defaults.setObject("kept", "url");
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(UserDefaults(file).stringForKey("url"), "kept");
+    }
+    EXPECT_FALSE(UserDefaults(Sandbox::preferences() / "absent.json").objectForKey("url").has_value());
+}
+
+TEST(UserDefaults, ChangesAreWrittenOnTheNextTurnOfTheRunLoop) {
+    auto suite = UserDefaults::suite("group.com.vorndal.selfservice");
+    ASSERT_TRUE(suite);
+    suite->setObject("13800000000", "LOGIN_USERNAME");
+    EXPECT_FALSE(UserDefaults(suite->file()).objectForKey("LOGIN_USERNAME").has_value());
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(UserDefaults(suite->file()).stringForKey("LOGIN_USERNAME"), "13800000000");
+}
+
+TEST(UserDefaults, SuitesAreSharedByNameAndNamesCannotLeaveThePreferencesFolder) {
+    auto suite = UserDefaults::suite("group.com.vorndal.selfservice");
+    ASSERT_TRUE(suite);
+    EXPECT_EQ(suite, UserDefaults::suite("group.com.vorndal.selfservice"));
+    EXPECT_EQ(suite->file(), Sandbox::preferences() / "group.com.vorndal.selfservice.json");
+    EXPECT_NE(suite.get(), &UserDefaults::standard());
+    for (const char* bad : {"", "../escape", "a/b", ".."}) EXPECT_FALSE(UserDefaults::suite(bad)) << bad;
+}
