@@ -1,0 +1,191 @@
+#include "platform/device/Keychain.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Sandbox.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Value.h"
+
+namespace device {
+namespace fs = std::filesystem;
+namespace {
+
+// One lock for every keychain of the process: each operation is a whole read-modify-write of the file.
+std::mutex& fileLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string hexOf(const core::Bytes& bytes) {
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const auto byte : bytes) {
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 0x0f];
+    }
+    return text;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<core::Bytes> bytesOfHex(const std::string& text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    core::Bytes bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = hexDigit(text[i]);
+        const int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return bytes;
+}
+
+// The stored items; an item entry that is not well formed is left out, and a file that can't be
+// read or parsed gives none at all.
+std::vector<KeychainItem> load(const fs::path& file) {
+    std::vector<KeychainItem> items;
+    const auto contents = core::Sandbox::read(file);
+    if (!contents) return items;
+    const core::Value root = core::Value::parse(contents->begin(), contents->end(), nullptr, false);
+    const core::Value* list = core::member(root, "items");
+    if (list == nullptr || !list->is_array()) return items;
+    for (const auto& entry : *list) {
+        KeychainItem item;
+        bool wellFormed = true;
+        const auto text = [&](const char* key, std::string& field) {
+            auto value = core::stringMember(entry, key);
+            if (value) field = std::move(*value);
+            else wellFormed = false;
+        };
+        text("service", item.service);
+        text("account", item.account);
+        text("accessGroup", item.accessGroup);
+        text("generic", item.generic);
+        text("label", item.label);
+        text("description", item.description);
+        std::string data;
+        text("data", data);
+        auto bytes = bytesOfHex(data);
+        if (!wellFormed || !bytes) continue;
+        item.data = std::move(*bytes);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+Keychain::Status save(const fs::path& file, const std::vector<KeychainItem>& items) {
+    core::Value list = core::Value::array();
+    for (const auto& item : items) {
+        list.push_back({{"service", item.service},
+                        {"account", item.account},
+                        {"accessGroup", item.accessGroup},
+                        {"generic", item.generic},
+                        {"label", item.label},
+                        {"description", item.description},
+                        {"data", hexOf(item.data)}});
+    }
+    const core::Value root = {{"version", 1}, {"items", std::move(list)}};
+    std::string text;
+    try {
+        text = root.dump(2);
+    } catch (const core::Value::type_error&) {
+        return Keychain::Status::invalidItem;  // a text attribute that is not UTF-8
+    }
+    std::error_code ec;
+    if (fs::create_directories(file.parent_path(), ec)) {
+        fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    if (!core::Sandbox::writeAtomically(file, core::bytesOf(text))) return Keychain::Status::writeFailed;
+    // The temporary file is created owner-only already; this keeps it so whatever wrote it.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    return Keychain::Status::success;
+}
+
+bool matches(const KeychainItem& item, const KeychainQuery& query) {
+    return (!query.service || *query.service == item.service) && (!query.account || *query.account == item.account) &&
+           (!query.accessGroup || *query.accessGroup == item.accessGroup) &&
+           (!query.generic || *query.generic == item.generic);
+}
+
+bool sameKey(const KeychainItem& a, const KeychainItem& b) {
+    return a.service == b.service && a.account == b.account && a.accessGroup == b.accessGroup;
+}
+
+bool hasDuplicateKeys(const std::vector<KeychainItem>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            if (sameKey(items[i], items[j])) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Keychain& Keychain::shared() {
+    static Keychain keychain(core::Sandbox::root() / "Library" / "Keychains" / "keychain.db",
+                             core::Settings::shared().text("keychain.accessGroup"));
+    return keychain;
+}
+
+Keychain::Keychain(fs::path file, std::string defaultAccessGroup)
+    : file_(std::move(file)), defaultAccessGroup_(std::move(defaultAccessGroup)) {}
+
+std::optional<KeychainItem> Keychain::find(const KeychainQuery& query) const {
+    std::lock_guard guard(fileLock());
+    for (auto& item : load(file_)) {
+        if (matches(item, query)) return std::move(item);
+    }
+    return std::nullopt;
+}
+
+Keychain::Status Keychain::add(KeychainItem item) {
+    std::lock_guard guard(fileLock());
+    if (item.accessGroup.empty()) item.accessGroup = defaultAccessGroup_;
+    auto items = load(file_);
+    for (const auto& stored : items) {
+        if (sameKey(stored, item)) return Status::duplicateItem;
+    }
+    items.push_back(std::move(item));
+    return save(file_, items);
+}
+
+Keychain::Status Keychain::update(const KeychainQuery& query, const KeychainChanges& changes) {
+    std::lock_guard guard(fileLock());
+    auto items = load(file_);
+    bool found = false;
+    for (auto& item : items) {
+        if (!matches(item, query)) continue;
+        found = true;
+        if (changes.service) item.service = *changes.service;
+        if (changes.account) item.account = *changes.account;
+        if (changes.accessGroup) item.accessGroup = changes.accessGroup->empty() ? defaultAccessGroup_ : *changes.accessGroup;
+        if (changes.generic) item.generic = *changes.generic;
+        if (changes.label) item.label = *changes.label;
+        if (changes.description) item.description = *changes.description;
+        if (changes.data) item.data = *changes.data;
+    }
+    if (!found) return Status::itemNotFound;
+    if (hasDuplicateKeys(items)) return Status::duplicateItem;
+    return save(file_, items);
+}
+
+Keychain::Status Keychain::remove(const KeychainQuery& query) {
+    std::lock_guard guard(fileLock());
+    auto items = load(file_);
+    const auto removed = std::erase_if(items, [&](const KeychainItem& item) { return matches(item, query); });
+    if (removed == 0) return Status::itemNotFound;
+    return save(file_, items);
+}
+
+}  // namespace device

@@ -1,0 +1,28 @@
+#include "platform/crypto/Md5.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Bytes.h"
+
+TEST(Md5, KnownDigests) {
+    struct Case {
+        std::string_view text;
+        const char* hex;
+    } cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+        {"中文", "a7bac2239fcdcb3a067903d8077c4a07"},
+        {std::string_view("a\0b", 3), "70350f6027bce3713f6b76473084309b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(crypto::Md5::hex(c.text), c.hex) << c.text;
+        EXPECT_EQ(crypto::Md5::hex(core::bytesOf(c.text)), c.hex) << c.text;
+    }
+}
+
+TEST(Md5, DigestIsTheSixteenRawBytes) {
+    const crypto::Md5::Digest digest = crypto::Md5::digest(std::string_view("abc"));
+    EXPECT_EQ(digest[0], 0x90);
+    EXPECT_EQ(digest[15], 0x72);
+}
