@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Value.h"
+
+namespace net {
+
+// Header fields in the order they came; names are matched without regard to case, as HTTP wants.
+class HttpHeaders {
+public:
+    using Entry = std::pair<std::string, std::string>;
+
+    void add(std::string name, std::string value);
+    // Replaces every field of that name with one.
+    void set(const std::string& name, std::string value);
+    void remove(std::string_view name);
+
+    // The first value of that name.
+    std::optional<std::string> value(std::string_view name) const;
+    std::vector<std::string> values(std::string_view name) const;
+    bool contains(std::string_view name) const { return value(name).has_value(); }
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool empty() const { return entries_.empty(); }
+
+    // An object from name (as first written) to value; repeated fields are joined with ", ".
+    core::Value toValue() const;
+
+    static bool sameName(std::string_view a, std::string_view b);
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace net

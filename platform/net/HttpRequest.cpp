@@ -1,0 +1,391 @@
+#include "platform/net/HttpRequest.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/core/RunLoop.h"
+#include "platform/net/NetworkError.h"
+#include "platform/net/NetworkQueue.h"
+#include "platform/net/NetworkThread.h"
+
+namespace net {
+namespace {
+
+bool isUtf8(const core::Bytes& bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::uint8_t c = bytes[i];
+        int extra = 0;
+        std::uint32_t min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + extra >= bytes.size()) return false;
+        std::uint32_t code = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) return false;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The charset parameter of a Content-Type, lower case; empty when none is named.
+std::string charsetOf(const std::optional<std::string>& contentType) {
+    if (!contentType) return {};
+    std::string lowered = *contentType;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t at = lowered.find("charset=");
+    if (at == std::string::npos) return {};
+    std::string charset = lowered.substr(at + 8);
+    charset = charset.substr(0, charset.find_first_of("; \t"));
+    if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"') charset = charset.substr(1, charset.size() - 2);
+    return charset;
+}
+
+std::optional<std::string> convertToUtf8(const core::Bytes& bytes, const std::string& charset) {
+    iconv_t converter = iconv_open("UTF-8", charset.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(bytes.size() * 4 + 4, '\0');
+    char* in = reinterpret_cast<char*>(const_cast<std::uint8_t*>(bytes.data()));
+    std::size_t inLeft = bytes.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(converter);
+    if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+}  // namespace
+
+// What a start needs beyond the request's own settings.
+struct HttpRequest::Start {
+    Exchange exchange;
+    std::optional<std::filesystem::path> temporary;
+    std::optional<std::filesystem::path> destination;
+    bool allowResume = false;
+    long long resumeOffset = 0;
+};
+
+// Hears the transfer on the network thread. Keeps the body (or writes the download file) there, and
+// hands the head, progress and end to the main loop, or to a waiting caller for a synchronous send.
+class HttpRequest::Sink : public TransferListener {
+public:
+    Sink(std::weak_ptr<HttpRequest> request, const Start& start, bool synchronous)
+        : request_(std::move(request)),
+          synchronous_(synchronous),
+          temporary_(start.temporary),
+          destination_(start.destination),
+          allowResume_(start.allowResume),
+          offset_(start.resumeOffset) {}
+
+    ~Sink() override {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+
+    void transferResponse(const HttpResponse& response) override {
+        head_ = response;
+        const long long length = response.expectedContentLength();
+        const bool success = response.statusCode / 100 == 2;
+        if (temporary_ && success) {
+            bool append = response.statusCode == 206 && offset_ > 0;
+            if (append) {
+                // A partial reply must continue exactly where the file ends.
+                const auto range = response.headers.value("Content-Range");
+                if (range && !range->starts_with("bytes " + std::to_string(offset_) + "-")) {
+                    refuse(networkError(NetworkErrorCode::connectionFailure, "The reply does not continue the partial file"));
+                    return;
+                }
+            } else {
+                offset_ = 0;
+            }
+            file_ = std::fopen(temporary_->c_str(), append ? "ab" : "wb");
+            if (file_ == nullptr) {
+                refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be opened"));
+                return;
+            }
+            writesFile_ = true;
+        } else {
+            offset_ = 0;
+        }
+        expected_ = length >= 0 ? offset_ + length : -1;
+        if (!synchronous_) {
+            auto request = request_;
+            core::RunLoop::main().post([request, response] {
+                if (auto r = request.lock()) r->receivedHead(response);
+            });
+        }
+    }
+
+    bool transferData(const std::uint8_t* data, std::size_t size) override {
+        if (refused_) return false;
+        if (writesFile_) {
+            if (std::fwrite(data, 1, size, file_) != size) {
+                refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be written"));
+                return false;
+            }
+        } else {
+            body_.insert(body_.end(), data, data + size);
+        }
+        received_ += static_cast<long long>(size);
+        if (!synchronous_ && expected_ > 0) {
+            const double fraction = std::min(1.0, static_cast<double>(offset_ + received_) / static_cast<double>(expected_));
+            auto request = request_;
+            core::RunLoop::main().post([request, fraction] {
+                if (auto r = request.lock()) r->receivedProgress(fraction);
+            });
+        }
+        return true;
+    }
+
+    void transferEnded(const std::optional<core::Error>& error) override {
+        std::optional<core::Error> outcome = ownError_ ? ownError_ : error;
+        if (file_ != nullptr) {
+            if (std::fclose(file_) != 0 && !outcome) {
+                outcome = networkError(NetworkErrorCode::fileFailure, "The download file could not be written");
+            }
+            file_ = nullptr;
+        }
+        if (writesFile_ && !outcome) {
+            std::error_code ec;
+            if (destination_->has_parent_path()) std::filesystem::create_directories(destination_->parent_path(), ec);
+            std::filesystem::rename(*temporary_, *destination_, ec);
+            if (ec) outcome = networkError(NetworkErrorCode::fileFailure, "The download could not be moved into place");
+        }
+        if (outcome && temporary_ && !allowResume_) {
+            std::error_code ec;
+            std::filesystem::remove(*temporary_, ec);
+        }
+        if (synchronous_) {
+            std::lock_guard lock(mutex_);
+            outcome_ = outcome;
+            done_ = true;
+            doneChanged_.notify_all();
+            return;
+        }
+        auto request = request_;
+        core::RunLoop::main().post([request, head = std::move(head_), body = std::move(body_), outcome]() mutable {
+            if (auto r = request.lock()) r->ended(std::move(head), std::move(body), std::move(outcome));
+        });
+    }
+
+    // Synchronous sends: waits for the end and hands over what came.
+    void wait(HttpResponse& head, core::Bytes& body, std::optional<core::Error>& outcome) {
+        std::unique_lock lock(mutex_);
+        doneChanged_.wait(lock, [&] { return done_; });
+        head = std::move(head_);
+        body = std::move(body_);
+        outcome = std::move(outcome_);
+    }
+
+private:
+    void refuse(core::Error error) {
+        refused_ = true;
+        ownError_ = std::move(error);
+    }
+
+    std::weak_ptr<HttpRequest> request_;
+    const bool synchronous_;
+    const std::optional<std::filesystem::path> temporary_;
+    const std::optional<std::filesystem::path> destination_;
+    const bool allowResume_;
+    long long offset_ = 0;
+    long long expected_ = -1;
+    long long received_ = 0;
+    std::FILE* file_ = nullptr;
+    bool writesFile_ = false;
+    bool refused_ = false;
+    std::optional<core::Error> ownError_;
+    HttpResponse head_;
+    core::Bytes body_;
+
+    std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    bool done_ = false;
+    std::optional<core::Error> outcome_;
+};
+
+std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {
+    return std::make_shared<HttpRequest>(ConstructionKey{}, std::move(url));
+}
+
+HttpRequest::HttpRequest(ConstructionKey, std::string url) : url_(std::move(url)) {}
+
+HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::prepare(std::string&, HttpHeaders&, core::Bytes&) const {}
+
+std::optional<std::filesystem::path> HttpRequest::temporaryFileDownloadPath() const {
+    if (temporary_) return temporary_;
+    if (destination_) return std::filesystem::path(destination_->string() + ".download");
+    return std::nullopt;
+}
+
+void HttpRequest::removeTemporaryDownloadFile() {
+    if (const auto temporary = temporaryFileDownloadPath()) {
+        std::error_code ec;
+        std::filesystem::remove(*temporary, ec);
+    }
+}
+
+std::optional<HttpRequest::Start> HttpRequest::makeStart() {
+    std::string url = url_;
+    HttpHeaders headers = headers_;
+    core::Bytes body = body_;
+    prepare(url, headers, body);
+    const auto parsed = Url::parse(url);
+    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https")) return std::nullopt;
+
+    Start start;
+    start.exchange.method = method_;
+    start.exchange.url = *parsed;
+    start.exchange.body = std::move(body);
+    start.exchange.timeoutSeconds = timeoutSeconds_;
+    start.exchange.cookies = requestCookies_;
+    start.exchange.followRedirects = followRedirects_;
+    if (destination_) {
+        start.destination = destination_;
+        start.temporary = temporaryFileDownloadPath();
+        start.allowResume = allowResume_;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(*start.temporary, ec);
+        if (allowResume_ && !ec && size > 0) {
+            start.resumeOffset = static_cast<long long>(size);
+            headers.set("Range", "bytes=" + std::to_string(size) + "-");
+        }
+    }
+    start.exchange.headers = std::move(headers);
+    return start;
+}
+
+void HttpRequest::startAsynchronous() {
+    if (state_ != State::ready) return;
+    state_ = State::executing;
+    keepAlive_ = shared_from_this();
+    auto start = makeStart();
+    if (!start) {
+        std::weak_ptr<HttpRequest> weak = weak_from_this();
+        core::RunLoop::main().post([weak] {
+            if (auto r = weak.lock(); r && r->state_ == State::executing) {
+                r->finish(networkError(NetworkErrorCode::invalidRequest, "The URL can't be used"), true);
+            }
+        });
+        return;
+    }
+    auto sink = std::make_shared<Sink>(weak_from_this(), *start, false);
+    transferId_ = NetworkThread::shared().start(std::move(start->exchange), std::move(sink));
+}
+
+void HttpRequest::startSynchronous() {
+    if (state_ != State::ready) return;
+    state_ = State::executing;
+    auto self = shared_from_this();
+    auto start = makeStart();
+    if (!start) {
+        finish(networkError(NetworkErrorCode::invalidRequest, "The URL can't be used"), true);
+        return;
+    }
+    auto sink = std::make_shared<Sink>(weak_from_this(), *start, true);
+    transferId_ = NetworkThread::shared().start(std::move(start->exchange), sink);
+    HttpResponse head;
+    core::Bytes body;
+    std::optional<core::Error> outcome;
+    sink->wait(head, body, outcome);
+    response_ = std::move(head);
+    responseData_ = std::move(body);
+    finish(std::move(outcome), true);
+}
+
+void HttpRequest::cancel() {
+    if (state_ == State::finished) return;
+    if (state_ == State::executing) NetworkThread::shared().cancel(transferId_);
+    cancelled_ = true;
+    finish(networkError(NetworkErrorCode::cancelled, "The request was cancelled"), true);
+}
+
+void HttpRequest::clearDelegatesAndCancel() {
+    delegate_.reset();
+    completion_ = nullptr;
+    failure_ = nullptr;
+    if (state_ == State::finished) return;
+    if (state_ == State::executing) NetworkThread::shared().cancel(transferId_);
+    cancelled_ = true;
+    finish(networkError(NetworkErrorCode::cancelled, "The request was cancelled"), false);
+}
+
+void HttpRequest::receivedHead(const HttpResponse& head) {
+    if (state_ != State::executing) return;
+    response_ = head;
+    if (auto delegate = delegate_.lock()) delegate->requestDidReceiveResponseHeaders(*this, response_.headers);
+}
+
+void HttpRequest::receivedProgress(double fraction) {
+    if (state_ != State::executing) return;
+    if (auto delegate = delegate_.lock()) delegate->requestProgress(*this, fraction);
+}
+
+void HttpRequest::ended(HttpResponse head, core::Bytes body, std::optional<core::Error> error) {
+    if (state_ != State::executing) return;
+    if (head.statusCode != 0) response_ = std::move(head);
+    responseData_ = std::move(body);
+    finish(std::move(error), true);
+}
+
+void HttpRequest::finish(std::optional<core::Error> error, bool runCallbacks) {
+    auto self = shared_from_this();
+    keepAlive_.reset();
+    state_ = State::finished;
+    error_ = error;
+    Completion completion = std::move(completion_);
+    Failure failure = std::move(failure_);
+    completion_ = nullptr;
+    failure_ = nullptr;
+    if (runCallbacks) {
+        auto delegate = delegate_.lock();
+        if (error) {
+            if (delegate) delegate->requestFailed(*this);
+            if (failure) failure(*this, *error);
+        } else {
+            if (delegate) delegate->requestFinished(*this);
+            if (completion) completion(*this);
+        }
+    }
+    if (auto queue = queue_.lock()) {
+        const bool failedInTransfer = error && !isNetworkError(*error, NetworkErrorCode::cancelled);
+        queue->requestEnded(self, failedInTransfer);
+    }
+}
+
+std::optional<std::string> HttpRequest::responseString() const {
+    if (responseData_.empty()) return std::nullopt;
+    const std::string charset = charsetOf(response_.headers.value("Content-Type"));
+    if (charset.empty() || charset == "utf-8" || charset == "utf8") {
+        if (!isUtf8(responseData_)) return std::nullopt;
+        return core::textOf(responseData_);
+    }
+    return convertToUtf8(responseData_, charset);
+}
+
+}  // namespace net

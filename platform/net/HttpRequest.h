@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Bytes.h"
+#include "platform/core/Error.h"
+#include "platform/core/Value.h"
+#include "platform/net/Cookie.h"
+#include "platform/net/HttpHeaders.h"
+#include "platform/net/HttpRequestDelegate.h"
+#include "platform/net/HttpResponse.h"
+
+namespace net {
+
+class NetworkQueue;
+
+// One HTTP request and its reply. Made, set up, started and answered on the main thread; the
+// transfer itself runs on the network thread. Any reply, whatever its status, finishes the request;
+// only a failed transfer (no connection, time-out, cancellation) fails it.
+//
+// A started request keeps itself alive until its callbacks have run, so its owner may let go of it.
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+public:
+    using Completion = std::function<void(HttpRequest& request)>;
+    using Failure = std::function<void(HttpRequest& request, const core::Error& error)>;
+
+    // The URL text is used as it is, without escaping.
+    static std::shared_ptr<HttpRequest> create(std::string url);
+    virtual ~HttpRequest();
+
+    const std::string& url() const { return url_; }
+    void setRequestMethod(std::string method) { method_ = std::move(method); }
+    const std::string& requestMethod() const { return method_; }
+    void addRequestHeader(std::string name, std::string value) { headers_.set(name, std::move(value)); }
+    const HttpHeaders& requestHeaders() const { return headers_; }
+    void setPostBody(core::Bytes body) { body_ = std::move(body); }
+    const core::Bytes& postBody() const { return body_; }
+    // Seconds during which nothing moves before the request fails with a time-out. 60 by default.
+    void setTimeOutSeconds(double seconds) { timeoutSeconds_ = seconds; }
+    double timeOutSeconds() const { return timeoutSeconds_; }
+    // Order within a queue: higher first (the platform's scale: -8 very low, 0 normal, 4 high, 8 very high).
+    void setQueuePriority(int priority) { priority_ = priority; }
+    int queuePriority() const { return priority_; }
+    void setTag(int tag) { tag_ = tag; }
+    int tag() const { return tag_; }
+    void setUserInfo(core::Value userInfo) { userInfo_ = std::move(userInfo); }
+    const core::Value& userInfo() const { return userInfo_; }
+    // Nothing (the default): the shared cookie store's cookies are sent and the reply's are kept
+    // there. A list: exactly the ones of it that match the URL are sent, and the store is not touched.
+    void setRequestCookies(std::optional<std::vector<Cookie>> cookies) { requestCookies_ = std::move(cookies); }
+    const std::optional<std::vector<Cookie>>& requestCookies() const { return requestCookies_; }
+    void setFollowRedirects(bool follow) { followRedirects_ = follow; }
+
+    // Downloads to a file: the body grows in the temporary file (the destination with ".download"
+    // appended when none is set) and replaces the destination once the whole body is there. With
+    // resume allowed, a partial temporary file is continued by a range request; a reply that starts
+    // over (200) starts the file over. Only a successful (2xx) reply's body goes to the file.
+    void setDownloadDestinationPath(std::filesystem::path path) { destination_ = std::move(path); }
+    const std::optional<std::filesystem::path>& downloadDestinationPath() const { return destination_; }
+    void setTemporaryFileDownloadPath(std::filesystem::path path) { temporary_ = std::move(path); }
+    std::optional<std::filesystem::path> temporaryFileDownloadPath() const;
+    void setAllowResumeForFileDownloads(bool allow) { allowResume_ = allow; }
+    bool allowResumeForFileDownloads() const { return allowResume_; }
+    void removeTemporaryDownloadFile();
+
+    // The completion runs when a reply came, the failure when the transfer failed; each after the
+    // delegate has heard of it. Both are dropped once the request ends.
+    void setCompletionBlock(Completion completion) { completion_ = std::move(completion); }
+    void setFailedBlock(Failure failure) { failure_ = std::move(failure); }
+    void setDelegate(std::weak_ptr<HttpRequestDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::weak_ptr<HttpRequestDelegate>& delegate() const { return delegate_; }
+
+    // Starts the transfer and returns; callbacks come later on the main thread.
+    void startAsynchronous();
+    // Blocks the calling thread until the request ends, then runs its callbacks there. The network
+    // thread never waits for the caller, so this is safe on the main thread.
+    void startSynchronous();
+    // Ends the request now with the cancellation error, through the failure callbacks.
+    void cancel();
+    // Ends the request now; no callback runs.
+    void clearDelegatesAndCancel();
+
+    bool isExecuting() const { return state_ == State::executing; }
+    bool isFinished() const { return state_ == State::finished; }
+    bool isCancelled() const { return cancelled_; }
+
+    // The reply (empty until it came).
+    int responseStatusCode() const { return response_.statusCode; }
+    const HttpHeaders& responseHeaders() const { return response_.headers; }
+    const std::vector<Cookie>& responseCookies() const { return response_.cookies; }
+    // The URL the reply came from, after redirects.
+    const std::string& responseUrl() const { return response_.url; }
+    // The body; for a download the body went to the file instead.
+    const core::Bytes& responseData() const { return responseData_; }
+    // The body as UTF-8 text, read in the reply's charset (UTF-8 when it names none); nothing when
+    // there is no body or it does not read in that charset.
+    std::optional<std::string> responseString() const;
+    const std::optional<core::Error>& error() const { return error_; }
+
+protected:
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+
+public:
+    HttpRequest(ConstructionKey, std::string url);
+
+protected:
+    // Lets a subclass shape what goes on the wire (form fields) just before the request starts.
+    virtual void prepare(std::string& url, HttpHeaders& headers, core::Bytes& body) const;
+
+private:
+    friend class NetworkQueue;
+    class Sink;
+    enum class State { ready, executing, finished };
+
+    struct Start;
+    std::optional<Start> makeStart();
+    void setQueue(std::weak_ptr<NetworkQueue> queue) { queue_ = std::move(queue); }
+    void receivedHead(const HttpResponse& head);
+    void receivedProgress(double fraction);
+    void ended(HttpResponse head, core::Bytes body, std::optional<core::Error> error);
+    void finish(std::optional<core::Error> error, bool runCallbacks);
+
+    std::string url_;
+    std::string method_ = "GET";
+    HttpHeaders headers_;
+    core::Bytes body_;
+    double timeoutSeconds_ = 60.0;
+    int priority_ = 0;
+    int tag_ = 0;
+    core::Value userInfo_;
+    std::optional<std::vector<Cookie>> requestCookies_;
+    bool followRedirects_ = true;
+    std::optional<std::filesystem::path> destination_;
+    std::optional<std::filesystem::path> temporary_;
+    bool allowResume_ = false;
+
+    Completion completion_;
+    Failure failure_;
+    std::weak_ptr<HttpRequestDelegate> delegate_;
+    std::weak_ptr<NetworkQueue> queue_;
+
+    State state_ = State::ready;
+    bool cancelled_ = false;
+    std::uint64_t transferId_ = 0;
+    std::shared_ptr<HttpRequest> keepAlive_;
+
+    HttpResponse response_;
+    core::Bytes responseData_;
+    std::optional<core::Error> error_;
+};
+
+}  // namespace net

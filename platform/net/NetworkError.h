@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Error.h"
+
+namespace net {
+
+// The HTTP client's own failures, as opposed to a server's reply (any status is a reply, not a failure).
+inline constexpr const char* kNetworkErrorDomain = "net.http";
+
+enum class NetworkErrorCode {
+    connectionFailure = 1,  // no connection, connection dropped, malformed reply
+    timedOut = 2,           // nothing moved for the request's time-out
+    cancelled = 4,
+    invalidRequest = 5,     // the URL can't be used
+    fileFailure = 8,        // a download file could not be written or moved into place
+    tooManyRedirects = 9,
+};
+
+inline core::Error networkError(NetworkErrorCode code, std::string description) {
+    core::Error error{kNetworkErrorDomain, static_cast<int>(code), core::Value::object()};
+    error.userInfo["description"] = std::move(description);
+    return error;
+}
+
+inline bool isNetworkError(const core::Error& error, NetworkErrorCode code) {
+    return error.domain == kNetworkErrorDomain && error.code == static_cast<int>(code);
+}
+
+}  // namespace net

@@ -1,0 +1,67 @@
+#include "platform/net/NetworkQueue.h"
+
+#include <algorithm>
+
+namespace net {
+
+std::shared_ptr<NetworkQueue> NetworkQueue::create() { return std::make_shared<NetworkQueue>(); }
+
+void NetworkQueue::setMaxConcurrentOperationCount(int count) {
+    limit_ = count;
+    startWaiting();
+}
+
+void NetworkQueue::addOperation(const std::shared_ptr<HttpRequest>& request) {
+    if (!request || request->isExecuting() || request->isFinished()) return;
+    request->setQueue(weak_from_this());
+    waiting_.push_back(request);
+    startWaiting();
+}
+
+void NetworkQueue::setSuspended(bool suspended) {
+    suspended_ = suspended;
+    startWaiting();
+}
+
+void NetworkQueue::cancelAllOperations() {
+    // Waiting ones first, so that none of them starts in a place freed by a cancelled running one.
+    cancellingAll_ = true;
+    const auto waiting = waiting_;
+    const auto running = running_;
+    for (const auto& request : waiting) request->cancel();
+    for (const auto& request : running) request->cancel();
+    cancellingAll_ = false;
+    startWaiting();
+}
+
+std::vector<std::shared_ptr<HttpRequest>> NetworkQueue::operations() const {
+    std::vector<std::shared_ptr<HttpRequest>> all = running_;
+    all.insert(all.end(), waiting_.begin(), waiting_.end());
+    return all;
+}
+
+void NetworkQueue::requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer) {
+    std::erase(waiting_, request);
+    std::erase(running_, request);
+    if (failedInTransfer && cancelOnFailure_ && !cancellingAll_) {
+        cancelAllOperations();
+        return;
+    }
+    startWaiting();
+}
+
+void NetworkQueue::startWaiting() {
+    if (cancellingAll_) return;
+    while (!suspended_ && !waiting_.empty() && (limit_ < 0 || static_cast<int>(running_.size()) < limit_)) {
+        // The first of the highest priority, so that equals keep the order they came in.
+        const auto next = std::max_element(waiting_.begin(), waiting_.end(), [](const auto& a, const auto& b) {
+            return a->queuePriority() < b->queuePriority();
+        });
+        auto request = *next;
+        waiting_.erase(next);
+        running_.push_back(request);
+        request->startAsynchronous();
+    }
+}
+
+}  // namespace net

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/net/HttpRequest.h"
+
+namespace net {
+
+// Runs its requests a few at a time, higher priority first (in the order added among equals).
+// Its own limit, not the transfer library's, so that a request's time-out starts only when it runs.
+// Created suspended: requests wait until `go`. Main thread only.
+class NetworkQueue : public std::enable_shared_from_this<NetworkQueue> {
+public:
+    static constexpr int kDefaultMaxConcurrent = 4;
+
+    static std::shared_ptr<NetworkQueue> create();
+
+    // How many requests run at once; a negative count sets no limit.
+    void setMaxConcurrentOperationCount(int count);
+    int maxConcurrentOperationCount() const { return limit_; }
+
+    // The request waits its turn; it must not have been started.
+    void addOperation(const std::shared_ptr<HttpRequest>& request);
+    void go() { setSuspended(false); }
+    // A suspended queue starts nothing new; running requests go on.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return suspended_; }
+    // Cancels every waiting and running request, each through its failure callbacks.
+    void cancelAllOperations();
+    // On by default: when one request fails in transfer or times out, the others are cancelled.
+    // A cancelled request never sets this off.
+    void setShouldCancelAllRequestsOnFailure(bool cancel) { cancelOnFailure_ = cancel; }
+    bool shouldCancelAllRequestsOnFailure() const { return cancelOnFailure_; }
+
+    std::size_t requestsCount() const { return waiting_.size() + running_.size(); }
+    std::vector<std::shared_ptr<HttpRequest>> operations() const;
+
+private:
+    friend class HttpRequest;
+    void requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer);
+    void startWaiting();
+
+    std::vector<std::shared_ptr<HttpRequest>> waiting_;
+    std::vector<std::shared_ptr<HttpRequest>> running_;
+    int limit_ = kDefaultMaxConcurrent;
+    bool suspended_ = true;
+    bool cancelOnFailure_ = true;
+    bool cancellingAll_ = false;
+};
+
+}  // namespace net

@@ -1,0 +1,351 @@
+#include "platform/net/NetworkThread.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "platform/core/RunLoop.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/NetworkError.h"
+
+namespace net {
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+double steadyNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+struct NetworkThread::Transfer {
+    std::uint64_t id = 0;
+    Exchange exchange;
+    std::shared_ptr<TransferListener> listener;
+
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    int redirects = 0;
+    double lastActivity = 0;
+    std::int64_t lastDown = 0;
+    std::int64_t lastUp = 0;
+
+    // The reply of the current hop.
+    int status = 0;
+    HttpHeaders headers;
+    bool headComplete = false;
+    std::optional<Url> redirectTo;
+    bool refused = false;
+};
+
+NetworkThread& NetworkThread::shared() {
+    // The main loop and the cookie store are reached from this thread: make them first, so that they
+    // outlive it when the process ends.
+    core::RunLoop::main();
+    CookieStore::shared();
+    static NetworkThread thread;
+    return thread;
+}
+
+NetworkThread::NetworkThread() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+}
+
+NetworkThread::~NetworkThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(asMulti(multi_));
+    thread_.join();
+    for (auto& [id, transfer] : transfers_) endHop(*transfer);
+    transfers_.clear();
+    curl_multi_cleanup(asMulti(multi_));
+}
+
+std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferListener> listener) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->exchange = std::move(exchange);
+    transfer->listener = std::move(listener);
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        transfer->id = id;
+        starting_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(asMulti(multi_));
+    return id;
+}
+
+void NetworkThread::cancel(std::uint64_t id) {
+    std::unique_lock lock(mutex_);
+    const auto waiting = std::find_if(starting_.begin(), starting_.end(), [&](const auto& t) { return t->id == id; });
+    if (waiting != starting_.end()) {
+        starting_.erase(waiting);
+        return;
+    }
+    cancelling_.push_back(id);
+    const std::uint64_t round = ++cancelRound_;
+    curl_multi_wakeup(asMulti(multi_));
+    if (std::this_thread::get_id() == thread_.get_id()) return;
+    cancelled_.wait(lock, [&] { return cancelRoundDone_ >= round || stopping_; });
+}
+
+void NetworkThread::run() {
+    for (;;) {
+        std::vector<std::unique_ptr<Transfer>> starting;
+        std::vector<std::uint64_t> cancelling;
+        std::uint64_t round = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            starting.swap(starting_);
+            cancelling.swap(cancelling_);
+            round = cancelRound_;
+        }
+        for (const std::uint64_t id : cancelling) {
+            const auto found = transfers_.find(id);
+            if (found == transfers_.end()) continue;
+            endHop(*found->second);
+            transfers_.erase(found);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            cancelRoundDone_ = round;
+        }
+        cancelled_.notify_all();
+
+        for (auto& transfer : starting) {
+            Transfer& started = *transfer;
+            const std::uint64_t id = started.id;
+            transfers_.emplace(id, std::move(transfer));
+            started.lastActivity = steadyNow();
+            if (!beginHop(started)) end(id, networkError(NetworkErrorCode::invalidRequest, "The request could not be set up"));
+        }
+
+        int running = 0;
+        curl_multi_perform(asMulti(multi_), &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(asMulti(multi_), &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            if (transfer != nullptr) hopDone(*transfer, message->data.result);
+        }
+        expireIdleTransfers();
+        curl_multi_poll(asMulti(multi_), nullptr, 0, pollMilliseconds(), nullptr);
+    }
+    std::lock_guard lock(mutex_);
+    cancelled_.notify_all();
+}
+
+bool NetworkThread::beginHop(Transfer& t) {
+    t.status = 0;
+    t.headers = HttpHeaders();
+    t.headComplete = false;
+    t.redirectTo.reset();
+    t.lastDown = t.lastUp = 0;
+
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) return false;
+    t.easy = easy;
+    const Exchange& x = t.exchange;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(easy, CURLOPT_URL, x.url.text().c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &NetworkThread::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &NetworkThread::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &NetworkThread::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+
+    const bool sendsBody = x.method != "GET" && x.method != "HEAD";
+    if (x.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (x.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        // Always a body (possibly empty), so that the request carries its length.
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, x.body.empty() ? "" : reinterpret_cast<const char*>(x.body.data()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.body.size()));
+        if (x.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, x.method.c_str());
+    }
+
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : x.headers.entries()) {
+        list = curl_slist_append(list, (name + ": " + value).c_str());
+    }
+    // No waiting for "100 Continue" before a body, and no body type the caller did not give.
+    list = curl_slist_append(list, "Expect:");
+    if (sendsBody && !x.headers.contains("Content-Type")) list = curl_slist_append(list, "Content-Type:");
+    if (!x.headers.contains("Cookie")) {
+        const auto cookies = x.cookies ? CookieStore::matching(*x.cookies, x.url) : CookieStore::shared().cookiesForUrl(x.url);
+        if (const auto header = CookieStore::cookieHeader(cookies)) list = curl_slist_append(list, ("Cookie: " + *header).c_str());
+    }
+    t.headerList = list;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+
+    return curl_multi_add_handle(asMulti(multi_), easy) == CURLM_OK;
+}
+
+void NetworkThread::endHop(Transfer& t) {
+    if (t.easy != nullptr) {
+        curl_multi_remove_handle(asMulti(multi_), t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    curl_slist_free_all(t.headerList);
+    t.headerList = nullptr;
+}
+
+void NetworkThread::hopDone(Transfer& t, int curlCode) {
+    endHop(t);
+    const auto code = static_cast<CURLcode>(curlCode);
+    if (code == CURLE_OK && t.redirectTo) {
+        if (++t.redirects > kMaxRedirects) {
+            end(t.id, networkError(NetworkErrorCode::tooManyRedirects, "Too many redirects"));
+            return;
+        }
+        Exchange& x = t.exchange;
+        // As browsers do: 303, and 301/302 after a POST, fetch the new place with GET.
+        if ((t.status == 303 && x.method != "HEAD") || ((t.status == 301 || t.status == 302) && x.method == "POST")) {
+            x.method = "GET";
+            x.body.clear();
+            x.headers.remove("Content-Type");
+            x.headers.remove("Content-Length");
+        }
+        // A cookie header the caller wrote was meant for the first host only.
+        if (t.redirectTo->host() != x.url.host()) x.headers.remove("Cookie");
+        x.url = *t.redirectTo;
+        t.lastActivity = steadyNow();
+        if (!beginHop(t)) end(t.id, networkError(NetworkErrorCode::invalidRequest, "The redirect could not be followed"));
+        return;
+    }
+    if (code == CURLE_OK) {
+        end(t.id, std::nullopt);
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        end(t.id, networkError(NetworkErrorCode::timedOut, "The request timed out"));
+    } else if (t.refused) {
+        end(t.id, networkError(NetworkErrorCode::fileFailure, "The received data could not be kept"));
+    } else {
+        end(t.id, networkError(NetworkErrorCode::connectionFailure, curl_easy_strerror(code)));
+    }
+}
+
+void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& error) {
+    const auto found = transfers_.find(id);
+    if (found == transfers_.end()) return;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    transfers_.erase(found);
+    endHop(*transfer);
+    transfer->listener->transferEnded(error);
+}
+
+void NetworkThread::expireIdleTransfers() {
+    const double now = steadyNow();
+    std::vector<std::uint64_t> expired;
+    for (const auto& [id, transfer] : transfers_) {
+        if (now - transfer->lastActivity >= transfer->exchange.timeoutSeconds) expired.push_back(id);
+    }
+    for (const std::uint64_t id : expired) end(id, networkError(NetworkErrorCode::timedOut, "The request timed out"));
+}
+
+int NetworkThread::pollMilliseconds() const {
+    double wait = 1.0;
+    const double now = steadyNow();
+    for (const auto& [id, transfer] : transfers_) {
+        wait = std::min(wait, transfer->lastActivity + transfer->exchange.timeoutSeconds - now);
+    }
+    long curlWait = -1;
+    curl_multi_timeout(asMulti(multi_), &curlWait);
+    int ms = static_cast<int>(std::max(0.0, wait) * 1000.0) + 1;
+    if (curlWait >= 0) ms = std::min(ms, static_cast<int>(curlWait));
+    return ms;
+}
+
+std::size_t NetworkThread::onHeader(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& t = *static_cast<Transfer*>(context);
+    const std::size_t bytes = size * count;
+    t.lastActivity = steadyNow();
+    std::string line(data, bytes);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+
+    if (line.starts_with("HTTP/")) {
+        t.status = 0;
+        t.headers = HttpHeaders();
+        t.headComplete = false;
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos) t.status = std::atoi(line.c_str() + space + 1);
+        return bytes;
+    }
+    if (!line.empty()) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) return bytes;
+        std::string value = line.substr(colon + 1);
+        const std::size_t first = value.find_first_not_of(" \t");
+        value = first == std::string::npos ? std::string() : value.substr(first);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        t.headers.add(line.substr(0, colon), std::move(value));
+        return bytes;
+    }
+    // The blank line that closes a head. Interim 1xx heads are followed by the real one.
+    if (t.status / 100 == 1) return bytes;
+    t.headComplete = true;
+    const Exchange& x = t.exchange;
+    std::vector<Cookie> cookies = CookieStore::cookiesFromHeaders(t.headers, x.url);
+    if (!x.cookies) CookieStore::shared().setCookies(cookies);
+    if (x.followRedirects && isRedirect(t.status)) {
+        if (const auto location = t.headers.value("Location")) {
+            t.redirectTo = x.url.resolve(*location);
+            if (t.redirectTo && t.redirectTo->scheme() != "http" && t.redirectTo->scheme() != "https") t.redirectTo.reset();
+            if (t.redirectTo) return bytes;
+        }
+    }
+    HttpResponse response;
+    response.statusCode = t.status;
+    response.url = x.url.text();
+    response.headers = t.headers;
+    response.cookies = std::move(cookies);
+    t.listener->transferResponse(response);
+    return bytes;
+}
+
+std::size_t NetworkThread::onWrite(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& t = *static_cast<Transfer*>(context);
+    const std::size_t bytes = size * count;
+    t.lastActivity = steadyNow();
+    if (t.redirectTo || !t.headComplete) return bytes;
+    if (!t.listener->transferData(reinterpret_cast<const std::uint8_t*>(data), bytes)) {
+        t.refused = true;
+        return 0;
+    }
+    return bytes;
+}
+
+int NetworkThread::onProgress(void* context, std::int64_t, std::int64_t downNow, std::int64_t, std::int64_t upNow) {
+    auto& t = *static_cast<Transfer*>(context);
+    if (downNow != t.lastDown || upNow != t.lastUp) {
+        t.lastDown = downNow;
+        t.lastUp = upNow;
+        t.lastActivity = steadyNow();
+    }
+    return 0;
+}
+
+}  // namespace net

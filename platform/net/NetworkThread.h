@@ -1,0 +1,95 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Bytes.h"
+#include "platform/core/Error.h"
+#include "platform/net/Cookie.h"
+#include "platform/net/HttpHeaders.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/net/Url.h"
+
+namespace net {
+
+// What one exchange with a server sends.
+struct Exchange {
+    std::string method = "GET";
+    Url url;
+    HttpHeaders headers;
+    core::Bytes body;
+    // The exchange fails when nothing moves (connecting, sending or receiving) for this long.
+    double timeoutSeconds = 60.0;
+    // Nothing: the shared cookie store supplies the cookies and keeps those the replies set.
+    // A list: exactly the ones of it that match the URL are sent, and the store is left alone.
+    std::optional<std::vector<Cookie>> cookies;
+    bool followRedirects = true;
+};
+
+// Hears one exchange, on the network thread. Exactly one `transferEnded` closes it, unless it was
+// cancelled; redirects are followed before `transferResponse`, which comes for the final reply only.
+class TransferListener {
+public:
+    virtual ~TransferListener() = default;
+    virtual void transferResponse(const HttpResponse& response) = 0;
+    // Answering false stops the transfer; it then ends with an error.
+    virtual bool transferData(const std::uint8_t* data, std::size_t size) = 0;
+    virtual void transferEnded(const std::optional<core::Error>& error) = 0;
+};
+
+// The one thread on which every transfer runs, over libcurl's multi interface. Its listeners post
+// what they hear to whoever waits for it; the thread itself never waits for anybody.
+class NetworkThread {
+public:
+    static NetworkThread& shared();
+
+    NetworkThread();
+    ~NetworkThread();
+    NetworkThread(const NetworkThread&) = delete;
+    NetworkThread& operator=(const NetworkThread&) = delete;
+
+    // Safe from any thread. Answers the transfer's id.
+    std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener);
+    // Stops the transfer; once this returns its listener hears nothing more. Safe from any thread
+    // but the network thread's listeners.
+    void cancel(std::uint64_t id);
+
+private:
+    struct Transfer;
+
+    void run();
+    bool beginHop(Transfer& transfer);
+    void endHop(Transfer& transfer);
+    void hopDone(Transfer& transfer, int curlCode);
+    void end(std::uint64_t id, const std::optional<core::Error>& error);
+    void expireIdleTransfers();
+    int pollMilliseconds() const;
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* context);
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* context);
+    static int onProgress(void* context, std::int64_t downTotal, std::int64_t downNow, std::int64_t upTotal, std::int64_t upNow);
+
+    void* multi_ = nullptr;
+
+    std::mutex mutex_;
+    std::condition_variable cancelled_;
+    std::vector<std::unique_ptr<Transfer>> starting_;
+    std::vector<std::uint64_t> cancelling_;
+    std::uint64_t nextId_ = 1;
+    std::uint64_t cancelRound_ = 0;
+    std::uint64_t cancelRoundDone_ = 0;
+    bool stopping_ = false;
+
+    // Network thread only.
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
+    std::thread thread_;
+};
+
+}  // namespace net

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/NetworkError.h"
+#include "tests/support/LoopbackServer.h"
+
+using core::RunLoop;
+using core::Sandbox;
+using net::HttpRequest;
+using testsupport::LoopbackServer;
+using testsupport::ReceivedRequest;
+using testsupport::ScriptedReply;
+
+namespace {
+
+struct ProgressDelegate : net::HttpRequestDelegate {
+    std::vector<double> fractions;
+    std::optional<std::string> contentRange;
+    void requestDidReceiveResponseHeaders(HttpRequest&, const net::HttpHeaders& headers) override {
+        contentRange = headers.value("Content-Range");
+    }
+    void requestProgress(HttpRequest&, double fraction) override { fractions.push_back(fraction); }
+};
+
+std::string contents(const std::filesystem::path& file) {
+    const auto bytes = Sandbox::read(file);
+    return bytes ? core::textOf(*bytes) : "<none>";
+}
+
+void write(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(Sandbox::writeAtomically(file, core::bytesOf(text)));
+}
+
+// Serves "hello world": the rest of it for a range request, all of it otherwise.
+ScriptedReply helloWorld(const ReceivedRequest& request) {
+    const std::string whole = "hello world";
+    const auto range = request.header("Range");
+    if (range && range->starts_with("bytes=")) {
+        const std::size_t from = std::stoul(range->substr(6));
+        return ScriptedReply().withStatus(206).withBody(whole.substr(from)).withContentType("application/octet-stream").withHeader("Content-Range", "bytes " + std::to_string(from) + "-10/11");
+    }
+    return ScriptedReply().withBody(whole).withContentType("application/octet-stream");
+}
+
+class DownloadTest : public testing::Test {
+protected:
+    std::shared_ptr<HttpRequest> download(const std::string& path, bool resume) {
+        auto request = HttpRequest::create(server.url(path));
+        request->setDownloadDestinationPath(destination);
+        request->setTemporaryFileDownloadPath(temporary);
+        request->setAllowResumeForFileDownloads(resume);
+        request->setDelegate(delegate);
+        request->startAsynchronous();
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 10.0));
+        return request;
+    }
+
+    LoopbackServer server;
+    std::shared_ptr<ProgressDelegate> delegate = std::make_shared<ProgressDelegate>();
+    std::filesystem::path destination = Sandbox::documents() / "IPA" / "app_1_2" / "app.ipa";
+    std::filesystem::path temporary = Sandbox::documents() / "IPA" / "app_1_2" / "app.tmp";
+};
+
+}  // namespace
+
+TEST_F(DownloadTest, AWholeDownloadReportsProgressAndLandsAtItsDestination) {
+    server.route("GET", "/app.ipa", helloWorld);
+    std::filesystem::create_directories(temporary.parent_path());
+    const auto request = download("/app.ipa", true);
+    EXPECT_FALSE(request->error());
+    EXPECT_EQ(contents(destination), "hello world");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_FALSE(server.requests()[0].header("Range"));
+    ASSERT_FALSE(delegate->fractions.empty());
+    EXPECT_DOUBLE_EQ(delegate->fractions.back(), 1.0);
+    EXPECT_TRUE(request->responseData().empty());
+}
+
+TEST_F(DownloadTest, APartialFileIsContinuedByARangeRequest) {
+    server.route("GET", "/app.ipa", helloWorld);
+    write(temporary, "hello ");
+    const auto request = download("/app.ipa", true);
+    EXPECT_FALSE(request->error());
+    EXPECT_EQ(server.requests()[0].header("Range"), "bytes=6-");
+    EXPECT_EQ(delegate->contentRange, "bytes 6-10/11");
+    EXPECT_EQ(contents(destination), "hello world");
+    ASSERT_FALSE(delegate->fractions.empty());
+    EXPECT_GT(delegate->fractions.front(), 0.5);  // counted from where the file already was
+    EXPECT_DOUBLE_EQ(delegate->fractions.back(), 1.0);
+}
+
+TEST_F(DownloadTest, AFullReplyToAResumeStartsTheFileOver) {
+    server.route("GET", "/app.ipa", ScriptedReply().withBody("fresh"));
+    write(temporary, "stale-data");
+    const auto request = download("/app.ipa", true);
+    EXPECT_FALSE(request->error());
+    EXPECT_EQ(server.requests()[0].header("Range"), "bytes=10-");
+    EXPECT_EQ(contents(destination), "fresh");
+}
+
+TEST_F(DownloadTest, AnInterruptedDownloadKeepsItsPartForTheNextTry) {
+    server.route("GET", "/cut.ipa", ScriptedReply().withBody("hello world").droppingAfter(4));
+    std::filesystem::create_directories(temporary.parent_path());
+    const auto first = download("/cut.ipa", true);
+    ASSERT_TRUE(first->error());
+    EXPECT_TRUE(net::isNetworkError(*first->error(), net::NetworkErrorCode::connectionFailure));
+    EXPECT_EQ(contents(temporary), "hell");
+    EXPECT_FALSE(std::filesystem::exists(destination));
+
+    server.route("GET", "/cut.ipa", helloWorld);
+    const auto second = download("/cut.ipa", true);
+    EXPECT_FALSE(second->error());
+    EXPECT_EQ(server.requests()[1].header("Range"), "bytes=4-");
+    EXPECT_EQ(contents(destination), "hello world");
+}
+
+TEST_F(DownloadTest, WithoutResumeAFailureLeavesNoPartAndAnErrorPageNeverBecomesTheFile) {
+    server.route("GET", "/cut.ipa", ScriptedReply().withBody("hello world").droppingAfter(4));
+    server.route("GET", "/gone.ipa", ScriptedReply().withStatus(404).withBody("<html>not here</html>"));
+    write(temporary, "old");
+    const auto cut = download("/cut.ipa", false);
+    EXPECT_FALSE(server.requests()[0].header("Range"));
+    ASSERT_TRUE(cut->error());
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+
+    const auto missing = download("/gone.ipa", false);
+    EXPECT_FALSE(missing->error());
+    EXPECT_EQ(missing->responseStatusCode(), 404);
+    EXPECT_EQ(core::textOf(missing->responseData()), "<html>not here</html>");
+    EXPECT_FALSE(std::filesystem::exists(destination));
+}

@@ -1,0 +1,323 @@
+#include "platform/net/HttpRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/FormRequest.h"
+#include "platform/net/NetworkError.h"
+#include "tests/support/LoopbackServer.h"
+
+using core::RunLoop;
+using net::FormRequest;
+using net::HttpRequest;
+using net::NetworkErrorCode;
+using testsupport::LoopbackServer;
+using testsupport::ScriptedReply;
+
+namespace {
+
+// What a request ended with, as its callbacks told it.
+struct Outcome {
+    bool finished = false;
+    bool failed = false;
+    std::optional<core::Error> error;
+    int status = 0;
+    std::string body;
+
+    bool ended() const { return finished || failed; }
+};
+
+void watch(const std::shared_ptr<HttpRequest>& request, Outcome& outcome) {
+    request->setCompletionBlock([&outcome](HttpRequest& r) {
+        outcome.finished = true;
+        outcome.status = r.responseStatusCode();
+        outcome.body = core::textOf(r.responseData());
+    });
+    request->setFailedBlock([&outcome](HttpRequest&, const core::Error& error) {
+        outcome.failed = true;
+        outcome.error = error;
+    });
+}
+
+bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10.0); }
+
+class HttpRequestTest : public testing::Test {
+protected:
+    LoopbackServer server;
+};
+
+}  // namespace
+
+TEST_F(HttpRequestTest, GetDeliversStatusHeadersAndBodyOnTheMainThread) {
+    server.route("GET", "/platform/index/1/0", ScriptedReply().withBody(R"({"code":0})").withContentType("application/json").withHeader("X-Trace", "t1"));
+    auto request = HttpRequest::create(server.url("/platform/index/1/0?a=1"));
+    Outcome outcome;
+    watch(request, outcome);
+    request->startAsynchronous();
+    EXPECT_FALSE(outcome.ended());  // never inside the start
+    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.status, 200);
+    EXPECT_EQ(outcome.body, R"({"code":0})");
+    EXPECT_EQ(request->responseHeaders().value("x-trace"), "t1");
+    EXPECT_EQ(request->responseHeaders().value("CONTENT-TYPE"), "application/json");
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+    EXPECT_EQ(server.requests()[0].query, "a=1");
+}
+
+TEST_F(HttpRequestTest, FormPostSendsOrderedStrictlyEscapedFields) {
+    server.route("POST", "/login", ScriptedReply().withBody("ok"));
+    auto request = FormRequest::create(server.url("/login"));
+    request->addPostValue("account", "13800138000");
+    request->addPostValue("password", "a&b=c d+e");
+    request->addPostValue("name", "中文~");
+    request->addPostValue("source", 0);
+    Outcome outcome;
+    watch(request, outcome);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+
+    ASSERT_EQ(server.requestCount(), 1u);
+    const auto sent = server.requests()[0];
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.body, "account=13800138000&password=a%26b%3Dc%20d%2Be&name=%E4%B8%AD%E6%96%87%7E&source=0");
+    EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+}
+
+TEST_F(HttpRequestTest, FormEscapingCanBeChosenAndAFormCanGoAsGetOrPut) {
+    server.route("*", "/f", ScriptedReply());
+    auto asGet = FormRequest::create(server.url("/f?v=1"));
+    asGet->setRequestMethod("GET");
+    asGet->setEscaping(net::Escaping::unreserved);
+    asGet->addPostValue("k", "x~y z");
+    auto asPut = FormRequest::create(server.url("/f"));
+    asPut->setRequestMethod("PUT");
+    asPut->addPostValue("k", "1");
+    Outcome first, second;
+    watch(asGet, first);
+    watch(asPut, second);
+    asGet->startAsynchronous();
+    asPut->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return first.ended() && second.ended(); }));
+
+    const auto get = server.requests()[0].method == "GET" ? server.requests()[0] : server.requests()[1];
+    const auto put = server.requests()[0].method == "PUT" ? server.requests()[0] : server.requests()[1];
+    EXPECT_EQ(get.method, "GET");
+    EXPECT_EQ(get.query, "v=1&k=x~y%20z");
+    EXPECT_EQ(get.body, "");
+    EXPECT_EQ(put.method, "PUT");
+    EXPECT_EQ(put.body, "k=1");
+}
+
+TEST_F(HttpRequestTest, ANon200ReplyFinishesWithItsStatus) {
+    server.route("GET", "/missing", ScriptedReply().withStatus(404).withBody("nope"));
+    auto request = HttpRequest::create(server.url("/missing"));
+    Outcome outcome;
+    watch(request, outcome);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.status, 404);
+    EXPECT_EQ(outcome.body, "nope");
+    EXPECT_FALSE(request->error());
+}
+
+TEST_F(HttpRequestTest, TransferFailuresAreTheClientsOwnErrors) {
+    server.route("GET", "/slow", ScriptedReply().held());
+    server.route("GET", "/cut", ScriptedReply().withBody(std::string(5000, 'x')).droppingAfter(100));
+    auto slow = HttpRequest::create(server.url("/slow"));
+    slow->setTimeOutSeconds(0.3);
+    auto cut = HttpRequest::create(server.url("/cut"));
+    auto closedPort = [] {
+        LoopbackServer gone;
+        return gone.url("/x");
+    }();
+    auto refused = HttpRequest::create(closedPort);
+    auto invalid = HttpRequest::create("not a url");
+    Outcome timedOut, dropped, noConnection, badUrl;
+    watch(slow, timedOut);
+    watch(cut, dropped);
+    watch(refused, noConnection);
+    watch(invalid, badUrl);
+    for (const auto& r : {slow, cut, refused, invalid}) r->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return timedOut.ended() && dropped.ended() && noConnection.ended() && badUrl.ended(); }));
+
+    ASSERT_TRUE(timedOut.failed);
+    EXPECT_TRUE(net::isNetworkError(*timedOut.error, NetworkErrorCode::timedOut));
+    ASSERT_TRUE(dropped.failed);
+    EXPECT_TRUE(net::isNetworkError(*dropped.error, NetworkErrorCode::connectionFailure));
+    ASSERT_TRUE(noConnection.failed);
+    EXPECT_TRUE(net::isNetworkError(*noConnection.error, NetworkErrorCode::connectionFailure));
+    ASSERT_TRUE(badUrl.failed);
+    EXPECT_TRUE(net::isNetworkError(*badUrl.error, NetworkErrorCode::invalidRequest));
+    EXPECT_EQ(slow->error(), timedOut.error);
+}
+
+TEST_F(HttpRequestTest, CancelEndsWithTheCancellationErrorOrSilently) {
+    server.route("GET", "/held", ScriptedReply().withBody("late").held());
+    auto loud = HttpRequest::create(server.url("/held"));
+    auto silent = HttpRequest::create(server.url("/held"));
+    Outcome loudOutcome, silentOutcome;
+    watch(loud, loudOutcome);
+    watch(silent, silentOutcome);
+    loud->startAsynchronous();
+    silent->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+
+    loud->cancel();
+    EXPECT_TRUE(loudOutcome.failed);  // at once, inside the call
+    EXPECT_TRUE(net::isNetworkError(*loudOutcome.error, NetworkErrorCode::cancelled));
+    silent->clearDelegatesAndCancel();
+    EXPECT_TRUE(silent->isCancelled());
+
+    // Once the held replies go out and a later request has come back, nothing more reaches either.
+    server.release();
+    server.route("GET", "/after", ScriptedReply());
+    auto after = HttpRequest::create(server.url("/after"));
+    after->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return after->isFinished(); }));
+    EXPECT_FALSE(silentOutcome.ended());
+    EXPECT_FALSE(loudOutcome.finished);
+    EXPECT_TRUE(loud->responseData().empty());
+}
+
+TEST_F(HttpRequestTest, TheSharedStoreSendsAndKeepsCookies) {
+    net::CookieStore::shared().setCookie(*net::Cookie::create("AUTHKEY", "k1", "127.0.0.1"));
+    net::CookieStore::shared().setCookie(*net::Cookie::create("OTHER", "no", ".maker.com"));
+    server.route("GET", "/login", ScriptedReply().withHeader("Set-Cookie", "JSESSIONID=s1; Path=/").withHeader("Set-Cookie", "OPID=o1; Path=/; Max-Age=3600"));
+    server.route("GET", "/next", ScriptedReply());
+    auto login = HttpRequest::create(server.url("/login"));
+    Outcome first;
+    watch(login, first);
+    login->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return first.ended(); }));
+
+    EXPECT_EQ(server.requests()[0].header("Cookie"), "AUTHKEY=k1");
+    ASSERT_EQ(login->responseCookies().size(), 2u);
+    EXPECT_EQ(login->responseCookies()[1].name(), "OPID");
+    EXPECT_EQ(net::CookieStore::shared().cookies().size(), 4u);
+
+    auto next = HttpRequest::create(server.url("/next"));
+    Outcome second;
+    watch(next, second);
+    next->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return second.ended(); }));
+    EXPECT_EQ(server.requests()[1].header("Cookie"), "AUTHKEY=k1; JSESSIONID=s1; OPID=o1");
+}
+
+TEST_F(HttpRequestTest, AnExplicitCookieListBypassesTheStore) {
+    net::CookieStore::shared().setCookie(*net::Cookie::create("STORED", "1", "127.0.0.1"));
+    server.route("GET", "/own", ScriptedReply().withHeader("Set-Cookie", "NEW=1"));
+    auto request = HttpRequest::create(server.url("/own"));
+    request->setRequestCookies(std::vector<net::Cookie>{*net::Cookie::create("CTID", "c", "127.0.0.1"),
+                                                        *net::Cookie::create("AUTHKEY", "elsewhere", ".maker.com")});
+    Outcome outcome;
+    watch(request, outcome);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+
+    EXPECT_EQ(server.requests()[0].header("Cookie"), "CTID=c");
+    ASSERT_EQ(request->responseCookies().size(), 1u);
+    EXPECT_EQ(net::CookieStore::shared().cookies().size(), 1u);  // NEW was not kept
+}
+
+TEST_F(HttpRequestTest, RedirectsAreFollowedWithTheirCookies) {
+    server.route("POST", "/old", ScriptedReply().withStatus(302).withHeader("Location", "/new?x=1").withHeader("Set-Cookie", "hop=1"));
+    server.route("GET", "/new", ScriptedReply().withBody("arrived"));
+    auto request = FormRequest::create(server.url("/old"));
+    request->addPostValue("a", "1");
+    Outcome outcome;
+    watch(request, outcome);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+
+    EXPECT_EQ(outcome.body, "arrived");
+    EXPECT_EQ(request->responseUrl(), server.url("/new?x=1"));
+    ASSERT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(server.requests()[1].method, "GET");
+    EXPECT_EQ(server.requests()[1].header("Cookie"), "hop=1");
+}
+
+TEST_F(HttpRequestTest, SynchronousSendBlocksTheMainThreadWithoutStallingOthers) {
+    server.route("GET", "/async", ScriptedReply().withBody("a"));
+    server.route("GET", "/captcha", ScriptedReply().withBody("image-bytes").withDelay(0.1));
+    auto background = HttpRequest::create(server.url("/async"));
+    Outcome backgroundOutcome;
+    watch(background, backgroundOutcome);
+    background->startAsynchronous();
+
+    auto sync = HttpRequest::create(server.url("/captcha"));
+    Outcome syncOutcome;
+    watch(sync, syncOutcome);
+    sync->startSynchronous();
+    EXPECT_TRUE(syncOutcome.finished);  // callbacks already ran, on this thread
+    EXPECT_EQ(sync->responseStatusCode(), 200);
+    EXPECT_EQ(core::textOf(sync->responseData()), "image-bytes");
+
+    ASSERT_TRUE(waitFor([&] { return backgroundOutcome.ended(); }));
+    EXPECT_EQ(backgroundOutcome.body, "a");
+
+    auto failing = HttpRequest::create("http://127.0.0.1:1/");
+    failing->startSynchronous();
+    ASSERT_TRUE(failing->error());
+    EXPECT_TRUE(net::isNetworkError(*failing->error(), NetworkErrorCode::connectionFailure));
+}
+
+TEST_F(HttpRequestTest, TextIsReadInTheRepliesCharset) {
+    server.route("GET", "/utf8", ScriptedReply().withBody("中文").withContentType("text/plain"));
+    server.route("GET", "/gbk", ScriptedReply().withBody("\xD6\xD0\xCE\xC4").withContentType("text/plain; charset=GBK"));
+    server.route("GET", "/broken", ScriptedReply().withBody("\xD6\xD0").withContentType("text/plain; charset=utf-8"));
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    for (const char* path : {"/utf8", "/gbk", "/broken"}) {
+        requests.push_back(HttpRequest::create(server.url(path)));
+        requests.back()->startAsynchronous();
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r->isFinished(); });
+    }));
+    EXPECT_EQ(requests[0]->responseString(), "中文");
+    EXPECT_EQ(requests[1]->responseString(), "中文");
+    EXPECT_FALSE(requests[2]->responseString());
+}
+
+namespace {
+
+struct RecordingDelegate : net::HttpRequestDelegate {
+    std::vector<std::string> events;
+    void requestDidReceiveResponseHeaders(HttpRequest&, const net::HttpHeaders& headers) override {
+        events.push_back("headers " + headers.value("X-Step").value_or(""));
+    }
+    void requestFinished(HttpRequest&) override { events.push_back("finished"); }
+    void requestFailed(HttpRequest&) override { events.push_back("failed"); }
+};
+
+}  // namespace
+
+TEST_F(HttpRequestTest, TheDelegateIsHeldWeakly) {
+    server.route("GET", "/d", ScriptedReply().withHeader("X-Step", "1"));
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto heard = HttpRequest::create(server.url("/d"));
+    heard->setDelegate(delegate);
+    heard->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return heard->isFinished(); }));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"headers 1", "finished"}));
+
+    auto gone = std::make_shared<RecordingDelegate>();
+    auto orphan = HttpRequest::create(server.url("/d"));
+    orphan->setDelegate(gone);
+    gone.reset();
+    orphan->startAsynchronous();
+    std::weak_ptr<HttpRequest> watcher = orphan;
+    orphan.reset();  // the running request keeps itself alive until it has ended
+    EXPECT_FALSE(watcher.expired());
+    EXPECT_TRUE(waitFor([&] { return watcher.expired(); }));
+    EXPECT_EQ(server.requestCount(), 2u);
+}

@@ -1,0 +1,156 @@
+#include "platform/net/NetworkQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/net/NetworkError.h"
+#include "tests/support/LoopbackServer.h"
+
+using core::RunLoop;
+using net::HttpRequest;
+using net::NetworkErrorCode;
+using net::NetworkQueue;
+using testsupport::LoopbackServer;
+using testsupport::ScriptedReply;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10.0); }
+
+class NetworkQueueTest : public testing::Test {
+protected:
+    std::shared_ptr<HttpRequest> request(const std::string& path, int priority = 0) {
+        auto r = HttpRequest::create(server.url(path));
+        r->setQueuePriority(priority);
+        r->setCompletionBlock([this, path](HttpRequest&) { ended.push_back(path); });
+        r->setFailedBlock([this, path](HttpRequest&, const core::Error& error) {
+            ended.push_back(path + (net::isNetworkError(error, NetworkErrorCode::cancelled) ? " cancelled" : " failed"));
+        });
+        return r;
+    }
+    bool allEnded(std::size_t count) {
+        return waitFor([&] { return ended.size() == count; });
+    }
+    std::vector<std::string> arrivedPaths() const {
+        std::vector<std::string> paths;
+        for (const auto& r : server.requests()) paths.push_back(r.path);
+        return paths;
+    }
+
+    LoopbackServer server;
+    std::vector<std::string> ended;
+};
+
+}  // namespace
+
+TEST_F(NetworkQueueTest, StartsOnlyAfterGoAndRunsNoMoreThanItsLimit) {
+    server.route("GET", "/held", ScriptedReply().held());
+    server.route("GET", "/third", ScriptedReply());
+    auto queue = NetworkQueue::create();
+    EXPECT_TRUE(queue->isSuspended());
+    EXPECT_EQ(queue->maxConcurrentOperationCount(), 4);
+    queue->setMaxConcurrentOperationCount(2);
+    queue->addOperation(request("/held"));
+    queue->addOperation(request("/held"));
+    queue->addOperation(request("/third"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    queue->go();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+    EXPECT_EQ(server.requestsFor("/third").size(), 0u);
+    EXPECT_EQ(queue->requestsCount(), 3u);
+
+    server.release();
+    ASSERT_TRUE(allEnded(3));
+    EXPECT_EQ(ended.back(), "/third");
+    EXPECT_EQ(queue->requestsCount(), 0u);
+}
+
+TEST_F(NetworkQueueTest, HigherPriorityStartsFirstAndEqualsKeepTheirOrder) {
+    server.route("GET", "/gate", ScriptedReply().held());
+    for (const char* path : {"/low", "/normal-1", "/high", "/normal-2"}) server.route("GET", path, ScriptedReply());
+    auto queue = NetworkQueue::create();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->addOperation(request("/gate"));
+    queue->go();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    queue->addOperation(request("/low", -4));
+    queue->addOperation(request("/normal-1", 0));
+    queue->addOperation(request("/high", 4));
+    queue->addOperation(request("/normal-2", 0));
+    server.release();
+    ASSERT_TRUE(allEnded(5));
+    EXPECT_EQ(arrivedPaths(), (std::vector<std::string>{"/gate", "/high", "/normal-1", "/normal-2", "/low"}));
+}
+
+TEST_F(NetworkQueueTest, SuspendHoldsBackNewStartsUntilResumed) {
+    server.route("GET", "/a", ScriptedReply());
+    auto queue = NetworkQueue::create();
+    queue->go();
+    queue->setSuspended(true);
+    queue->addOperation(request("/a"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(queue->requestsCount(), 1u);
+    EXPECT_EQ(server.requestCount(), 0u);
+    queue->setSuspended(false);
+    ASSERT_TRUE(allEnded(1));
+    EXPECT_EQ(ended, (std::vector<std::string>{"/a"}));
+}
+
+TEST_F(NetworkQueueTest, CancelAllEndsWaitingAndRunningRequestsWithTheCancellationError) {
+    server.route("GET", "/held", ScriptedReply().held());
+    auto queue = NetworkQueue::create();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->addOperation(request("/held"));
+    queue->addOperation(request("/waiting"));
+    queue->go();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    queue->cancelAllOperations();
+    EXPECT_EQ(ended, (std::vector<std::string>{"/waiting cancelled", "/held cancelled"}));
+    EXPECT_EQ(queue->requestsCount(), 0u);
+    EXPECT_EQ(server.requestsFor("/waiting").size(), 0u);
+}
+
+TEST_F(NetworkQueueTest, AFailedTransferCancelsTheRestButACancellationDoesNot) {
+    server.route("GET", "/held", ScriptedReply().held());
+    server.route("GET", "/cut", ScriptedReply().withBody(std::string(1000, 'x')).droppingAfter(10));
+    auto queue = NetworkQueue::create();
+    queue->setMaxConcurrentOperationCount(2);
+    auto cancelled = request("/held");
+    queue->addOperation(cancelled);
+    queue->addOperation(request("/held"));
+    queue->addOperation(request("/cut"));
+    queue->addOperation(request("/waiting"));
+    queue->go();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+
+    // A cancellation leaves the others alone: the next one starts in its place.
+    cancelled->cancel();
+    ASSERT_TRUE(allEnded(4));
+    EXPECT_EQ(ended[0], "/held cancelled");
+    EXPECT_EQ(ended[1], "/cut failed");
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), "/held cancelled"), 2);
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), "/waiting cancelled"), 1);
+    EXPECT_EQ(server.requestsFor("/waiting").size(), 0u);
+}
+
+TEST_F(NetworkQueueTest, WithoutTheCascadeAFailureEndsOnlyItself) {
+    server.route("GET", "/ok", ScriptedReply());
+    auto queue = NetworkQueue::create();
+    queue->setShouldCancelAllRequestsOnFailure(false);
+    queue->setMaxConcurrentOperationCount(1);
+    queue->addOperation(request("/missing"));
+    auto failing = HttpRequest::create("http://127.0.0.1:1/");
+    failing->setFailedBlock([this](HttpRequest&, const core::Error&) { ended.push_back("refused failed"); });
+    queue->addOperation(failing);
+    queue->addOperation(request("/ok"));
+    queue->go();
+    ASSERT_TRUE(allEnded(3));
+    EXPECT_EQ(ended, (std::vector<std::string>{"/missing", "refused failed", "/ok"}));
+}

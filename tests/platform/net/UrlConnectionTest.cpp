@@ -1,0 +1,89 @@
+#include "platform/net/UrlConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/net/NetworkError.h"
+#include "tests/support/LoopbackServer.h"
+
+using core::RunLoop;
+using net::UrlConnection;
+using testsupport::LoopbackServer;
+using testsupport::ScriptedReply;
+
+namespace {
+
+struct Recorder : net::UrlConnectionDelegate {
+    std::vector<std::string> events;
+    std::string body;
+    long long expected = -2;
+    bool cancelOnResponse = false;
+
+    void connectionDidReceiveResponse(UrlConnection& connection, const net::HttpResponse& response) override {
+        events.push_back("response " + std::to_string(response.statusCode));
+        expected = response.expectedContentLength();
+        if (cancelOnResponse) connection.cancel();
+    }
+    void connectionDidReceiveData(UrlConnection&, const core::Bytes& data) override { body += core::textOf(data); }
+    void connectionDidFailWithError(UrlConnection&, const core::Error& error) override {
+        events.push_back("failed " + std::to_string(error.code));
+    }
+    void connectionDidFinishLoading(UrlConnection&) override { events.push_back("finished"); }
+};
+
+net::UrlRequest requestFor(std::string url) {
+    net::UrlRequest request;
+    request.url = std::move(url);
+    return request;
+}
+
+bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10.0); }
+
+}  // namespace
+
+TEST(UrlConnection, ReportsResponseDataAndFinishInOrder) {
+    LoopbackServer server;
+    server.route("POST", "/upload", ScriptedReply().withBody(std::string(100000, 'z')));
+    auto recorder = std::make_shared<Recorder>();
+    net::UrlRequest request;
+    request.url = server.url("/upload");
+    request.method = "POST";
+    request.body = core::bytesOf("payload");
+    request.headers.set("Content-Type", "application/octet-stream");
+    auto connection = UrlConnection::create(request, recorder);
+    connection->start();
+    ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"response 200", "finished"}));
+    EXPECT_EQ(recorder->expected, 100000);
+    EXPECT_TRUE(recorder->body == std::string(100000, 'z'));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].body, "payload");
+    EXPECT_EQ(server.requests()[0].header("Content-Type"), "application/octet-stream");
+}
+
+TEST(UrlConnection, ACancelledConnectionSaysNothingMore) {
+    LoopbackServer server;
+    server.route("GET", "/page", ScriptedReply().withStatus(500).withBody(std::string(50000, 'e')));
+    auto recorder = std::make_shared<Recorder>();
+    recorder->cancelOnResponse = true;
+    auto connection = UrlConnection::create(requestFor(server.url("/page")), recorder);
+    connection->start();
+    ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"response 500"}));
+    EXPECT_TRUE(recorder->body.empty());
+}
+
+TEST(UrlConnection, AFailureIsReported) {
+    auto recorder = std::make_shared<Recorder>();
+    auto connection = UrlConnection::create(requestFor("http://127.0.0.1:1/"), recorder);
+    connection->start();
+    ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::connectionFailure))}));
+}

@@ -1,0 +1,66 @@
+#include "platform/net/Url.h"
+
+#include <gtest/gtest.h>
+
+using net::Escaping;
+using net::Url;
+
+TEST(Url, ReadsItsParts) {
+    const auto url = Url::parse("HTTP://Example.COM:8080/a/b.json?x=1&y=2#top");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->scheme(), "http");
+    EXPECT_EQ(url->host(), "example.com");
+    EXPECT_EQ(url->port(), 8080);
+    EXPECT_EQ(url->path(), "/a/b.json");
+    EXPECT_EQ(url->query(), "x=1&y=2");
+    EXPECT_EQ(url->fragment(), "top");
+    EXPECT_EQ(url->lastPathComponent(), "b.json");
+    EXPECT_EQ(url->text(), "HTTP://Example.COM:8080/a/b.json?x=1&y=2#top");
+
+    const auto bare = Url::parse("https://user@[::1]");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->host(), "::1");
+    EXPECT_EQ(bare->port(), 443);
+    EXPECT_EQ(bare->path(), "/");
+    EXPECT_FALSE(bare->query());
+}
+
+TEST(Url, RefusesWhatIsNoUsableUrl) {
+    for (const char* text : {"", "example.com/a", "http:/x", "http://", "http://host:99999/", "http://host:8a/",
+                             "http://host/a b", "http://host/\xE4\xB8\xAD", "http://host/\n", "1http://host/"}) {
+        EXPECT_FALSE(Url::parse(text)) << text;
+    }
+}
+
+TEST(Url, ResolvesReferencesAsBrowsersDo) {
+    const auto base = Url::parse("http://h.com/a/b/c?q=1");
+    ASSERT_TRUE(base);
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://o.com/x", "https://o.com/x"},
+        {"//o.com/y", "http://o.com/y"},
+        {"/root?z", "http://h.com/root?z"},
+        {"d", "http://h.com/a/b/d"},
+        {"../d", "http://h.com/a/d"},
+        {"./", "http://h.com/a/b/"},
+        {"?n=2", "http://h.com/a/b/c?n=2"},
+    };
+    for (const auto& [reference, expected] : cases) {
+        const auto resolved = base->resolve(reference);
+        ASSERT_TRUE(resolved) << reference;
+        EXPECT_EQ(resolved->text(), expected) << reference;
+    }
+}
+
+TEST(Url, PercentEscapingFollowsTheChosenRule) {
+    const std::string text = "a-_.~ &=+/?中";
+    EXPECT_EQ(net::percentEscape(text, Escaping::strict), "a-_.%7E%20%26%3D%2B%2F%3F%E4%B8%AD");
+    EXPECT_EQ(net::percentEscape(text, Escaping::unreserved), "a-_.~%20%26%3D%2B%2F%3F%E4%B8%AD");
+    EXPECT_EQ(net::percentEscape(text, Escaping::urlText), "a-_.~%20&=+/?%E4%B8%AD");
+    EXPECT_EQ(net::percentEscape("100%#[]", Escaping::urlText), "100%25%23%5B%5D");
+}
+
+TEST(Url, PercentUnescapingGivesTheBytesOrNothing) {
+    EXPECT_EQ(net::percentUnescape("a%20b+%E4%b8%AD"), "a b+中");
+    EXPECT_FALSE(net::percentUnescape("bad%2"));
+    EXPECT_FALSE(net::percentUnescape("bad%zz"));
+}

@@ -1,0 +1,163 @@
+#include "tests/support/LoopbackServer.h"
+
+#include <httplib.h>
+
+#include "platform/core/RunLoop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace testsupport {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A test waiting in the main loop for what this server saw is woken to look again.
+void wakeMainLoop() {
+    core::RunLoop::main().post([] {});
+}
+
+}  // namespace
+
+std::optional<std::string> ReceivedRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (sameName(key, name)) return value;
+    }
+    return std::nullopt;
+}
+
+LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {
+    // One request per connection, so that stopping never waits on an idle kept-alive connection.
+    server_->set_keep_alive_max_count(1);
+    const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        ReceivedRequest request;
+        request.method = req.method;
+        const std::size_t question = req.target.find('?');
+        request.path = req.target.substr(0, question);
+        if (question != std::string::npos) request.query = req.target.substr(question + 1);
+        for (const auto& [name, value] : req.headers) {
+            // The server adds these itself; they were not sent.
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+            request.headers.emplace_back(name, value);
+        }
+        request.body = req.body;
+        // The server would cut a reply to a range request by itself; here the script alone decides.
+        const_cast<httplib::Request&>(req).ranges.clear();
+
+        ScriptedReply reply;
+        handle(request, reply);
+        res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+        if (reply.dropAfter) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            const std::size_t cut = std::min(*reply.dropAfter, body->size());
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         if (offset >= cut) return false;
+                                         sink.write(body->data() + offset, std::min(length, cut - offset));
+                                         return true;
+                                     });
+        } else {
+            res.set_content(reply.body, reply.contentType);
+        }
+    };
+    const std::string any = ".*";
+    server_->Get(any, handler);
+    server_->Post(any, handler);
+    server_->Put(any, handler);
+    server_->Delete(any, handler);
+    server_->Patch(any, handler);
+    server_->Options(any, handler);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the accept loop runs would be lost, and the join would never return.
+    while (!server_->is_running()) std::this_thread::yield();
+}
+
+LoopbackServer::~LoopbackServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    server_->stop();
+    thread_.join();
+}
+
+std::string LoopbackServer::url(std::string_view pathAndQuery) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
+}
+
+void LoopbackServer::route(std::string method, std::string path, ScriptedReply reply) {
+    route(std::move(method), std::move(path), [reply](const ReceivedRequest&) { return reply; });
+}
+
+void LoopbackServer::route(std::string method, std::string path, Script script) {
+    std::lock_guard lock(mutex_);
+    routes_[{std::move(method), std::move(path)}] = std::move(script);
+}
+
+std::vector<ReceivedRequest> LoopbackServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::size_t LoopbackServer::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return received_.size();
+}
+
+std::vector<ReceivedRequest> LoopbackServer::requestsFor(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    std::vector<ReceivedRequest> out;
+    std::copy_if(received_.begin(), received_.end(), std::back_inserter(out), [&](const auto& r) { return r.path == path; });
+    return out;
+}
+
+void LoopbackServer::release() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    changed_.notify_all();
+}
+
+std::size_t LoopbackServer::heldCount() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+void LoopbackServer::handle(const ReceivedRequest& request, ScriptedReply& reply) {
+    Script script;
+    {
+        std::lock_guard lock(mutex_);
+        received_.push_back(request);
+        auto found = routes_.find({request.method, request.path});
+        if (found == routes_.end()) found = routes_.find({"*", request.path});
+        if (found != routes_.end()) script = found->second;
+    }
+    wakeMainLoop();
+    if (!script) {
+        reply.status = 404;
+        reply.body = "not found";
+        return;
+    }
+    reply = script(request);
+    std::unique_lock lock(mutex_);
+    if (reply.delaySeconds > 0) {
+        changed_.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds), [&] { return stopping_; });
+    }
+    if (reply.hold) {
+        ++held_;
+        wakeMainLoop();
+        changed_.wait(lock, [&] { return released_ || stopping_; });
+        --held_;
+    }
+}
+
+}  // namespace testsupport
