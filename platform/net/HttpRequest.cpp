@@ -9,46 +9,13 @@
 #include <mutex>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Utf8.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkQueue.h"
 #include "platform/net/NetworkThread.h"
 
 namespace net {
 namespace {
-
-bool isUtf8(const core::Bytes& bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t c = bytes[i];
-        int extra = 0;
-        std::uint32_t min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= bytes.size()) return false;
-        std::uint32_t code = c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) return false;
-            code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 // The charset parameter of a Content-Type, lower case; empty when none is named.
 std::string charsetOf(const std::optional<std::string>& contentType) {
@@ -382,7 +349,7 @@ std::optional<std::string> HttpRequest::responseString() const {
     if (responseData_.empty()) return std::nullopt;
     const std::string charset = charsetOf(response_.headers.value("Content-Type"));
     if (charset.empty() || charset == "utf-8" || charset == "utf8") {
-        if (!isUtf8(responseData_)) return std::nullopt;
+        if (!core::Utf8::isValid(core::textOf(responseData_))) return std::nullopt;
         return core::textOf(responseData_);
     }
     return convertToUtf8(responseData_, charset);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+// A font with deterministic metrics, so that text measurement gives the same answer everywhere:
+// a wide character (CJK, full-width forms, emoji) advances one point size, a combining mark or
+// control character nothing, every other character half the point size. A line is 1.2 point sizes
+// high. Bold changes the look, not the metrics.
+struct Font {
+    std::string name = "System";
+    double pointSize = 17;
+    bool bold = false;
+
+    static Font systemFontOfSize(double size) { return {"System", size, false}; }
+    static Font boldSystemFontOfSize(double size) { return {"System-Bold", size, true}; }
+    static Font fontWithName(std::string name, double size);
+
+    double lineHeight() const { return pointSize * 1.2; }
+    Font fontWithSize(double size) const { return {name, size, bold}; }
+
+    // Advance of one code point.
+    double advanceOf(char32_t codePoint) const;
+    // Width of the text on one line (line breaks are ignored).
+    double widthOfText(std::string_view text) const;
+    // One-line size of the text; an empty text is 0 wide and one line high.
+    Size sizeOfText(std::string_view text) const;
+    // Lines of the text wrapped into `maxWidth` (<= 0 means no limit): breaks at "\n", then at the
+    // last space that fits, between two wide characters, or inside a word too long for a line.
+    std::vector<std::string> linesOfText(std::string_view text, double maxWidth) const;
+    // Size of the wrapped text within `maxSize` (0 in either side means no limit); the height is a
+    // whole number of lines no taller than the limit (at least one line when the text is not empty).
+    Size boundingSizeOfText(std::string_view text, Size maxSize) const;
+
+    bool operator==(const Font&) const = default;
+};
+
+}  // namespace ui

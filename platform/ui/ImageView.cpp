@@ -1,0 +1,75 @@
+#include "platform/ui/ImageView.h"
+
+#include <algorithm>
+
+namespace ui {
+
+ImageView::ImageView() { userInteractionEnabled = false; }
+
+ImageView::ImageView(Rect frame) : View(frame) { userInteractionEnabled = false; }
+
+ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
+    userInteractionEnabled = false;
+    if (image_) setFrame({0, 0, image_->size().width, image_->size().height});
+}
+
+void ImageView::setImage(std::shared_ptr<Image> image) {
+    image_ = std::move(image);
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(std::shared_ptr<Image> image) {
+    highlightedImage_ = std::move(image);
+    setNeedsDisplay();
+}
+
+std::shared_ptr<Image> ImageView::currentImage() const {
+    return highlighted && highlightedImage_ ? highlightedImage_ : image_;
+}
+
+Rect ImageView::imageRect() const {
+    const auto img = currentImage();
+    const Rect b = bounds();
+    if (!img) return b;
+    const Size s = img->size();
+    if (s.width <= 0 || s.height <= 0) return b;
+    switch (contentMode) {
+        case ContentMode::ScaleToFill:
+        case ContentMode::Redraw:
+            return b;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            const double sx = b.width() / s.width, sy = b.height() / s.height;
+            const double k = contentMode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            const double w = s.width * k, h = s.height * k;
+            return {b.x() + (b.width() - w) / 2, b.y() + (b.height() - h) / 2, w, h};
+        }
+        default:
+            break;
+    }
+    double x = b.x() + (b.width() - s.width) / 2;
+    double y = b.y() + (b.height() - s.height) / 2;
+    switch (contentMode) {
+        case ContentMode::Top: y = b.y(); break;
+        case ContentMode::Bottom: y = b.maxY() - s.height; break;
+        case ContentMode::Left: x = b.x(); break;
+        case ContentMode::Right: x = b.maxX() - s.width; break;
+        case ContentMode::TopLeft: x = b.x(); y = b.y(); break;
+        case ContentMode::TopRight: x = b.maxX() - s.width; y = b.y(); break;
+        case ContentMode::BottomLeft: x = b.x(); y = b.maxY() - s.height; break;
+        case ContentMode::BottomRight: x = b.maxX() - s.width; y = b.maxY() - s.height; break;
+        default: break;
+    }
+    return {x, y, s.width, s.height};
+}
+
+Size ImageView::sizeThatFits(Size) const {
+    const auto img = currentImage();
+    return img ? img->size() : Size{0, 0};
+}
+
+void ImageView::drawRect(DrawingContext& context, Rect) {
+    if (auto img = currentImage()) context.drawImage(img, imageRect());
+}
+
+}  // namespace ui

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace ui {
+
+enum class StatusBarStyle { Default, LightContent };
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#include "platform/ui/Switch.h"
+
+namespace ui {
+
+Switch::Switch() : Control(Rect{0, 0, 51, 31}) {}
+
+Switch::Switch(Rect frame) : Control(Rect{frame.origin, {51, 31}}) {}
+
+// A switch keeps its own size wherever it is put.
+void Switch::setFrame(Rect frame) { Control::setFrame({frame.origin, {51, 31}}); }
+
+void Switch::setOn(bool on, bool) {
+    on_ = on;
+    setNeedsDisplay();
+}
+
+void Switch::drawRect(DrawingContext& context, Rect) {
+    const Rect b = bounds();
+    context.beginPath();
+    context.addArc({b.x() + 15.5, b.midY()}, 15.5, 1.5707963267948966, 4.71238898038469, false);
+    context.addArc({b.maxX() - 15.5, b.midY()}, 15.5, -1.5707963267948966, 1.5707963267948966, false);
+    context.closePath();
+    if (on_) {
+        context.setFillColor(onTintColor.value_or(Color{0.3, 0.85, 0.39, 1}));
+        context.fillPath();
+    } else {
+        context.setStrokeColor(tintColor() == Color{0, 122.0 / 255, 1, 1} ? Color{0.9, 0.9, 0.9, 1} : tintColor());
+        context.setLineWidth(1.5);
+        context.strokePath();
+    }
+    context.setFillColor(thumbTintColor.value_or(Color::whiteColor()));
+    const double x = on_ ? b.maxX() - 29.5 : b.x() + 1.5;
+    context.fillEllipseInRect({x, b.y() + 1.5, 28, 28});
+}
+
+void Switch::didTapInside(const Touch&) {
+    setOn(!on_, true);
+    sendActionsForControlEvents(ControlEventValueChanged);
+}
+
+}  // namespace ui

@@ -1,0 +1,370 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+namespace ui {
+
+TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    setBackgroundColor(style == TableViewStyle::Grouped ? Color{0.94, 0.94, 0.96, 1} : Color::whiteColor());
+    alwaysBounceVertical = true;
+    if (style == TableViewStyle::Grouped) {
+        sectionHeaderHeight = 35;
+        sectionFooterHeight = 10;
+    }
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
+    delegate_ = delegate;
+    std::weak_ptr<ScrollViewDelegate> scroll = delegate.lock();
+    setScrollDelegate(scroll);
+}
+
+void TableView::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (backgroundView_ && !weak_from_this().expired()) {
+        backgroundView_->setFrame(bounds());
+        insertSubview(backgroundView_, 0);
+    }
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = std::move(view);
+    if (loaded_) reloadData();
+    else setNeedsLayout();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+    if (tableFooterView_) tableFooterView_->removeFromSuperview();
+    tableFooterView_ = std::move(view);
+    if (loaded_) reloadData();
+    else setNeedsLayout();
+}
+
+int TableView::numberOfRowsInSection(int section) const {
+    if (section < 0 || section >= numberOfSections()) return 0;
+    return static_cast<int>(sections_[static_cast<std::size_t>(section)].rowY.size());
+}
+
+void TableView::computeGeometry() {
+    sections_.clear();
+    auto ds = dataSource.lock();
+    auto d = delegate_.lock();
+    double y = tableHeaderHeight();
+    const int count = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
+    const bool grouped = style_ == TableViewStyle::Grouped;
+    for (int s = 0; s < count; ++s) {
+        Section sec;
+        sec.headerTitle = ds->titleForHeaderInSection(*this, s);
+        sec.footerTitle = ds->titleForFooterInSection(*this, s);
+        std::optional<double> h = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
+        sec.headerY = y;
+        sec.headerHeight = std::max(0.0, h.value_or(sec.headerTitle || grouped ? sectionHeaderHeight : 0));
+        y += sec.headerHeight;
+        const int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
+        for (int r = 0; r < rows; ++r) {
+            double rh = (d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt).value_or(rowHeight);
+            if (rh < 0) {
+                // Sized by its own content: build the cell once to measure it, then pool it.
+                if (auto cell = ds->cellForRowAtIndexPath(*this, {s, r})) {
+                    cell->setFrame({0, 0, frame().width(), cell->frame().height()});
+                    cell->layoutIfNeeded();
+                    rh = cell->sizeThatFits({frame().width(), 0}).height;
+                    enqueue(cell);
+                } else {
+                    rh = estimatedRowHeight > 0 ? estimatedRowHeight : 44;
+                }
+            }
+            sec.rowY.push_back(y);
+            sec.rowHeight.push_back(rh);
+            y += rh;
+        }
+        h = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
+        sec.footerY = y;
+        sec.footerHeight = std::max(0.0, h.value_or(sec.footerTitle || grouped ? sectionFooterHeight : 0));
+        y += sec.footerHeight;
+        sections_.push_back(std::move(sec));
+    }
+    const double footer = tableFooterView_ ? tableFooterView_->frame().height() : 0;
+    setContentSize({frame().width(), y + footer});
+}
+
+Rect TableView::rectForRowAtIndexPath(IndexPath p) const {
+    if (p.section < 0 || p.section >= numberOfSections()) return {};
+    const auto& sec = sections_[static_cast<std::size_t>(p.section)];
+    if (p.row < 0 || p.row >= static_cast<int>(sec.rowY.size())) return {};
+    return {0, sec.rowY[static_cast<std::size_t>(p.row)], frame().width(), sec.rowHeight[static_cast<std::size_t>(p.row)]};
+}
+
+Rect TableView::rectForHeaderInSection(int s) const {
+    if (s < 0 || s >= numberOfSections()) return {};
+    const auto& sec = sections_[static_cast<std::size_t>(s)];
+    return {0, sec.headerY, frame().width(), sec.headerHeight};
+}
+
+Rect TableView::rectForFooterInSection(int s) const {
+    if (s < 0 || s >= numberOfSections()) return {};
+    const auto& sec = sections_[static_cast<std::size_t>(s)];
+    return {0, sec.footerY, frame().width(), sec.footerHeight};
+}
+
+std::shared_ptr<View> TableView::makeHeaderFooter(int s, bool header) {
+    auto d = delegate_.lock();
+    std::shared_ptr<View> view = d ? (header ? d->viewForHeaderInSection(*this, s) : d->viewForFooterInSection(*this, s)) : nullptr;
+    if (view) return view;
+    const auto& sec = sections_[static_cast<std::size_t>(s)];
+    const auto& title = header ? sec.headerTitle : sec.footerTitle;
+    if (!title) return nullptr;
+    auto box = std::make_shared<View>();
+    box->setBackgroundColor(style_ == TableViewStyle::Plain ? Color{0.97, 0.97, 0.97, 1} : Color::clearColor());
+    auto label = std::make_shared<Label>(Rect{15, 0, frame().width() - 30, header ? sec.headerHeight : sec.footerHeight});
+    label->setText(*title);
+    label->setFont(Font::systemFontOfSize(style_ == TableViewStyle::Plain ? 17 : 13));
+    label->setTextColor(style_ == TableViewStyle::Plain ? Color::blackColor() : Color{0.43, 0.43, 0.45, 1});
+    label->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
+    box->addSubview(label);
+    return box;
+}
+
+void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
+    cell->removeFromSuperview();
+    cell->setSelected(false);
+    cell->setHighlighted(false);
+    if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::layoutVisibleRows() {
+    if (laying_ || !loaded_) return;
+    laying_ = true;
+    auto keep = shared_from_this();
+    const Rect visible = bounds();
+    const double width = frame().width();
+    if (backgroundView_) {
+        backgroundView_->setFrame(visible);
+        if (backgroundView_->superview().get() != this) insertSubview(backgroundView_, 0);
+    }
+    if (tableHeaderView_) {
+        tableHeaderView_->setFrame({0, 0, width, tableHeaderView_->frame().height()});
+        if (tableHeaderView_->superview().get() != this) addSubview(tableHeaderView_);
+    }
+    if (tableFooterView_) {
+        const double y = sections_.empty() ? tableHeaderHeight() : sections_.back().footerY + sections_.back().footerHeight;
+        tableFooterView_->setFrame({0, y, width, tableFooterView_->frame().height()});
+        if (tableFooterView_->superview().get() != this) addSubview(tableFooterView_);
+    }
+
+    // Cells that left the visible area (or whose rows no longer exist) go back to the pool.
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        const Rect r = rectForRowAtIndexPath(it->first);
+        if (r.isEmpty() || !r.intersects(visible)) {
+            enqueue(it->second);
+            it = visible_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto ds = dataSource.lock();
+    auto d = delegate_.lock();
+    const std::size_t firstCellIndex = backgroundView_ ? 1 : 0;
+    for (int s = 0; s < numberOfSections(); ++s) {
+        const auto& sec = sections_[static_cast<std::size_t>(s)];
+        for (int r = 0; r < static_cast<int>(sec.rowY.size()); ++r) {
+            const IndexPath path{s, r};
+            const Rect rect = rectForRowAtIndexPath(path);
+            if (rect.isEmpty() || !rect.intersects(visible)) continue;
+            auto found = visible_.find(path);
+            if (found != visible_.end()) {
+                found->second->setFrame(rect);
+                continue;
+            }
+            if (!ds) continue;
+            auto cell = ds->cellForRowAtIndexPath(*this, path);
+            if (!cell) continue;
+            cell->setFrame(rect);
+            cell->setSelected(selected_ == path);
+            insertSubview(cell, firstCellIndex);
+            visible_[path] = cell;
+            if (d) d->willDisplayCell(*this, *cell, path);
+        }
+        for (bool header : {true, false}) {
+            const Rect rect = header ? rectForHeaderInSection(s) : rectForFooterInSection(s);
+            const auto key = std::make_pair(s, header);
+            auto found = headerFooters_.find(key);
+            if (rect.isEmpty() || !rect.intersects(visible)) {
+                if (found != headerFooters_.end()) {
+                    found->second->removeFromSuperview();
+                    headerFooters_.erase(found);
+                }
+                continue;
+            }
+            std::shared_ptr<View> view = found != headerFooters_.end() ? found->second : makeHeaderFooter(s, header);
+            if (!view) continue;
+            view->setFrame(rect);
+            if (view->superview().get() != this) addSubview(view);
+            headerFooters_[key] = view;
+        }
+    }
+    laying_ = false;
+}
+
+void TableView::reloadData() {
+    auto keep = weak_from_this().lock();
+    loaded_ = true;
+    for (auto& [path, cell] : visible_) enqueue(cell);
+    visible_.clear();
+    for (auto& [key, view] : headerFooters_) view->removeFromSuperview();
+    headerFooters_.clear();
+    selected_.reset();
+    computeGeometry();
+    if (keep) layoutVisibleRows();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    if (!loaded_) return reloadData();
+    for (const auto& p : paths) {
+        if (auto it = visible_.find(p); it != visible_.end()) {
+            enqueue(it->second);
+            visible_.erase(it);
+        }
+    }
+    computeGeometry();
+    layoutVisibleRows();
+}
+
+void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation) { reloadData(); }
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) { reloadData(); }
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) { reloadData(); }
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+    auto& pool = reusePool_[identifier];
+    if (!pool.empty()) {
+        auto cell = pool.back();
+        pool.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    if (auto it = factories_.find(identifier); it != factories_.end()) return it->second();
+    return nullptr;
+}
+
+void TableView::registerCellFactory(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory) {
+    factories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(IndexPath path) const {
+    auto it = visible_.find(path);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const {
+    for (const auto& [path, c] : visible_) {
+        if (c.get() == &cell) return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
+    for (int s = 0; s < numberOfSections(); ++s) {
+        for (int r = 0; r < numberOfRowsInSection(s); ++r) {
+            if (rectForRowAtIndexPath({s, r}).contains(p)) return IndexPath{s, r};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
+    std::vector<std::shared_ptr<TableViewCell>> out;
+    for (const auto& [path, cell] : visible_) out.push_back(cell);
+    return out;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
+    std::vector<IndexPath> out;
+    for (const auto& [path, cell] : visible_) out.push_back(path);
+    return out;
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(int section) const {
+    auto it = headerFooters_.find({section, true});
+    return it == headerFooters_.end() ? nullptr : it->second;
+}
+
+void TableView::selectRowAtIndexPath(std::optional<IndexPath> path, bool, TableViewScrollPosition position) {
+    if (selected_) {
+        if (auto cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(false);
+    }
+    selected_ = path;
+    if (!path) return;
+    if (auto cell = cellForRowAtIndexPath(*path)) cell->setSelected(true);
+    if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*path, position, false);
+}
+
+void TableView::deselectRowAtIndexPath(IndexPath path, bool) {
+    if (auto cell = cellForRowAtIndexPath(path)) cell->setSelected(false);
+    if (selected_ == path) selected_.reset();
+}
+
+void TableView::scrollToRowAtIndexPath(IndexPath path, TableViewScrollPosition position, bool animated) {
+    const Rect r = rectForRowAtIndexPath(path);
+    if (r.size.height <= 0 && r.origin.y <= 0 && !(path.section == 0 && path.row == 0)) return;
+    double y = r.y();
+    if (position == TableViewScrollPosition::Middle) y = r.midY() - frame().height() / 2;
+    else if (position == TableViewScrollPosition::Bottom) y = r.maxY() - frame().height();
+    else if (position == TableViewScrollPosition::None) return scrollRectToVisible(r, animated);
+    setContentOffset(clampedOffset({contentOffset().x, y}), animated);
+}
+
+void TableView::setEditing(bool editing, bool) {
+    editing_ = editing;
+    setNeedsLayout();
+}
+
+void TableView::userTappedCell(TableViewCell& cell) {
+    const auto path = indexPathForCell(cell);
+    if (!path || !allowsSelection) return;
+    auto keep = shared_from_this();
+    auto d = delegate_.lock();
+    if (d && !d->shouldHighlightRowAtIndexPath(*this, *path)) return;
+    const std::optional<IndexPath> target = d ? d->willSelectRowAtIndexPath(*this, *path) : path;
+    if (!target) return;
+    if (selected_ && *selected_ != *target) {
+        const IndexPath old = *selected_;
+        deselectRowAtIndexPath(old, false);
+        if (d) d->didDeselectRowAtIndexPath(*this, old);
+    }
+    selected_ = target;
+    if (auto c = cellForRowAtIndexPath(*target)) c->setSelected(true);
+    if (d) d->didSelectRowAtIndexPath(*this, *target);
+}
+
+bool TableView::confirmDeletionOfRow(IndexPath path) {
+    auto ds = dataSource.lock();
+    if (!ds || path.section >= numberOfSections() || path.row >= numberOfRowsInSection(path.section)) return false;
+    auto keep = shared_from_this();
+    if (!ds->canEditRowAtIndexPath(*this, path)) return false;
+    auto d = delegate_.lock();
+    if (d && d->editingStyleForRowAtIndexPath(*this, path) != TableViewCellEditingStyle::Delete) return false;
+    ds->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
+    return true;
+}
+
+void TableView::layoutSubviews() {
+    if (!loaded_) reloadData();
+    else layoutVisibleRows();
+}
+
+void TableView::setFrame(Rect f) {
+    const bool resized = f.size != frame().size;
+    ScrollView::setFrame(f);
+    if (resized && loaded_) {
+        computeGeometry();
+        layoutVisibleRows();
+    }
+}
+
+void TableView::contentOffsetDidChange() { layoutVisibleRows(); }
+
+}  // namespace ui

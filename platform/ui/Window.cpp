@@ -1,0 +1,58 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+Window::Window() : Window(Screen::mainScreen().bounds()) {}
+
+Window::Window(Rect frame) : View(frame) { setHidden(true); }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == root_) return;
+    auto keep = shared_from_this();
+    const bool visible = !isHidden();
+    auto old = root_;
+    if (visible && old) old->beginAppearanceTransition(false, false);
+    if (visible && controller) controller->beginAppearanceTransition(true, false);
+    if (old && old->isViewLoaded()) old->view()->removeFromSuperview();
+    root_ = std::move(controller);
+    if (root_) {
+        auto view = root_->view();
+        view->setFrame(bounds());
+        insertSubview(view, 0);
+    }
+    if (visible && old) old->endAppearanceTransition();
+    if (visible && root_) root_->endAppearanceTransition();
+    if (visible) layoutIfNeeded();
+}
+
+void Window::makeKeyWindow() { Application::sharedApplication().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this())); }
+
+bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow().get() == this; }
+
+void Window::makeKeyAndVisible() {
+    makeKeyWindow();
+    if (!isHidden()) return;
+    setHidden(false);
+    if (root_) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+    // What is on screen is laid out before anyone looks at it.
+    layoutIfNeeded();
+}
+
+std::shared_ptr<ViewController> Window::topMostViewController() const {
+    auto vc = root_;
+    while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
+    return vc;
+}
+
+void Window::layoutSubviews() {
+    if (root_ && root_->isViewLoaded()) root_->view()->setFrame(bounds());
+}
+
+}  // namespace ui

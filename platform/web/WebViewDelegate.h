@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Error.h"
+#include "platform/web/URLRequest.h"
+
+namespace web {
+
+class WebView;
+
+// What a web view tells its owner. Every call comes on the main thread.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+
+    // Asked before every navigation (frames, redirects and script-made requests included), while the
+    // page waits; answering false leaves the page where it is. Script may be evaluated from here.
+    virtual bool webView(WebView& /*webView*/, const URLRequest& /*request*/, NavigationType /*navigationType*/) {
+        return true;
+    }
+    // One start per frame load, then exactly one finish or failure for it.
+    virtual void webViewDidStartLoad(WebView& /*webView*/) {}
+    virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
+    // The load failed: error code -999 cancelled, -1009 not connected, others with a description in
+    // the user info's "description".
+    virtual void webView(WebView& /*webView*/, const core::Error& /*error*/) {}
+};
+
+}  // namespace web

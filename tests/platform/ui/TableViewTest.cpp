@@ -1,0 +1,146 @@
+#include "platform/ui/TableView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Touches.h"
+#include "platform/ui/Window.h"
+
+using namespace ui;
+
+namespace {
+
+// Two sections of named rows, the first titled; cells come from the reuse pool when it has one.
+struct Rows : TableViewDataSource, TableViewDelegate {
+    std::vector<std::vector<std::string>> sections{{"余额", "流量", "话费"}, {"设置"}};
+    int made = 0;
+    std::vector<IndexPath> selected;
+    std::optional<int> refuseRow;
+    bool editable = true;
+
+    int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(sections.size()); }
+    int numberOfRowsInSection(TableView&, int s) override { return static_cast<int>(sections[s].size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+        auto cell = t.dequeueReusableCellWithIdentifier("row");
+        if (!cell) {
+            ++made;
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+        }
+        cell->textLabel()->setText(sections[p.section][p.row]);
+        return cell;
+    }
+    std::optional<std::string> titleForHeaderInSection(TableView&, int s) override {
+        return s == 0 ? std::optional<std::string>("账户") : std::nullopt;
+    }
+    std::optional<double> heightForRowAtIndexPath(TableView&, IndexPath p) override {
+        return p.section == 1 ? std::optional<double>(60) : std::nullopt;
+    }
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, IndexPath p) override {
+        if (refuseRow && p.row == *refuseRow) return std::nullopt;
+        return p;
+    }
+    void didSelectRowAtIndexPath(TableView&, IndexPath p) override { selected.push_back(p); }
+    bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return editable && p.section == 0; }
+    void commitEditingStyle(TableView& t, TableViewCellEditingStyle style, IndexPath p) override {
+        ASSERT_EQ(style, TableViewCellEditingStyle::Delete);
+        sections[p.section].erase(sections[p.section].begin() + p.row);
+        t.deleteRowsAtIndexPaths({p}, TableViewRowAnimation::Fade);
+    }
+};
+
+struct Fixture {
+    std::shared_ptr<Window> window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 0, 320, 300});
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    Fixture() {
+        window->makeKeyAndVisible();
+        window->addSubview(table);
+        table->dataSource = rows;
+        table->setDelegate(rows);
+        table->reloadData();
+    }
+};
+
+}  // namespace
+
+TEST(TableView, BuildsTheVisibleRowsFromTheDataSourceWithTheirHeights) {
+    Fixture f;
+    EXPECT_EQ(f.table->numberOfSections(), 2);
+    EXPECT_EQ(f.table->numberOfRowsInSection(0), 3);
+    // Header of 22, three rows of 44, then the untitled second section's row of 60.
+    EXPECT_EQ(f.table->rectForHeaderInSection(0), (Rect{0, 0, 320, 22}));
+    EXPECT_EQ(f.table->rectForRowAtIndexPath({0, 2}), (Rect{0, 110, 320, 44}));
+    EXPECT_EQ(f.table->rectForRowAtIndexPath({1, 0}), (Rect{0, 154, 320, 60}));
+    EXPECT_EQ(f.table->contentSize().height, 214);
+    auto cell = f.table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->textLabel()->text(), "流量");
+    EXPECT_EQ(cell->frame(), (Rect{0, 66, 320, 44}));
+    EXPECT_EQ(f.table->indexPathForCell(*cell), (IndexPath{0, 1}));
+    EXPECT_EQ(f.table->visibleCells().size(), 4u);
+    auto header = f.table->headerViewForSection(0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<Label>(header->subviews().at(0))->text(), "账户");
+}
+
+TEST(TableView, ReloadingReusesCellsAndOnlyVisibleRowsAreBuilt) {
+    Fixture f;
+    EXPECT_EQ(f.rows->made, 4);
+    f.rows->sections[0].assign(20, "行");
+    f.table->reloadData();
+    EXPECT_EQ(f.rows->made, 7);  // 300 points show 7 rows: the four old cells came back from the pool
+    EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 15}), nullptr);
+    f.table->setContentOffset({0, 22 + 44 * 14});
+    auto far = f.table->cellForRowAtIndexPath({0, 15});
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(f.rows->made, 7);  // the rows that scrolled away gave their cells to those that came in
+    EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 0}), nullptr);
+}
+
+TEST(TableView, TappingACellSelectsItsRowThroughTheDelegate) {
+    Fixture f;
+    auto cell = f.table->cellForRowAtIndexPath({0, 2});
+    EXPECT_TRUE(Touches::tap(cell));
+    EXPECT_EQ(f.rows->selected, (std::vector<IndexPath>{{0, 2}}));
+    EXPECT_EQ(f.table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_TRUE(cell->isSelected());
+    f.table->deselectRowAtIndexPath({0, 2}, true);
+    EXPECT_FALSE(cell->isSelected());
+
+    f.rows->refuseRow = 0;
+    Touches::tap(f.table->cellForRowAtIndexPath({0, 0}));
+    EXPECT_EQ(f.rows->selected.size(), 1u);
+    f.table->allowsSelection = false;
+    Touches::tap(f.table->cellForRowAtIndexPath({0, 1}));
+    EXPECT_EQ(f.rows->selected.size(), 1u);
+}
+
+TEST(TableView, SwipeToDeleteCommitsOnlyEditableRows) {
+    Fixture f;
+    EXPECT_TRUE(Touches::swipeToDelete(f.table, {0, 1}));
+    EXPECT_EQ(f.rows->sections[0], (std::vector<std::string>{"余额", "话费"}));
+    EXPECT_EQ(f.table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "话费");
+    EXPECT_FALSE(Touches::swipeToDelete(f.table, {1, 0}));
+    EXPECT_FALSE(Touches::swipeToDelete(f.table, {0, 9}));
+    EXPECT_EQ(f.rows->sections[1].size(), 1u);
+}
+
+TEST(TableView, SelfSizingRowsTakeTheHeightTheirCellsNeed) {
+    struct Tall : TableViewDataSource {
+        int numberOfRowsInSection(TableView&, int) override { return 2; }
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath p) override {
+            auto cell = std::make_shared<TableViewCell>();
+            cell->textLabel()->setText("标题");
+            auto extra = std::make_shared<View>(Rect{0, 0, 10, p.row == 0 ? 10.0 : 90.0});
+            cell->contentView()->addSubview(extra);
+            return cell;
+        }
+    };
+    auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
+    auto source = std::make_shared<Tall>();
+    table->dataSource = source;
+    table->rowHeight = TableView::automaticDimension;
+    table->reloadData();
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 44);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}).height(), 90);
+}
