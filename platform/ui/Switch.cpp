@@ -17,8 +17,8 @@ void Switch::setOn(bool on, bool) {
 void Switch::drawRect(DrawingContext& context, Rect) {
     const Rect b = bounds();
     context.beginPath();
-    context.addArc({b.x() + 15.5, b.midY()}, 15.5, 1.5707963267948966, 4.71238898038469, false);
-    context.addArc({b.maxX() - 15.5, b.midY()}, 15.5, -1.5707963267948966, 1.5707963267948966, false);
+    context.addArc({b.x() + 15.5, b.midY()}, 15.5, 1.5707963267948966, 4.71238898038469, true);
+    context.addArc({b.maxX() - 15.5, b.midY()}, 15.5, -1.5707963267948966, 1.5707963267948966, true);
     context.closePath();
     if (on_) {
         context.setFillColor(onTintColor.value_or(Color{0.3, 0.85, 0.39, 1}));

@@ -1,0 +1,37 @@
+// Writes a picture of every sample screen, so that a person can look at what the toolkit and the
+// app draw: vorndal_snapshots [folder]   (default: build/snapshots)
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "platform/render/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "tools/snapshots/ScreenRegistry.h"
+
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+        std::cerr << "usage: vorndal_snapshots [folder]   (default: build/snapshots)\n";
+        return 2;
+    }
+    const std::filesystem::path folder = argc == 2 ? argv[1] : "build/snapshots";
+    auto screens = snapshots::sampleScreens();
+    std::stable_sort(screens.begin(), screens.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+
+    int failures = 0;
+    for (const auto& screen : screens) {
+        // Every screen starts from the same phone.
+        ui::Screen::mainScreen().setSize({375, 667});
+        ui::Screen::mainScreen().setScale(2);
+        render::Renderer renderer;
+        const auto path = folder / (screen.name + ".png");
+        auto view = screen.build ? screen.build() : nullptr;
+        if (view && renderer.renderToPNG(view, path)) {
+            std::cout << path.string() << "\n";
+        } else {
+            std::cerr << "could not draw " << screen.name << "\n";
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
