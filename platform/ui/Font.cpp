@@ -87,7 +87,8 @@ std::vector<std::string> Font::linesOfText(std::string_view text, double maxWidt
 Size Font::boundingSizeOfText(std::string_view text, Size maxSize) const {
     if (text.empty()) return {0, 0};
     std::vector<std::string> lines = linesOfText(text, maxSize.width);
-    if (maxSize.height > 0) {
+    // A font of size 0 has no line height: there is nothing to fit lines into.
+    if (maxSize.height > 0 && lineHeight() > 0) {
         const auto fit = static_cast<std::size_t>(std::max(1.0, std::floor(maxSize.height / lineHeight() + 1e-9)));
         if (lines.size() > fit) lines.resize(fit);
     }

@@ -31,6 +31,8 @@ TEST(Font, BoundingSizeCountsWholeLinesWithinTheHeightLimit) {
     EXPECT_EQ(f.boundingSizeOfText("aaa bbb ccc", {20, 0}), (Size{15, 36}));
     EXPECT_EQ(f.boundingSizeOfText("aaa bbb ccc", {20, 25}), (Size{15, 24}));
     EXPECT_EQ(f.boundingSizeOfText("", {20, 0}), (Size{0, 0}));
+    // A font of size 0 has no line height to divide the height limit by.
+    EXPECT_EQ(Font::systemFontOfSize(0).boundingSizeOfText("aaa bbb", {20, 30}).height, 0);
 }
 
 TEST(Label, SizeToFitAndTruncationFollowTheMetrics) {
