@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Bytes.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
@@ -24,6 +25,9 @@ public:
                                                   double scale = 1.0);
     // An image kept as a file the renderer reads (PNG); nothing when its size cannot be read.
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::filesystem::path& path);
+    // A picture received as bytes (PNG or JPEG), known by the size its header gives, at scale 1;
+    // nothing when the bytes are no such picture.
+    static std::shared_ptr<Image> imageWithData(const core::Bytes& data);
 
     Image(std::string name, Size size, double scale = 1.0);
 

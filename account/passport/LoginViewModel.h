@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/Value.h"
+
+// The operator stage of the two-stage sign-in, as stateless class operations: the operator sign-in
+// and its reply, the automatic passport sign-in from the stored credentials, storing and clearing
+// those credentials, the user-info query, the per-card feature switches and the analytics event map.
+// Main thread only.
+//
+// Notifications posted: "QZLoginFinished" and "QZLoginFailed" (no user info) after the operator
+// sign-in; "LoginInfo" after the automatic passport sign-in, its user info {"username", "password"}.
+class LoginViewModel {
+public:
+    using ReplyCompletion = std::function<void(std::optional<core::Value> reply)>;
+    using LoginCompletion = std::function<void(const core::Value& credentials)>;
+
+    // Signs the account in to the operator platform and fills the operator user. No reply: the
+    // failure is announced and `complete` is not called. Otherwise `complete` gets the reply, after
+    // "QZLoginFinished" (code 0, or none) or "QZLoginFailed" (any other code).
+    static void loginRequest(const std::string& account, const std::string& password, ReplyCompletion complete);
+    // The passport stage from the stored credentials; nothing when either is missing or empty. On
+    // success "LoginInfo" is posted and `complete` gets the same {"username", "password"}.
+    static void autoLogin(LoginCompletion complete);
+    // Runs the passport sign-in of the shared passport session for its current user.
+    static void sendLoginInfo(LoginCompletion complete);
+
+    // Remembers the credentials for the next start.
+    static void storeUserName(const std::string& account, const std::string& password);
+    // The sign-out step: forgets the stored credentials and resets user id, identity and source.
+    static void clearUserData();
+
+    // The subscriber's user info; `complete` gets the reply as delivered (nothing on failure).
+    static void queryUserInfoBlock(ReplyCompletion complete);
+
+    // Loads the per-card feature switches for the current card type into the operator user's
+    // `onlineConfigDict`, then runs `completion` when given; on failure the earlier switches stay and
+    // `completion` does not run. Shows the blocking indicator while none were loaded yet.
+    static void onlineConfigisShowHUDBlock(std::function<void()> completion);
+    static void onlineConfigisShowHUD();
+    // Fills the operator user's `eventKeys`: page URL -> analytics event id.
+    static void setupEvent();
+    // A switch value as stored: the value's text, "0" when there is none.
+    static std::string accessByKey(const core::Value* value);
+    static bool onlineConfigValueByKey(const std::string& key);
+};

@@ -1,0 +1,91 @@
+// 200 sequential GETs of a small platform reply through the operator platform client (network
+// thread, JSON parse, expiry check, main-loop hand-back) next to the same GETs done directly with
+// one reused libcurl easy handle, against a loopback server in this process.
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include "common/net/HTTPLogicDataBuilder.h"
+#include "platform/core/RunLoop.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace {
+
+constexpr int kRequests = 200;
+constexpr const char* kReply = R"({"code":0,"msg":"","value":[{"iconUrl":"a.png","name":"banner","linkUrl":"x"}]})";
+
+testsupport::LoopbackServer& server() {
+    static testsupport::LoopbackServer instance;
+    return instance;
+}
+
+const std::string& replyUrl() {
+    static const std::string url = [] {
+        server().route("GET", "/platform/index/1/0",
+                       testsupport::ScriptedReply{}.withBody(kReply).withContentType("application/json"));
+        return server().url("/platform/index/1/0");
+    }();
+    return url;
+}
+
+void getsOurs(benchmark::State& state) {
+    const std::string& url = replyUrl();
+    for (auto _ : state) {
+        int done = 0;
+        bool failed = false;
+        for (int i = 0; i < kRequests; ++i) {
+            bool arrived = false;
+            HTTPLogicDataBuilder::DoHTTPRequestWithUrl(url, [&](std::optional<core::Value> reply) {
+                arrived = true;
+                failed = failed || !reply;
+                benchmark::DoNotOptimize(reply);
+            });
+            if (!core::RunLoop::main().runUntil([&] { return arrived; }, 10.0)) break;
+            ++done;
+        }
+        if (done != kRequests || failed) {
+            state.SkipWithError("a request failed");
+            break;
+        }
+    }
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* context) {
+    static_cast<std::string*>(context)->append(data, size * count);
+    return size * count;
+}
+
+void getsBaseline(benchmark::State& state) {
+    const std::string& url = replyUrl();
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    for (auto _ : state) {
+        bool failed = false;
+        for (int i = 0; i < kRequests; ++i) {
+            body.clear();
+            long status = 0;
+            if (curl_easy_perform(curl) != CURLE_OK ||
+                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200) {
+                failed = true;
+                break;
+            }
+            auto parsed = core::Value::parse(body, nullptr, false);
+            benchmark::DoNotOptimize(parsed);
+        }
+        if (failed) {
+            state.SkipWithError("a request failed");
+            break;
+        }
+    }
+    curl_easy_cleanup(curl);
+}
+
+}  // namespace
+
+BENCHMARK(getsOurs)->Name("OperatorPlatformGet200/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(getsBaseline)->Name("OperatorPlatformGet200/baseline")->Unit(benchmark::kMillisecond);

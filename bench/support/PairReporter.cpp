@@ -1,0 +1,61 @@
+#include "bench/support/PairReporter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace benchsupport {
+
+namespace {
+
+// Splits "Md5_1KiB/ours" (or with arguments after it, "Md5/ours/1024") into the pair's name without the
+// side, and the side; the side is empty for a benchmark that belongs to no pair.
+std::pair<std::string, std::string> nameAndSide(const std::string& fullName) {
+    std::string name;
+    std::string side;
+    std::size_t start = 0;
+    while (start <= fullName.size()) {
+        std::size_t end = fullName.find('/', start);
+        if (end == std::string::npos) end = fullName.size();
+        const std::string part = fullName.substr(start, end - start);
+        if (side.empty() && (part == "ours" || part == "baseline")) {
+            side = part;
+        } else {
+            name += (name.empty() ? "" : "/") + part;
+        }
+        start = end + 1;
+    }
+    return {name, side};
+}
+
+}  // namespace
+
+PairReporter::PairReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+void PairReporter::ReportRuns(const std::vector<Run>& runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+        const auto [name, sideName] = nameAndSide(run.benchmark_name());
+        if (sideName.empty()) continue;
+        auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&name](const Pair& p) { return p.name == name; });
+        if (pair == pairs_.end()) pair = pairs_.insert(pairs_.end(), Pair{name, {}, {}});
+        Side& side = sideName == "ours" ? pair->ours : pair->baseline;
+        side.seconds += run.real_accumulated_time / static_cast<double>(run.iterations);
+        ++side.runs;
+    }
+}
+
+void PairReporter::printRatios(std::ostream& out) const {
+    // A line of its own first, so that the console's last colour reset doesn't begin a ratio line.
+    out << '\n';
+    for (const Pair& pair : pairs_) {
+        if (pair.ours.runs == 0 || pair.baseline.runs == 0 || pair.baseline.seconds <= 0) continue;
+        const double ratio = (pair.ours.seconds / pair.ours.runs) / (pair.baseline.seconds / pair.baseline.runs);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", ratio);
+        out << pair.name << ": ours/baseline = " << text << '\n';
+    }
+}
+
+}  // namespace benchsupport

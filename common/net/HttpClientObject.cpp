@@ -1,0 +1,3 @@
+#include "common/net/HttpClientObject.h"
+
+bool HttpClientObject::parseData(const core::Value& data) { return data.is_object(); }

@@ -1,0 +1,109 @@
+#include "common/net/QuollSSOHttpRequest.h"
+
+#include "common/net/DataParseUtil.h"
+#include "common/session/CurrentSession.h"
+#include "platform/core/Settings.h"
+#include "platform/net/HttpHeaders.h"
+#include "platform/net/Url.h"
+
+namespace {
+
+constexpr int kTicketGranted = 201;
+
+// The "Location" of the reply's headers, whatever case the server wrote it in; "" when the headers
+// are no dictionary or the value is no text.
+std::string locationOf(const core::Value& info) {
+    const core::Value* headers = core::member(info, "responseHeaders");
+    if (headers == nullptr || !headers->is_object()) return {};
+    for (const auto& [name, value] : headers->items()) {
+        if (net::HttpHeaders::sameName(name, "Location")) return DataParseUtil::getDataAsString(value).value_or("");
+    }
+    return {};
+}
+
+// The value of the first cookie named "bsid" the reply set.
+std::optional<std::string> billingSessionOf(const core::Value& info) {
+    const core::Value* cookies = core::member(info, "responseCookies");
+    if (cookies == nullptr || !cookies->is_array()) return std::nullopt;
+    for (const auto& cookie : *cookies) {
+        if (core::stringMember(cookie, "name") == "bsid") return core::stringMember(cookie, "value");
+    }
+    return std::nullopt;
+}
+
+bool sameOrigin(const net::Url& a, const net::Url& b) {
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
+}  // namespace
+
+std::shared_ptr<QuollSSOHttpRequest> QuollSSOHttpRequest::create(std::shared_ptr<SSOAccountSource> platform) {
+    return std::make_shared<QuollSSOHttpRequest>(std::move(platform));
+}
+
+QuollSSOHttpRequest::QuollSSOHttpRequest(std::shared_ptr<SSOAccountSource> platform)
+    : platform_(std::move(platform)),
+      ticketService_(core::Settings::shared().text("requestLayer.ssoTicketService")),
+      serviceAddress_(core::Settings::shared().text("requestLayer.storeBase") + "/site/ssousername/bbs") {}
+
+int QuollSSOHttpRequest::priority() const { return 4; }
+
+void QuollSSOHttpRequest::preprocessRequest(net::HttpRequest& request) {
+    HttpClientBase::preprocessRequest(request);
+    request.setFollowRedirects(false);
+}
+
+void QuollSSOHttpRequest::GetQuollSSOInfo() {
+    if (!platform_ || !platform_->isLogin()) return;
+    auto self = std::static_pointer_cast<QuollSSOHttpRequest>(weak_from_this().lock());
+    if (!self) return;
+    // An SDK getter that answers nothing sends the empty text.
+    _reqPostDict = core::Value::object();
+    const std::string& billing = CurrentSession::sharedSession().BillingSessionID;
+    _reqPostDict["bSessionId"] = !billing.empty() ? billing : platform_->getSessionId().value_or("");
+    _reqPostDict["uuid"] = platform_->getSourceUUID().value_or("");
+    _reqPostDict["aid"] = platform_->getLoginUin().value_or("");
+    _reqPostDict["gameId"] = platform_->getGameId().value_or("");
+    // The service answers 201 Created, which arrives as a failure; a plain success carries no address.
+    nocacheRequestWithURL(
+        ticketService_ + "/v1/tickets", kTypePost, [](const core::Value&) {},
+        [self](const std::optional<core::Error>& error) { self->ticketGrantingFailed(error); });
+}
+
+void QuollSSOHttpRequest::ticketGrantingFailed(const std::optional<core::Error>& error) {
+    if (!error || error->domain != errorDomain() || error->code != kTicketGranted) {
+        tell(std::nullopt, error);
+        return;
+    }
+    const std::string location = locationOf(error->userInfo);
+    if (const auto billing = billingSessionOf(error->userInfo)) {
+        auto& session = CurrentSession::sharedSession();
+        session.BillingSessionID = *billing;
+        session.saveToDisk();
+    }
+    if (location.empty()) {
+        tell(std::nullopt, error);
+        return;
+    }
+    const auto service = net::Url::parse(ticketService_ + "/v1/tickets");
+    const auto target = service ? service->resolve(location) : std::nullopt;
+    if (!target || !sameOrigin(*service, *target)) {
+        tell(std::nullopt, error);
+        return;
+    }
+    GetSTInfo(target->text());
+}
+
+void QuollSSOHttpRequest::GetSTInfo(const std::string& location) {
+    auto self = std::static_pointer_cast<QuollSSOHttpRequest>(weak_from_this().lock());
+    if (!self) return;
+    _reqPostDict = core::Value::object();
+    _reqPostDict["service"] = serviceAddress_;
+    nocacheRequestWithURLCompletiontext(
+        location, kTypePost, [self](const std::string& ticket) { self->tell(ticket, std::nullopt); },
+        [self](const std::optional<core::Error>& error) { self->tell(std::nullopt, error); });
+}
+
+void QuollSSOHttpRequest::tell(const std::optional<std::string>& ticket, const std::optional<core::Error>& error) {
+    if (auto delegate = delegate_.lock()) delegate->QuollSSOCallback(ticket, error);
+}

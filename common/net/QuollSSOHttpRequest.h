@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/net/HttpClientBase.h"
+#include "common/net/QuollSSOHttpRequestDelegate.h"
+#include "common/net/SSOAccountSource.h"
+
+// Gets a service ticket for the maker's online store from the single-sign-on service, for the
+// account signed in to the store-and-pay SDK: first a ticket-granting address (the service answers
+// 201 with it in "Location" and sets the billing session cookie "bsid", which the web session keeps),
+// then a ticket from that address for the store's sign-on page, which goes to the delegate.
+//
+// The ticket-granting address is followed only when it lies on the ticket service's own scheme,
+// host and port, since the second request carries the account's session to it; neither request
+// follows redirects by itself.
+class QuollSSOHttpRequest : public HttpClientBase {
+public:
+    // The ticket service and the store come from the settings "requestLayer.ssoTicketService" and
+    // "requestLayer.storeBase".
+    static std::shared_ptr<QuollSSOHttpRequest> create(std::shared_ptr<SSOAccountSource> platform);
+    explicit QuollSSOHttpRequest(std::shared_ptr<SSOAccountSource> platform);
+
+    const std::weak_ptr<QuollSSOHttpRequestDelegate>& delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<QuollSSOHttpRequestDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Asks for the ticket-granting address when the SDK has someone signed in; otherwise nothing
+    // happens and the delegate hears nothing.
+    void GetQuollSSOInfo();
+    // Asks the ticket-granting address for a ticket for the store's sign-on page.
+    void GetSTInfo(const std::string& location);
+
+    int priority() const override;
+    void preprocessRequest(net::HttpRequest& request) override;
+
+private:
+    void ticketGrantingFailed(const std::optional<core::Error>& error);
+    void tell(const std::optional<std::string>& ticket, const std::optional<core::Error>& error);
+
+    std::shared_ptr<SSOAccountSource> platform_;
+    std::weak_ptr<QuollSSOHttpRequestDelegate> delegate_;
+    std::string ticketService_;
+    std::string serviceAddress_;
+};

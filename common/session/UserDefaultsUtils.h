@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/core/Value.h"
+
+// Shortcuts over the standard user defaults; every write is synchronised at once.
+class UserDefaultsUtils {
+public:
+    static void saveValue(const core::Value& value, std::string_view key);
+    static std::optional<core::Value> valueWithKey(std::string_view key);
+    // False when the key was never written.
+    static bool boolValueWithKey(std::string_view key);
+    static void saveBoolValue(bool value, std::string_view key);
+};

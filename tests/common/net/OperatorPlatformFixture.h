@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/ui/HUD.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/Value.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace testsupport {
+
+// A loopback server standing in for the operator platform: the app's resources of this process
+// (written before anything reads them) point the platform's base URL at it, and the agent URL at
+// its "/agent" folder.
+class OperatorPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto resources = core::Sandbox::tmp() / "resources";
+        std::filesystem::create_directories(resources);
+        std::ofstream(resources / "Info.json")
+            << R"({"CFBundleIdentifier":"com.vorndal.selfservice","CFBundleVersion":"7"})";
+        const core::Value settings = {
+            {"operatorPlatform",
+             {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}, {"forumURL", "https://bbs.vorndal.example"}}},
+            {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
+        };
+        std::ofstream(resources / "settings.json") << settings.dump();
+        ::setenv("VORNDAL_RESOURCES", resources.c_str(), 1);
+
+        // A screen for the toasts and the blocking indicator to land on.
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        window->makeKeyAndVisible();
+    }
+
+    // The texts of the toasts on the screen, oldest first (the manual clock keeps them there).
+    static std::vector<std::string> toasts() {
+        std::vector<std::string> texts;
+        const auto screen = HUD::rootView();
+        if (!screen) return texts;
+        std::function<void(const ui::View&)> collect = [&](const ui::View& view) {
+            if (const auto* label = dynamic_cast<const ui::Label*>(&view)) texts.push_back(label->text());
+            for (const auto& child : view.subviews()) collect(*child);
+        };
+        for (const auto& view : screen->subviews()) {
+            if (view->tag == HUD::toastTag) collect(*view);
+        }
+        return texts;
+    }
+
+    static bool indicatorShown() { return ui::ProgressHUD::HUDForView(HUD::rootView()) != nullptr; }
+
+    // Runs the main loop until `done` or a few seconds have passed.
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
+
+    // Counts the posts of one notification.
+    struct Counter {
+        explicit Counter(std::string name)
+            : observation(core::NotificationCenter::defaultCenter().addObserver(
+                  std::move(name), nullptr, [this](const core::Notification& n) {
+                      ++count;
+                      last = n.userInfo;
+                  })) {}
+        int count = 0;
+        core::Value last;
+        core::Observation observation;
+    };
+
+    static ScriptedReply json(std::string body, int status = 200) {
+        return ScriptedReply{}.withStatus(status).withBody(std::move(body)).withContentType("application/json");
+    }
+
+    LoopbackServer server;
+    std::shared_ptr<ui::Window> window;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,211 @@
+#include "common/net/QuollSSOHttpRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/session/CurrentSession.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
+#include "tests/support/LoopbackServer.h"
+
+using testsupport::LoopbackServer;
+using testsupport::ReceivedRequest;
+using testsupport::ScriptedReply;
+
+namespace {
+
+// The SDK's signed-in account as the tests want it.
+class FakeAccount : public SSOAccountSource {
+public:
+    bool signedIn = true;
+    std::optional<std::string> sessionId = "sdk-session";
+    std::optional<std::string> uuid = "device-1";
+    std::optional<std::string> uin = "42";
+
+    bool isLogin() override { return signedIn; }
+    std::optional<std::string> getSessionId() override { return sessionId; }
+    std::optional<std::string> getSourceUUID() override { return uuid; }
+    std::optional<std::string> getLoginUin() override { return uin; }
+    std::optional<std::string> getGameId() override { return "36"; }
+};
+
+class Listener : public QuollSSOHttpRequestDelegate {
+public:
+    int calls = 0;
+    std::optional<std::string> ticket;
+    std::optional<core::Error> error;
+    void QuollSSOCallback(const std::optional<std::string>& t, const std::optional<core::Error>& e) override {
+        ++calls;
+        ticket = t;
+        error = e;
+    }
+};
+
+constexpr const char* kStore = "https://store.vorndal.example";
+
+ScriptedReply granted(const std::string& location) {
+    auto reply = ScriptedReply{}.withStatus(201).withHeader("Set-Cookie", "bsid=B-77; Path=/");
+    if (!location.empty()) reply.withHeader("location", location);
+    return reply;
+}
+
+}  // namespace
+
+// The ticket service is a loopback server, named in this process's resources before anything reads them.
+class QuollSSOHttpRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto source = std::filesystem::path(__FILE__).parent_path() / "../../../resources";
+        core::Value settings = core::Value::parse(std::ifstream(source / "settings.json"));
+        settings["requestLayer"]["ssoTicketService"] = server.url("");
+        settings["requestLayer"]["storeBase"] = kStore;
+        const auto resources = core::Sandbox::tmp() / "resources";
+        std::filesystem::create_directories(resources);
+        std::filesystem::copy_file(source / "Info.json", resources / "Info.json");
+        std::ofstream(resources / "settings.json") << settings.dump();
+        ::setenv("VORNDAL_RESOURCES", resources.c_str(), 1);
+    }
+
+    // Starts a request and runs the loop until the delegate heard of it, or for a moment when it
+    // is not meant to hear anything.
+    void run(const std::shared_ptr<Listener>& listener, bool expectCall = true) {
+        auto request = QuollSSOHttpRequest::create(account);
+        request->setDelegate(listener);
+        request->GetQuollSSOInfo();
+        if (expectCall) core::RunLoop::main().runUntil([&] { return listener->calls > 0; }, 5.0);
+        core::RunLoop::main().runFor(expectCall ? 0.1 : 0.5);
+    }
+
+    LoopbackServer server;
+    std::shared_ptr<FakeAccount> account = std::make_shared<FakeAccount>();
+};
+
+TEST_F(QuollSSOHttpRequestTest, TradesTheSdkSessionForAServiceTicket) {
+    std::atomic<bool> archivedFirst = false;
+    server.route("POST", "/v1/tickets", granted(server.url("/v1/tickets/TGT-1")));
+    server.route("POST", "/v1/tickets/TGT-1", [&](const ReceivedRequest&) {
+        archivedFirst = std::filesystem::exists(core::Sandbox::caches() / "local.dat");
+        return ScriptedReply{}.withBody("ST-9-abc");
+    });
+    account->uin.reset();
+    auto listener = std::make_shared<Listener>();
+    run(listener);
+
+    EXPECT_EQ(listener->calls, 1);
+    EXPECT_EQ(listener->ticket, "ST-9-abc");
+    EXPECT_FALSE(listener->error);
+    const auto first = server.requestsFor("/v1/tickets");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].body, "bSessionId=sdk-session&uuid=device-1&aid=&gameId=36");
+    const auto second = server.requestsFor("/v1/tickets/TGT-1");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].method, "POST");
+    EXPECT_EQ(second[0].body, "service=https%3A%2F%2Fstore.vorndal.example%2Fsite%2Fssousername%2Fbbs");
+    // The billing session was kept and archived before the ticket was asked for.
+    EXPECT_EQ(CurrentSession::sharedSession().BillingSessionID, "B-77");
+    EXPECT_TRUE(archivedFirst);
+}
+
+TEST_F(QuollSSOHttpRequestTest, SendsTheStoredBillingSessionWhenThereIsOne) {
+    CurrentSession::sharedSession().BillingSessionID = "B-stored";
+    server.route("POST", "/v1/tickets", ScriptedReply{}.withStatus(500));
+    run(std::make_shared<Listener>());
+    const auto first = server.requestsFor("/v1/tickets");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(first[0].body.starts_with("bSessionId=B-stored&"));
+}
+
+TEST_F(QuollSSOHttpRequestTest, DoesNothingWhileNobodyIsSignedInToTheSdk) {
+    account->signedIn = false;
+    auto listener = std::make_shared<Listener>();
+    run(listener, false);
+    EXPECT_EQ(listener->calls, 0);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(QuollSSOHttpRequestTest, FollowsOnlyAddressesOnTheTicketServiceItself) {
+    LoopbackServer elsewhere;
+    elsewhere.route("*", "/steal", ScriptedReply{}.withBody("ST-stolen"));
+    server.route("POST", "/v1/tickets/TGT-2", ScriptedReply{}.withBody("ST-relative"));
+    struct Case {
+        std::string location;
+        std::optional<std::string> ticket;
+    } cases[] = {
+        {"/v1/tickets/TGT-2", "ST-relative"},
+        {elsewhere.url("/steal"), std::nullopt},
+        {"https://127.0.0.1:" + std::to_string(server.port()) + "/v1/tickets/TGT-2", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        CurrentSession::sharedSession().BillingSessionID.clear();
+        server.route("POST", "/v1/tickets", granted(c.location));
+        auto listener = std::make_shared<Listener>();
+        run(listener);
+        EXPECT_EQ(listener->calls, 1);
+        EXPECT_EQ(listener->ticket, c.ticket);
+        if (!c.ticket) {
+            ASSERT_TRUE(listener->error);
+            EXPECT_EQ(listener->error->domain, "quoll_2000");
+            EXPECT_EQ(listener->error->code, 201);
+        }
+        // The cookie is kept whatever becomes of the address.
+        EXPECT_EQ(CurrentSession::sharedSession().BillingSessionID, "B-77");
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
+TEST_F(QuollSSOHttpRequestTest, RefusalsOfEitherStepReachTheDelegateAsErrors) {
+    server.route("POST", "/v1/tickets/TGT-3", ScriptedReply{}.withStatus(404).withBody("no ticket"));
+    struct Case {
+        std::string name;
+        ScriptedReply reply;
+        int code;  // 0: the delegate is not told
+    } cases[] = {
+        {"serverError", ScriptedReply{}.withStatus(500), 500},
+        {"redirect", ScriptedReply{}.withStatus(302).withHeader("Location", "/v1/tickets/TGT-3"), 302},
+        {"envelope", ScriptedReply{}.withBody(R"({"code":9})").withContentType("application/json"), 9},
+        {"secondStep", granted(server.url("/v1/tickets/TGT-3")), 404},
+        {"plainSuccess", ScriptedReply{}.withBody(R"({"code":0})").withContentType("application/json"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("POST", "/v1/tickets", c.reply);
+        auto listener = std::make_shared<Listener>();
+        run(listener, c.code != 0);
+        if (c.code == 0) {
+            EXPECT_EQ(listener->calls, 0);
+            continue;
+        }
+        EXPECT_EQ(listener->calls, 1);
+        EXPECT_FALSE(listener->ticket);
+        ASSERT_TRUE(listener->error);
+        EXPECT_EQ(listener->error->code, c.code);
+    }
+    // The redirect was not followed by itself.
+    EXPECT_EQ(server.requestsFor("/v1/tickets/TGT-3").size(), 1u);
+}
+
+TEST_F(QuollSSOHttpRequestTest, ATransferFailureReachesTheDelegateAndNoDelegateIsFine) {
+    server.route("POST", "/v1/tickets", ScriptedReply{}.withStatus(201).withBody("0123456789").droppingAfter(2));
+    auto listener = std::make_shared<Listener>();
+    run(listener);
+    EXPECT_EQ(listener->calls, 1);
+    ASSERT_TRUE(listener->error);
+    EXPECT_NE(listener->error->domain, "quoll_2000");
+
+    server.route("POST", "/v1/tickets", granted(server.url("/v1/tickets/TGT-1")));
+    server.route("POST", "/v1/tickets/TGT-1", ScriptedReply{}.withBody("ST-1"));
+    auto request = QuollSSOHttpRequest::create(account);
+    request->GetQuollSSOInfo();
+    request.reset();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return server.requestsFor("/v1/tickets/TGT-1").size() == 1; }, 5.0));
+    core::RunLoop::main().runFor(0.1);
+}
