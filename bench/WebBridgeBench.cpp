@@ -1,0 +1,69 @@
+// A page's call through the JavaScript bridge (page -> native -> result read by the page) next to a
+// plain script call of the same kind, 1,000 of each per iteration.
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/RunLoop.h"
+#include "platform/web/WebView.h"
+#include "shell/web/JSBridgeProxy.h"
+#include "shell/web/WebBridge.h"
+
+namespace {
+
+constexpr int kCalls = 1000;
+
+// A page at the operator platform's address (trusted by the app's settings), shown from a string.
+struct Page {
+    std::shared_ptr<web::WebView> view = std::make_shared<web::WebView>();
+    std::shared_ptr<JSBridgeProxy> proxy = std::make_shared<JSBridgeProxy>();
+
+    Page() {
+        proxy->registerInterface(WebBridge::sharedBridge(), "PerchNookInterface");
+        view->setDelegate(proxy);
+        view->loadHTMLString("<script>function getVorndal() { return 'ios_vornDal'; }</script>",
+                             "https://api.vorndal.example/bench.html");
+        core::RunLoop::main().runUntil([this] { return !view->isLoading(); }, 10.0);
+        bridged = view->stringByEvaluatingJavaScriptFromString("PerchNookInterface.getVorndal()") == "ios_vornDal";
+    }
+    bool bridged = false;
+};
+
+Page& page() {
+    static Page shown;
+    return shown;
+}
+
+void roundTripOurs(benchmark::State& state) {
+    if (!page().bridged) {
+        state.SkipWithError("the bench page has no bridge");
+        return;
+    }
+    auto& view = *page().view;
+    for (auto _ : state) {
+        for (int i = 0; i < kCalls; ++i) {
+            auto result = view.stringByEvaluatingJavaScriptFromString("PerchNookInterface.getVorndal()");
+            benchmark::DoNotOptimize(result);
+        }
+    }
+}
+
+void roundTripBaseline(benchmark::State& state) {
+    if (!page().bridged) {
+        state.SkipWithError("the bench page has no bridge");
+        return;
+    }
+    auto& view = *page().view;
+    for (auto _ : state) {
+        for (int i = 0; i < kCalls; ++i) {
+            auto result = view.stringByEvaluatingJavaScriptFromString("getVorndal()");
+            benchmark::DoNotOptimize(result);
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(roundTripOurs)->Name("BridgeRoundTrip1000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(roundTripBaseline)->Name("BridgeRoundTrip1000/baseline")->Unit(benchmark::kMillisecond);

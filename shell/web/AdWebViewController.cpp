@@ -1,0 +1,339 @@
+#include "shell/web/AdWebViewController.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "account/passport/LoginViewModel.h"
+#include "common/net/HTTPLogicDataBuilder.h"
+#include "common/session/LoginInfo.h"
+#include "common/ui/HUD.h"
+#include "common/ui/NoNetworkView.h"
+#include "common/util/GToolUtil.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/web/URL.h"
+#include "shell/web/WebBridge.h"
+
+namespace {
+
+// The operator's page for a service this card does not offer.
+std::string unsupportedPage() { return HTTPLogicDataBuilder::baseURL() + "/mobile/unsupport.html"; }
+
+bool isWholeInteger(const std::string& text) {
+    static const std::regex integer(R"(^\s*[+-]?[0-9]+\s*$)");
+    return std::regex_match(text, integer);
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The first file of the bundle's primary icon files.
+std::string appIcon() {
+    const auto& files = core::Bundle::mainBundle().infoDictionary().value(
+        core::Value::json_pointer("/CFBundleIcons/CFBundlePrimaryIcon/CFBundleIconFiles"), core::Value::array());
+    return files.is_array() && !files.empty() && files[0].is_string() ? files[0].get<std::string>() : std::string();
+}
+
+}  // namespace
+
+AdWebViewController::AdWebViewController() = default;
+
+AdWebViewController::AdWebViewController(std::string title) : SORefreshViewController(std::move(title)) {}
+
+void AdWebViewController::viewDidLoad() {
+    SORefreshViewController::viewDidLoad();
+    std::weak_ptr<AdWebViewController> weak = std::static_pointer_cast<AdWebViewController>(shared_from_this());
+
+    // Back and close share the bar's left side; close shows once the page has a history.
+    auto items = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 44));
+    auto back = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    back->setFrame(ui::Rect(0, 0, 56, 44));
+    back->setImage(ui::Image::imageNamed("back_arrow"), ui::ControlStateNormal);
+    back->imageEdgeInsets = ui::EdgeInsets{0, -15, 0, 0};
+    back->setTitle("返回", ui::ControlStateNormal);
+    back->titleEdgeInsets = ui::EdgeInsets{0, -15, 0, 0};
+    back->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    back->addTarget([weak](ui::Control&) { if (auto self = weak.lock()) self->clickedBackItem(); }, ui::ControlEventTouchUpInside);
+    auto close = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    close->setFrame(ui::Rect(56, 0, 44, 44));
+    close->setTitle("关闭", ui::ControlStateNormal);
+    close->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    close->setHidden(true);
+    close->addTarget([weak](ui::Control&) { if (auto self = weak.lock()) self->clickedCloseItem(); }, ui::ControlEventTouchUpInside);
+    items->addSubview(back);
+    items->addSubview(close);
+    backItem = back;
+    closeItem = close;
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(items));
+
+    easyWebView_ = std::make_shared<QuollWebView>(view()->bounds());
+    easyWebView_->autoresizingMask = ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight;
+    easyWebView_->setBackgroundColor(ui::Color::whiteColor());
+    view()->addSubview(easyWebView_);
+    attachToWebView();
+    bLoadDataFailed = false;
+
+    // Made for the bottom edge of the navigation bar; the screen shows the page alone.
+    const auto navigation = navigationController();
+    const auto bar = navigation ? navigation->navigationBar()->frame() : ui::Rect(0, 0, view()->bounds().size.width, 44);
+    progressView_ = std::make_shared<ui::ProgressView>(ui::Rect(0, bar.size.height - 2, bar.size.width, 2));
+    progressView_->autoresizingMask = ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin;
+
+    ReloadData();
+
+    auto& center = core::NotificationCenter::defaultCenter();
+    observations_.push_back(center.addObserver("POPTOROOTVIEWCONTROLLER", nullptr, [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->popToRoot();
+    }));
+    observations_.push_back(center.addObserver("SHARE_TEXT", nullptr, [weak](const core::Notification& n) {
+        if (auto self = weak.lock()) self->share(n.userInfo);
+    }));
+    observations_.push_back(center.addObserver("quollComrechargesucceed", nullptr, [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->ShowQuollPayResult(true);
+    }));
+    observations_.push_back(center.addObserver("quollComrechargefail", nullptr, [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->ShowQuollPayResult(false);
+    }));
+    observations_.push_back(center.addObserver("OTHER_DEIVCE_LOGIN", nullptr, [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->otherDeviceLogin();
+    }));
+}
+
+// Attached again on every appearance, so the gate, the progress and the expiry check keep working
+// after a modal screen (the pay screen) or a pushed one has gone.
+void AdWebViewController::viewWillAppear(bool animated) {
+    SORefreshViewController::viewWillAppear(animated);
+    std::weak_ptr<AdWebViewController> weak = std::static_pointer_cast<AdWebViewController>(shared_from_this());
+    lastPageObservation_ = core::NotificationCenter::defaultCenter().addObserver(
+        "kLAST_PAGE_NOTIFICATION", nullptr, [weak](const core::Notification&) {
+            if (auto self = weak.lock()) self->lastPageNotification();
+        });
+    attachToWebView();
+    if (bLoadDataFailed && easyWebView_) ReloadData();
+}
+
+void AdWebViewController::viewWillDisappear(bool animated) {
+    SORefreshViewController::viewWillDisappear(animated);
+    lastPageObservation_.remove();
+    detachFromWebView();
+}
+
+void AdWebViewController::viewDidDisappear(bool animated) { SORefreshViewController::viewDidDisappear(animated); }
+
+void AdWebViewController::attachToWebView() {
+    if (!easyWebView_) return;
+    auto self = std::static_pointer_cast<AdWebViewController>(shared_from_this());
+    easyWebView_->setRealDelegate(std::static_pointer_cast<web::WebViewDelegate>(self));
+    easyWebView_->scrollView()->setScrollDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+}
+
+void AdWebViewController::detachFromWebView() {
+    if (!easyWebView_) return;
+    easyWebView_->setRealDelegate({});
+    easyWebView_->scrollView()->setScrollDelegate({});
+}
+
+void AdWebViewController::ReloadData() {
+    if (GToolUtil::checkNetworkStatus() == 0) {
+        showNoNetworkView();
+        return;
+    }
+    loadPage(requestURLString.value_or(""));
+}
+
+void AdWebViewController::loadPage(const std::string& address) {
+    if (!easyWebView_) return;
+    if (isWholeInteger(address)) {
+        easyWebView_->loadHTMLString(address, address);
+        bLoadDataFailed = false;
+        return;
+    }
+    std::string page = address;
+    const auto& switches = LoginInfo::sharedInstance().onlineConfigDict;
+    if (const auto found = switches.find(address); found != switches.end() && found->second == "0") {
+        page = unsupportedPage();
+        setTitle("袋鼬移动");
+    }
+    easyWebView_->loadPage(page);
+    bLoadDataFailed = false;
+}
+
+void AdWebViewController::ShowQuollPayResult(bool paid) {
+    if (easyWebView_) easyWebView_->stringByEvaluatingJavaScriptFromString(paid ? "OnQuollVorndalinPay('0');" : "OnQuollVorndalinPay('1');");
+}
+
+void AdWebViewController::clickedBackItem() {
+    const bool closes = !lastURL || contains(*lastURL, "systemConfig/info/notice.html") ||
+                        contains(*lastURL, "mobile/free2.html") || contains(*lastURL, "mobile/free1.html") ||
+                        contains(*lastURL, unsupportedPage()) || isLastPage || !easyWebView_ || !easyWebView_->canGoBack();
+    if (closes) {
+        if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+        return;
+    }
+    easyWebView_->goBack();
+    if (auto close = closeItem.lock()) close->setHidden(false);
+}
+
+void AdWebViewController::clickedCloseItem() {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void AdWebViewController::lastPageNotification() { isLastPage = true; }
+
+void AdWebViewController::popToRoot() {
+    if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
+}
+
+void AdWebViewController::quollPanableWebView(QuollWebView&, ui::GestureRecognizer&) {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void AdWebViewController::TriggerRefresh() {}
+
+void AdWebViewController::setCookieName(const std::string& name, const std::string& value) {
+    if (easyWebView_) easyWebView_->setCookieName(name, value, std::nullopt);
+}
+
+void AdWebViewController::backWebView() { popToRoot(); }
+
+void AdWebViewController::goBack() {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void AdWebViewController::handleSwipes(ui::SwipeGestureRecognizer& recognizer) {
+    if (!easyWebView_) return;
+    if (recognizer.direction == ui::SwipeGestureRecognizer::Right && easyWebView_->canGoBack()) {
+        easyWebView_->goBack();
+    } else if (recognizer.direction == ui::SwipeGestureRecognizer::Left && easyWebView_->canGoForward()) {
+        easyWebView_->goForward();
+    }
+}
+
+bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& request, web::NavigationType) {
+    const std::string& address = request.URL;
+    if (address.starts_with("http")) HUD::showUIBlockingIndicator();
+    lastURL = address;
+    const auto& events = LoginInfo::sharedInstance().eventKeys;
+    if (const auto found = events.find(address); found != events.end() && !found->second.empty()) {
+        if (auto services = WebBridge::sharedBridge()->appServices()) services->event(found->second);
+    }
+    if (auto close = closeItem.lock()) close->setHidden(!webView.canGoBack());
+
+    if (contains(address, "mobile/login.html")) {
+        // The web session has expired: sign out and go back to the start, without showing the page.
+        auto& user = LoginInfo::sharedInstance();
+        user.loginPhone = std::string();
+        user.loginPassword = std::string();
+        LoginViewModel::clearUserData();
+        HUD::hideUIBlockingIndicator();
+        HUD::showToast(std::string("登录信息失效，请重新登录"));
+        core::NotificationCenter::defaultCenter().post("QZLogout");
+        popToRootLater(0.5, true);
+        return false;
+    }
+    if (contains(address, "mobile/index.html")) popToRootLater(0.5, true);
+
+    const auto url = web::URL::parse(address);
+    const bool jumpInDocument = url && url->fragment && url->withoutFragment() == webView.request().URL;
+    const bool loadable = url && (url->scheme == "http" || url->scheme == "https" || url->scheme == "file");
+    if (!jumpInDocument && loadable && request.mainDocumentURL == address) {
+        currentURL = address;
+        progressReset();
+    }
+    return true;
+}
+
+void AdWebViewController::webViewDidStartLoad(web::WebView&) {
+    ui::Application::sharedApplication().networkActivityIndicatorVisible = true;
+    ++loadingCount;
+    maxLoadCount = std::max(maxLoadCount, loadingCount);
+    if (progress_ < 0.1f) setProgress(0.1f);
+}
+
+void AdWebViewController::webViewDidFinishLoad(web::WebView& webView) {
+    HUD::hideUIBlockingIndicator();
+    ui::Application::sharedApplication().networkActivityIndicatorVisible = false;
+    bLoadDataFailed = false;
+    setTitle(webView.stringByEvaluatingJavaScriptFromString("document.title"));
+    if (loadingCount > 0) --loadingCount;
+    progressStep();
+    setProgress(1);
+}
+
+void AdWebViewController::webView(web::WebView&, const core::Error& error) {
+    HUD::hideUIBlockingIndicator();
+    ui::Application::sharedApplication().networkActivityIndicatorVisible = false;
+    bLoadDataFailed = true;
+    if (error.code == -1009) {
+        showNoNetworkView();
+    } else if (error.code != -999) {
+        HUD::showToast(core::stringMember(error.userInfo, "description"));
+    }
+    if (loadingCount > 0) --loadingCount;
+    progressStep();
+    setProgress(1);
+}
+
+// Only a reset (0) or a higher value moves the bar.
+void AdWebViewController::setProgress(float value) {
+    if (value != 0 && value <= progress_) return;
+    progress_ = value;
+    if (progressView_) progressView_->setProgress(value, true);
+}
+
+void AdWebViewController::progressStep() {
+    if (maxLoadCount == 0) return;  // a load that ended after a reset
+    const float step = progress_ + (0.5f - progress_) * static_cast<float>(loadingCount) / static_cast<float>(maxLoadCount);
+    setProgress(std::min(step, 0.5f));
+}
+
+void AdWebViewController::progressReset() {
+    loadingCount = 0;
+    maxLoadCount = 0;
+    setProgress(0);
+}
+
+void AdWebViewController::showNoNetworkView() {
+    if (!noNetworkView_) noNetworkView_ = NoNetworkView::view();
+    if (!noNetworkView_) return;
+    std::weak_ptr<AdWebViewController> weak = std::static_pointer_cast<AdWebViewController>(shared_from_this());
+    std::weak_ptr<NoNetworkView> overlay = noNetworkView_;
+    noNetworkView_->showNoNetworkViewAboveView(view(), [weak, overlay] {
+        if (auto shown = overlay.lock()) shown->hideNoNetworkView();
+        if (auto self = weak.lock()) self->ReloadData();
+    });
+}
+
+void AdWebViewController::share(const core::Value& userInfo) {
+    auto services = WebBridge::sharedBridge()->appServices();
+    if (!services) return;
+    services->event("fenxiang");
+    WebAppServices::ShareContent content;
+    content.text = core::stringMember(userInfo, "SHARETEXT");
+    content.link = core::stringMember(userInfo, "SHARELINK");
+    content.image = appIcon();
+    content.platforms = {"sina", "wxsession", "wxtimeline", "qq", "tencent"};
+    services->presentShareSheet(*this, content);
+}
+
+void AdWebViewController::otherDeviceLogin() {
+    HUD::showToast(std::string("您的账号已在别处登录，请重新登录。"));
+    auto& user = LoginInfo::sharedInstance();
+    user.loginPhone.reset();
+    user.loginPassword.reset();
+    LoginViewModel::clearUserData();
+    core::NotificationCenter::defaultCenter().post("QZLogout");
+    popToRootLater(2.0, false);
+}
+
+void AdWebViewController::popToRootLater(double seconds, bool animated) {
+    std::weak_ptr<AdWebViewController> weak = std::static_pointer_cast<AdWebViewController>(shared_from_this());
+    core::RunLoop::main().postDelayed(seconds, [weak, animated] {
+        auto self = weak.lock();
+        auto navigation = self ? self->navigationController() : nullptr;
+        if (navigation) navigation->popToRootViewControllerAnimated(animated);
+    });
+}

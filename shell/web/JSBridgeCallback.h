@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace web {
+class WebView;
+}
+
+// A page function that a page passed to a native method: native code calls it back with texts.
+class JSBridgeCallback {
+public:
+    // `funcID` must be in the bridge's own form (see isCallbackID): it is written into script.
+    JSBridgeCallback(std::string funcID, std::weak_ptr<web::WebView> webView);
+
+    // Whether a page's callback id has the form the injected script makes: "__cb" and digits.
+    static bool isCallbackID(const std::string& text);
+
+    const std::string& funcID() const { return funcID_; }
+    // The page forgets the function once it has run.
+    bool removeAfterExecute = false;
+
+    void execute();
+    void execute(const std::string& value);
+    void execute(const std::vector<std::string>& values);
+
+    // The script that calls the function with these values.
+    std::string script(const std::vector<std::string>& values) const;
+
+private:
+    std::string funcID_;
+    std::weak_ptr<web::WebView> webView_;
+};

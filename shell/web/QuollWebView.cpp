@@ -1,0 +1,42 @@
+#include "shell/web/QuollWebView.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/net/HTTPLogicDataBuilder.h"
+#include "common/session/CurrentSession.h"
+#include "common/util/MD5Addition.h"
+#include "platform/net/Cookie.h"
+#include "platform/net/CookieStore.h"
+#include "platform/web/URL.h"
+#include "shell/web/WebBridge.h"
+#include "shell/web/WebDomainPolicy.h"
+#include "shell/web/WebURLParseUtil.h"
+
+QuollWebView::QuollWebView() { setDelegate(proxy_); }
+
+QuollWebView::QuollWebView(ui::Rect frame) : web::WebView(frame) { setDelegate(proxy_); }
+
+void QuollWebView::loadPage(const std::string& address) {
+    setCookieName("nAppId", "37", address);
+    const auto& session = CurrentSession::sharedSession();
+    if (session.isAuthenticated()) {
+        std::string ctid = MD5Addition::stringFromMD5("IOS-APP").value_or("");
+        std::transform(ctid.begin(), ctid.end(), ctid.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        setCookieName("CTID", ctid, address);
+        setCookieName("AUTHKEY", session.AUTHKEY, address);
+        setCookieName("OPID", session.OPID.value_or(""), address);
+        setCookieName("JSESSIONID", session.JSESSIONID, address);
+    }
+    proxy_->registerInterface(WebBridge::sharedBridge(), "PerchNookInterface");
+    proxy_->registerInterface(WebBridge::sharedBridge(), "OnlineShopInterface");
+    // The loader escapes what a URL may not carry (blanks, non-ASCII) as UTF-8.
+    loadRequest(web::URLRequest{address, {}, {}});
+}
+
+void QuollWebView::setCookieName(const std::string& name, const std::string& value, const std::optional<std::string>& url) {
+    const auto domain = WebURLParseUtil::GetUrlDomainName(url && !url->empty() ? url : std::nullopt);
+    const auto target = web::URL::parse(domain ? *domain : HTTPLogicDataBuilder::baseURL());
+    if (!target || !WebDomainPolicy::isMakerHost(target->host)) return;
+    if (const auto cookie = net::Cookie::create(name, value, target->host, "/")) net::CookieStore::shared().setCookie(*cookie);
+}

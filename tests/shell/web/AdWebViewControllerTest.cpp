@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/session/LoginInfo.h"
+#include "common/ui/HUD.h"
+#include "common/ui/NoNetworkView.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "shell/web/AdWebViewController.h"
+#include "shell/web/WebBridge.h"
+#include "tests/shell/web/WebTestFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using testsupport::html;
+using testsupport::NotificationCounter;
+using testsupport::ScriptedReply;
+
+void advance(double seconds) {
+    testsupport::manualClock().advance(seconds);
+    core::RunLoop::main().runUntilIdle();
+}
+
+std::string toastText() {
+    const auto toast = HUD::getCurrentToast(HUD::rootView());
+    if (!toast) return {};
+    for (const auto& subview : toast->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(subview)) return label->text();
+    }
+    return {};
+}
+
+bool indicatorShown() {
+    const auto root = HUD::rootView();
+    if (!root) return false;
+    for (const auto& subview : root->subviews()) {
+        if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(subview); hud && !hud->isHidden() && hud->alpha() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two tabs' navigation stacks in a key window; pages come from the trusted loopback host.
+class AdWebViewControllerTest : public testsupport::WebTest {
+protected:
+    void SetUp() override {
+        WebTest::SetUp();
+        net::Reachability::shared().setProbe([] { return net::NetworkStatus::reachableViaWiFi; });
+        services = std::make_shared<testsupport::RecordingAppServices>();
+        WebBridge::sharedBridge()->setAppServices(services);
+        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 568));
+        nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        server.route("GET", "/page.html", html("<title>第一页</title><script>var paid = [];"
+                                               "function OnQuollVorndalinPay(code) { paid.push(code); }</script>"));
+        server.route("GET", "/second.html", html("<title>第二页</title>"));
+    }
+
+    std::shared_ptr<AdWebViewController> open(const std::string& address,
+                                              const std::shared_ptr<ui::NavigationController>& stack = nullptr) {
+        auto container = std::make_shared<AdWebViewController>("标题");
+        container->requestURLString = address;
+        container->hidesBottomBarWhenPushed = true;
+        (stack ? stack : nav)->pushViewController(container, true);
+        return container;
+    }
+    bool settled(const std::shared_ptr<AdWebViewController>& container) {
+        return waitFor([&] { return !container->easyWebView()->isLoading() && container->loadingCount == 0; });
+    }
+    std::shared_ptr<AdWebViewController> openLoaded(const std::string& path) {
+        auto container = open(server.url(path));
+        EXPECT_TRUE(settled(container));
+        return container;
+    }
+    static std::string js(const std::shared_ptr<AdWebViewController>& container, const std::string& script) {
+        return container->easyWebView()->stringByEvaluatingJavaScriptFromString(script);
+    }
+    bool isTop(const std::shared_ptr<ui::ViewController>& controller) const { return nav->topViewController() == controller; }
+
+    std::shared_ptr<testsupport::RecordingAppServices> services;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(AdWebViewControllerTest, ShowsThePageWithItsTitleAndBarButtons) {
+    auto container = openLoaded("/page.html");
+    EXPECT_EQ(container->title(), "第一页");
+    EXPECT_FALSE(container->bLoadDataFailed);
+    EXPECT_FLOAT_EQ(container->progress(), 1.0f);
+    EXPECT_DOUBLE_EQ(container->progressView()->progress(), 1.0);
+    EXPECT_FALSE(indicatorShown());
+    auto back = container->backItem.lock();
+    auto close = container->closeItem.lock();
+    ASSERT_TRUE(back && close);
+    EXPECT_EQ(back->titleForState(ui::ControlStateNormal), "返回");
+    EXPECT_EQ(close->titleForState(ui::ControlStateNormal), "关闭");
+    EXPECT_TRUE(close->isHidden());
+    EXPECT_EQ(container->easyWebView()->realDelegate().lock(), container);
+
+    // Close shows from the first request made with a page to go back to.
+    js(container, "location.href = '/second.html'");
+    ASSERT_TRUE(waitFor([&] { return container->title() == "第二页"; }));
+    EXPECT_TRUE(close->isHidden());
+    js(container, "location.href = '#top'");
+    EXPECT_FALSE(close->isHidden());
+}
+
+TEST_F(AdWebViewControllerTest, NumbersLoadAsTextAndSwitchedOffPagesAsTheUnsupportedPage) {
+    struct Case {
+        std::string address;
+        std::string asked;
+    };
+    const std::vector<Case> cases = {{"12345", "about:blank"}, {" -7 ", "about:blank"}, {"12a", "12a"}, {"1.5", "1.5"}};
+    for (const auto& c : cases) {
+        auto container = open(c.address);
+        ASSERT_TRUE(settled(container));
+        EXPECT_EQ(container->lastURL, c.asked) << c.address;
+        // A number is shown as the page's text; anything else is an address, and these load nothing.
+        EXPECT_EQ(container->bLoadDataFailed, c.asked != "about:blank") << c.address;
+        nav->popToRootViewControllerAnimated(false);
+    }
+    // Opened without an address, the screen just fails to load.
+    auto empty = std::make_shared<AdWebViewController>();
+    nav->pushViewController(empty, false);
+    ASSERT_TRUE(settled(empty));
+    EXPECT_TRUE(empty->bLoadDataFailed);
+    nav->popToRootViewControllerAnimated(false);
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    server.route("GET", "/mobile/unsupport.html", html("<p>不支持</p>"));
+    LoginInfo::sharedInstance().onlineConfigDict[server.url("/svc.html")] = "0";
+    auto container = open(server.url("/svc.html"));
+    EXPECT_EQ(container->title(), "袋鼬移动");
+    ASSERT_TRUE(settled(container));
+    EXPECT_EQ(server.requestsFor("/svc.html").size(), 0u);
+    EXPECT_EQ(server.requestsFor("/mobile/unsupport.html").size(), 1u);
+    container->clickedBackItem();
+    EXPECT_TRUE(isTop(nav->viewControllers().front()));
+}
+
+TEST_F(AdWebViewControllerTest, BackGoesThroughThePageHistoryUntilThePageEndsTheFlow) {
+    struct Case {
+        std::optional<std::string> lastURL;
+        bool lastPage;
+        bool history;
+        bool closes;
+    };
+    const std::string base = server.url("");
+    const std::vector<Case> cases = {
+        {base + "/second.html", false, true, false},
+        {std::nullopt, false, true, true},
+        {base + "/systemConfig/info/notice.html?id=1", false, true, true},
+        {base + "/mobile/free1.html", false, true, true},
+        {base + "/mobile/free2.html", false, true, true},
+        {base + "/mobile/unsupport.html", false, true, true},
+        {base + "/second.html", true, true, true},
+        {base + "/second.html", false, false, true},
+    };
+    for (const auto& c : cases) {
+        auto container = openLoaded("/page.html");
+        if (c.history) {
+            js(container, "location.href = '/second.html'");
+            ASSERT_TRUE(waitFor([&] { return container->title() == "第二页" && container->loadingCount == 0; }));
+        }
+        container->lastURL = c.lastURL;
+        container->isLastPage = c.lastPage;
+        container->closeItem.lock()->setHidden(true);
+        container->clickedBackItem();
+        EXPECT_EQ(!isTop(container), c.closes) << c.lastURL.value_or("nil");
+        if (!c.closes) {
+            ASSERT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
+            EXPECT_FALSE(container->closeItem.lock()->isHidden());
+            container->clickedCloseItem();
+            EXPECT_FALSE(isTop(container));
+        }
+        nav->popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(AdWebViewControllerTest, TheGateReportsEventsAndLetsBridgeCallsThroughQuietly) {
+    LoginInfo::sharedInstance().eventKeys[server.url("/second.html")] = "evt_second";
+    LoginInfo::sharedInstance().eventKeys[server.url("/page.html")] = "";
+    auto container = openLoaded("/page.html");
+    EXPECT_TRUE(services->events.empty());
+    js(container, "location.href = '/second.html'");
+    ASSERT_TRUE(waitFor([&] { return container->title() == "第二页" && container->loadingCount == 0; }));
+    EXPECT_EQ(services->events, std::vector<std::string>{"evt_second"});
+
+    // A bridge call is the last address and updates close, but shows no indicator and keeps the progress.
+    container->closeItem.lock()->setHidden(true);
+    EXPECT_EQ(js(container, "PerchNookInterface.getVorndal()"), "ios_vornDal");
+    EXPECT_EQ(container->lastURL, "easy-js:PerchNookInterface:getVorndal");
+    EXPECT_FALSE(container->closeItem.lock()->isHidden());
+    EXPECT_FALSE(indicatorShown());
+    EXPECT_FLOAT_EQ(container->progress(), 1.0f);
+
+    // So does a jump inside the document.
+    js(container, "location.href = '#part'");
+    EXPECT_EQ(container->lastURL, server.url("/second.html#part"));
+    EXPECT_FLOAT_EQ(container->progress(), 1.0f);
+}
+
+TEST_F(AdWebViewControllerTest, ProgressClimbsFromATenthToFullAndNeverBreaks) {
+    auto container = openLoaded("/page.html");
+    auto& view = *container->easyWebView();
+    const web::URLRequest next{server.url("/next.html"), server.url("/next.html"), server.url("/page.html")};
+    EXPECT_TRUE(container->webView(view, next, web::NavigationType::Other));
+    EXPECT_EQ(container->currentURL, next.URL);
+    EXPECT_FLOAT_EQ(container->progress(), 0.0f);
+    container->webViewDidStartLoad(view);
+    EXPECT_FLOAT_EQ(container->progress(), 0.1f);
+    container->webViewDidStartLoad(view);
+    EXPECT_EQ(container->maxLoadCount, 2u);
+    container->webView(view, core::Error{"web", -999, core::Value::object()});
+    EXPECT_FLOAT_EQ(container->progress(), 1.0f);
+    container->webViewDidStartLoad(view);  // a lower value waits for the next reset
+    EXPECT_FLOAT_EQ(container->progress(), 1.0f);
+
+    // A frame inside the page does not reset it.
+    const web::URLRequest frame{server.url("/frame.html"), server.url("/page.html"), server.url("/page.html")};
+    container->webView(view, frame, web::NavigationType::Other);
+    EXPECT_FLOAT_EQ(container->progress(), 1.0f);
+
+    // A load that ends after a reset neither wraps the counter nor divides by zero.
+    container->webView(view, next, web::NavigationType::Other);
+    container->webView(view, core::Error{"web", -999, core::Value::object()});
+    container->webViewDidFinishLoad(view);
+    EXPECT_EQ(container->loadingCount, 0u);
+    EXPECT_FALSE(std::isnan(container->progress()));
+    EXPECT_FLOAT_EQ(container->progress(), 1.0f);
+}
+
+TEST_F(AdWebViewControllerTest, ASignInRedirectSignsTheSubscriberOutWithoutShowingThePage) {
+    server.route("GET", "/account.html", ScriptedReply{}.withStatus(302).withHeader("Location", "/mobile/login.html?from=x"));
+    auto& user = LoginInfo::sharedInstance();
+    user.loginPhone = "13800000000";
+    user.loginPassword = "secret";
+    user.userID = "u1";
+    NotificationCounter logout("QZLogout");
+    auto container = openLoaded("/page.html");
+    js(container, "location.href = '/account.html'");
+    ASSERT_TRUE(waitFor([&] { return logout.count == 1 && container->loadingCount == 0; }));
+
+    EXPECT_EQ(user.loginPhone, "");
+    EXPECT_EQ(user.loginPassword, "");
+    EXPECT_EQ(user.userID, "");
+    EXPECT_EQ(toastText(), "登录信息失效，请重新登录");
+    EXPECT_FALSE(indicatorShown());
+    EXPECT_TRUE(server.requestsFor("/mobile/login.html").empty());
+    EXPECT_EQ(js(container, "document.title"), "第一页");
+    advance(0.4);
+    EXPECT_TRUE(isTop(container));
+    advance(0.1);
+    EXPECT_FALSE(isTop(container));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(AdWebViewControllerTest, TheStartPageLoadsAndReturnsToTheRoot) {
+    server.route("GET", "/mobile/index.html", html("<title>首页</title>"));
+    auto container = openLoaded("/page.html");
+    js(container, "location.href = '/mobile/index.html'");
+    ASSERT_TRUE(waitFor([&] { return !server.requestsFor("/mobile/index.html").empty(); }));
+    advance(0.5);
+    EXPECT_FALSE(isTop(container));
+}
+
+TEST_F(AdWebViewControllerTest, EveryOpenContainerHearsThePayResultAndPopToRoot) {
+    auto second = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    auto first = openLoaded("/page.html");
+    auto other = open(server.url("/page.html"), second);
+    ASSERT_TRUE(settled(other));
+
+    core::NotificationCenter::defaultCenter().post("quollComrechargesucceed");
+    core::NotificationCenter::defaultCenter().post("quollComrechargefail");
+    EXPECT_EQ(js(first, "paid.join(',')"), "0,1");
+    EXPECT_EQ(js(other, "paid.join(',')"), "0,1");
+
+    // A page ends every flow through the bridge.
+    js(first, "PerchNookInterface.finish()");
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(second->viewControllers().size(), 1u);
+
+    // Before the view loads there is no page to tell.
+    std::make_shared<AdWebViewController>()->ShowQuollPayResult(true);
+}
+
+TEST_F(AdWebViewControllerTest, AnAccountUsedElsewhereSignsOutAndClosesLater) {
+    auto& user = LoginInfo::sharedInstance();
+    user.loginPhone = "13800000000";
+    user.loginPassword = "secret";
+    NotificationCounter logout("QZLogout");
+    auto container = openLoaded("/page.html");
+    js(container, "PerchNookInterface.login()");
+    EXPECT_EQ(user.loginPhone, std::nullopt);
+    EXPECT_EQ(user.loginPassword, std::nullopt);
+    EXPECT_EQ(logout.count, 1);
+    EXPECT_EQ(toastText(), "您的账号已在别处登录，请重新登录。");
+    advance(1.9);
+    EXPECT_TRUE(isTop(container));
+    advance(0.1);
+    EXPECT_FALSE(isTop(container));
+
+    // A screen gone before the delay leaves nothing to do.
+    std::weak_ptr<AdWebViewController> gone = openLoaded("/page.html");
+    gone.lock()->clickedCloseItem();
+    core::NotificationCenter::defaultCenter().post("OTHER_DEIVCE_LOGIN");
+    ASSERT_TRUE(waitFor([&] { return gone.expired(); }));
+    advance(2);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(AdWebViewControllerTest, OnlyTheScreenOnTopTakesTheLastPageAndModalsDoNotDetachIt) {
+    auto below = openLoaded("/page.html");
+    auto above = openLoaded("/page.html");
+    EXPECT_EQ(below->easyWebView()->realDelegate().lock(), nullptr);
+    js(above, "PerchNookInterface.lastStepPage()");
+    EXPECT_TRUE(above->isLastPage);
+    EXPECT_FALSE(below->isLastPage);
+
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(below->easyWebView()->realDelegate().lock(), below);
+    js(below, "PerchNookInterface.lastStepPage()");
+    EXPECT_TRUE(below->isLastPage);
+
+    // After a modal screen (the pay screen) the gate runs again: a sign-in redirect is still caught.
+    auto modal = std::make_shared<ui::ViewController>();
+    nav->presentViewController(modal, false);
+    EXPECT_EQ(below->easyWebView()->realDelegate().lock(), nullptr);
+    modal->dismissViewControllerAnimated(false);
+    advance(1);
+    EXPECT_EQ(below->easyWebView()->realDelegate().lock(), below);
+    NotificationCounter logout("QZLogout");
+    js(below, "location.href = '/mobile/login.html'");
+    EXPECT_EQ(logout.count, 1);
+}
+
+TEST_F(AdWebViewControllerTest, SharingReportsTheEventAndOpensTheSheet) {
+    auto container = openLoaded("/page.html");
+    js(container, "PerchNookInterface.share('', '来看看', 'http://s.example/a', 'http://s.example/i.png')");
+    EXPECT_EQ(services->events, std::vector<std::string>{"fenxiang"});
+    ASSERT_EQ(services->shares.size(), 1u);
+    EXPECT_EQ(services->shares[0].text, "来看看");
+    EXPECT_EQ(services->shares[0].link, "http://s.example/a");
+    EXPECT_EQ(services->shares[0].image, "AppIcon60x60");
+    EXPECT_EQ(services->shares[0].platforms, (std::vector<std::string>{"sina", "wxsession", "wxtimeline", "qq", "tencent"}));
+}
+
+TEST_F(AdWebViewControllerTest, WithoutANetworkTheOverlayOffersARetry) {
+    net::Reachability::shared().setProbe([] { return net::NetworkStatus::notReachable; });
+    auto container = open(server.url("/page.html"));
+    core::RunLoop::main().runUntilIdle();
+    std::shared_ptr<NoNetworkView> overlay;
+    for (const auto& subview : container->view()->subviews()) {
+        if (auto found = std::dynamic_pointer_cast<NoNetworkView>(subview)) overlay = found;
+    }
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    net::Reachability::shared().setProbe([] { return net::NetworkStatus::reachableViaWiFi; });
+    overlay->didPressRetry();
+    EXPECT_EQ(overlay->superview(), nullptr);
+    ASSERT_TRUE(settled(container));
+    EXPECT_EQ(container->title(), "第一页");
+
+    // A failed load: no connection shows the overlay again, other failures their description.
+    const std::string closed = "http://127.0.0.1:1/page.html";
+    container->loadPage(closed);
+    ASSERT_TRUE(settled(container));
+    EXPECT_TRUE(container->bLoadDataFailed);
+    EXPECT_EQ(toastText(), "未能连接到服务器。");
+    EXPECT_EQ(overlay->superview(), nullptr);
+    container->loadPage(closed);
+    net::Reachability::shared().setProbe([] { return net::NetworkStatus::notReachable; });
+    ASSERT_TRUE(settled(container));
+    EXPECT_EQ(overlay->superview(), container->view());
+
+    // Shown again with the failure noted, the screen reloads.
+    net::Reachability::shared().setProbe([] { return net::NetworkStatus::reachableViaWiFi; });
+    overlay->hideNoNetworkView();
+    auto modal = std::make_shared<ui::ViewController>();
+    nav->presentViewController(modal, false);
+    modal->dismissViewControllerAnimated(false);
+    advance(1);
+    ASSERT_TRUE(settled(container));
+    EXPECT_FALSE(container->bLoadDataFailed);
+    EXPECT_EQ(server.requestsFor("/page.html").size(), 2u);
+}
+
+TEST_F(AdWebViewControllerTest, ForeignPagesGetNeitherCookiesNorTheBridge) {
+    server.route("GET", "/foreign.html", html("<script>var bridge = typeof window.PerchNookInterface;</script>"));
+    auto container = open(foreignURL("/foreign.html"));
+    ASSERT_TRUE(settled(container));
+    EXPECT_EQ(js(container, "bridge"), "undefined");
+    EXPECT_EQ(server.requestsFor("/foreign.html").at(0).header("Cookie"), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/Value.h"
+#include "shell/web/WebAppServices.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace testsupport {
+
+inline ScriptedReply html(std::string body) {
+    return ScriptedReply{}.withBody(std::move(body)).withContentType("text/html; charset=utf-8");
+}
+
+// The app's side of the web pages, recording what it was asked.
+class RecordingAppServices : public WebAppServices {
+public:
+    std::vector<std::vector<std::optional<std::string>>> payments;
+    std::vector<std::string> openedURLs;
+    std::vector<std::string> events;
+    std::vector<ShareContent> shares;
+    bool openAnswer = false;
+
+    void quollVorndalinPay(const std::optional<std::string>& a, const std::optional<std::string>& b,
+                           const std::optional<std::string>& c, const std::optional<std::string>& d,
+                           const std::optional<std::string>& e, const std::optional<std::string>& f) override {
+        payments.push_back({a, b, c, d, e, f});
+    }
+    bool handleOpenURL(const std::string& url) override {
+        openedURLs.push_back(url);
+        return openAnswer;
+    }
+    void event(const std::string& eventId) override { events.push_back(eventId); }
+    void presentShareSheet(ui::ViewController&, const ShareContent& content) override { shares.push_back(content); }
+};
+
+// Counts the posts of one notification.
+struct NotificationCounter {
+    explicit NotificationCounter(std::string name)
+        : observation(core::NotificationCenter::defaultCenter().addObserver(
+              std::move(name), nullptr, [this](const core::Notification& n) {
+                  ++count;
+                  last = n.userInfo;
+              })) {}
+    int count = 0;
+    core::Value last;
+    core::Observation observation;
+};
+
+// The web pages come from a loopback server at 127.0.0.1, which the app's settings of this process
+// (written before anything reads them) trust: it is the bridge's allow-list, the maker's domain and
+// the operator platform. "localhost" reaches the same server as a host nobody trusts.
+class WebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto resources = core::Sandbox::tmp() / "resources";
+        std::filesystem::create_directories(resources);
+        std::ofstream(resources / "Info.json") << R"({"CFBundleIdentifier":"com.vorndal.selfservice",)"
+                                               << R"("CFBundleIcons":{"CFBundlePrimaryIcon":{"CFBundleIconFiles":["AppIcon60x60"]}}})";
+        const core::Value settings = {
+            {"operatorPlatform", {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}}},
+            {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
+            {"web", {{"makerDomain", "127.0.0.1"}, {"bridgeHosts", {"127.0.0.1"}}}},
+        };
+        std::ofstream(resources / "settings.json") << settings.dump();
+        ::setenv("VORNDAL_RESOURCES", resources.c_str(), 1);
+    }
+
+    // The same path on the host nobody trusts.
+    std::string foreignURL(const std::string& path) const {
+        return "http://localhost:" + std::to_string(server.port()) + path;
+    }
+
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
+
+    LoopbackServer server;
+};
+
+}  // namespace testsupport
