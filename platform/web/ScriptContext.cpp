@@ -3,29 +3,16 @@
 #include <cstdlib>
 #include <duktape.h>
 
+#include "platform/core/Utf8.h"
+
 namespace web {
 namespace {
 
 // Reached only if an error escapes every protected call, which the callers never allow.
 void fatal(void*, const char*) { std::abort(); }
 
-void appendCodePoint(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+// Surrogate halves are written in their three-byte form, which is how the engine keeps them.
+void appendCodePoint(std::string& out, unsigned cp) { out += core::Utf8::encode(static_cast<char32_t>(cp)); }
 
 constexpr unsigned kReplacement = 0xFFFD;
 constexpr unsigned kInvalid = 0xFFFFFFFF;
