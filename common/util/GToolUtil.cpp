@@ -16,6 +16,7 @@
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/core/TimeZone.h"
 #include "platform/core/Utf8.h"
 #include "platform/crypto/Md5.h"
@@ -40,20 +41,6 @@ bool isBlank(char32_t c) {
 // Blanks and line ends.
 bool isBlankOrLineEnd(char32_t c) {
     return isBlank(c) || (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
 }
 
 bool isUnreserved(unsigned char c) {
@@ -202,7 +189,7 @@ core::Value GToolUtil::parsetUrl(std::string_view text) {
     const std::size_t mark = text.find('?');
     if (mark != std::string_view::npos && mark + 1 < text.size()) query = text.substr(mark + 1);
     core::Value result = core::Value::object();
-    for (const std::string_view piece : split(query, '&')) {
+    for (const std::string_view piece : core::split(query, '&')) {
         const std::size_t equals = piece.find('=');
         if (equals == std::string_view::npos) {
             result[std::string(piece)] = " ";
@@ -290,7 +277,7 @@ std::optional<std::string> GToolUtil::getProductPic(const std::optional<std::str
                                                     std::string_view type, int index) {
     if (!productId) return std::nullopt;
     const std::string id = productId->substr(0, productId->find('R'));
-    const auto parts = split(id, '-');
+    const auto parts = core::split(id, '-');
     const std::string_view first = parts.size() >= 3 ? parts[0] : std::string_view();
     const std::string_view second = parts.size() >= 3 ? parts[1] : std::string_view();
     std::string suffix;
@@ -351,8 +338,8 @@ std::string GToolUtil::stringFromTimeInterval(double seconds) {
 }
 
 int GToolUtil::compareVersion(std::string_view a, std::string_view b) {
-    const auto first = split(a, '.');
-    const auto second = split(b, '.');
+    const auto first = core::split(a, '.');
+    const auto second = core::split(b, '.');
     for (std::size_t i = 0; i < std::max(first.size(), second.size()); ++i) {
         const int x = i < first.size() ? core::intFromText(first[i]) : 0;
         const int y = i < second.size() ? core::intFromText(second[i]) : 0;

@@ -2,22 +2,9 @@
 
 #include <vector>
 
+#include "platform/core/Text.h"
 #include "platform/core/Utf8.h"
 #include "platform/net/Url.h"
-
-namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
-}  // namespace
 
 std::string UrlEncode::urlencode(std::string_view text) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -48,8 +35,8 @@ std::optional<std::string> UrlEncode::URLDecodedString(std::string_view text) {
 core::Value UrlEncode::queryParameters(std::string_view text) {
     core::Value parameters = core::Value::object();
     const std::string_view firstLine = text.substr(0, text.find('\n'));
-    for (std::string_view pair : split(firstLine, '&')) {
-        const std::vector<std::string_view> parts = split(pair, '=');
+    for (std::string_view pair : core::split(firstLine, '&')) {
+        const std::vector<std::string_view> parts = core::split(pair, '=');
         const std::string key(parts[0]);
         const std::optional<std::string> value = parts.size() > 1 ? URLDecodedString(parts[1]) : std::string();
         if (value) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/util/UrlEncode.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ std::string escape(std::string_view text, bool component) {
     return out;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
 }  // namespace
 
 std::string XQueryComponents::stringByEncodingURLFormat(std::string_view text) { return escape(text, false); }
@@ -55,8 +46,8 @@ std::optional<std::string> XQueryComponents::stringByDecodingURLFormat(std::stri
 
 core::Value XQueryComponents::dictionaryFromQueryComponents(std::string_view text) {
     core::Value dictionary = core::Value::object();
-    for (std::string_view piece : split(text, '&')) {
-        const std::vector<std::string_view> parts = split(piece, '=');
+    for (std::string_view piece : core::split(text, '&')) {
+        const std::vector<std::string_view> parts = core::split(piece, '=');
         if (parts.size() < 2) continue;
         const auto key = stringByDecodingURLFormat(parts[0]);
         const auto value = stringByDecodingURLFormat(parts[1]);
