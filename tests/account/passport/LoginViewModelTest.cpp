@@ -18,6 +18,7 @@
 #include "platform/core/UserDefaults.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 
+using testsupport::NotificationCounter;
 using testsupport::OperatorPlatformTest;
 
 namespace {
@@ -121,7 +122,7 @@ TEST_F(LoginViewModelTest, NoReplyAnnouncesTheFailureWithoutCompleting) {
 TEST_F(LoginViewModelTest, AutoSignInRunsThePassportStageFromTheStoredCredentials) {
     ASSERT_TRUE(StoredCredentials::store("alice", "secret"));
     routePassport(R"({"msgcode":1,"sessionId":"S1","info":{"isMobileAuthed":true}})");
-    Counter announced("LoginInfo");
+    NotificationCounter announced("LoginInfo");
     std::optional<core::Value> completed;
     LoginViewModel::autoLogin([&](const core::Value& credentials) { completed = credentials; });
     EXPECT_TRUE(indicatorShown());
@@ -176,7 +177,7 @@ TEST_F(LoginViewModelTest, AutoSignInDoesNothingWithoutBothCredentials) {
 TEST_F(LoginViewModelTest, AFailedPassportStageOnlyHidesTheIndicator) {
     ASSERT_TRUE(StoredCredentials::store("alice", "secret"));
     routePassport(R"({"msgcode":0,"message":"refused"})");
-    Counter announced("LoginInfo");
+    NotificationCounter announced("LoginInfo");
     bool completed = false;
     LoginViewModel::autoLogin([&](const core::Value&) { completed = true; });
     ASSERT_TRUE(waitFor([&] { return server.requestsFor("/passport/login/getValidateInfo.do").size() == 1; }));
@@ -266,7 +267,7 @@ TEST_F(LoginViewModelTest, TheUserInfoQueryGoesThroughTheExpiryCheck) {
     ASSERT_TRUE(StoredCredentials::store("alice", "secret"));
     LoginInfo::sharedInstance().loginPhone = "13800000000";
     server.route("GET", "/platform/personal/center/user/info", json(R"({"code":1310})"));
-    Counter logout("QZLogout");
+    NotificationCounter logout("QZLogout");
     got.reset();
     LoginViewModel::queryUserInfoBlock([&](std::optional<core::Value> reply) { got = std::move(reply); });
     ASSERT_TRUE(waitFor([&] { return logout.count == 1; }));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/core/RunLoop.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 
+using testsupport::NotificationCounter;
 using testsupport::OperatorPlatformTest;
 
 namespace {
@@ -59,7 +61,7 @@ TEST_F(HTTPLogicDataBuilderTest, ExpiryCodesOnAGetSignOutOnceAndNeverReachTheCom
         signIn();
         const auto toastsBefore = toasts().size();
         server.route("GET", "/platform/index/1/0", json(c.body));
-        Counter logout("QZLogout");
+        NotificationCounter logout("QZLogout");
         Delivery delivery;
         HTTPLogicDataBuilder::getTopAdsDataFromServerFinishBlock(delivery.completion());
         ASSERT_TRUE(waitFor([&] { return logout.count > 0; }));
@@ -102,7 +104,7 @@ TEST_F(HTTPLogicDataBuilderTest, OtherGetRepliesReachTheCompletionAsTheyCame) {
         {json(R"({"code":0})", 201), std::nullopt},
     };
     signIn();
-    Counter logout("QZLogout");
+    NotificationCounter logout("QZLogout");
     for (auto& c : cases) {
         SCOPED_TRACE(c.reply.body + " / " + std::to_string(c.reply.status));
         server.route("GET", "/reply", c.reply);
@@ -119,7 +121,7 @@ TEST_F(HTTPLogicDataBuilderTest, OtherGetRepliesReachTheCompletionAsTheyCame) {
 TEST_F(HTTPLogicDataBuilderTest, APostReplyWithAnExpiryCodeIsHandedOverUnchanged) {
     signIn();
     server.route("POST", "/platform/base/identity/login", json(R"({"code":1013,"msg":"expired"})"));
-    Counter logout("QZLogout");
+    NotificationCounter logout("QZLogout");
     Delivery delivery;
     HTTPLogicDataBuilder::loginVorndalWithAccount("alice", "secret", delivery.completion());
     ASSERT_TRUE(waitFor([&] { return delivery.called; }));
@@ -219,8 +221,12 @@ TEST_F(HTTPLogicDataBuilderTest, BuildersSendTheirFieldsOnTheWire) {
               "account=alice%26x%3D1&password=" + digest + "&source=0");
     const auto agent = server.requestsFor("/agent/platform/agentuser/login");
     ASSERT_EQ(agent.size(), 2u);
-    EXPECT_EQ(agent[0].body, "account=13800000000&password=" + digest + "&source=0&version=7");
-    EXPECT_EQ(agent[1].body, "account=13800000000&password=" + digest + "&source=0&channel=appstore&version=7");
+    // The two sign-ins travel at once, so they may arrive in either order.
+    std::vector<std::string> agentBodies{agent[0].body, agent[1].body};
+    std::sort(agentBodies.begin(), agentBodies.end());
+    EXPECT_EQ(agentBodies, (std::vector<std::string>{
+                               "account=13800000000&password=" + digest + "&source=0&channel=appstore&version=7",
+                               "account=13800000000&password=" + digest + "&source=0&version=7"}));
     const auto orders = server.requestsFor("/platform/product/order/user/batch/order");
     ASSERT_EQ(orders.size(), 2u);
     std::vector<std::string> bodies{orders[0].body, orders[1].body};

@@ -2,24 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/ui/HUD.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Sandbox.h"
 #include "platform/core/Value.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NotificationCounter.h"
+#include "tests/support/TestResources.h"
 
 namespace testsupport {
 
@@ -29,17 +26,15 @@ namespace testsupport {
 class OperatorPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto resources = core::Sandbox::tmp() / "resources";
-        std::filesystem::create_directories(resources);
-        std::ofstream(resources / "Info.json")
-            << R"({"CFBundleIdentifier":"com.vorndal.selfservice","CFBundleVersion":"7"})";
-        const core::Value settings = {
-            {"operatorPlatform",
-             {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}, {"forumURL", "https://bbs.vorndal.example"}}},
-            {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
-        };
-        std::ofstream(resources / "settings.json") << settings.dump();
-        ::setenv("VORNDAL_RESOURCES", resources.c_str(), 1);
+        useResources(
+            {
+                {"operatorPlatform",
+                 {{"baseURL", server.url("")},
+                  {"agentURL", server.url("/agent")},
+                  {"forumURL", "https://bbs.vorndal.example"}}},
+                {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
+            },
+            {{"CFBundleIdentifier", "com.vorndal.selfservice"}, {"CFBundleVersion", "7"}});
 
         // A screen for the toasts and the blocking indicator to land on.
         window = std::make_shared<ui::Window>();
@@ -66,19 +61,6 @@ protected:
 
     // Runs the main loop until `done` or a few seconds have passed.
     static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
-
-    // Counts the posts of one notification.
-    struct Counter {
-        explicit Counter(std::string name)
-            : observation(core::NotificationCenter::defaultCenter().addObserver(
-                  std::move(name), nullptr, [this](const core::Notification& n) {
-                      ++count;
-                      last = n.userInfo;
-                  })) {}
-        int count = 0;
-        core::Value last;
-        core::Observation observation;
-    };
 
     static ScriptedReply json(std::string body, int status = 200) {
         return ScriptedReply{}.withStatus(status).withBody(std::move(body)).withContentType("application/json");

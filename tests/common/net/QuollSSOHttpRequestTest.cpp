@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +12,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestResources.h"
 
 using testsupport::LoopbackServer;
 using testsupport::ReceivedRequest;
@@ -62,15 +61,7 @@ ScriptedReply granted(const std::string& location) {
 class QuollSSOHttpRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto source = std::filesystem::path(__FILE__).parent_path() / "../../../resources";
-        core::Value settings = core::Value::parse(std::ifstream(source / "settings.json"));
-        settings["requestLayer"]["ssoTicketService"] = server.url("");
-        settings["requestLayer"]["storeBase"] = kStore;
-        const auto resources = core::Sandbox::tmp() / "resources";
-        std::filesystem::create_directories(resources);
-        std::filesystem::copy_file(source / "Info.json", resources / "Info.json");
-        std::ofstream(resources / "settings.json") << settings.dump();
-        ::setenv("VORNDAL_RESOURCES", resources.c_str(), 1);
+        testsupport::useResources({{"requestLayer", {{"ssoTicketService", server.url("")}, {"storeBase", kStore}}}});
     }
 
     // Starts a request and runs the loop until the delegate heard of it, or for a moment when it

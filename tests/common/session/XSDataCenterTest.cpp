@@ -24,6 +24,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NotificationCounter.h"
 
 using testsupport::LoopbackServer;
 using testsupport::ReceivedRequest;
@@ -348,9 +349,7 @@ TEST_F(XSDataCenterTest, ASignInStartedDuringTheBindingStepCancelsItToo) {
 }
 
 TEST_F(XSDataCenterTest, TheOperatorStageOutcomeRemembersOrLetsGoOfTheUser) {
-    int listUpdates = 0;
-    auto watch = core::NotificationCenter::defaultCenter().addObserver(
-        "userListUpdated", nullptr, [&](const core::Notification&) { ++listUpdates; });
+    testsupport::NotificationCounter listUpdates("userListUpdated");
     auto& notifications = core::NotificationCenter::defaultCenter();
     auto& defaults = core::UserDefaults::standard();
     center.lastPassport = "earlier";
@@ -360,7 +359,7 @@ TEST_F(XSDataCenterTest, TheOperatorStageOutcomeRemembersOrLetsGoOfTheUser) {
     EXPECT_EQ(XSUserInfo::getAllUserInfo()[0]->passport, "vorndal01");
     EXPECT_EQ(defaults.stringForKey("account"), "vorndal01");
     EXPECT_EQ(center.lastPassport, "");
-    EXPECT_EQ(listUpdates, 1);
+    EXPECT_EQ(listUpdates.count, 1);
 
     notifications.post("QZLoginFailed");
     EXPECT_EQ(center.lastPassport, "vorndal01");
@@ -372,6 +371,6 @@ TEST_F(XSDataCenterTest, TheOperatorStageOutcomeRemembersOrLetsGoOfTheUser) {
     EXPECT_EQ(defaults.stringForKey("account"), "");
 
     notifications.post("QZLoginFinished");  // nobody to remember
-    EXPECT_EQ(listUpdates, 1);
+    EXPECT_EQ(listUpdates.count, 1);
     EXPECT_EQ(XSUserInfo::getAllUserInfo().size(), 1u);
 }

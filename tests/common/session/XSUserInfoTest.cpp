@@ -10,9 +10,9 @@
 
 #include "common/session/XSDataCenter.h"
 #include "platform/core/KeyedArchive.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/crypto/Base64.h"
+#include "tests/support/NotificationCounter.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ std::string entryFor(const std::string& passport) {
 
 class XSUserInfoTest : public testing::Test {
 protected:
-    int listUpdates = 0;
-    core::Observation watch = core::NotificationCenter::defaultCenter().addObserver(
-        "userListUpdated", nullptr, [this](const core::Notification&) { ++listUpdates; });
+    testsupport::NotificationCounter listUpdates{"userListUpdated"};
 };
 
 using List = std::vector<std::string>;
@@ -64,7 +62,7 @@ TEST_F(XSUserInfoTest, SavingKeepsNewestFirstOnePerPassportAndAtMostFive) {
     record("p3")->saveUserInfo();  // moved to the front, not doubled
     EXPECT_EQ(remembered(), (List{"p3", "p6", "p5", "p4", "p2"}));
     EXPECT_EQ(account(), "p3");
-    EXPECT_EQ(listUpdates, 7);
+    EXPECT_EQ(listUpdates.count, 7);
 
     record("P3")->saveUserInfo();  // passports compare case-sensitively
     EXPECT_EQ(remembered(), (List{"P3", "p3", "p6", "p5", "p4"}));
@@ -79,14 +77,14 @@ TEST_F(XSUserInfoTest, SavingEmptiesTheLastPassport) {
 TEST_F(XSUserInfoTest, ARecordWithoutPassportStoresNothingButStillPosts) {
     record("p1")->saveUserInfo();
     XSDataCenter::getInstance().lastPassport = "earlier";
-    listUpdates = 0;
+    listUpdates.count = 0;
 
     record("")->saveUserInfo();
 
     EXPECT_EQ(remembered(), (List{"p1"}));
     EXPECT_EQ(account(), "p1");
     EXPECT_EQ(XSDataCenter::getInstance().lastPassport, "");
-    EXPECT_EQ(listUpdates, 1);
+    EXPECT_EQ(listUpdates.count, 1);
 }
 
 TEST_F(XSUserInfoTest, OnlyThePassportIsStored) {
@@ -123,26 +121,26 @@ TEST_F(XSUserInfoTest, AnOverlongOrDamagedStoredListIsMendedByTheNextSave) {
 TEST_F(XSUserInfoTest, SaveIfExistTouchesOnlyARememberedPassport) {
     for (const char* passport : {"p1", "p2", "p3"}) record(passport)->saveUserInfo();
     core::UserDefaults::standard().setObject("p2", "account");
-    listUpdates = 0;
+    listUpdates.count = 0;
 
     XSDataCenter::getInstance().lastPassport = "earlier";
     record("absent")->saveUserInfoIfExist();
     EXPECT_EQ(remembered(), (List{"p3", "p2", "p1"}));
-    EXPECT_EQ(listUpdates, 0);
+    EXPECT_EQ(listUpdates.count, 0);
     EXPECT_EQ(XSDataCenter::getInstance().lastPassport, "");
 
     record("p2", "newPassword9")->saveUserInfoIfExist();
     EXPECT_EQ(remembered(), (List{"p3", "p2", "p1"}));  // in place, not moved to the front
     EXPECT_EQ(account(), "p2");
-    EXPECT_EQ(listUpdates, 1);
+    EXPECT_EQ(listUpdates.count, 1);
 
     record("")->saveUserInfoIfExist();
-    EXPECT_EQ(listUpdates, 1);
+    EXPECT_EQ(listUpdates.count, 1);
 }
 
 TEST_F(XSUserInfoTest, RemovingForgetsThePassportAndOnlyThenTheCurrentAccount) {
     for (const char* passport : {"p1", "p2", "p3"}) record(passport)->saveUserInfo();
-    listUpdates = 0;
+    listUpdates.count = 0;
 
     record("p1")->removeUserInfo();  // not the current account
     EXPECT_EQ(remembered(), (List{"p3", "p2"}));
@@ -155,7 +153,7 @@ TEST_F(XSUserInfoTest, RemovingForgetsThePassportAndOnlyThenTheCurrentAccount) {
 
     record("absent")->removeUserInfo();
     EXPECT_EQ(remembered(), (List{"p2"}));
-    EXPECT_EQ(listUpdates, 3);
+    EXPECT_EQ(listUpdates.count, 3);
 }
 
 TEST_F(XSUserInfoTest, TheCurrentRecordIsTheRememberedOneNamedByAccount) {

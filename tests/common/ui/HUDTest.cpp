@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +15,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestResources.h"
 
 namespace {
 
@@ -295,10 +295,8 @@ TEST_F(HUDTest, ProgressIndicatorReplacesTheIndicatorAndNeverHidesItself) {
 class HUDAlertTest : public HUDTest {
 protected:
     void SetUp() override {
-        resources = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "resources";
-        std::filesystem::create_directories(resources);
+        resources = testsupport::useResources({});
         std::ofstream(resources / "images.json") << R"({"check_sel": {"width": 30, "height": 28}})";
-        ::setenv("VORNDAL_RESOURCES", resources.c_str(), 1);
         HUDTest::SetUp();
     }
 

@@ -10,6 +10,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/Reachability.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestResources.h"
 
 using core::Value;
 
@@ -310,9 +311,8 @@ TEST(GToolUtil, ReportsTheSharedMonitorsNetworkStatus) {
 }
 
 TEST(GToolUtil, ReadsTheRevisionResourceOnlyWhenPresentAndAscii) {
-    const auto resources = core::Sandbox::tmp() / "resources";
-    std::filesystem::create_directories(resources);
-    ::setenv("VORNDAL_RESOURCES", resources.c_str(), 1);
+    const auto resources = testsupport::useResources({});
+    std::filesystem::remove(resources / "svninfo.txt");
     EXPECT_FALSE(GToolUtil::svnVersion());
     std::ofstream(resources / "svninfo.txt") << "r1234\n";
     EXPECT_EQ(GToolUtil::svnVersion(), "r1234\n");

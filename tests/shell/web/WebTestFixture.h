@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Sandbox.h"
 #include "platform/core/Value.h"
 #include "shell/web/WebAppServices.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NotificationCounter.h"
+#include "tests/support/TestResources.h"
 
 namespace testsupport {
 
@@ -45,36 +42,20 @@ public:
     void presentShareSheet(ui::ViewController&, const ShareContent& content) override { shares.push_back(content); }
 };
 
-// Counts the posts of one notification.
-struct NotificationCounter {
-    explicit NotificationCounter(std::string name)
-        : observation(core::NotificationCenter::defaultCenter().addObserver(
-              std::move(name), nullptr, [this](const core::Notification& n) {
-                  ++count;
-                  last = n.userInfo;
-              })) {}
-    int count = 0;
-    core::Value last;
-    core::Observation observation;
-};
-
 // The web pages come from a loopback server at 127.0.0.1, which the app's settings of this process
 // (written before anything reads them) trust: it is the bridge's allow-list, the maker's domain and
 // the operator platform. "localhost" reaches the same server as a host nobody trusts.
 class WebTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto resources = core::Sandbox::tmp() / "resources";
-        std::filesystem::create_directories(resources);
-        std::ofstream(resources / "Info.json") << R"({"CFBundleIdentifier":"com.vorndal.selfservice",)"
-                                               << R"("CFBundleIcons":{"CFBundlePrimaryIcon":{"CFBundleIconFiles":["AppIcon60x60"]}}})";
-        const core::Value settings = {
-            {"operatorPlatform", {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}}},
-            {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
-            {"web", {{"makerDomain", "127.0.0.1"}, {"bridgeHosts", {"127.0.0.1"}}}},
-        };
-        std::ofstream(resources / "settings.json") << settings.dump();
-        ::setenv("VORNDAL_RESOURCES", resources.c_str(), 1);
+        useResources(
+            {
+                {"operatorPlatform", {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}}},
+                {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
+                {"web", {{"makerDomain", "127.0.0.1"}, {"bridgeHosts", core::Value::array({"127.0.0.1"})}}},
+            },
+            {{"CFBundleIdentifier", "com.vorndal.selfservice"},
+             {"CFBundleIcons", {{"CFBundlePrimaryIcon", {{"CFBundleIconFiles", core::Value::array({"AppIcon60x60"})}}}}}});
     }
 
     // The same path on the host nobody trusts.
