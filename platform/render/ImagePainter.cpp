@@ -34,6 +34,25 @@ cairo_surface_t* surfaceFromRgba(const ui::Image& image) {
     return surface;
 }
 
+// A PNG kept in memory as a cairo surface; nothing when the bytes do not decode (JPEG among them).
+cairo_surface_t* surfaceFromPng(const core::Bytes& png) {
+    struct Cursor {
+        const core::Bytes* bytes;
+        std::size_t offset = 0;
+    } cursor{&png};
+    const auto read = [](void* closure, unsigned char* data, unsigned int length) {
+        auto* c = static_cast<Cursor*>(closure);
+        if (c->bytes->size() - c->offset < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, c->bytes->data() + c->offset, length);
+        c->offset += length;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &cursor);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_destroy(surface);
+    return nullptr;
+}
+
 // One piece of a nine-part image: the source rectangle (in pixels) scaled onto the destination.
 void drawPiece(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, double sw, double sh, const ui::Rect& dest,
                double alpha) {
@@ -60,6 +79,7 @@ ImagePainter::~ImagePainter() {
 
 cairo_surface_t* ImagePainter::surfaceFor(const ui::Image& image) {
     if (!image.pixels().empty()) return surfaceFromRgba(image);
+    if (!image.encodedData().empty()) return surfaceFromPng(image.encodedData());
     if (!image.filePath()) return nullptr;
     auto [it, added] = files_.try_emplace(*image.filePath(), nullptr);
     if (added) {

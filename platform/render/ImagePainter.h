@@ -12,7 +12,7 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace render {
 
-// Draws toolkit images: the picture's file or its pixels, scaled into the rectangle (only the part
+// Draws toolkit images: the picture's file, its pixels or its PNG bytes, scaled into the rectangle (only the part
 // between the cap insets stretches). A picture the app names but does not have (known by size
 // only, or a file that will not load) becomes a labelled placeholder box, so a person looking at
 // a snapshot sees what belongs there. Loaded files are kept for the painter's life.

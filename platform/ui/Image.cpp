@@ -126,7 +126,9 @@ std::shared_ptr<Image> Image::imageWithData(const core::Bytes& data) {
     auto px = pngHeaderSize(data.data(), data.size());
     if (!px) px = jpegSize(data);
     if (!px) return nullptr;
-    return std::make_shared<Image>("", Size{static_cast<double>(px->first), static_cast<double>(px->second)});
+    auto image = std::make_shared<Image>("", Size{static_cast<double>(px->first), static_cast<double>(px->second)});
+    image->encodedData_ = data;
+    return image;
 }
 
 std::shared_ptr<Image> Image::resizableImageWithCapInsets(EdgeInsets insets) const {

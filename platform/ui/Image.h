@@ -26,7 +26,7 @@ public:
     // An image kept as a file the renderer reads (PNG); nothing when its size cannot be read.
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::filesystem::path& path);
     // A picture received as bytes (PNG or JPEG), known by the size its header gives, at scale 1;
-    // nothing when the bytes are no such picture.
+    // nothing when the bytes are no such picture. The bytes are kept for the renderer.
     static std::shared_ptr<Image> imageWithData(const core::Bytes& data);
 
     Image(std::string name, Size size, double scale = 1.0);
@@ -40,6 +40,8 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     // Premultiplied RGBA, empty for images kept as files or known by size only.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // The encoded picture an image made from bytes keeps; empty otherwise.
+    const core::Bytes& encodedData() const { return encodedData_; }
 
     // Insets that stay unstretched when the image is drawn larger than it is.
     const EdgeInsets& capInsets() const { return capInsets_; }
@@ -53,6 +55,7 @@ private:
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     std::vector<std::uint8_t> pixels_;
+    core::Bytes encodedData_;
     EdgeInsets capInsets_;
 };
 

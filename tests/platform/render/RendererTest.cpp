@@ -290,6 +290,27 @@ TEST(RendererTest, ImagesFromPixelsAndFilesAreDrawnScaledIntoTheirRect) {
     EXPECT_EQ(picture.pixelAt(92, 20), kWhite);
 }
 
+TEST(RendererTest, APictureReceivedAsPngBytesIsDrawnAndOtherBytesBecomeAPlaceholder) {
+    render::Renderer renderer;
+    const auto png = renderer.render(box({0, 0, 8, 8}, kBlue), 1)->pngBytes();
+    auto root = whiteCanvas(100, 50);
+    auto downloaded = std::make_shared<ui::ImageView>(ui::Image::imageWithData(png));
+    downloaded->setFrame({0, 0, 40, 40});
+    root->addSubview(downloaded);
+    // A JPEG header with nothing the renderer can decode behind it.
+    const core::Bytes jpeg{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x10, 0x00, 0x10, 0x03};
+    auto undecodable = ui::Image::imageWithData(jpeg);
+    ASSERT_TRUE(undecodable);
+    auto placeholder = std::make_shared<ui::ImageView>(undecodable);
+    placeholder->setFrame({50, 0, 40, 40});
+    root->addSubview(placeholder);
+
+    const auto picture = draw(root, 1);
+    EXPECT_EQ(picture.pixelAt(20, 20), (Pixel{0, 0, 255, 255}));
+    EXPECT_NE(picture.pixelAt(70, 20), (Pixel{0, 0, 255, 255}));
+    EXPECT_NE(picture.pixelAt(70, 20), kWhite);  // the grey box, not nothing
+}
+
 TEST(RendererTest, TransformTurnsAndScalesAboutTheCentre) {
     auto root = whiteCanvas();
     auto turned = box({30, 40, 40, 20}, kRed);  // centre (50, 50)
