@@ -8,6 +8,7 @@
 #include "common/session/XSDataCenter.h"
 #include "common/ui/HUD.h"
 #include "common/util/DeviceIdentifierItem.h"
+#include "common/util/GToolUtil.h"
 #include "common/util/IdentifierAddition.h"
 #include "common/util/MD5Addition.h"
 #include "platform/core/Bundle.h"
@@ -18,7 +19,6 @@
 #include "platform/core/Utf8.h"
 #include "platform/core/Value.h"
 #include "platform/crypto/Hex.h"
-#include "platform/crypto/Md5.h"
 #include "platform/crypto/TextEncoding.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/ui/Screen.h"
@@ -35,8 +35,6 @@ bool fail(const char* notice) {
     XSDataCenter::getInstance().notice = notice;
     return false;
 }
-
-std::string_view uptoNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // Whether every neighbour's character code differs from the one before it by exactly `step`.
 bool isRun(std::string_view text, int step) {
@@ -99,7 +97,7 @@ std::string XSUtility::bunderVersion() { return core::Bundle::mainBundle().objec
 
 std::optional<std::string> XSUtility::stringFromMD5(std::string_view text) { return MD5Addition::stringFromMD5(text); }
 
-std::string XSUtility::md5(std::string_view text) { return crypto::Md5::hex(uptoNul(text)); }
+std::string XSUtility::md5(std::string_view text) { return GToolUtil::md5(text); }
 
 std::string XSUtility::encode(std::string_view text) {
     if (text.empty()) return "";
