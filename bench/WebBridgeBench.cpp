@@ -35,7 +35,8 @@ Page& page() {
     return shown;
 }
 
-void roundTripOurs(benchmark::State& state) {
+// Evaluates `script` kCalls times per iteration in the bench page.
+void evaluateRepeatedly(benchmark::State& state, const char* script) {
     if (!page().bridged) {
         state.SkipWithError("the bench page has no bridge");
         return;
@@ -43,25 +44,15 @@ void roundTripOurs(benchmark::State& state) {
     auto& view = *page().view;
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
-            auto result = view.stringByEvaluatingJavaScriptFromString("PerchNookInterface.getVorndal()");
+            auto result = view.stringByEvaluatingJavaScriptFromString(script);
             benchmark::DoNotOptimize(result);
         }
     }
 }
 
-void roundTripBaseline(benchmark::State& state) {
-    if (!page().bridged) {
-        state.SkipWithError("the bench page has no bridge");
-        return;
-    }
-    auto& view = *page().view;
-    for (auto _ : state) {
-        for (int i = 0; i < kCalls; ++i) {
-            auto result = view.stringByEvaluatingJavaScriptFromString("getVorndal()");
-            benchmark::DoNotOptimize(result);
-        }
-    }
-}
+// A page call through the bridge to native code and back, beside a plain function of the page.
+void roundTripOurs(benchmark::State& state) { evaluateRepeatedly(state, "PerchNookInterface.getVorndal()"); }
+void roundTripBaseline(benchmark::State& state) { evaluateRepeatedly(state, "getVorndal()"); }
 
 }  // namespace
 
