@@ -18,7 +18,10 @@ std::optional<core::Date> HttpDate::dateFromHttpDateString(std::string_view text
 
     const std::lock_guard guard(lock);
     for (std::size_t i = 0; i < kFormats.size(); ++i) {
-        if (!formatters[i]) formatters[i].emplace(kFormats[i], core::TimeZone::gmt());
+        if (!formatters[i]) {
+            formatters[i].emplace(kFormats[i], core::TimeZone::gmt());
+            formatters[i]->setLocale("en_US");  // HTTP names days and months in English
+        }
         if (auto date = formatters[i]->dateFromString(text)) return date;
     }
     return std::nullopt;

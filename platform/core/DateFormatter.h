@@ -1,44 +1,59 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <unicode/uversion.h>
+
 #include "platform/core/Date.h"
 #include "platform/core/TimeZone.h"
 
+U_NAMESPACE_BEGIN
+class SimpleDateFormat;
+U_NAMESPACE_END
+
 namespace core {
 
-// Writes and reads dates with the platform's date patterns, English names (the only locale the app
-// formats in), in the device's time zone unless another is set.
+// Writes and reads dates with ICU's date patterns ("yyyy-MM-dd HH:mm:ss", "EEE, dd MMM yyyy HH:mm:ss z"),
+// in the device's time zone and locale unless others are set. Day and month names ("EEEE", "MMM") come
+// in the locale: 星期日 and 3月 in zh_CN, Sunday and Mar in en_US. The device's locale is the setting
+// "device.locale", else the host's.
 //
-// Pattern letters: y (yyyy: four digits at least, yy: the last two, y: the year as it is), M and MM
-// (month number), MMM and MMMM (Jan, January), d and dd, H and HH (0-23), m and mm, s and ss, EEE and
-// EEEE (Mon, Monday), z (the zone: "GMT", "GMT+8", "GMT-5:30"). Text in single quotes is literal ('' is
-// a quote); every other character, other ASCII letters included, stands for itself.
+// Reading is strict: the whole text must match, out-of-range fields (month 13, 31 April, 24 o'clock)
+// read as nothing, and "dd", "mm" and "ss" want both digits. A blank of the pattern matches any run of
+// blanks. Two-digit years land within 80 years before and 20 after the present. A "z" field that
+// names an offset ("GMT+8", "+0800") overrides the formatter's zone. Fields the pattern lacks default
+// to 1970-01-01 00:00:00; a weekday is read but not checked.
 //
-// Reading requires the whole text to match; a blank of the pattern matches one or more blanks. A numeric field followed directly by another numeric field
-// ("yyyyMM") takes exactly as many digits as its letters; else up to two digits (years: any number).
-// Two-digit years land within 80 years before and 20 after the present. A "z" field that names a zone
-// overrides the formatter's zone. Fields the pattern lacks default to 1970-01-01 00:00:00; the weekday
-// is read but not checked. Out-of-range fields (month 13, 31 April, 24 o'clock) read as nothing.
+// Every ASCII letter is a pattern letter: text meant literally goes in single quotes ('' is a quote).
+// A pattern with a letter ICU doesn't know ("yyyy-MM-ddTHH") writes the empty text and reads nothing.
+//
+// Copies share the compiled pattern, which is only read: a formatter may be used from several threads.
 class DateFormatter {
 public:
-    DateFormatter() = default;
-    explicit DateFormatter(std::string dateFormat, TimeZone timeZone = TimeZone::device())
-        : dateFormat_(std::move(dateFormat)), timeZone_(std::move(timeZone)) {}
+    DateFormatter() : DateFormatter(std::string()) {}
+    explicit DateFormatter(std::string dateFormat, TimeZone timeZone = TimeZone::device());
 
     const std::string& dateFormat() const { return dateFormat_; }
-    void setDateFormat(std::string dateFormat) { dateFormat_ = std::move(dateFormat); }
+    void setDateFormat(std::string dateFormat);
     const TimeZone& timeZone() const { return timeZone_; }
-    void setTimeZone(TimeZone timeZone) { timeZone_ = std::move(timeZone); }
+    void setTimeZone(TimeZone timeZone);
+    // A locale identifier: "zh_CN", "en_US".
+    const std::string& locale() const { return locale_; }
+    void setLocale(std::string locale);
 
     std::string stringFromDate(Date date) const;
     std::optional<Date> dateFromString(std::string_view text) const;
 
 private:
+    void compile();
+
     std::string dateFormat_;
-    TimeZone timeZone_ = TimeZone::device();
+    TimeZone timeZone_;
+    std::string locale_;
+    std::shared_ptr<const icu::SimpleDateFormat> compiled_;  // empty when ICU can't build it
 };
 
 }  // namespace core

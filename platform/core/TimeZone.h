@@ -1,48 +1,43 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include <unicode/uversion.h>
 
 #include "platform/core/Date.h"
 
+U_NAMESPACE_BEGIN
+class TimeZone;
+U_NAMESPACE_END
+
 namespace core {
 
-// A time zone: the device's (the C library's local time, set by TZ and read again by tzset()), a fixed
-// offset from GMT, or a zone of the system's zone database ("Asia/Shanghai"), read from its file; past
-// the file's last transition its last offset holds.
+// A time zone of ICU's zone data: the device's, a fixed offset from GMT, or a named zone
+// ("Asia/Shanghai"). A value; copies share the same immutable rules.
 class TimeZone {
 public:
+    // The host's zone as it is when called: TZ (a zone name, or a POSIX rule whose standard offset is
+    // taken), else the system's /etc/localtime.
     static TimeZone device();
     static TimeZone gmt() { return fixed(0); }
-    // Seconds east of GMT.
+    // Seconds east of GMT, at most a day either way (larger values are clamped).
     static TimeZone fixed(int secondsFromGMT);
-    // "GMT" or "UTC", optionally with an offset ("GMT+8", "GMT-05:30", "UTC+0800"), or a zone database
-    // name; nothing for an unknown name.
+    // A zone name ICU knows ("Europe/Berlin", "UTC"), or "GMT" or "UTC" with an offset ("GMT+8",
+    // "GMT-05:30", "UTC+0800"). Nothing for any other text: unknown names, folders of zones ("Asia"),
+    // paths, empty text.
     static std::optional<TimeZone> named(std::string_view name);
 
     // The offset from GMT in this zone at `moment`, in seconds east.
     int secondsFromGMT(Date moment) const;
-    // The moment whose wall-clock reading in this zone is `wallSeconds` (those fields counted as if
-    // they were UTC). In a gap or an overlap of a clock change one of the nearby moments is chosen.
-    std::int64_t momentOfWallClock(std::int64_t wallSeconds) const;
-
-    // The offset as the date formats write it: "GMT", "GMT+8", "GMT-5:30".
-    static std::string gmtOffsetText(int secondsFromGMT);
-
-    struct Rules;
 
 private:
-    enum class Kind { device, fixed, database };
-    TimeZone(Kind kind, int offset, std::shared_ptr<const Rules> rules)
-        : kind_(kind), offset_(offset), rules_(std::move(rules)) {}
-    int offsetAt(std::int64_t utcSeconds) const;
+    friend class DateFormatter;
+    explicit TimeZone(std::shared_ptr<const icu::TimeZone> zone) : zone_(std::move(zone)) {}
+    const icu::TimeZone& icuZone() const { return *zone_; }
 
-    Kind kind_;
-    int offset_;
-    std::shared_ptr<const Rules> rules_;
+    std::shared_ptr<const icu::TimeZone> zone_;
 };
 
 }  // namespace core

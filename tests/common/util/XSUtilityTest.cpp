@@ -128,6 +128,8 @@ TEST(XSUtility, DatesCountFromTheReferenceDateInTheDeviceZone) {
     // 2001-01-02 00:30 in Shanghai is 2001-01-01 16:30 UTC.
     const double time = 86400.0 - 8 * 3600 + 30 * 60;
     EXPECT_EQ(XSUtility::timeStringFromFormat("yyyy-MM-dd HH:mm", time), "2001-01-02 00:30");
+    // Names in the device's locale, zh_CN.
+    EXPECT_EQ(XSUtility::timeStringFromFormat("MMMM d日 EEEE EEE", time), "一月 2日 星期二 周二");
     EXPECT_EQ(XSUtility::literalStringTI(time), "01-02");
     EXPECT_DOUBLE_EQ(XSUtility::timeintervalForDate(XSUtility::dateFromTI(time)), time);
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 using core::Date;
 using core::DateFormatter;
@@ -42,10 +43,33 @@ TEST(DateFormatter, WritesTheSystemsFormatsInTheDeviceZone) {
         {"MM-dd", "03-05"},
         {"yyyy年MM月dd日 HH:mm", "2017年03月05日 22:07"},
         {"yy/M/d H:m:s", "17/3/5 22:7:9"},
-        {"EEE EEEE MMM MMMM z", "Sun Sunday Mar March GMT+8"},
+        {"EEE EEEE MMM MMMM z", "周日 星期日 3月 三月 GMT+8"},  // the device's locale is zh_CN
         {"'at' HH 'o''clock', ''yy", "at 22 o'clock, '17"},
+        {"yyyy-MM-ddTHH", ""},  // T is a letter ICU doesn't know: no half-written date
     };
     for (const auto& c : cases) EXPECT_EQ(DateFormatter(c.format).stringFromDate(date), c.expected) << c.format;
+}
+
+TEST(DateFormatter, NamesOfDaysAndMonthsComeInTheLocaleAndReadBack) {
+    const Date date = Date::dateWithTimeIntervalSince1970(kMoment);
+    const struct {
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {"zh_CN", "2017年3月5日 星期日 周日 三月 3月"},
+        {"en_US", "2017年3月5日 Sunday Sun March Mar"},
+    };
+    DateFormatter formatter("yyyy年M月d日 EEEE EEE MMMM MMM", TimeZone::gmt());
+    EXPECT_EQ(formatter.locale(), "zh_CN");  // the setting "device.locale"
+    for (const auto& c : cases) {
+        formatter.setLocale(c.locale);
+        EXPECT_EQ(formatter.stringFromDate(date), c.expected) << c.locale;
+        const auto back = formatter.dateFromString(c.expected);
+        ASSERT_TRUE(back) << c.locale;
+        EXPECT_EQ(back->timeIntervalSince1970(), 1488672000) << c.locale;  // that day's midnight, GMT
+    }
+    formatter.setLocale("zh_CN");
+    EXPECT_EQ(formatter.dateFromString("2017年3月5日 Sunday Sun March Mar"), std::nullopt);
 }
 
 TEST(DateFormatter, ReadsBackWhatItWritesInTheDeviceZone) {
@@ -67,11 +91,11 @@ TEST(DateFormatter, TheWholeTextMustMatch) {
     const DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
     for (const char* bad : {"", "2017-03-05", "2017-03-05 22:07:09 ", "2017-03-05T22:07:09", "2017-13-05 22:07:09",
                             "2017-04-31 00:00:00", "2017-02-29 00:00:00", "2017-03-05 24:00:00",
-                            "2017-03-05 22:60:00", "abcd-03-05 22:07:09", "2017-3-5 22:7:9x"}) {
+                            "2017-03-05 22:60:00", "abcd-03-05 22:07:09", "2017-3-5 22:7:9x", "2017-3-5 22:7:9",
+                            "2017-03-05 22:07:09.5"}) {
         EXPECT_EQ(formatter.dateFromString(bad), std::nullopt) << bad;
     }
     EXPECT_TRUE(formatter.dateFromString("2016-02-29 00:00:00"));
-    EXPECT_TRUE(formatter.dateFromString("2017-3-5 22:7:9"));
     EXPECT_EQ(DateFormatter("yyyyMM").dateFromString("2017031"), std::nullopt);
 }
 
@@ -87,14 +111,14 @@ TEST(DateFormatter, ReadsTheThreeHttpDateFormatsInGmt) {
         {"EEE MMM d HH:mm:ss yyyy", "Sun Nov 6 08:49:37 1994"},
         {"EEEE, dd-MMM-yy HH:mm:ss z", "Sunday, 06-Nov-94 08:49:37 GMT"},
     };
-    for (const auto& c : cases) {
-        const DateFormatter formatter(c.format, TimeZone::gmt());
-        EXPECT_EQ(formatter.dateFromString(c.text), expected) << c.text;
-    }
-    EXPECT_EQ(DateFormatter("EEE, dd MMM yyyy HH:mm:ss z", TimeZone::gmt()).stringFromDate(expected),
-              "Sun, 06 Nov 1994 08:49:37 GMT");
-    EXPECT_EQ(DateFormatter("EEE, dd MMM yyyy HH:mm:ss z", TimeZone::gmt()).dateFromString("1994-11-06"),
-              std::nullopt);
+    auto english = [](const char* format) {
+        DateFormatter formatter(format, TimeZone::gmt());
+        formatter.setLocale("en_US");
+        return formatter;
+    };
+    for (const auto& c : cases) EXPECT_EQ(english(c.format).dateFromString(c.text), expected) << c.text;
+    EXPECT_EQ(english("EEE, dd MMM yyyy HH:mm:ss z").stringFromDate(expected), "Sun, 06 Nov 1994 08:49:37 GMT");
+    EXPECT_EQ(english("EEE, dd MMM yyyy HH:mm:ss z").dateFromString("1994-11-06"), std::nullopt);
 }
 
 TEST(DateFormatter, AZoneInTheTextOverridesTheFormattersZone) {
@@ -128,13 +152,20 @@ TEST(TimeZone, NamedZonesAndFixedOffsets) {
     EXPECT_EQ(TimeZone::named("GMT-05:30")->secondsFromGMT(summer), -19800);
     EXPECT_EQ(TimeZone::named("UTC")->secondsFromGMT(summer), 0);
     EXPECT_EQ(TimeZone::device().secondsFromGMT(summer), 0);
-    for (const char* bad : {"Nowhere/City", "../../etc/passwd", "/etc/localtime", "GMT+99", "", "Europe//Berlin"}) {
-        EXPECT_FALSE(TimeZone::named(bad)) << bad;
-    }
-    EXPECT_EQ(TimeZone::gmtOffsetText(0), "GMT");
-    EXPECT_EQ(TimeZone::gmtOffsetText(-19800), "GMT-5:30");
+    EXPECT_EQ(TimeZone::named("UTC+0800")->secondsFromGMT(summer), 28800);
+    EXPECT_EQ(TimeZone::fixed(-19800).secondsFromGMT(winter), -19800);
 
     const DateFormatter formatter("yyyy-MM-dd HH:mm:ss z", *berlin);
     EXPECT_EQ(formatter.stringFromDate(summer), "2017-07-14 04:40:00 GMT+2");
     EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm:ss", *berlin).dateFromString("2017-07-14 04:40:00"), summer);
+}
+
+TEST(TimeZone, NamesThatAreNoZoneGiveNothing) {
+    using namespace std::string_view_literals;
+    for (const std::string_view bad :
+         {"Asia"sv, "Asia/"sv, "America"sv, "../etc"sv, "../../etc/passwd"sv, "/etc/localtime"sv, "Etc/Unknown"sv,
+          "Nowhere/City"sv, "asia/shanghai"sv, "Europe//Berlin"sv, "GMT+99"sv, "GMT+8:60"sv, "UTC+"sv, ""sv, "."sv,
+          "Asia/Shanghai\0x"sv, "Asia/\xff\xfe"sv}) {
+        EXPECT_FALSE(TimeZone::named(bad)) << bad;
+    }
 }
