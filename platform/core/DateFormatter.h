@@ -22,10 +22,12 @@ namespace core {
 // "device.locale", else the host's.
 //
 // Reading is strict: the whole text must match, out-of-range fields (month 13, 31 April, 24 o'clock)
-// read as nothing, and "dd", "mm" and "ss" want both digits. A blank of the pattern matches any run of
-// blanks. Two-digit years land within 80 years before and 20 after the present. A "z" field that
-// names an offset ("GMT+8", "+0800") overrides the formatter's zone. Fields the pattern lacks default
-// to 1970-01-01 00:00:00; a weekday is read but not checked.
+// and a wall-clock time the zone skips (a spring-forward gap) read as nothing, and "dd", "mm" and "ss"
+// want both digits. Blanks before the text are skipped and a blank of the pattern matches any run of
+// blanks. An hour that repeats reads as its first occurrence. Two-digit years land within 80 years
+// before and 20 after the present. A "z" field that names an offset ("GMT+8", "+0800") overrides the
+// formatter's zone. Fields the pattern lacks default to 1970-01-01 00:00:00; a weekday is read but not
+// checked. The zone is the one the formatter was given or set: the device's as it was then.
 //
 // Every ASCII letter is a pattern letter: text meant literally goes in single quotes ('' is a quote).
 // A pattern with a letter ICU doesn't know ("yyyy-MM-ddTHH") writes the empty text and reads nothing.

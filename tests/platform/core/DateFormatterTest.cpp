@@ -158,6 +158,8 @@ TEST(TimeZone, NamedZonesAndFixedOffsets) {
     const DateFormatter formatter("yyyy-MM-dd HH:mm:ss z", *berlin);
     EXPECT_EQ(formatter.stringFromDate(summer), "2017-07-14 04:40:00 GMT+2");
     EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm:ss", *berlin).dateFromString("2017-07-14 04:40:00"), summer);
+    // 02:30 never happened on the night clocks went forward.
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm:ss", *berlin).dateFromString("2017-03-26 02:30:00"), std::nullopt);
 }
 
 TEST(TimeZone, NamesThatAreNoZoneGiveNothing) {
