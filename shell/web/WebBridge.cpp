@@ -10,6 +10,7 @@
 #include "platform/net/Url.h"
 #include "platform/ui/Application.h"
 #include "platform/web/URL.h"
+#include "shell/web/WebNotifications.h"
 
 namespace {
 
@@ -100,18 +101,18 @@ std::optional<JSBridgeResult> WebBridge::invoke(const std::string& method, std::
     return std::nullopt;
 }
 
-void WebBridge::lastStepPage() { post("kLAST_PAGE_NOTIFICATION"); }
+void WebBridge::lastStepPage() { post(notifications::lastPage); }
 
-void WebBridge::refreshOnlineShop() { post("kCHARE_SUCCESS_NOTIFICATION"); }
+void WebBridge::refreshOnlineShop() { post(notifications::chargeSucceeded); }
 
-void WebBridge::finish() { post("POPTOROOTVIEWCONTROLLER"); }
+void WebBridge::finish() { post(notifications::popToRoot); }
 
 void WebBridge::share(const Text&, const Text& text, const Text& link, const Text& imageURL) {
     core::Value userInfo = core::Value::object();
     if (text) userInfo["SHARETEXT"] = *text;
     if (link) userInfo["SHARELINK"] = *link;
     if (imageURL) userInfo["SHAREIMGURL"] = *imageURL;
-    post("SHARE_TEXT", std::move(userInfo));
+    post(notifications::shareText, std::move(userInfo));
 }
 
 bool WebBridge::getBssAccount() { return CurrentSession::sharedSession().bBssAccount; }
@@ -128,7 +129,7 @@ Text WebBridge::getLoginInfo() {
 
 std::string WebBridge::getDeviceId() { return CurrentSession::sharedSession().getDeviceId(); }
 
-void WebBridge::login() { post("OTHER_DEIVCE_LOGIN"); }
+void WebBridge::login() { post(notifications::otherDeviceLogin); }
 
 std::string WebBridge::getVorndal() { return "ios_vornDal"; }
 
