@@ -1,6 +1,8 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace core {
 

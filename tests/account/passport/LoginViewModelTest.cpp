@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/StoredCredentials.h"
 #include "common/session/XSDataCenter.h"
-#include "common/session/XSUserInfo.h"
 #include "common/ui/HUD.h"
 #include "common/util/GToolUtil.h"
 #include "platform/core/NotificationCenter.h"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,7 +11,6 @@
 #include "common/util/DeviceIdentifierItem.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
-#include "platform/core/Settings.h"
 
 namespace {
 
