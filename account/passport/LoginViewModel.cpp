@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "account/passport/SignInNotifications.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/StoredCredentials.h"
@@ -15,6 +16,16 @@
 #include "platform/core/Settings.h"
 
 namespace {
+
+constexpr const char* kNoReplyMessage = "网络超时，请稍后再试";
+constexpr const char* kNetworkFailureMessage = "网络异常，请稍后再试";
+constexpr const char* kNotStoredMessage = "登录信息未能保存，下次启动需要重新登录";
+
+// The server's reason for a refusal; the network message stands in when it gave none.
+std::string refusalMessage(const core::Value& reply) {
+    auto message = core::stringMember(reply, "msg");
+    return message && !message->empty() ? *message : std::string(kNetworkFailureMessage);
+}
 
 // A field of the sign-in reply as the operator user keeps it: text as it is, a number in its
 // decimal form, nothing when missing or null.
@@ -46,29 +57,31 @@ void LoginViewModel::loginRequest(const std::string& account, const std::string&
     HTTPLogicDataBuilder::loginVorndalWithAccount(
         account, password, [password, complete = std::move(complete)](std::optional<core::Value> reply) {
             auto& center = core::NotificationCenter::defaultCenter();
-            if (!reply) {
-                center.post("QZLoginFailed");
-                HUD::showToast("网络超时，请稍后再试");
-                return;
-            }
+            const auto failWithoutReply = [&center] {
+                center.post(notifications::loginFailed);
+                HUD::showToast(kNoReplyMessage);
+            };
+            // Only an object can say anything; a list or a scalar is as good as no reply, so the
+            // caller never reads a code out of it.
+            if (!reply || !reply->is_object()) return failWithoutReply();
             const core::Value* code = core::member(*reply, "code");
             if (code != nullptr && core::intValue(*code) != 0) {
-                HUD::showToast(core::stringMember(*reply, "msg"));
-                center.post("QZLoginFailed");
+                HUD::showToast(refusalMessage(*reply));
+                center.post(notifications::loginFailed);
                 if (complete) complete(std::move(reply));
                 return;
             }
-            const core::Value* value = core::member(*reply, "value");
-            const core::Value none;
-            const core::Value& fields = value != nullptr ? *value : none;
+            // A success must name the user; without its details the user would stay empty.
+            const core::Value* fields = core::member(*reply, "value");
+            if (fields == nullptr || !fields->is_object()) return failWithoutReply();
             auto& user = LoginInfo::sharedInstance();
-            user.loginPhone = textField(fields, "phone");
+            user.loginPhone = textField(*fields, "phone");
             user.loginPassword = password;
-            user.userID = textField(fields, "userId");
-            user.identify = textField(fields, "identity");
-            user.cardType = textField(fields, "cardType");
-            user.source = textField(fields, "source");
-            center.post("QZLoginFinished");
+            user.userID = textField(*fields, "userId");
+            user.identify = textField(*fields, "identity");
+            user.cardType = textField(*fields, "cardType");
+            user.source = textField(*fields, "source");
+            center.post(notifications::loginFinished);
             if (complete) complete(std::move(reply));
         });
 }
@@ -96,21 +109,24 @@ void LoginViewModel::sendLoginInfo(LoginCompletion complete) {
             const auto& user = XSDataCenter::getInstance().userInfo;
             if (!user) return;
             const core::Value credentials = {{"username", user->passport}, {"password", user->password}};
-            core::NotificationCenter::defaultCenter().post("LoginInfo", nullptr, credentials);
+            core::NotificationCenter::defaultCenter().post(notifications::passportSignedIn, nullptr, credentials);
             if (complete) complete(credentials);
         });
     });
 }
 
-void LoginViewModel::storeUserName(const std::string& account, const std::string& password) {
-    StoredCredentials::store(account, password);
+bool LoginViewModel::storeUserName(const std::string& account, const std::string& password) {
+    if (StoredCredentials::store(account, password)) return true;
+    HUD::showToast(kNotStoredMessage);
+    return false;
 }
 
 void LoginViewModel::clearUserData() { StoredCredentials::clearUserData(); }
 
 void LoginViewModel::queryUserInfoBlock(ReplyCompletion complete) {
     HTTPLogicDataBuilder::requestWithData(core::Value::object(),
-                                          HTTPLogicDataBuilder::baseURL() + "/platform/personal/center/user/info", 0,
+                                          HTTPLogicDataBuilder::baseURL() + "/platform/personal/center/user/info",
+                                          HTTPLogicDataBuilder::methodGet,
                                           std::move(complete));
 }
 

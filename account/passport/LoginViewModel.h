@@ -18,9 +18,11 @@ public:
     using ReplyCompletion = std::function<void(std::optional<core::Value> reply)>;
     using LoginCompletion = std::function<void(const core::Value& credentials)>;
 
-    // Signs the account in to the operator platform and fills the operator user. No reply: the
-    // failure is announced and `complete` is not called. Otherwise `complete` gets the reply, after
-    // "QZLoginFinished" (code 0, or none) or "QZLoginFailed" (any other code).
+    // Signs the account in to the operator platform and fills the operator user. No reply, or one
+    // that is not an object (or a success without the user's details): the failure is announced and
+    // `complete` is not called. Otherwise `complete` gets the reply, after "QZLoginFinished" (code 0,
+    // or none) or "QZLoginFailed" (any other code; the server's "msg" is shown, or a network message
+    // when it sent none).
     static void loginRequest(const std::string& account, const std::string& password, ReplyCompletion complete);
     // The passport stage from the stored credentials; nothing when either is missing or empty. On
     // success "LoginInfo" is posted and `complete` gets the same {"username", "password"}.
@@ -28,8 +30,9 @@ public:
     // Runs the passport sign-in of the shared passport session for its current user.
     static void sendLoginInfo(LoginCompletion complete);
 
-    // Remembers the credentials for the next start.
-    static void storeUserName(const std::string& account, const std::string& password);
+    // Remembers the credentials for the next start. False when they could not be kept (the keychain
+    // refused the password); the user is then told that the next start will ask again.
+    static bool storeUserName(const std::string& account, const std::string& password);
     // The sign-out step: forgets the stored credentials and resets user id, identity and source.
     static void clearUserData();
 

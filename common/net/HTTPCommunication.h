@@ -16,6 +16,10 @@
 // the class operations; a running transfer keeps the object alive until it ends. The file request
 // keeps bodies in the Documents folder, named by the address's last path component, and answers
 // later requests for that name from there.
+//
+// A reply whose status is not 200 counts as nothing, as a failed transfer does, and as the operator
+// platform's client treats it: the completion still runs, with nothing (so the image view's completion
+// runs on a 404), and nothing is cached.
 class HTTPCommunication : public net::UrlConnectionDelegate, public std::enable_shared_from_this<HTTPCommunication> {
 public:
     // The body, or nothing when the transfer failed or the server answered other than 200.

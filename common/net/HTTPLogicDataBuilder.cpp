@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/session/LoginInfo.h"
+#include "common/session/SessionNotifications.h"
 #include "common/session/StoredCredentials.h"
 #include "common/ui/HUD.h"
 #include "common/util/GToolUtil.h"
@@ -36,12 +37,14 @@ std::optional<core::Value> replyOf(const net::HttpRequest& request) {
     return GJSONObjectFromData(request.responseData());
 }
 
-// The operator session has expired: sign the subscriber out everywhere.
+// The operator session has expired: sign the subscriber out everywhere. The screen that asked gets
+// no reply, so its blocking indicator is hidden here rather than left up for its whole minute.
 void signOutAfterExpiry(bool withToast) {
     LoginInfo::sharedInstance().loginPhone = std::string();
     StoredCredentials::clearUserData();
+    HUD::hideUIBlockingIndicator();
     if (withToast) HUD::showToast("登录信息失效，请重新登录");
-    core::NotificationCenter::defaultCenter().post("QZLogout");
+    core::NotificationCenter::defaultCenter().post(notifications::logout);
 }
 
 std::shared_ptr<net::FormRequest> formRequest(const std::string& url,
@@ -69,7 +72,7 @@ std::string HTTPLogicDataBuilder::agentURL() { return core::Settings::shared().t
 std::shared_ptr<net::HttpRequest> HTTPLogicDataBuilder::requestWithData(const core::Value& fields,
                                                                         const std::string& url, int method,
                                                                         Completion complete) {
-    if (method != 1) return DoHTTPRequestWithUrl(url, std::move(complete));
+    if (method != methodPost) return DoHTTPRequestWithUrl(url, std::move(complete));
     auto request = net::FormRequest::create(url);
     if (fields.is_object()) {
         for (const auto& [name, value] : fields.items()) request->addPostValue(name, value);

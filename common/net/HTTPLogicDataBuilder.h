@@ -21,7 +21,8 @@ std::optional<core::Value> GJSONObjectFromData(std::span<const std::uint8_t> dat
 // the session cookies its sign-in set.
 //
 // GET replies are checked for an expired operator session (codes 1013, 1310 and 88888888): the
-// subscriber is signed out, "QZLogout" is posted and the completion is not called. POST replies are
+// subscriber is signed out, the blocking indicator the asking screen showed is hidden, "QZLogout" is
+// posted and the completion is not called. POST replies are
 // handed over whatever their code. A reply whose HTTP status is not 200 counts as a failure.
 class HTTPLogicDataBuilder {
 public:
@@ -34,8 +35,12 @@ public:
     // The operator's agent and version service.
     static std::string agentURL();
 
-    // Method 1: a form POST of `fields` (an object, in its order) to `url`. Any other method: a GET of
-    // `url`, `fields` unread. The URL text is used as it is.
+    // The `method` values of requestWithData: a form POST, and a GET (any value but `methodPost` is one).
+    static constexpr int methodGet = 0;
+    static constexpr int methodPost = 1;
+
+    // `methodPost`: a form POST of `fields` (an object, in its order) to `url`. Any other method: a
+    // GET of `url`, `fields` unread. The URL text is used as it is.
     static std::shared_ptr<net::HttpRequest> requestWithData(const core::Value& fields, const std::string& url,
                                                              int method, Completion complete);
     // GET with the session-expiry check.

@@ -19,3 +19,5 @@ void UserDefaultsUtils::saveBoolValue(bool value, std::string_view key) {
     defaults.setBool(value, key);
     defaults.synchronize();
 }
+
+void UserDefaultsUtils::print() {}

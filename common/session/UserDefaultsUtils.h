@@ -13,4 +13,7 @@ public:
     // False when the key was never written.
     static bool boolValueWithKey(std::string_view key);
     static void saveBoolValue(bool value, std::string_view key);
+    // Kept for callers of the older interface, which printed the defaults while debugging; the
+    // system keeps no log, so it does nothing.
+    static void print();
 };

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "account/passport/SignInNotifications.h"
+#include "common/session/SessionNotifications.h"
 #include "common/session/UserDefaultsUtils.h"
 #include "common/session/XSUserInfo.h"
 #include "common/ui/HUD.h"
@@ -84,9 +86,9 @@ XSDataCenter& XSDataCenter::getInstance() {
 
 XSDataCenter::XSDataCenter() {
     auto& center = core::NotificationCenter::defaultCenter();
-    loginFinishedObservation_ = center.addObserver("QZLoginFinished", nullptr, [this](const core::Notification&) { saveUserInfo(); });
-    loginFailedObservation_ = center.addObserver("QZLoginFailed", nullptr, [this](const core::Notification&) { cleanCurrentUserInfo(); });
-    logoutObservation_ = center.addObserver("QZLogout", nullptr, [this](const core::Notification&) { cleanCurrentUserInfo(); });
+    loginFinishedObservation_ = center.addObserver(notifications::loginFinished, nullptr, [this](const core::Notification&) { saveUserInfo(); });
+    loginFailedObservation_ = center.addObserver(notifications::loginFailed, nullptr, [this](const core::Notification&) { cleanCurrentUserInfo(); });
+    logoutObservation_ = center.addObserver(notifications::logout, nullptr, [this](const core::Notification&) { cleanCurrentUserInfo(); });
 }
 
 void XSDataCenter::setIsDebug(bool debug) {

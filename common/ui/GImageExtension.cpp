@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/render/Picture.h"
+
 namespace {
 
 // Sides beyond this are refused rather than allocated.
@@ -61,7 +63,18 @@ struct Canvas {
     std::shared_ptr<ui::Image> image() { return ui::Image::imageWithPixels(width, height, std::move(rgba)); }
 };
 
-std::shared_ptr<ui::Image> scaledOnCanvas(const std::shared_ptr<ui::Image>& image, ui::Size target, bool fill) {
+// The image with its pixels at hand: itself when made of pixels, else its PNG decoded at the same
+// scale; itself again when there is nothing to decode (a picture known by its size only).
+std::shared_ptr<ui::Image> withPixels(const std::shared_ptr<ui::Image>& image) {
+    if (!image || !image->pixels().empty()) return image;
+    const auto picture = render::Picture::readImage(*image);
+    if (!picture) return image;
+    return ui::Image::imageWithPixels(picture->pixelWidth(), picture->pixelHeight(), picture->premultipliedRGBA(),
+                                      picture->scale());
+}
+
+std::shared_ptr<ui::Image> scaledOnCanvas(const std::shared_ptr<ui::Image>& original, ui::Size target, bool fill) {
+    const auto image = withPixels(original);
     if (!image) return nullptr;
     const int w = pixelsFor(target.width), h = pixelsFor(target.height);
     const ui::Size s = image->size();
@@ -76,7 +89,8 @@ std::shared_ptr<ui::Image> scaledOnCanvas(const std::shared_ptr<ui::Image>& imag
 
 }  // namespace
 
-std::shared_ptr<ui::Image> GImageExtension::imageAtRect(const std::shared_ptr<ui::Image>& image, ui::Rect rect) {
+std::shared_ptr<ui::Image> GImageExtension::imageAtRect(const std::shared_ptr<ui::Image>& original, ui::Rect rect) {
+    const auto image = withPixels(original);
     if (!image) return nullptr;
     // The bitmap's own pixels, the rectangle widened to whole pixels and cut to the bitmap.
     const double left = std::max(0.0, std::floor(rect.minX()));
@@ -100,8 +114,9 @@ std::shared_ptr<ui::Image> GImageExtension::imageByScalingProportionallyToSize(c
     return scaledOnCanvas(image, size, false);
 }
 
-std::shared_ptr<ui::Image> GImageExtension::imageByScalingToSize(const std::shared_ptr<ui::Image>& image,
+std::shared_ptr<ui::Image> GImageExtension::imageByScalingToSize(const std::shared_ptr<ui::Image>& original,
                                                                 ui::Size size) {
+    const auto image = withPixels(original);
     if (!image) return nullptr;
     const int w = pixelsFor(size.width), h = pixelsFor(size.height);
     if (w == 0 || h == 0) return nullptr;
@@ -115,8 +130,9 @@ std::shared_ptr<ui::Image> GImageExtension::imageRotatedByRadians(const std::sha
     return imageRotatedByDegrees(image, radians * 180.0 / std::numbers::pi);
 }
 
-std::shared_ptr<ui::Image> GImageExtension::imageRotatedByDegrees(const std::shared_ptr<ui::Image>& image,
+std::shared_ptr<ui::Image> GImageExtension::imageRotatedByDegrees(const std::shared_ptr<ui::Image>& original,
                                                                  double degrees) {
+    const auto image = withPixels(original);
     if (!image || !std::isfinite(degrees)) return nullptr;
     const double angle = degrees * std::numbers::pi / 180.0;
     const double c = std::cos(angle), s = std::sin(angle);
@@ -142,7 +158,8 @@ std::shared_ptr<ui::Image> GImageExtension::imageWithColor(ui::Color color) {
     return ui::Image::imageWithPixels(1, 1, {byte(color.red * a), byte(color.green * a), byte(color.blue * a), byte(a)});
 }
 
-std::shared_ptr<ui::Image> GImageExtension::getGrayImage(const std::shared_ptr<ui::Image>& image) {
+std::shared_ptr<ui::Image> GImageExtension::getGrayImage(const std::shared_ptr<ui::Image>& original) {
+    const auto image = withPixels(original);
     if (!image) return nullptr;
     const ui::Size size = image->size();
     if (!(size.width >= 1 && size.height >= 1 && size.width <= maximumSide && size.height <= maximumSide)) return nullptr;

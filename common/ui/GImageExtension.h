@@ -8,8 +8,8 @@
 
 // Crops, scalings, rotation, a one-colour image and a greyscale copy. Each result is a new image
 // drawn into a fresh bitmap at one pixel per point; nothing comes back for a missing image or an
-// empty canvas. Pictures the toolkit knows only by file or size have no pixels here, so they draw
-// as transparent.
+// empty canvas. A picture kept as PNG (a named resource, bytes received) is decoded first; one known
+// only by its size (the image manifest) has no pixels and draws as transparent.
 class GImageExtension {
 public:
     // The part of the image's bitmap (pixel coordinates) inside the rectangle.

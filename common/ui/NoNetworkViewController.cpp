@@ -1,6 +1,5 @@
 #include "common/ui/NoNetworkViewController.h"
 
-#include <string>
 #include <vector>
 
 #include "platform/ui/Label.h"

@@ -1,9 +1,8 @@
 #include "common/ui/UtilityFunc.h"
 
-#include <map>
 #include <optional>
-#include <vector>
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
 #include "platform/device/DeviceInfo.h"
@@ -17,28 +16,6 @@ double systemVersion() { return core::doubleFromText(device::DeviceInfo::current
 bool screenHeightIs(std::optional<bool>& answer, double height) {
     if (!answer) answer = ui::Screen::mainScreen().bounds().height() == height;
     return *answer;
-}
-
-struct Registrations {
-    std::map<std::uint64_t, core::DelayedCall> calls;
-    std::vector<core::Observation> observations;
-};
-
-std::map<const void*, Registrations>& registry() {
-    static std::map<const void*, Registrations> table;
-    return table;
-}
-
-std::uint64_t nextCallId() {
-    static std::uint64_t id = 0;
-    return ++id;
-}
-
-// Forgets a target's entry once nothing is left in it.
-void dropIfEmpty(const void* target) {
-    auto& table = registry();
-    auto found = table.find(target);
-    if (found != table.end() && found->second.calls.empty() && found->second.observations.empty()) table.erase(found);
 }
 
 }  // namespace
@@ -68,33 +45,10 @@ void UtilityFunc::label(const std::shared_ptr<ui::Label>& label, double miniFont
     if (pointSize > 0) label->minimumScaleFactor = miniFontSize / pointSize;
 }
 
-void UtilityFunc::performAfterDelay(const void* target, double seconds, std::function<void()> call) {
-    const std::uint64_t id = nextCallId();
-    auto handle = core::RunLoop::main().postDelayed(seconds, [target, id, call = std::move(call)] {
-        auto& table = registry();
-        if (auto found = table.find(target); found != table.end()) found->second.calls.erase(id);
-        dropIfEmpty(target);
-        call();
-    });
-    registry()[target].calls.emplace(id, handle);
-}
-
-void UtilityFunc::addObserver(const void* target, std::string name, const void* sender,
-                              core::NotificationCenter::Callback callback) {
-    if (!target || !callback) return;
-    registry()[target].observations.push_back(
-        core::NotificationCenter::defaultCenter().addObserver(std::move(name), sender, std::move(callback)));
-}
-
 void UtilityFunc::cancelPerformRequestAndNotification(const void* object) {
     if (!object) return;
-    auto& table = registry();
-    auto found = table.find(object);
-    if (found == table.end()) return;
-    Registrations ended = std::move(found->second);
-    table.erase(found);
-    for (auto& [id, call] : ended.calls) call.cancel();
-    for (auto& observation : ended.observations) observation.remove();
+    core::RunLoop::main().cancelDelayedCalls(object);
+    core::NotificationCenter::defaultCenter().removeObserver(object);
 }
 
 void UtilityFunc::resetScrlView(const std::shared_ptr<ui::ScrollView>& scrollView, bool naviBar, bool tabBar) {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 
@@ -21,19 +18,9 @@ public:
     // The label shrinks its font to fit its width, down to `miniFontSize` points.
     static void label(const std::shared_ptr<ui::Label>& label, double miniFontSize, int numberOfLines);
 
-    // Pending calls and observations made for a target through these two, so that the target can
-    // end them all at once (a screen does so when it goes). The call runs only while the target lives.
-    template <class T>
-    static void performAfterDelay(const std::shared_ptr<T>& target, double seconds, std::function<void(T&)> action) {
-        if (!target || !action) return;
-        std::weak_ptr<T> weak = target;
-        performAfterDelay(static_cast<const void*>(target.get()), seconds, [weak, action = std::move(action)] {
-            if (auto strong = weak.lock()) action(*strong);
-        });
-    }
-    static void addObserver(const void* target, std::string name, const void* sender,
-                            core::NotificationCenter::Callback callback);
-    // Cancels every pending call of the target and ends its observations; nothing for no target.
+    // Cancels every delayed call of the main run loop still pending for the object, and ends every
+    // observation of the default notification centre made for it; nothing for no object. A screen
+    // does so when it goes, so nothing runs for it afterwards.
     static void cancelPerformRequestAndNotification(const void* object);
 
     // Insets for a navigation bar (status bar + 44 at the top) and a tab bar (49 at the bottom).
@@ -42,7 +29,4 @@ public:
     // height. The content moves up by the content top.
     static void resetScrlView(const std::shared_ptr<ui::ScrollView>& scrollView, bool naviBar, bool tabBar,
                               int contentInsetFactor, int indicatorInsetFactor);
-
-private:
-    static void performAfterDelay(const void* target, double seconds, std::function<void()> call);
 };

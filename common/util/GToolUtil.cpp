@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/ui/GImageExtension.h"
+#include "common/util/GReachability.h"
+#include "common/util/GTelephonyNetworkInfoAddition.h"
 #include "common/util/MD5Addition.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Date.h"
@@ -23,7 +25,6 @@
 #include "platform/crypto/TextEncoding.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/HttpRequest.h"
-#include "platform/net/Reachability.h"
 #include "platform/ui/ActivityIndicator.h"
 
 namespace {
@@ -202,7 +203,7 @@ core::Value GToolUtil::parsetUrl(std::string_view text) {
 }
 
 int GToolUtil::checkNetworkStatus() {
-    return static_cast<int>(net::Reachability::shared().currentReachabilityStatus());
+    return static_cast<int>(GReachability::sharedReachability()->currentReachabilityStatus());
 }
 
 bool GToolUtil::isNetworkWifiStatus() { return checkNetworkStatus() == 2; }
@@ -338,11 +339,17 @@ std::string GToolUtil::stringFromTimeInterval(double seconds) {
 }
 
 int GToolUtil::compareVersion(std::string_view a, std::string_view b) {
+    // A part counts by its leading digits; one that does not begin with a digit ("-1", " 2") is 0.
+    const auto partValue = [](const auto& parts, std::size_t i) {
+        if (i >= parts.size()) return 0;
+        const std::string_view part = parts[i];
+        return !part.empty() && part[0] >= '0' && part[0] <= '9' ? core::intFromText(part) : 0;
+    };
     const auto first = core::split(a, '.');
     const auto second = core::split(b, '.');
     for (std::size_t i = 0; i < std::max(first.size(), second.size()); ++i) {
-        const int x = i < first.size() ? core::intFromText(first[i]) : 0;
-        const int y = i < second.size() ? core::intFromText(second[i]) : 0;
+        const int x = partValue(first, i);
+        const int y = partValue(second, i);
         if (x < y) return -1;
         if (x > y) return 1;
     }
@@ -377,8 +384,9 @@ std::optional<std::string> GToolUtil::checkErrMessage(const std::optional<core::
 
 std::string GToolUtil::getDeviceInfo() {
     const device::DeviceInfo::Facts facts = device::DeviceInfo::current();
+    const auto carrier = GTelephonyNetworkInfoAddition::sharedTelephonyNetworkInfo()->subscriberCellularProvider();
     return facts.systemName + " " + facts.systemVersion + " " + facts.model + " " + facts.localizedModel + " " +
-           facts.carrierName.value_or("unknown");
+           (carrier ? carrier->carrierName : std::string("unknown"));
 }
 
 std::optional<std::string> GToolUtil::svnVersion() {

@@ -1,12 +1,15 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace core {
 
 struct Observation::Entry {
     std::string name;
     const void* sender = nullptr;
+    const void* observer = nullptr;
     NotificationCenter::Callback callback;
     bool active = true;
 };
@@ -41,7 +44,12 @@ void Observation::remove() {
     registry_.reset();
 }
 
-bool Observation::isActive() const { return entry_ && !registry_.expired(); }
+bool Observation::isActive() const {
+    const auto registry = registry_.lock();
+    if (!entry_ || !registry) return false;
+    std::lock_guard lock(registry->mutex);
+    return entry_->active;
+}
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter center;
@@ -50,16 +58,28 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 
 NotificationCenter::NotificationCenter() : registry_(std::make_shared<Observation::Registry>()) {}
 
-Observation NotificationCenter::addObserver(std::string name, const void* sender, Callback callback) {
+Observation NotificationCenter::addObserver(std::string name, const void* sender, Callback callback,
+                                            const void* observer) {
     auto entry = std::make_shared<Observation::Entry>();
     entry->name = std::move(name);
     entry->sender = sender;
+    entry->observer = observer;
     entry->callback = std::move(callback);
     {
         std::lock_guard lock(registry_->mutex);
         registry_->entries.push_back(entry);
     }
     return Observation(registry_, std::move(entry));
+}
+
+void NotificationCenter::removeObserver(const void* observer) {
+    if (observer == nullptr) return;
+    std::lock_guard lock(registry_->mutex);
+    std::erase_if(registry_->entries, [observer](const std::shared_ptr<Observation::Entry>& entry) {
+        if (entry->observer != observer) return false;
+        entry->active = false;
+        return true;
+    });
 }
 
 void NotificationCenter::post(std::string name, const void* sender, Value userInfo) {

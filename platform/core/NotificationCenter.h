@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/core/Value.h"
 
@@ -58,8 +55,12 @@ public:
 
     NotificationCenter();
 
-    // Observes `name` from `sender`, or from every sender when `sender` is nullptr.
-    [[nodiscard]] Observation addObserver(std::string name, const void* sender, Callback callback);
+    // Observes `name` from `sender`, or from every sender when `sender` is nullptr. An `observer` (an
+    // identity only) lets `removeObserver` end the observation together with the observer's others.
+    [[nodiscard]] Observation addObserver(std::string name, const void* sender, Callback callback,
+                                          const void* observer = nullptr);
+    // Ends every observation made for `observer`; nothing for no observer.
+    void removeObserver(const void* observer);
     void post(std::string name, const void* sender = nullptr, Value userInfo = Value::object());
 
 private:

@@ -1,14 +1,14 @@
 #include "platform/core/RunLoop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace core {
 namespace {
 
-double realNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+// Time limits of the waits below are real time, whatever clock the loop measures its calls on.
+double realNow() { return RealClock().now(); }
 
 }  // namespace
 
@@ -47,15 +47,36 @@ void RunLoop::post(Task task) {
     wake_.notify_all();
 }
 
-DelayedCall RunLoop::postDelayed(double delaySeconds, Task task) {
+DelayedCall RunLoop::postDelayed(double delaySeconds, Task task, const void* target) {
     auto state = std::make_shared<DelayedCall::State>();
     {
         std::lock_guard lock(mutex_);
         const double due = clock_->now() + (delaySeconds > 0 ? delaySeconds : 0.0);
-        delayed_.emplace(DelayedKey{due, sequence_++}, Delayed{std::move(task), state});
+        delayed_.emplace(DelayedKey{due, sequence_++}, Delayed{std::move(task), state, target});
     }
     wake_.notify_all();
     return DelayedCall(state);
+}
+
+void RunLoop::cancelDelayedCalls(const void* target) {
+    if (target == nullptr) return;
+    // Destroyed once the lock is let go: what a task holds may post to this loop as it goes.
+    std::vector<Delayed> cancelled;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = delayed_.begin(); it != delayed_.end();) {
+            if (it->second.target != target) {
+                ++it;
+                continue;
+            }
+            cancelled.push_back(std::move(it->second));
+            it = delayed_.erase(it);
+        }
+    }
+    for (const auto& call : cancelled) {
+        std::lock_guard lock(call.state->mutex);
+        call.state->cancelled = true;
+    }
 }
 
 bool RunLoop::runOneReady() {

@@ -44,8 +44,11 @@ public:
 
     // Runs `task` on the loop after the tasks already posted. Safe from any thread.
     void post(Task task);
-    // Runs `task` once `delaySeconds` have passed on the loop's clock. Safe from any thread.
-    DelayedCall postDelayed(double delaySeconds, Task task);
+    // Runs `task` once `delaySeconds` have passed on the loop's clock. A `target` (an identity only)
+    // lets `cancelDelayedCalls` end the call together with the target's others. Safe from any thread.
+    DelayedCall postDelayed(double delaySeconds, Task task, const void* target = nullptr);
+    // Cancels every delayed call still pending that was posted for `target`; nothing for no target.
+    void cancelDelayedCalls(const void* target);
 
     // Runs until `stop` is called.
     void run();
@@ -66,6 +69,7 @@ private:
     struct Delayed {
         Task task;
         std::shared_ptr<DelayedCall::State> state;
+        const void* target = nullptr;
     };
     // Key: due time and a sequence number, so that calls due at one moment run in the order posted.
     using DelayedKey = std::pair<double, std::uint64_t>;

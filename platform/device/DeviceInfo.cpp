@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
-#include <string_view>
 #include <utility>
 
 #include "platform/core/Sandbox.h"

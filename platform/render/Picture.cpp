@@ -75,6 +75,17 @@ std::optional<Picture> Picture::readPNG(const core::Bytes& png) {
     return Picture(surface, 1.0);
 }
 
+std::optional<Picture> Picture::readImage(const ui::Image& image) {
+    std::optional<Picture> picture;
+    if (!image.encodedData().empty()) {
+        picture = readPNG(image.encodedData());
+    } else if (image.filePath()) {
+        picture = readPNG(*image.filePath());
+    }
+    if (picture) picture->scale_ = image.scale();
+    return picture;
+}
+
 Picture::Picture(Picture&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)), scale_(other.scale_) {}
 
@@ -110,6 +121,24 @@ Pixel Picture::pixelAt(int x, int y) const {
 
 Pixel Picture::pixelAtPoint(double x, double y) const {
     return pixelAt(static_cast<int>(std::floor(x * scale_)), static_cast<int>(std::floor(y * scale_)));
+}
+
+std::vector<std::uint8_t> Picture::premultipliedRGBA() const {
+    std::vector<std::uint8_t> rgba;
+    if (!surface_) return rgba;
+    cairo_surface_flush(surface_);
+    const int w = pixelWidth(), h = pixelHeight(), stride = cairo_image_surface_get_stride(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    rgba.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t argb;
+            std::memcpy(&argb, data + y * stride + 4 * x, 4);
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+                                     static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)});
+        }
+    }
+    return rgba;
 }
 
 core::Bytes Picture::pngBytes() const {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/core/Bytes.h"
+#include "platform/ui/Image.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -27,6 +29,9 @@ public:
     // The PNG file or bytes read back; nothing when they are not a PNG cairo can read.
     static std::optional<Picture> readPNG(const std::filesystem::path& path);
     static std::optional<Picture> readPNG(const core::Bytes& png);
+    // The PNG a toolkit image keeps (its bytes, or the file it names) at the image's scale; nothing
+    // when it keeps none or it does not decode.
+    static std::optional<Picture> readImage(const ui::Image& image);
 
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -42,6 +47,8 @@ public:
     Pixel pixelAt(int x, int y) const;
     // The pixel under the point (x, y) in points.
     Pixel pixelAtPoint(double x, double y) const;
+    // Every pixel, row by row, as RGBA premultiplied by alpha (the toolkit's own pixel form).
+    std::vector<std::uint8_t> premultipliedRGBA() const;
 
     // The picture as PNG bytes (empty when cairo fails), or written atomically to a file.
     core::Bytes pngBytes() const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/render/TextPainter.h"
@@ -17,7 +18,7 @@ using Kind = ui::DrawingContext::Kind;
 
 // Cairo's image limit on either side.
 constexpr int kMaxPixels = 32767;
-constexpr double kPi = 3.141592653589793;
+using std::numbers::pi;
 
 void roundedRect(cairo_t* cr, const ui::Rect& r, double radius) {
     radius = std::clamp(radius, 0.0, std::max(0.0, std::min(r.width(), r.height()) / 2));
@@ -26,10 +27,10 @@ void roundedRect(cairo_t* cr, const ui::Rect& r, double radius) {
         return;
     }
     cairo_new_sub_path(cr);
-    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -kPi / 2, 0);
-    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, kPi / 2);
-    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, kPi / 2, kPi);
-    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, kPi, 3 * kPi / 2);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, pi / 2);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, pi / 2, pi);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, pi, 3 * pi / 2);
     cairo_close_path(cr);
 }
 
@@ -77,7 +78,7 @@ void ellipsePath(cairo_t* cr, const std::vector<double>& n) {
     cairo_translate(cr, n[0] + n[2] / 2, n[1] + n[3] / 2);
     cairo_scale(cr, n[2] / 2, n[3] / 2);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
     cairo_close_path(cr);
     cairo_restore(cr);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/ActivityIndicator.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace ui {
 
@@ -42,7 +43,7 @@ void ActivityIndicator::drawRect(DrawingContext& context, Rect) {
     context.setLineWidth(r / 5);
     context.setLineCap(LineCap::Round);
     for (int i = 0; i < 12; ++i) {
-        const double a = i * 3.141592653589793 / 6;
+        const double a = i * std::numbers::pi / 6;
         Color c = base;
         c.alpha *= 0.25 + 0.75 * (i / 11.0);
         context.setStrokeColor(c);

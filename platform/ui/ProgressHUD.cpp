@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace ui {
 
@@ -199,7 +200,7 @@ void ProgressHUD::drawRect(DrawingContext& context, Rect) {
     context.fillPath();
     const double cx = box_.midX();
     const double top = box_.y() + margin;
-    constexpr double pi = 3.141592653589793;
+    using std::numbers::pi;
     switch (mode_) {
         case ProgressHUDMode::Determinate:
         case ProgressHUDMode::AnnularDeterminate: {

@@ -1,5 +1,7 @@
 #include "platform/ui/Switch.h"
 
+#include <numbers>
+
 namespace ui {
 
 Switch::Switch() : Control(Rect{0, 0, 51, 31}) {}
@@ -15,10 +17,11 @@ void Switch::setOn(bool on, bool) {
 }
 
 void Switch::drawRect(DrawingContext& context, Rect) {
+    using std::numbers::pi;
     const Rect b = bounds();
     context.beginPath();
-    context.addArc({b.x() + 15.5, b.midY()}, 15.5, 1.5707963267948966, 4.71238898038469, true);
-    context.addArc({b.maxX() - 15.5, b.midY()}, 15.5, -1.5707963267948966, 1.5707963267948966, true);
+    context.addArc({b.x() + 15.5, b.midY()}, 15.5, pi / 2, 3 * pi / 2, true);
+    context.addArc({b.maxX() - 15.5, b.midY()}, 15.5, -pi / 2, pi / 2, true);
     context.closePath();
     if (on_) {
         context.setFillColor(onTintColor.value_or(Color{0.3, 0.85, 0.39, 1}));

@@ -6,6 +6,7 @@
 #include "account/passport/LoginViewModel.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
+#include "common/session/SessionNotifications.h"
 #include "common/ui/HUD.h"
 #include "common/ui/NoNetworkView.h"
 #include "common/util/GToolUtil.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/web/URL.h"
 #include "shell/web/WebBridge.h"
+#include "shell/web/WebNotifications.h"
 
 namespace {
 
@@ -85,19 +87,19 @@ void AdWebViewController::viewDidLoad() {
     ReloadData();
 
     auto& center = core::NotificationCenter::defaultCenter();
-    observations_.push_back(center.addObserver("POPTOROOTVIEWCONTROLLER", nullptr, [weak](const core::Notification&) {
+    observations_.push_back(center.addObserver(notifications::popToRoot, nullptr, [weak](const core::Notification&) {
         if (auto self = weak.lock()) self->popToRoot();
     }));
-    observations_.push_back(center.addObserver("SHARE_TEXT", nullptr, [weak](const core::Notification& n) {
+    observations_.push_back(center.addObserver(notifications::shareText, nullptr, [weak](const core::Notification& n) {
         if (auto self = weak.lock()) self->share(n.userInfo);
     }));
-    observations_.push_back(center.addObserver("quollComrechargesucceed", nullptr, [weak](const core::Notification&) {
+    observations_.push_back(center.addObserver(notifications::rechargeSucceeded, nullptr, [weak](const core::Notification&) {
         if (auto self = weak.lock()) self->ShowQuollPayResult(true);
     }));
-    observations_.push_back(center.addObserver("quollComrechargefail", nullptr, [weak](const core::Notification&) {
+    observations_.push_back(center.addObserver(notifications::rechargeFailed, nullptr, [weak](const core::Notification&) {
         if (auto self = weak.lock()) self->ShowQuollPayResult(false);
     }));
-    observations_.push_back(center.addObserver("OTHER_DEIVCE_LOGIN", nullptr, [weak](const core::Notification&) {
+    observations_.push_back(center.addObserver(notifications::otherDeviceLogin, nullptr, [weak](const core::Notification&) {
         if (auto self = weak.lock()) self->otherDeviceLogin();
     }));
 }
@@ -108,7 +110,7 @@ void AdWebViewController::viewWillAppear(bool animated) {
     SORefreshViewController::viewWillAppear(animated);
     std::weak_ptr<AdWebViewController> weak = std::static_pointer_cast<AdWebViewController>(shared_from_this());
     lastPageObservation_ = core::NotificationCenter::defaultCenter().addObserver(
-        "kLAST_PAGE_NOTIFICATION", nullptr, [weak](const core::Notification&) {
+        notifications::lastPage, nullptr, [weak](const core::Notification&) {
             if (auto self = weak.lock()) self->lastPageNotification();
         });
     attachToWebView();
@@ -230,7 +232,7 @@ bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& 
         LoginViewModel::clearUserData();
         HUD::hideUIBlockingIndicator();
         HUD::showToast(std::string("登录信息失效，请重新登录"));
-        core::NotificationCenter::defaultCenter().post("QZLogout");
+        core::NotificationCenter::defaultCenter().post(notifications::logout);
         popToRootLater(0.5, true);
         return false;
     }
@@ -325,7 +327,7 @@ void AdWebViewController::otherDeviceLogin() {
     user.loginPhone.reset();
     user.loginPassword.reset();
     LoginViewModel::clearUserData();
-    core::NotificationCenter::defaultCenter().post("QZLogout");
+    core::NotificationCenter::defaultCenter().post(notifications::logout);
     popToRootLater(2.0, false);
 }
 

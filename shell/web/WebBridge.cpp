@@ -1,7 +1,8 @@
 #include "shell/web/WebBridge.h"
 
 #include <functional>
-#include <map>
+#include <optional>
+#include <utility>
 
 #include "common/session/CurrentSession.h"
 #include "platform/core/NotificationCenter.h"
@@ -10,6 +11,7 @@
 #include "platform/net/Url.h"
 #include "platform/ui/Application.h"
 #include "platform/web/URL.h"
+#include "shell/web/WebNotifications.h"
 
 namespace {
 
@@ -32,6 +34,23 @@ std::string escapedAddress(const std::string& address) {
         }
     }
     return result;
+}
+
+// What `openLocalPage` does for the page type a page sends: an address the system opens outside the
+// app, the store app, or an address in a new web window (three types ask for that).
+enum class LocalPage { outsideTheApp, storeApp, newWindow };
+
+constexpr std::pair<int, LocalPage> kLocalPageTypes[] = {
+    {20, LocalPage::outsideTheApp}, {17, LocalPage::storeApp},
+    {3, LocalPage::newWindow},      {7, LocalPage::newWindow}, {9, LocalPage::newWindow},
+};
+
+std::optional<LocalPage> localPageOfType(const Text& type) {
+    const int number = core::intFromText(type.value_or(""));
+    for (const auto& [known, page] : kLocalPageTypes) {
+        if (known == number) return page;
+    }
+    return std::nullopt;
 }
 
 // The method table: full name (one ":" per argument) to the call that unpacks the arguments.
@@ -100,18 +119,18 @@ std::optional<JSBridgeResult> WebBridge::invoke(const std::string& method, std::
     return std::nullopt;
 }
 
-void WebBridge::lastStepPage() { post("kLAST_PAGE_NOTIFICATION"); }
+void WebBridge::lastStepPage() { post(notifications::lastPage); }
 
-void WebBridge::refreshOnlineShop() { post("kCHARE_SUCCESS_NOTIFICATION"); }
+void WebBridge::refreshOnlineShop() { post(notifications::chargeSucceeded); }
 
-void WebBridge::finish() { post("POPTOROOTVIEWCONTROLLER"); }
+void WebBridge::finish() { post(notifications::popToRoot); }
 
 void WebBridge::share(const Text&, const Text& text, const Text& link, const Text& imageURL) {
     core::Value userInfo = core::Value::object();
     if (text) userInfo["SHARETEXT"] = *text;
     if (link) userInfo["SHARELINK"] = *link;
     if (imageURL) userInfo["SHAREIMGURL"] = *imageURL;
-    post("SHARE_TEXT", std::move(userInfo));
+    post(notifications::shareText, std::move(userInfo));
 }
 
 bool WebBridge::getBssAccount() { return CurrentSession::sharedSession().bBssAccount; }
@@ -128,7 +147,7 @@ Text WebBridge::getLoginInfo() {
 
 std::string WebBridge::getDeviceId() { return CurrentSession::sharedSession().getDeviceId(); }
 
-void WebBridge::login() { post("OTHER_DEIVCE_LOGIN"); }
+void WebBridge::login() { post(notifications::otherDeviceLogin); }
 
 std::string WebBridge::getVorndal() { return "ios_vornDal"; }
 
@@ -157,19 +176,18 @@ void WebBridge::createDownloadTask(const Text&, const Text&, const Text&, const 
 }
 
 bool WebBridge::openLocalPage(const Text&, const Text&, const Text& type, const Text& address) {
-    switch (core::intFromText(type.value_or(""))) {
-    case 20:
+    const auto page = localPageOfType(type);
+    if (!page) return false;
+    switch (*page) {
+    case LocalPage::outsideTheApp:
         return address && web::URL::parse(*address) && ui::Application::sharedApplication().openURL(*address);
-    case 17:
+    case LocalPage::storeApp:
         return handleOpenURL("PerchNookQR://");
-    case 3:
-    case 7:
-    case 9:
+    case LocalPage::newWindow:
         loadUrlInNewWindow(address);
         return true;
-    default:
-        return false;
     }
+    return false;
 }
 
 bool WebBridge::installApp(const Text& number) { return core::intFromText(number.value_or("")) > 0; }

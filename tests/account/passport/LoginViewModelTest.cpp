@@ -2,20 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/StoredCredentials.h"
 #include "common/session/XSDataCenter.h"
-#include "common/session/XSUserInfo.h"
 #include "common/ui/HUD.h"
 #include "common/util/GToolUtil.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/device/Keychain.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 
 using testsupport::NotificationCounter;
@@ -117,6 +118,39 @@ TEST_F(LoginViewModelTest, NoReplyAnnouncesTheFailureWithoutCompleting) {
     EXPECT_EQ(journal.events, std::vector<std::string>{"QZLoginFailed"});
     EXPECT_EQ(toasts(), std::vector<std::string>{"网络超时，请稍后再试"});
     EXPECT_FALSE(LoginInfo::sharedInstance().loginPhone);
+}
+
+TEST_F(LoginViewModelTest, AReplyThatNamesNoUserIsAFailure) {
+    // Lists, scalars and successes without the user's details: nothing to fill the user from, and
+    // nothing a caller could read a code from.
+    for (const char* body : {R"([{"code":0,"value":{"phone":"1"}}])", R"("ok")", R"({"code":0})",
+                             R"({"code":0,"value":["13800000000"]})"}) {
+        SCOPED_TRACE(body);
+        server.route("POST", kSignInPath, json(body));
+        const auto toastsBefore = toasts().size();
+        Journal journal;
+        LoginViewModel::loginRequest("alice", "pw", journal.completion());
+        ASSERT_TRUE(waitFor([&] { return !journal.events.empty(); }));
+        core::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(journal.events, std::vector<std::string>{"QZLoginFailed"});
+        ASSERT_EQ(toasts().size(), toastsBefore + 1);
+        EXPECT_EQ(toasts().back(), "网络超时，请稍后再试");
+        EXPECT_FALSE(LoginInfo::sharedInstance().isLogined());
+    }
+}
+
+TEST_F(LoginViewModelTest, ARefusalWithoutAMessageShowsTheNetworkMessage) {
+    for (const char* body : {R"({"code":3})", R"({"code":3,"msg":""})", R"({"code":3,"msg":null})"}) {
+        SCOPED_TRACE(body);
+        server.route("POST", kSignInPath, json(body));
+        const auto toastsBefore = toasts().size();
+        Journal journal;
+        LoginViewModel::loginRequest("alice", "pw", journal.completion());
+        ASSERT_TRUE(waitFor([&] { return journal.events.size() >= 2; }));
+        EXPECT_EQ(journal.events, (std::vector<std::string>{"QZLoginFailed", "complete"}));
+        ASSERT_EQ(toasts().size(), toastsBefore + 1);
+        EXPECT_EQ(toasts().back(), "网络异常，请稍后再试");
+    }
 }
 
 TEST_F(LoginViewModelTest, AutoSignInRunsThePassportStageFromTheStoredCredentials) {
@@ -286,7 +320,7 @@ TEST(LoginViewModel, SwitchValuesAreKeptAsTheyCame) {
 }
 
 TEST(LoginViewModel, StoringAndClearingTheCredentials) {
-    LoginViewModel::storeUserName("alice", "secret");
+    EXPECT_TRUE(LoginViewModel::storeUserName("alice", "secret"));
     EXPECT_EQ(StoredCredentials::userName(), "alice");
     EXPECT_EQ(StoredCredentials::password(), "secret");
     LoginInfo::sharedInstance().userID = "1001";
@@ -294,4 +328,16 @@ TEST(LoginViewModel, StoringAndClearingTheCredentials) {
     EXPECT_FALSE(StoredCredentials::userName());
     EXPECT_FALSE(StoredCredentials::password());
     EXPECT_EQ(LoginInfo::sharedInstance().userID, "");
+}
+
+TEST_F(LoginViewModelTest, APasswordTheKeychainRefusesIsReportedAndTheUserTold) {
+    // The keychain's folder cannot be made: a file stands where it belongs.
+    const auto folder = device::Keychain::shared().file().parent_path();
+    std::filesystem::create_directories(folder.parent_path());
+    ASSERT_TRUE(core::Sandbox::writeAtomically(folder, core::bytesOf("in the way")));
+
+    EXPECT_FALSE(LoginViewModel::storeUserName("alice", "secret"));
+    EXPECT_FALSE(StoredCredentials::password());
+    ASSERT_EQ(toasts().size(), 1u);
+    EXPECT_EQ(toasts()[0], "登录信息未能保存，下次启动需要重新登录");
 }

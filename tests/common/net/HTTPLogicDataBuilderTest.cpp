@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -246,6 +247,62 @@ TEST_F(HTTPLogicDataBuilderTest, BuildersSendTheirFieldsOnTheWire) {
     EXPECT_EQ(check.method, "GET");
     EXPECT_EQ(check.query, "versionCode=1&type=1&channelId=1&category=1");
     EXPECT_EQ(version.reply, core::Value::parse(R"({"code":1013})"));
+}
+
+TEST_F(HTTPLogicDataBuilderTest, AnExpirySignOutHidesTheAskingScreensIndicator) {
+    signIn();
+    server.route("GET", "/platform/personal/center/user/resource", json(R"({"code":1013})"));
+    HUD::showUIBlockingIndicator();
+    NotificationCounter logout("QZLogout");
+    Delivery delivery;
+    HTTPLogicDataBuilder::getPhoneCardBalanceWithFinishBlock(delivery.completion());
+    ASSERT_TRUE(waitFor([&] { return logout.count > 0; }));
+    EXPECT_FALSE(indicatorShown());
+    EXPECT_FALSE(delivery.called);
+}
+
+TEST_F(HTTPLogicDataBuilderTest, EveryOtherBuilderAsksItsOwnEndpoint) {
+    using Build = std::function<void(HTTPLogicDataBuilder::Completion)>;
+    const std::string digest = GToolUtil::md5("secret");
+    struct Case {
+        const char* path;
+        const char* method;
+        std::string body;
+        Build build;
+    } cases[] = {
+        {"/platform/base/identity/dls/login", "POST", "userId=1001&identity=tok%2B1&account=alice&source=0",
+         [](auto done) { HTTPLogicDataBuilder::loginVorndalWithUerID("1001", "alice", "tok+1", done); }},
+        {"/platform/activity/cardinfo", "GET", "",
+         [](auto done) { HTTPLogicDataBuilder::getCardsWeSellorFromServerFinishBlock(done); }},
+        {"/platform/personal/center/user/info", "GET", "",
+         [](auto done) { HTTPLogicDataBuilder::getPhoneCardInfoWithFinishBlock(done); }},
+        {"/platform/personal/center/user/resource", "GET", "",
+         [](auto done) { HTTPLogicDataBuilder::getPhoneCardBalanceWithFinishBlock(done); }},
+        {"/platform/personal/center/user/balance", "GET", "",
+         [](auto done) { HTTPLogicDataBuilder::getPhoneCardBiboBalanceWithFinishBlock(done); }},
+        {"/platform/auto/recall/user/order", "GET", "",
+         [](auto done) { HTTPLogicDataBuilder::getPhoneCardShowCallNumberWithFinishBlock(done); }},
+        {"/platform/identity/drow/user/login", "POST", "account=alice&password=" + digest + "&orderId=O%2F9",
+         [](auto done) { HTTPLogicDataBuilder::verifyOrderWithAccount("alice", "secret", "O/9", done); }},
+        {"/platform/identity/drow/user/pay", "POST", "account=alice&orderId=O9&userId=1001",
+         [](auto done) { HTTPLogicDataBuilder::biboPayForWithOrderID("O9", "1001", "alice", done); }},
+        {"/platform/identity/drow/user/pay", "POST", "z=1&a=b%26c",
+         [](auto done) { HTTPLogicDataBuilder::paymentWithData({{"z", 1}, {"a", "b&c"}}, done); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.route("*", c.path, json(R"({"code":0,"value":"ok"})"));
+        const auto before = server.requestsFor(c.path).size();
+        Delivery delivery;
+        c.build(delivery.completion());
+        ASSERT_TRUE(waitFor([&] { return delivery.called; }));
+        EXPECT_EQ(delivery.reply, core::Value::parse(R"({"code":0,"value":"ok"})"));
+        const auto sent = server.requestsFor(c.path);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back().method, c.method);
+        EXPECT_EQ(sent.back().query, "");
+        EXPECT_EQ(sent.back().body, c.body);
+    }
 }
 
 TEST_F(HTTPLogicDataBuilderTest, FeedbackIsNeverReportedAsSent) {

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/session/DesEncrypt.h"
 #include "common/util/DeviceIdentifierItem.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
-#include "platform/core/Settings.h"
 
 namespace {
 
@@ -157,6 +159,16 @@ TEST(CurrentSession, ClearReturnsToTheSignedOutValuesAndSaves) {
     EXPECT_TRUE(session.privileges.empty());
     EXPECT_EQ(session.remainedPoints, 0);
     EXPECT_TRUE(std::filesystem::exists(localDat()));
+}
+
+TEST(CurrentSession, AFreshSessionSendsItsSessionCookiesEmpty) {
+    // Without a saved session every value is an empty text, which counts as present.
+    ASSERT_FALSE(std::filesystem::exists(localDat()));
+    const auto cookies = CurrentSession::userCookies();
+    std::vector<std::pair<std::string, std::string>> sent;
+    for (const auto& cookie : cookies) sent.emplace_back(cookie.name(), cookie.value());
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
+                        {"CTID", "05DE6690459F5D30CF7D290455061165"}, {"AUTHKEY", ""}, {"OPID", ""}, {"JSESSIONID", ""}}));
 }
 
 TEST(CurrentSession, UserCookiesStartWithTheAppIdAndCarryTheSessionWhenAuthenticated) {

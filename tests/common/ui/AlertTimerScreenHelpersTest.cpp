@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/ui/NSTimerBlocks.h"
 #include "common/ui/UIAlertViewBlocks.h"
 #include "common/ui/UIHelpers.h"
 #include "common/ui/UtilityFunc.h"
 #include "platform/core/Localization.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -222,28 +226,27 @@ TEST(UtilityFunc, InsetsMakeRoomForTheBarsAndTheContentMovesUp) {
 TEST(UtilityFunc, CancellingEndsEveryPendingCallAndObservationOfTheTargetOnly) {
     auto screen = std::make_shared<ui::ViewController>();
     auto other = std::make_shared<ui::ViewController>();
+    auto& loop = core::RunLoop::main();
+    auto& center = core::NotificationCenter::defaultCenter();
     std::vector<std::string> ran;
-    UtilityFunc::performAfterDelay<ui::ViewController>(screen, 1.0, [&](ui::ViewController&) { ran.push_back("call"); });
-    UtilityFunc::performAfterDelay<ui::ViewController>(other, 1.0, [&](ui::ViewController&) { ran.push_back("other"); });
-    UtilityFunc::addObserver(screen.get(), "QZLogout", nullptr, [&](const core::Notification&) { ran.push_back("note"); });
-    core::NotificationCenter::defaultCenter().post("QZLogout");
-    EXPECT_EQ(ran, (std::vector<std::string>{"note"}));
+    // Made the ordinary way, each with its target: the clean-up needs no registration of its own.
+    loop.postDelayed(1.0, [&] { ran.push_back("call"); }, screen.get());
+    loop.postDelayed(5.0, [&] { ran.push_back("later call"); }, screen.get());
+    loop.postDelayed(1.0, [&] { ran.push_back("other call"); }, other.get());
+    loop.postDelayed(1.0, [&] { ran.push_back("untargeted call"); });
+    const core::Observation note =
+        center.addObserver("QZLogout", nullptr, [&](const core::Notification&) { ran.push_back("note"); }, screen.get());
+    const core::Observation otherNote = center.addObserver(
+        "QZLogout", nullptr, [&](const core::Notification&) { ran.push_back("other note"); }, other.get());
+    center.post("QZLogout");
+    EXPECT_EQ(ran, (std::vector<std::string>{"note", "other note"}));
 
+    ran.clear();
     UtilityFunc::cancelPerformRequestAndNotification(screen.get());
     UtilityFunc::cancelPerformRequestAndNotification(nullptr);
-    advance(1.0);
-    core::NotificationCenter::defaultCenter().post("QZLogout");
-    EXPECT_EQ(ran, (std::vector<std::string>{"note", "other"}));
-}
-
-TEST(UtilityFunc, ADelayedCallDoesNotRunForATargetThatHasGone) {
-    int ran = 0;
-    auto screen = std::make_shared<ui::ViewController>();
-    UtilityFunc::performAfterDelay<ui::ViewController>(screen, 1.0, [&](ui::ViewController&) { ++ran; });
-    UtilityFunc::performAfterDelay<ui::ViewController>(screen, 2.0, [&](ui::ViewController&) { ++ran; });
-    advance(1.0);
-    EXPECT_EQ(ran, 1);
-    screen.reset();
-    advance(1.0);
-    EXPECT_EQ(ran, 1);
+    advance(5.0);
+    center.post("QZLogout");
+    EXPECT_EQ(ran, (std::vector<std::string>{"other call", "untargeted call", "other note"}));
+    EXPECT_FALSE(note.isActive());
+    EXPECT_TRUE(otherNote.isActive());
 }

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "common/util/GReachability.h"
+#include "common/util/GTelephonyNetworkInfoAddition.h"
 #include "platform/core/Sandbox.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/Reachability.h"
@@ -151,7 +153,8 @@ TEST(GToolUtil, ComparesVersionsPartByPart) {
         int expected;
     } cases[] = {
         {"1.10", "1.9", 1}, {"1.9", "1.10", -1}, {"2.0", "2", 0},   {"1.2", "1.2.0", 0}, {"1.2.1", "1.2", 1},
-        {"1.a", "1.0", 0},  {"1.2b", "1.2", 0},  {"", "0", 0},      {"3", "10", -1},     {"1.-1", "1", -1},
+        {"1.a", "1.0", 0},  {"1.2b", "1.2", 0},  {"", "0", 0},      {"3", "10", -1},     {"1.-1", "1", 0},
+        {"1. 2", "1.0", 0}, {"-1", "0", 0},      {"1.2x", "1.3", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(GToolUtil::compareVersion(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }
@@ -290,6 +293,8 @@ TEST(GToolUtil, DescribesTheDeviceWithOrWithoutCarrier) {
     facts.carrierName = "Vorndal Mobile";
     device::DeviceInfo::setCurrent(facts);
     EXPECT_EQ(GToolUtil::getDeviceInfo(), "Linux 12.0 Desk Desk Vorndal Mobile");
+    EXPECT_EQ(GTelephonyNetworkInfoAddition::sharedTelephonyNetworkInfo(),
+              GTelephonyNetworkInfoAddition::sharedTelephonyNetworkInfo());
 }
 
 TEST(GToolUtil, ReportsTheSharedMonitorsNetworkStatus) {
@@ -308,6 +313,16 @@ TEST(GToolUtil, ReportsTheSharedMonitorsNetworkStatus) {
         EXPECT_EQ(GToolUtil::checkNetworkStatus(), c.expected);
         EXPECT_EQ(GToolUtil::isNetworkWifiStatus(), c.wifi);
     }
+
+    // A monitor set in its place answers instead, until it is taken away again.
+    auto cellular = std::make_shared<net::Reachability>();
+    cellular->setProbe([] { return net::NetworkStatus::reachableViaWWAN; });
+    GReachability::setSharedReachability(cellular);
+    EXPECT_EQ(GReachability::sharedReachability(), cellular);
+    EXPECT_EQ(GToolUtil::checkNetworkStatus(), 1);
+    GReachability::setSharedReachability(nullptr);
+    EXPECT_EQ(GReachability::sharedReachability().get(), &monitor);
+    EXPECT_EQ(GToolUtil::checkNetworkStatus(), 2);
 }
 
 TEST(GToolUtil, ReadsTheRevisionResourceOnlyWhenPresentAndAscii) {

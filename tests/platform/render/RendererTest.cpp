@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 #include "platform/core/Sandbox.h"
 #include "platform/render/TextPainter.h"
@@ -314,7 +315,7 @@ TEST(RendererTest, APictureReceivedAsPngBytesIsDrawnAndOtherBytesBecomeAPlacehol
 TEST(RendererTest, TransformTurnsAndScalesAboutTheCentre) {
     auto root = whiteCanvas();
     auto turned = box({30, 40, 40, 20}, kRed);  // centre (50, 50)
-    turned->setTransform(ui::AffineTransform::rotation(3.141592653589793 / 2));
+    turned->setTransform(ui::AffineTransform::rotation(std::numbers::pi / 2));
     root->addSubview(turned);
     const auto picture = draw(root, 1);
     // Turned a quarter: now 20 wide and 40 high about the same centre.
@@ -353,7 +354,7 @@ public:
         // A quarter wedge clockwise from the positive x axis: the lower right on screen.
         c.beginPath();
         c.moveTo({25, 35});
-        c.addArc({25, 35}, 15, 0, 3.141592653589793 / 2, true);
+        c.addArc({25, 35}, 15, 0, std::numbers::pi / 2, true);
         c.closePath();
         c.fillPath();
         c.setStrokeColor({0, 0, 1, 1});

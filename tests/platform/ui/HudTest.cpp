@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Touches.h"
@@ -90,7 +92,7 @@ TEST(ProgressHUD, LaysOutItsModesInACentredBox) {
     hud->setProgress(0.5);
     const auto arcs = hud->recordDrawing().operationsOfKind(DrawingContext::Kind::AddArc);
     ASSERT_EQ(arcs.size(), 1u);
-    EXPECT_NEAR(arcs[0].numbers[4] - arcs[0].numbers[3], 3.14159265, 1e-6);
+    EXPECT_NEAR(arcs[0].numbers[4] - arcs[0].numbers[3], std::numbers::pi, 1e-6);
 }
 
 TEST(Toast, ShowsAtTheBottomForItsDurationThenFadesAndGoes) {
