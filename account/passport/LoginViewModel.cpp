@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "account/passport/SignInNotifications.h"
+#include "common/session/SessionNotifications.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/StoredCredentials.h"

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "account/passport/SignInNotifications.h"
 #include "common/session/SessionNotifications.h"
 #include "common/session/UserDefaultsUtils.h"
 #include "common/session/XSUserInfo.h"
