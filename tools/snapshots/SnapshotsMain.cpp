@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "tools/snapshots/ScreenRegistry.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argc == 2 ? argv[1] : "build/snapshots";
+    render::PangoTextMeasurer::install();
     auto screens = snapshots::sampleScreens();
     std::stable_sort(screens.begin(), screens.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
 
