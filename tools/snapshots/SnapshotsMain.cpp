@@ -10,6 +10,18 @@
 #include "platform/ui/Screen.h"
 #include "tools/snapshots/ScreenRegistry.h"
 
+namespace {
+
+// Pictures are for people to look at and pass on, unlike the app's own files, which stay private.
+bool readableByAll(const std::filesystem::path& path) {
+    using std::filesystem::perms;
+    std::error_code ec;
+    std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, ec);
+    return !ec;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         std::cerr << "usage: vorndal_snapshots [folder]   (default: build/snapshots)\n";
@@ -28,7 +40,7 @@ int main(int argc, char** argv) {
         render::Renderer renderer;
         const auto path = folder / (screen.name + ".png");
         auto view = screen.build ? screen.build() : nullptr;
-        if (view && renderer.renderToPNG(view, path)) {
+        if (view && renderer.renderToPNG(view, path) && readableByAll(path)) {
             std::cout << path.string() << "\n";
         } else {
             std::cerr << "could not draw " << screen.name << "\n";
