@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ constexpr double kScale = 2;
 constexpr int kCards = 33;
 constexpr int kRows = 1000;
 constexpr double kRowHeight = 44;
+constexpr double kPi = std::numbers::pi;
 
 // The toolkit measures text with pango, as every program that lays out views does.
 [[maybe_unused]] const bool kMeasurerInstalled = (render::PangoTextMeasurer::install(), true);
@@ -57,10 +59,10 @@ std::shared_ptr<ui::View> hundredViewScreen() {
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -G_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, G_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, G_PI / 2, G_PI);
-    cairo_arc(cr, x + r, y + r, r, G_PI, 3 * G_PI / 2);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
     cairo_close_path(cr);
 }
 
@@ -104,7 +106,7 @@ void renderDirectly(benchmark::State& state) {
             cairo_move_to(cr, x + 6, y + (h - static_cast<double>(logical.height) / PANGO_SCALE) / 2);
             pango_cairo_show_layout(cr, layout);
             cairo_new_path(cr);
-            cairo_arc(cr, kWidth - 44 + 5 + x, y + 4 + 5, 5, 0, 2 * G_PI);
+            cairo_arc(cr, kWidth - 44 + 5 + x, y + 4 + 5, 5, 0, 2 * kPi);
             cairo_set_source_rgb(cr, 1, 102 / 255.0, 0);
             cairo_fill(cr);
             roundedRect(cr, x + 0.25, y + 0.25, w - 0.5, h - 0.5, 3.75);
