@@ -1,13 +1,19 @@
-// The cost of drawing a screen and of laying out a long table, next to the cheapest thing cairo
-// can do to a picture of the same size: fill it with one colour.
+// The cost of drawing a screen and of laying out a long table through the toolkit, next to the same
+// work written directly against cairo and pango: the same cards, texts and badges drawn by hand, and
+// the same rows placed and their texts measured by hand.
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
+#include <vector>
 
+#include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
@@ -16,19 +22,31 @@ namespace {
 constexpr double kWidth = 375;
 constexpr double kHeight = 667;
 constexpr double kScale = 2;
+constexpr int kCards = 33;
+constexpr int kRows = 1000;
+constexpr double kRowHeight = 44;
+constexpr double kPi = std::numbers::pi;
 
-// 100 views: rows of a coloured card (rounded, bordered) holding a label, as a typical list screen.
+// The toolkit measures text with pango, as every program that lays out views does.
+[[maybe_unused]] const bool kMeasurerInstalled = (render::PangoTextMeasurer::install(), true);
+
+std::string cardText(int i) { return "第 " + std::to_string(i + 1) + " 行 Row " + std::to_string(i + 1); }
+double cardY(int i) { return 10 + i * 20.0; }
+
+// 100 views: rows of a coloured card (rounded, bordered) holding a label and a round badge, as a
+// typical list screen.
 std::shared_ptr<ui::View> hundredViewScreen() {
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, kWidth, kHeight});
     root->setBackgroundColor(ui::Color::whiteColor());
-    for (int i = 0; i < 33; ++i) {
-        auto card = std::make_shared<ui::View>(ui::Rect{10, 10 + i * 20.0, kWidth - 20, 18});
+    for (int i = 0; i < kCards; ++i) {
+        auto card = std::make_shared<ui::View>(ui::Rect{10, cardY(i), kWidth - 20, 18});
         card->setBackgroundColor(ui::Color::rgb255(230, 236, 245));
         card->layer().cornerRadius = 4;
         card->layer().borderWidth = 0.5;
+        card->layer().borderColor = ui::Color::blackColor();
         auto label = std::make_shared<ui::Label>(ui::Rect{6, 0, 200, 18});
         label->setFont(ui::Font::systemFontOfSize(12));
-        label->setText("第 " + std::to_string(i + 1) + " 行 Row " + std::to_string(i + 1));
+        label->setText(cardText(i));
         card->addSubview(label);
         auto badge = std::make_shared<ui::View>(ui::Rect{kWidth - 44, 4, 10, 10});
         badge->setBackgroundColor(ui::Color::rgb255(255, 102, 0));
@@ -39,18 +57,19 @@ std::shared_ptr<ui::View> hundredViewScreen() {
     return root;  // 1 + 33 * 3 = 100 views
 }
 
-void plainFill(benchmark::State& state) {
-    for (auto _ : state) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * kScale),
-                                                              static_cast<int>(kHeight * kScale));
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-        cairo_surface_destroy(surface);
-    }
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+PangoFontDescription* fontOfSize(double size) {
+    PangoFontDescription* description = pango_font_description_from_string(render::TextLayout::fontFamilies);
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    return description;
 }
 
 void renderOurs(benchmark::State& state) {
@@ -62,14 +81,59 @@ void renderOurs(benchmark::State& state) {
     }
 }
 
+// The same picture, drawn by hand: one surface, one layout, every shape and text placed directly.
+void renderDirectly(benchmark::State& state) {
+    PangoFontDescription* font = fontOfSize(12);
+    for (auto _ : state) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * kScale),
+                                                              static_cast<int>(kHeight * kScale));
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, kScale, kScale);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        pango_layout_set_font_description(layout, font);
+        for (int i = 0; i < kCards; ++i) {
+            const double x = 10, y = cardY(i), w = kWidth - 20, h = 18;
+            roundedRect(cr, x, y, w, h, 4);
+            cairo_set_source_rgb(cr, 230 / 255.0, 236 / 255.0, 245 / 255.0);
+            cairo_fill(cr);
+            const std::string text = cardText(i);
+            pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_move_to(cr, x + 6, y + (h - static_cast<double>(logical.height) / PANGO_SCALE) / 2);
+            pango_cairo_show_layout(cr, layout);
+            cairo_new_path(cr);
+            cairo_arc(cr, kWidth - 44 + 5 + x, y + 4 + 5, 5, 0, 2 * kPi);
+            cairo_set_source_rgb(cr, 1, 102 / 255.0, 0);
+            cairo_fill(cr);
+            roundedRect(cr, x + 0.25, y + 0.25, w - 0.5, h - 0.5, 3.75);
+            cairo_set_line_width(cr, 0.5);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_stroke(cr);
+        }
+        g_object_unref(layout);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        cairo_surface_destroy(surface);
+    }
+    pango_font_description_free(font);
+}
+
+std::string rowTitle(int row) { return "Row " + std::to_string(row); }
+std::string rowDetail(int row) { return "详情 " + std::to_string(row); }
+
 class ThousandRows : public ui::TableViewDataSource {
 public:
-    int numberOfRowsInSection(ui::TableView&, int) override { return 1000; }
+    int numberOfRowsInSection(ui::TableView&, int) override { return kRows; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override {
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "row");
-        cell->textLabel()->setText("Row " + std::to_string(path.row));
-        cell->detailTextLabel()->setText("详情 " + std::to_string(path.row));
+        cell->textLabel()->setText(rowTitle(path.row));
+        cell->detailTextLabel()->setText(rowDetail(path.row));
         return cell;
     }
 };
@@ -85,9 +149,42 @@ void tableLayoutOurs(benchmark::State& state) {
     }
 }
 
+// The same result by hand: every row's place, and the title and detail of each visible row
+// measured to stack them in the middle of their row.
+void tableLayoutDirectly(benchmark::State& state) {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoFontDescription* titleFont = fontOfSize(17);
+    PangoFontDescription* detailFont = fontOfSize(12);
+    for (auto _ : state) {
+        std::vector<double> rowY(kRows);
+        for (int row = 0; row < kRows; ++row) rowY[static_cast<std::size_t>(row)] = row * kRowHeight;
+        std::vector<double> titleY;
+        PangoLayout* title = pango_layout_new(context);
+        PangoLayout* detail = pango_layout_new(context);
+        pango_layout_set_font_description(title, titleFont);
+        pango_layout_set_font_description(detail, detailFont);
+        for (int row = 0; row < kRows && rowY[static_cast<std::size_t>(row)] < kHeight; ++row) {
+            const std::string titleText = rowTitle(row), detailText = rowDetail(row);
+            pango_layout_set_text(title, titleText.data(), static_cast<int>(titleText.size()));
+            pango_layout_set_text(detail, detailText.data(), static_cast<int>(detailText.size()));
+            PangoRectangle titleSize, detailSize;
+            pango_layout_get_extents(title, nullptr, &titleSize);
+            pango_layout_get_extents(detail, nullptr, &detailSize);
+            const double stacked = static_cast<double>(titleSize.height + detailSize.height) / PANGO_SCALE;
+            titleY.push_back(rowY[static_cast<std::size_t>(row)] + (kRowHeight - stacked) / 2);
+        }
+        g_object_unref(title);
+        g_object_unref(detail);
+        benchmark::DoNotOptimize(titleY.data());
+    }
+    pango_font_description_free(titleFont);
+    pango_font_description_free(detailFont);
+    g_object_unref(context);
+}
+
 }  // namespace
 
 BENCHMARK(renderOurs)->Name("Render100Views/ours");
-BENCHMARK(plainFill)->Name("Render100Views/baseline");
+BENCHMARK(renderDirectly)->Name("Render100Views/baseline");
 BENCHMARK(tableLayoutOurs)->Name("TableLayout1000Rows/ours");
-BENCHMARK(plainFill)->Name("TableLayout1000Rows/baseline");
+BENCHMARK(tableLayoutDirectly)->Name("TableLayout1000Rows/baseline");

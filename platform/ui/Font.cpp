@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Utf8.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace ui {
 namespace {
@@ -15,10 +16,7 @@ bool isWide(char32_t c) {
            (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-bool isZeroWidth(char32_t c) {
-    return c < 0x20 || c == 0x7F || (c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) ||
-           (c >= 0xFE00 && c <= 0xFE0F);
-}
+bool hasSize(const Font& font) { return font.pointSize > 0 && std::isfinite(font.pointSize); }
 
 }  // namespace
 
@@ -27,14 +25,19 @@ Font Font::fontWithName(std::string name, double size) {
     return {std::move(name), size, bold};
 }
 
-double Font::advanceOf(char32_t c) const {
-    if (isZeroWidth(c)) return 0;
-    return isWide(c) ? pointSize : pointSize / 2;
+double Font::lineHeight() const { return hasSize(*this) ? TextMeasurer::installed().lineHeight(*this) : 0; }
+
+std::vector<double> Font::advancesOfText(std::string_view text) const {
+    std::vector<double> advances;
+    if (hasSize(*this) && !text.empty()) advances = TextMeasurer::installed().advancesOfText(*this, text);
+    // Exactly one per code point, whatever the measurer answered, so callers can index by character.
+    advances.resize(core::Utf8::codePoints(text).size(), 0.0);
+    return advances;
 }
 
 double Font::widthOfText(std::string_view text) const {
     double w = 0;
-    for (char32_t c : core::Utf8::codePoints(text)) w += advanceOf(c);
+    for (double advance : advancesOfText(text)) w += advance;
     return w;
 }
 
@@ -51,14 +54,15 @@ std::vector<std::string> Font::linesOfText(std::string_view text, double maxWidt
         } else {
             const std::vector<std::string> chars = core::Utf8::characters(paragraph);
             const std::vector<char32_t> cps = core::Utf8::codePoints(paragraph);
+            const std::vector<double> advances = advancesOfText(paragraph);
             std::size_t i = 0;
             do {
                 double width = 0;
                 std::size_t end = i;            // first character not on this line
                 std::size_t lastBreak = i;      // best break found so far (exclusive end of the line)
                 std::size_t resume = i;         // where the next line starts after that break
-                while (end < cps.size() && width + advanceOf(cps[end]) <= maxWidth + 1e-9) {
-                    width += advanceOf(cps[end]);
+                while (end < cps.size() && width + advances[end] <= maxWidth + 1e-9) {
+                    width += advances[end];
                     if (cps[end] == U' ') { lastBreak = end; resume = end + 1; }
                     else if (isWide(cps[end])) { lastBreak = end + 1; resume = end + 1; }
                     ++end;

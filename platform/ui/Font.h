@@ -8,10 +8,8 @@
 
 namespace ui {
 
-// A font with deterministic metrics, so that text measurement gives the same answer everywhere:
-// a wide character (CJK, full-width forms, emoji) advances one point size, a combining mark or
-// control character nothing, every other character half the point size. A line is 1.2 point sizes
-// high. Bold changes the look, not the metrics.
+// A font of the toolkit: a size and a weight of the one face the screen draws with. Its metrics
+// come from the installed TextMeasurer (see TextMeasurer.h); a font of no size measures nothing.
 struct Font {
     std::string name = "System";
     double pointSize = 17;
@@ -21,17 +19,18 @@ struct Font {
     static Font boldSystemFontOfSize(double size) { return {"System-Bold", size, true}; }
     static Font fontWithName(std::string name, double size);
 
-    double lineHeight() const { return pointSize * 1.2; }
+    double lineHeight() const;
     Font fontWithSize(double size) const { return {name, size, bold}; }
 
-    // Advance of one code point.
-    double advanceOf(char32_t codePoint) const;
+    // One advance per code point of the text (line breaks advance nothing).
+    std::vector<double> advancesOfText(std::string_view text) const;
     // Width of the text on one line (line breaks are ignored).
     double widthOfText(std::string_view text) const;
     // One-line size of the text; an empty text is 0 wide and one line high.
     Size sizeOfText(std::string_view text) const;
     // Lines of the text wrapped into `maxWidth` (<= 0 means no limit): breaks at "\n", then at the
-    // last space that fits, between two wide characters, or inside a word too long for a line.
+    // last space that fits, next to a wide (CJK, full-width) character, or inside a word too long
+    // for a line.
     std::vector<std::string> linesOfText(std::string_view text, double maxWidth) const;
     // Size of the wrapped text within `maxSize` (0 in either side means no limit); the height is a
     // whole number of lines no taller than the limit (at least one line when the text is not empty).

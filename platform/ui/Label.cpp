@@ -63,16 +63,16 @@ std::vector<std::string> Label::linesForWidth(double width, int lines, double ma
     const bool tooWide = width > 0 && f.widthOfText(last) > width + 1e-9;
     if ((cut || tooWide) && lineBreakMode == LineBreakMode::TruncateTail && width > 0) {
         // Trim characters until the line and an ellipsis fit.
-        std::vector<std::string> chars = core::Utf8::characters(last);
+        const std::vector<std::string> chars = core::Utf8::characters(last);
+        const std::vector<double> advances = f.advancesOfText(last);
         const std::string ellipsis = "\xE2\x80\xA6";
         const double limit = width - f.widthOfText(ellipsis);
         std::string kept;
         double used = 0;
-        for (const auto& ch : chars) {
-            const double w = f.widthOfText(ch);
-            if (used + w > limit + 1e-9) break;
-            kept += ch;
-            used += w;
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            if (used + advances[i] > limit + 1e-9) break;
+            kept += chars[i];
+            used += advances[i];
         }
         if (cut || kept.size() < last.size()) last = kept + ellipsis;
     }

@@ -116,9 +116,12 @@ std::shared_ptr<View> TableView::makeHeaderFooter(int s, bool header) {
     const auto& sec = sections_[static_cast<std::size_t>(s)];
     const auto& title = header ? sec.headerTitle : sec.footerTitle;
     if (!title) return nullptr;
-    auto box = std::make_shared<View>();
+    // The box starts at its final size: the label follows the box's later resizes, so a label
+    // sized for the row inside an empty box would grow by the whole row when the box is placed.
+    const double height = header ? sec.headerHeight : sec.footerHeight;
+    auto box = std::make_shared<View>(Rect{0, 0, frame().width(), height});
     box->setBackgroundColor(style_ == TableViewStyle::Plain ? Color{0.97, 0.97, 0.97, 1} : Color::clearColor());
-    auto label = std::make_shared<Label>(Rect{15, 0, frame().width() - 30, header ? sec.headerHeight : sec.footerHeight});
+    auto label = std::make_shared<Label>(Rect{15, 0, frame().width() - 30, height});
     label->setText(*title);
     label->setFont(Font::systemFontOfSize(style_ == TableViewStyle::Plain ? 17 : 13));
     label->setTextColor(style_ == TableViewStyle::Plain ? Color::blackColor() : Color{0.43, 0.43, 0.45, 1});

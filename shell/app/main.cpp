@@ -4,8 +4,10 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Sandbox.h"
+#include "platform/render/PangoTextMeasurer.h"
 
 int main() {
+    render::PangoTextMeasurer::install();
     const auto& bundle = core::Bundle::mainBundle();
     std::cout << bundle.objectForInfoDictionaryKey("CFBundleName") << ' '
               << bundle.objectForInfoDictionaryKey("CFBundleShortVersionString") << " ("

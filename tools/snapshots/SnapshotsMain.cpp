@@ -5,9 +5,22 @@
 #include <iostream>
 #include <string>
 
+#include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "tools/snapshots/ScreenRegistry.h"
+
+namespace {
+
+// Pictures are for people to look at and pass on, unlike the app's own files, which stay private.
+bool readableByAll(const std::filesystem::path& path) {
+    using std::filesystem::perms;
+    std::error_code ec;
+    std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, ec);
+    return !ec;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
@@ -15,6 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argc == 2 ? argv[1] : "build/snapshots";
+    render::PangoTextMeasurer::install();
     auto screens = snapshots::sampleScreens();
     std::stable_sort(screens.begin(), screens.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
 
@@ -26,7 +40,7 @@ int main(int argc, char** argv) {
         render::Renderer renderer;
         const auto path = folder / (screen.name + ".png");
         auto view = screen.build ? screen.build() : nullptr;
-        if (view && renderer.renderToPNG(view, path)) {
+        if (view && renderer.renderToPNG(view, path) && readableByAll(path)) {
             std::cout << path.string() << "\n";
         } else {
             std::cerr << "could not draw " << screen.name << "\n";

@@ -129,7 +129,7 @@ const snapshots::Registration kLabelsAndButtons{"toolkit_labels_buttons", [] {
                            "温馨提示：流量包当月有效，未用完的流量不结转至下月。A long line wraps onto the next one and ends with an "
                            "ellipsis when it runs out of room in its label.",
                            14, Color::rgb255(60, 60, 67));
-    paragraph->setNumberOfLines(4);
+    paragraph->setNumberOfLines(2);
     view->addSubview(paragraph);
 
     auto login = ui::Button::buttonWithType(ui::ButtonType::Custom);

@@ -88,16 +88,17 @@ TEST(SFAdditions, TheZoomSwellsAfterTheDelayAndComesBack) {
 }
 
 TEST(VerticalAlignmentLabel, TheTextRectangleMovesToTopMiddleOrBottom) {
-    // System font 10: a line is 12 points high.
     auto label = std::make_shared<VerticalAlignmentLabel>(ui::Rect{0, 0, 200, 100});
     label->setFont(ui::Font::systemFontOfSize(10));
     label->setText("abc");
+    const double line = label->font().lineHeight();  // 11.72
+    const double middle = 5 + (100 - line) / 2, bottom = 5 + 100 - line;
     EXPECT_EQ(label->verticalAlignment(), VerticalAlignmentLabel::VerticalAlignmentMiddle);
-    for (const auto& [alignment, y] : {std::pair{0, 5.0}, {1, 49.0}, {2, 93.0}, {5, 49.0}}) {
+    for (const auto& [alignment, y] : {std::pair{0, 5.0}, {1, middle}, {2, bottom}, {5, middle}}) {
         label->setVerticalAlignment(alignment);
         const ui::Rect r = label->textRectForBounds({0, 5, 200, 100}, 1);
         EXPECT_EQ(r.y(), y) << alignment;
-        EXPECT_EQ(r.height(), 12);
+        EXPECT_EQ(r.height(), line);
         EXPECT_EQ(r.x(), 0);
     }
 
@@ -105,11 +106,11 @@ TEST(VerticalAlignmentLabel, TheTextRectangleMovesToTopMiddleOrBottom) {
     const auto texts = label->recordDrawing().operationsOfKind(ui::DrawingContext::Kind::DrawText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "abc");
-    EXPECT_EQ(texts[0].numbers[1], 88);
+    EXPECT_EQ(texts[0].numbers[1], 100 - line);
 }
 
 TEST(VerticalAlign, PaddingFillsTheLinesTheTextLeavesFree) {
-    // 20 characters of system font 10 fill one line of a 100-point label.
+    // At system font 10 a word of ten letters (53 points) takes a line of a 100-point label.
     ui::Label label(ui::Rect{0, 0, 100, 24});
     label.setFont(ui::Font::systemFontOfSize(10));
     label.setNumberOfLines(3);

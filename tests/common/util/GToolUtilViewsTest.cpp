@@ -81,9 +81,10 @@ TEST_F(ImageCacheTest, WithoutTheCacheEveryCallDownloads) {
 }
 
 TEST(GToolUtilViews, TextHeightWrapsAtWordsWithinTheWidth) {
-    // System font 10: 5 points a character, 12 a line.
-    EXPECT_EQ(GToolUtil::getHeightFittedForStr("abc def", 10, 1000), 12);
-    EXPECT_EQ(GToolUtil::getHeightFittedForStr("abc def", 10, 20), 24);
+    // System font 10: "abc" is 15.8 wide, "abc def" 36.3, a line 11.72 high.
+    const double line = ui::Font::systemFontOfSize(10).lineHeight();
+    EXPECT_EQ(GToolUtil::getHeightFittedForStr("abc def", 10, 1000), line);
+    EXPECT_EQ(GToolUtil::getHeightFittedForStr("abc def", 10, 20), 2 * line);
     EXPECT_EQ(GToolUtil::getHeightFittedForStr(std::nullopt, 10, 20), 0);
     EXPECT_EQ(GToolUtil::getHeightFittedForStr("abc", 0, 20), 0);
 }
@@ -96,7 +97,7 @@ TEST(GToolUtilViews, LabelsAreStyledAndSizedToTheirText) {
     EXPECT_EQ(label->font(), ui::Font::systemFontOfSize(10));
     EXPECT_EQ(label->textColor(), ui::Color::rgb255(255, 0, 0));
     EXPECT_EQ(label->backgroundColor(), ui::Color::clearColor());
-    EXPECT_EQ(label->frame(), (ui::Rect{5, 6, 15, 12}));
+    EXPECT_EQ(label->frame(), (ui::Rect{5, 6, 16, 12}));  // 15.8 x 11.72, rounded up
 
     auto other = std::make_shared<ui::Label>();
     other->setBackgroundColor(ui::Color::whiteColor());

@@ -9,10 +9,11 @@
 #include <numbers>
 
 #include "platform/core/Sandbox.h"
-#include "platform/render/TextPainter.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -212,6 +213,37 @@ TEST(RendererTest, LabelTextInksOnlyItsTextRectForEachAlignment) {
     }
 }
 
+// A column of right-aligned details ends at one edge, whatever the characters: glyphs are drawn at
+// the size layout measured them, neither squeezed into a guessed box nor short of it.
+TEST(RendererTest, DetailsOfValueCellsEndAtOneRightEdgeAtTheirNaturalWidth) {
+    const std::vector<std::string> details{"On", "Off", "2.4.0", "¥ 36.50", "170 1234 5678", "畅聊卡 59 元"};
+    auto root = whiteCanvas(320, 44.0 * static_cast<double>(details.size()));
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1);
+        cell->setFrame({0, 44.0 * static_cast<double>(i), 320, 44});
+        cell->textLabel()->setText("Title");
+        cell->detailTextLabel()->setText(details[i]);
+        cell->detailTextLabel()->setTextColor(ui::Color::blackColor());
+        root->addSubview(cell);
+    }
+    const auto picture = draw(root);
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        // The detail's ink: everything dark in the row's right part (the title stays left of 100).
+        double left = 1e9, right = -1;
+        for (int y = static_cast<int>(44 * i * kScale); y < static_cast<int>(44 * (i + 1) * kScale); ++y) {
+            for (int x = static_cast<int>(100 * kScale); x < picture.pixelWidth(); ++x) {
+                if (!isInk(picture.pixelAt(x, y))) continue;
+                left = std::min(left, x / kScale);
+                right = std::max(right, (x + 1) / kScale);
+            }
+        }
+        const double natural = ui::Font::systemFontOfSize(17).widthOfText(details[i]);
+        // Side bearings keep the ink a little inside the advance, never more than a point or two.
+        EXPECT_NEAR(right, 304, 1.5) << details[i];
+        EXPECT_NEAR(right - left, natural, 3) << details[i];
+    }
+}
+
 TEST(RendererTest, WrappedChineseTextInksEachLineWithRealGlyphs) {
     const std::string text = "欢迎使用网上营业厅，请先登录";
     auto root = whiteCanvas(200, 120);
@@ -220,22 +252,23 @@ TEST(RendererTest, WrappedChineseTextInksEachLineWithRealGlyphs) {
     label->setNumberOfLines(0);
     label->setText(text);
     root->addSubview(label);
+    const double line = label->font().lineHeight();
     const ui::Rect fitted = label->textRectForBounds(label->bounds(), 0);
-    ASSERT_NEAR(fitted.height(), 48, 1e-9);  // two lines of 24
+    ASSERT_NEAR(fitted.height(), 2 * line, 1e-9);
     const double top = (120 - fitted.height()) / 2;
 
     const auto picture = draw(root);
-    const InkCount first = countPixels(picture, {0, top, 200, 24}, isInk);
-    const InkCount second = countPixels(picture, {0, top + 24, 200, 24}, isInk);
+    const InkCount first = countPixels(picture, {0, top, 200, line}, isInk);
+    const InkCount second = countPixels(picture, {0, top + line, 200, line}, isInk);
     EXPECT_GT(first.inside, 500);
     EXPECT_GT(second.inside, 200);
-    EXPECT_EQ(countPixels(picture, {0, top, 200, 48}, isInk).outside, 0);
+    EXPECT_EQ(countPixels(picture, {0, top, 200, 2 * line}, isInk).outside, 0);
 
     // Every character has a glyph in the chosen face: no boxes in place of the text.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(surface);
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* description = pango_font_description_from_string(render::TextPainter::fontFamilies);
+    PangoFontDescription* description = pango_font_description_from_string(render::TextLayout::fontFamilies);
     pango_font_description_set_absolute_size(description, 20 * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
     pango_layout_set_text(layout, text.c_str(), -1);

@@ -83,15 +83,15 @@ TEST(Button, LaysOutImageThenTitleCentredWithinTheInsets) {
     auto button = std::make_shared<Button>(Rect{0, 0, 100, 40});
     auto image = std::make_shared<Image>("icon", Size{20, 20});
     button->setImage(image, ControlStateNormal);
-    button->setTitle("abcd", ControlStateNormal);  // 4 x 7.5 = 30 wide at 15 points
+    button->setTitle("abcd", ControlStateNormal);  // 32.48 x 17.58 at 15 points: fitted 33 x 18
     button->layoutIfNeeded();
-    EXPECT_EQ(button->imageView()->frame(), (Rect{25, 10, 20, 20}));
-    EXPECT_EQ(button->titleLabel()->frame(), (Rect{45, 11, 30, 18}));
+    EXPECT_EQ(button->imageView()->frame(), (Rect{23.5, 10, 20, 20}));
+    EXPECT_EQ(button->titleLabel()->frame(), (Rect{43.5, 11, 33, 18}));
     button->titleEdgeInsets = {0, 10, 0, 0};
     button->setNeedsLayout();
     button->layoutIfNeeded();
-    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().x(), 55);
-    EXPECT_EQ(button->sizeThatFits({}), (Size{50, 20}));
+    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().x(), 53.5);
+    EXPECT_EQ(button->sizeThatFits({}), (Size{53, 20}));
 }
 
 TEST(Controls, SwitchSegmentsAndPagesChangeValueOnTaps) {

@@ -75,11 +75,11 @@ TEST(ProgressHUD, LaysOutItsModesInACentredBox) {
     auto view = screenView(window);
     auto hud = ProgressHUD::showHUDAddedTo(view, false);
     hud->setMode(ProgressHUDMode::Text);
-    hud->setLabelText("ab");  // 16 bold points: 16 wide, 19.2 (fitted: 20) high
+    hud->setLabelText("ab");  // 16 bold points: 17.87 x 18.76, fitted 18 x 19
     hud->layoutIfNeeded();
-    // Never narrower than tall: a square of 20 + 2 x 20 at the centre.
-    EXPECT_DOUBLE_EQ(hud->boxRect().width(), 60);
-    EXPECT_DOUBLE_EQ(hud->boxRect().height(), 60);
+    // Never narrower than tall: a square of 19 + 2 x 20 at the centre.
+    EXPECT_DOUBLE_EQ(hud->boxRect().width(), 59);
+    EXPECT_DOUBLE_EQ(hud->boxRect().height(), 59);
     EXPECT_NEAR(hud->boxRect().midX(), 160, 0.5);
     auto custom = std::make_shared<View>(Rect{0, 0, 37, 37});
     hud->setCustomView(custom);

@@ -79,7 +79,15 @@ TEST(TableView, BuildsTheVisibleRowsFromTheDataSourceWithTheirHeights) {
     EXPECT_EQ(f.table->visibleCells().size(), 4u);
     auto header = f.table->headerViewForSection(0);
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<Label>(header->subviews().at(0))->text(), "账户");
+    auto title = std::dynamic_pointer_cast<Label>(header->subviews().at(0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "账户");
+    // The title fills its header less the margins, and follows the table's width.
+    EXPECT_EQ(header->frame(), (Rect{0, 0, 320, 22}));
+    EXPECT_EQ(title->frame(), (Rect{15, 0, 290, 22}));
+    f.table->setFrame({0, 0, 300, 300});
+    EXPECT_EQ(header->frame(), (Rect{0, 0, 300, 22}));
+    EXPECT_EQ(title->frame(), (Rect{15, 0, 270, 22}));
 }
 
 TEST(TableView, ReloadingReusesCellsAndOnlyVisibleRowsAreBuilt) {

@@ -1,0 +1,120 @@
+#include "platform/render/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include "platform/core/Utf8.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, as pango drives it from its own thread, keeps a bounded cache of the patterns it
+// matched for the life of the process in a way LeakSanitizer cannot trace; they are not ours to
+// free, and not worth a line at every exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace render {
+namespace {
+
+struct ContextDeleter {
+    void operator()(PangoContext* context) const { g_object_unref(context); }
+};
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+};
+using ContextPointer = std::unique_ptr<PangoContext, ContextDeleter>;
+
+ContextPointer newContext() {
+    ContextPointer context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Hinted metrics snap advances to the device's pixels, which would make a text's width depend
+    // on the scale of the picture; the toolkit lays out in points, once, for every scale.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context.get(), options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context.get(), FALSE);
+    return context;
+}
+
+// One context per thread and use, kept: making one for every text costs more than drawing it.
+// The drawing one is brought up to date with each cairo context it draws on.
+PangoContext* measuringContext() {
+    thread_local ContextPointer context = newContext();
+    return context.get();
+}
+PangoContext* drawingContext(cairo_t* cr) {
+    thread_local ContextPointer context = newContext();
+    pango_cairo_update_context(cr, context.get());
+    return context.get();
+}
+
+// Characters that would start a new line or show as a box of hex digits in a one-line layout.
+bool isLeftOut(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
+
+}  // namespace
+
+void TextLayout::LayoutDeleter::operator()(PangoLayout* layout) const { g_object_unref(layout); }
+
+TextLayout::TextLayout(const ui::Font& font, cairo_t* cr)
+    : layout_(pango_layout_new(cr ? drawingContext(cr) : measuringContext())) {
+    std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());
+    pango_font_description_set_family(description.get(), fontFamilies);
+    pango_font_description_set_weight(description.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description.get(), font.pointSize * PANGO_SCALE);
+    pango_layout_set_font_description(layout_.get(), description.get());
+}
+
+void TextLayout::setText(std::string_view text) {
+    std::string shaped;
+    shapedIndex_.clear();
+    int next = 0;
+    for (char32_t c : core::Utf8::codePoints(text)) {
+        if (isLeftOut(c)) {
+            shapedIndex_.push_back(-1);
+            continue;
+        }
+        // What the reader let through but UTF-8 cannot carry.
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+        shaped += core::Utf8::encode(c);
+        shapedIndex_.push_back(next++);
+    }
+    pango_layout_set_text(layout_.get(), shaped.data(), static_cast<int>(shaped.size()));
+}
+
+std::vector<double> TextLayout::advances() const {
+    // Each run's glyph widths split over its characters (a cluster of several shares its width).
+    const char* text = pango_layout_get_text(layout_.get());
+    std::vector<double> shaped(static_cast<std::size_t>(pango_layout_get_character_count(layout_.get())), 0.0);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout_.get(), 0);
+    for (GSList* run = line ? line->runs : nullptr; run; run = run->next) {
+        const auto* glyphs = static_cast<PangoGlyphItem*>(run->data);
+        const PangoItem* item = glyphs->item;
+        std::vector<int> widths(static_cast<std::size_t>(item->num_chars));
+        pango_glyph_string_get_logical_widths(glyphs->glyphs, text + item->offset, item->length,
+                                              item->analysis.level, widths.data());
+        const auto first = static_cast<std::size_t>(g_utf8_pointer_to_offset(text, text + item->offset));
+        for (std::size_t k = 0; k < widths.size() && first + k < shaped.size(); ++k) {
+            shaped[first + k] = static_cast<double>(widths[k]) / PANGO_SCALE;
+        }
+    }
+    std::vector<double> out;
+    out.reserve(shapedIndex_.size());
+    for (int index : shapedIndex_) out.push_back(index < 0 ? 0.0 : shaped[static_cast<std::size_t>(index)]);
+    return out;
+}
+
+double TextLayout::width() const {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+double TextLayout::lineHeight() const {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    return static_cast<double>(logical.height) / PANGO_SCALE;
+}
+
+void TextLayout::show(cairo_t* cr) const { pango_cairo_show_layout(cr, layout_.get()); }
+
+}  // namespace render
