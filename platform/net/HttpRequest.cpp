@@ -217,13 +217,16 @@ void HttpRequest::removeTemporaryDownloadFile() {
     }
 }
 
-std::optional<HttpRequest::Start> HttpRequest::makeStart() {
+std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     std::string url = url_;
     HttpHeaders headers = headers_;
     core::Bytes body = body_;
     prepare(url, headers, body);
     const auto parsed = Url::parse(url);
-    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https")) return std::nullopt;
+    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https")) {
+        return networkError(NetworkErrorCode::invalidRequest, "The URL can't be used");
+    }
+    if (!headers.canBeSent()) return unsendableHeaderError();
 
     Start start;
     start.exchange.method = method_;
@@ -251,31 +254,31 @@ void HttpRequest::startAsynchronous() {
     if (state_ != State::ready) return;
     state_ = State::executing;
     keepAlive_ = shared_from_this();
-    auto start = makeStart();
-    if (!start) {
+    auto made = makeStart();
+    if (auto* refusal = std::get_if<core::Error>(&made)) {
         std::weak_ptr<HttpRequest> weak = weak_from_this();
-        core::RunLoop::main().post([weak] {
-            if (auto r = weak.lock(); r && r->state_ == State::executing) {
-                r->finish(networkError(NetworkErrorCode::invalidRequest, "The URL can't be used"), true);
-            }
+        core::RunLoop::main().post([weak, error = *refusal] {
+            if (auto r = weak.lock(); r && r->state_ == State::executing) r->finish(error, true);
         });
         return;
     }
-    auto sink = std::make_shared<Sink>(weak_from_this(), *start, false);
-    transferId_ = NetworkThread::shared().start(std::move(start->exchange), std::move(sink));
+    auto& start = std::get<Start>(made);
+    auto sink = std::make_shared<Sink>(weak_from_this(), start, false);
+    transferId_ = NetworkThread::shared().start(std::move(start.exchange), std::move(sink));
 }
 
 void HttpRequest::startSynchronous() {
     if (state_ != State::ready) return;
     state_ = State::executing;
     auto self = shared_from_this();
-    auto start = makeStart();
-    if (!start) {
-        finish(networkError(NetworkErrorCode::invalidRequest, "The URL can't be used"), true);
+    auto made = makeStart();
+    if (auto* refusal = std::get_if<core::Error>(&made)) {
+        finish(*refusal, true);
         return;
     }
-    auto sink = std::make_shared<Sink>(weak_from_this(), *start, true);
-    transferId_ = NetworkThread::shared().start(std::move(start->exchange), sink);
+    auto& start = std::get<Start>(made);
+    auto sink = std::make_shared<Sink>(weak_from_this(), start, true);
+    transferId_ = NetworkThread::shared().start(std::move(start.exchange), sink);
     HttpResponse head;
     core::Bytes body;
     std::optional<core::Error> outcome;

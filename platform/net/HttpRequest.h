@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/core/Bytes.h"
@@ -121,7 +122,8 @@ private:
     enum class State { ready, executing, finished };
 
     struct Start;
-    std::optional<Start> makeStart();
+    // What goes on the wire, or why it can't go.
+    std::variant<Start, core::Error> makeStart();
     void setQueue(std::weak_ptr<NetworkQueue> queue) { queue_ = std::move(queue); }
     void receivedHead(const HttpResponse& head);
     void receivedProgress(double fraction);

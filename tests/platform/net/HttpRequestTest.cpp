@@ -321,3 +321,45 @@ TEST_F(HttpRequestTest, TheDelegateIsHeldWeakly) {
     EXPECT_TRUE(waitFor([&] { return watcher.expired(); }));
     EXPECT_EQ(server.requestCount(), 2u);
 }
+
+TEST_F(HttpRequestTest, AHeaderThatWouldBreakTheHeadIsRefusedAndNeverSent) {
+    server.route("GET", "/h", ScriptedReply());
+    struct Case {
+        std::string name;
+        std::string value;
+    } cases[] = {
+        {"User-Agent", "Agent/1\r\nX-Injected: 1"},
+        {"User-Agent", "Agent/1\nX-Injected: 1"},
+        {"X-Value", "a\rb"},
+        {"X-Value", std::string("a\0b", 3)},
+        {"X-Name\r\nX-Injected", "1"},
+        {"X Name", "1"},
+        {"X:Name", "1"},
+        {"", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + ": " + c.value);
+        for (const bool synchronous : {false, true}) {
+            auto request = HttpRequest::create(server.url("/h"));
+            request->addRequestHeader(c.name, c.value);
+            Outcome outcome;
+            watch(request, outcome);
+            synchronous ? request->startSynchronous() : request->startAsynchronous();
+            ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+            ASSERT_TRUE(outcome.failed);
+            EXPECT_TRUE(net::isNetworkError(*outcome.error, NetworkErrorCode::invalidRequest));
+            EXPECT_NE(outcome.error->userInfo["description"].get<std::string>().find("header"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    // Tabs, spaces and UTF-8 bytes are ordinary header text.
+    auto fine = HttpRequest::create(server.url("/h"));
+    fine->addRequestHeader("User-Agent", "Agent/1 (\tLinux; 中文)");
+    Outcome outcome;
+    watch(fine, outcome);
+    fine->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+    EXPECT_TRUE(outcome.finished);
+    ASSERT_EQ(server.requestCount(), 1u);
+}
