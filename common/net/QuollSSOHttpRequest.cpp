@@ -37,12 +37,9 @@ bool sameOrigin(const net::Url& a, const net::Url& b) {
 
 }  // namespace
 
-std::shared_ptr<QuollSSOHttpRequest> QuollSSOHttpRequest::create(std::shared_ptr<SSOAccountSource> platform) {
-    return std::make_shared<QuollSSOHttpRequest>(std::move(platform));
-}
-
-QuollSSOHttpRequest::QuollSSOHttpRequest(std::shared_ptr<SSOAccountSource> platform)
-    : platform_(std::move(platform)),
+QuollSSOHttpRequest::QuollSSOHttpRequest(ConstructionKey key, std::shared_ptr<SSOAccountSource> platform)
+    : HttpClientBase(key),
+      platform_(std::move(platform)),
       ticketService_(core::Settings::shared().text("requestLayer.ssoTicketService")),
       serviceAddress_(core::Settings::shared().text("requestLayer.storeBase") + "/site/ssousername/bbs") {}
 
@@ -55,8 +52,6 @@ void QuollSSOHttpRequest::preprocessRequest(net::HttpRequest& request) {
 
 void QuollSSOHttpRequest::GetQuollSSOInfo() {
     if (!platform_ || !platform_->isLogin()) return;
-    auto self = std::static_pointer_cast<QuollSSOHttpRequest>(weak_from_this().lock());
-    if (!self) return;
     // An SDK getter that answers nothing sends the empty text.
     _reqPostDict = core::Value::object();
     const std::string& billing = CurrentSession::sharedSession().BillingSessionID;
@@ -67,7 +62,7 @@ void QuollSSOHttpRequest::GetQuollSSOInfo() {
     // The service answers 201 Created, which arrives as a failure; a plain success carries no address.
     nocacheRequestWithURL(
         ticketService_ + "/v1/tickets", kTypePost, [](const core::Value&) {},
-        [self](const std::optional<core::Error>& error) { self->ticketGrantingFailed(error); });
+        [this](const std::optional<core::Error>& error) { ticketGrantingFailed(error); });
 }
 
 void QuollSSOHttpRequest::ticketGrantingFailed(const std::optional<core::Error>& error) {
@@ -95,13 +90,11 @@ void QuollSSOHttpRequest::ticketGrantingFailed(const std::optional<core::Error>&
 }
 
 void QuollSSOHttpRequest::GetSTInfo(const std::string& location) {
-    auto self = std::static_pointer_cast<QuollSSOHttpRequest>(weak_from_this().lock());
-    if (!self) return;
     _reqPostDict = core::Value::object();
     _reqPostDict["service"] = serviceAddress_;
     nocacheRequestWithURLCompletiontext(
-        location, kTypePost, [self](const std::string& ticket) { self->tell(ticket, std::nullopt); },
-        [self](const std::optional<core::Error>& error) { self->tell(std::nullopt, error); });
+        location, kTypePost, [this](const std::string& ticket) { tell(ticket, std::nullopt); },
+        [this](const std::optional<core::Error>& error) { tell(std::nullopt, error); });
 }
 
 void QuollSSOHttpRequest::tell(const std::optional<std::string>& ticket, const std::optional<core::Error>& error) {

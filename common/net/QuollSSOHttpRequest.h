@@ -18,10 +18,9 @@
 // follows redirects by itself.
 class QuollSSOHttpRequest : public HttpClientBase {
 public:
-    // The ticket service and the store come from the settings "requestLayer.ssoTicketService" and
-    // "requestLayer.storeBase".
-    static std::shared_ptr<QuollSSOHttpRequest> create(std::shared_ptr<SSOAccountSource> platform);
-    explicit QuollSSOHttpRequest(std::shared_ptr<SSOAccountSource> platform);
+    // Made with `HttpClientBase::create<QuollSSOHttpRequest>(platform)`. The ticket service and the
+    // store come from the settings "requestLayer.ssoTicketService" and "requestLayer.storeBase".
+    QuollSSOHttpRequest(ConstructionKey key, std::shared_ptr<SSOAccountSource> platform);
 
     const std::weak_ptr<QuollSSOHttpRequestDelegate>& delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<QuollSSOHttpRequestDelegate> delegate) { delegate_ = std::move(delegate); }

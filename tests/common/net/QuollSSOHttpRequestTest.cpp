@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "common/session/CurrentSession.h"
 #include "platform/core/RunLoop.h"
@@ -67,7 +68,7 @@ protected:
     // Starts a request and runs the loop until the delegate heard of it, or for a moment when it
     // is not meant to hear anything.
     void run(const std::shared_ptr<Listener>& listener, bool expectCall = true) {
-        auto request = QuollSSOHttpRequest::create(account);
+        auto request = HttpClientBase::create<QuollSSOHttpRequest>(account);
         request->setDelegate(listener);
         request->GetQuollSSOInfo();
         if (expectCall) core::RunLoop::main().runUntil([&] { return listener->calls > 0; }, 5.0);
@@ -185,6 +186,9 @@ TEST_F(QuollSSOHttpRequestTest, RefusalsOfEitherStepReachTheDelegateAsErrors) {
 }
 
 TEST_F(QuollSSOHttpRequestTest, ATransferFailureReachesTheDelegateAndNoDelegateIsFine) {
+    // Made only shared, so that no request can be made that would silently do nothing.
+    EXPECT_FALSE((std::is_constructible_v<QuollSSOHttpRequest, std::shared_ptr<SSOAccountSource>>));
+
     server.route("POST", "/v1/tickets", ScriptedReply{}.withStatus(201).withBody("0123456789").droppingAfter(2));
     auto listener = std::make_shared<Listener>();
     run(listener);
@@ -194,7 +198,7 @@ TEST_F(QuollSSOHttpRequestTest, ATransferFailureReachesTheDelegateAndNoDelegateI
 
     server.route("POST", "/v1/tickets", granted(server.url("/v1/tickets/TGT-1")));
     server.route("POST", "/v1/tickets/TGT-1", ScriptedReply{}.withBody("ST-1"));
-    auto request = QuollSSOHttpRequest::create(account);
+    auto request = HttpClientBase::create<QuollSSOHttpRequest>(account);
     request->GetQuollSSOInfo();
     request.reset();
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return server.requestsFor("/v1/tickets/TGT-1").size() == 1; }, 5.0));
