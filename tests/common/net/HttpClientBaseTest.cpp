@@ -322,7 +322,9 @@ TEST(HttpClientBase, EveryReadingKeepsItsTypedRequestAliveUntilItsCallbackRan) {
         core::RunLoop::main().runUntilIdle();
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_FALSE(outcome.failed);
-        if (name == "table") EXPECT_EQ(outcome.item, core::Value(true));  // its own hook made the table
+        if (name == "table") {
+            EXPECT_EQ(outcome.item, core::Value(true));  // its own hook made the table
+        }
         EXPECT_TRUE(weak.expired());
     }
 }
