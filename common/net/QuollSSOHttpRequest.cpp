@@ -31,10 +31,6 @@ std::optional<std::string> billingSessionOf(const core::Value& info) {
     return std::nullopt;
 }
 
-bool sameOrigin(const net::Url& a, const net::Url& b) {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
-}
-
 }  // namespace
 
 QuollSSOHttpRequest::QuollSSOHttpRequest(ConstructionKey key, std::shared_ptr<SSOAccountSource> platform)
@@ -47,7 +43,7 @@ int QuollSSOHttpRequest::priority() const { return 4; }
 
 void QuollSSOHttpRequest::preprocessRequest(net::HttpRequest& request) {
     HttpClientBase::preprocessRequest(request);
-    request.setFollowRedirects(false);
+    request.setRedirects(net::Redirects::sameOrigin);
 }
 
 void QuollSSOHttpRequest::GetQuollSSOInfo() {
@@ -82,7 +78,7 @@ void QuollSSOHttpRequest::ticketGrantingFailed(const std::optional<core::Error>&
     }
     const auto service = net::Url::parse(ticketService_ + "/v1/tickets");
     const auto target = service ? service->resolve(location) : std::nullopt;
-    if (!target || !sameOrigin(*service, *target)) {
+    if (!target || !service->sameOrigin(*target)) {
         tell(std::nullopt, error);
         return;
     }

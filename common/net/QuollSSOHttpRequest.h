@@ -13,9 +13,8 @@
 // 201 with it in "Location" and sets the billing session cookie "bsid", which the web session keeps),
 // then a ticket from that address for the store's sign-on page, which goes to the delegate.
 //
-// The ticket-granting address is followed only when it lies on the ticket service's own scheme,
-// host and port, since the second request carries the account's session to it; neither request
-// follows redirects by itself.
+// The ticket-granting address, and any redirect of either request, is followed only when it lies on
+// the ticket service's own scheme, host and port, since the requests carry the account's session.
 class QuollSSOHttpRequest : public HttpClientBase {
 public:
     // Made with `HttpClientBase::create<QuollSSOHttpRequest>(platform)`. The ticket service and the

@@ -234,7 +234,7 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     start.exchange.body = std::move(body);
     start.exchange.timeoutSeconds = timeoutSeconds_;
     start.exchange.cookies = requestCookies_;
-    start.exchange.followRedirects = followRedirects_;
+    start.exchange.redirects = redirects_;
     if (destination_) {
         start.destination = destination_;
         start.temporary = temporaryFileDownloadPath();

@@ -16,6 +16,7 @@
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/Redirects.h"
 
 namespace net {
 
@@ -56,7 +57,8 @@ public:
     // there. A list: exactly the ones of it that match the URL are sent, and the store is not touched.
     void setRequestCookies(std::optional<std::vector<Cookie>> cookies) { requestCookies_ = std::move(cookies); }
     const std::optional<std::vector<Cookie>>& requestCookies() const { return requestCookies_; }
-    void setFollowRedirects(bool follow) { followRedirects_ = follow; }
+    // Followed by default; an unfollowed redirect finishes the request with its 3xx reply.
+    void setRedirects(Redirects rule) { redirects_ = rule; }
 
     // Downloads to a file: the body grows in the temporary file (the destination with ".download"
     // appended when none is set) and replaces the destination once the whole body is there. With
@@ -139,7 +141,7 @@ private:
     int tag_ = 0;
     core::Value userInfo_;
     std::optional<std::vector<Cookie>> requestCookies_;
-    bool followRedirects_ = true;
+    Redirects redirects_ = Redirects::follow;
     std::optional<std::filesystem::path> destination_;
     std::optional<std::filesystem::path> temporary_;
     bool allowResume_ = false;

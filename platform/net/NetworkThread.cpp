@@ -310,10 +310,11 @@ std::size_t NetworkThread::onHeader(char* data, std::size_t size, std::size_t co
     const Exchange& x = t.exchange;
     std::vector<Cookie> cookies = CookieStore::cookiesFromHeaders(t.headers, x.url);
     if (!x.cookies) CookieStore::shared().setCookies(cookies);
-    if (x.followRedirects && isRedirect(t.status)) {
+    if (x.redirects != Redirects::never && isRedirect(t.status)) {
         if (const auto location = t.headers.value("Location")) {
             t.redirectTo = x.url.resolve(*location);
             if (t.redirectTo && t.redirectTo->scheme() != "http" && t.redirectTo->scheme() != "https") t.redirectTo.reset();
+            if (t.redirectTo && x.redirects == Redirects::sameOrigin && !t.redirectTo->sameOrigin(x.url)) t.redirectTo.reset();
             if (t.redirectTo) return bytes;
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/net/Cookie.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/Redirects.h"
 #include "platform/net/Url.h"
 
 namespace net {
@@ -30,7 +31,7 @@ struct Exchange {
     // Nothing: the shared cookie store supplies the cookies and keeps those the replies set.
     // A list: exactly the ones of it that match the URL are sent, and the store is left alone.
     std::optional<std::vector<Cookie>> cookies;
-    bool followRedirects = true;
+    Redirects redirects = Redirects::follow;
 };
 
 // Hears one exchange, on the network thread. Exactly one `transferEnded` closes it, unless it was

@@ -162,7 +162,6 @@ TEST_F(QuollSSOHttpRequestTest, RefusalsOfEitherStepReachTheDelegateAsErrors) {
         int code;  // 0: the delegate is not told
     } cases[] = {
         {"serverError", ScriptedReply{}.withStatus(500), 500},
-        {"redirect", ScriptedReply{}.withStatus(302).withHeader("Location", "/v1/tickets/TGT-3"), 302},
         {"envelope", ScriptedReply{}.withBody(R"({"code":9})").withContentType("application/json"), 9},
         {"secondStep", granted(server.url("/v1/tickets/TGT-3")), 404},
         {"plainSuccess", ScriptedReply{}.withBody(R"({"code":0})").withContentType("application/json"), 0},
@@ -181,8 +180,47 @@ TEST_F(QuollSSOHttpRequestTest, RefusalsOfEitherStepReachTheDelegateAsErrors) {
         ASSERT_TRUE(listener->error);
         EXPECT_EQ(listener->error->code, c.code);
     }
-    // The redirect was not followed by itself.
     EXPECT_EQ(server.requestsFor("/v1/tickets/TGT-3").size(), 1u);
+}
+
+TEST_F(QuollSSOHttpRequestTest, FollowsRedirectsOnlyWithinTheTicketService) {
+    LoopbackServer elsewhere;
+    elsewhere.route("*", "/steal", ScriptedReply{}.withBody("ST-stolen"));
+    const std::string otherScheme = "https://127.0.0.1:" + std::to_string(server.port());
+    server.route("POST", "/v1/moved", granted("/v1/tickets/TGT-4"));
+    server.route("GET", "/v1/st", ScriptedReply{}.withBody("ST-redirected"));
+    struct Case {
+        std::string name;
+        ScriptedReply first;   // the ticket service's answer to the first request
+        ScriptedReply second;  // the ticket-granting address's answer
+        std::optional<std::string> ticket;
+        int code;  // the error when there is no ticket
+    } cases[] = {
+        {"firstStepMoved", ScriptedReply{}.withStatus(307).withHeader("Location", "/v1/moved"),
+         ScriptedReply{}.withBody("ST-4"), "ST-4", 0},
+        {"secondStepMoved", granted("/v1/tickets/TGT-4"),
+         ScriptedReply{}.withStatus(303).withHeader("Location", server.url("/v1/st")), "ST-redirected", 0},
+        {"firstStepAway", ScriptedReply{}.withStatus(302).withHeader("Location", elsewhere.url("/steal")),
+         ScriptedReply{}, std::nullopt, 302},
+        {"secondStepAway", granted("/v1/tickets/TGT-4"),
+         ScriptedReply{}.withStatus(302).withHeader("Location", elsewhere.url("/steal")), std::nullopt, 302},
+        {"secondStepOtherScheme", granted("/v1/tickets/TGT-4"),
+         ScriptedReply{}.withStatus(302).withHeader("Location", otherScheme + "/v1/st"), std::nullopt, 302},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("POST", "/v1/tickets", c.first);
+        server.route("POST", "/v1/tickets/TGT-4", c.second);
+        auto listener = std::make_shared<Listener>();
+        run(listener);
+        EXPECT_EQ(listener->calls, 1);
+        EXPECT_EQ(listener->ticket, c.ticket);
+        if (!c.ticket) {
+            ASSERT_TRUE(listener->error);
+            EXPECT_EQ(listener->error->code, c.code);
+        }
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
 }
 
 TEST_F(QuollSSOHttpRequestTest, ATransferFailureReachesTheDelegateAndNoDelegateIsFine) {
