@@ -11,7 +11,9 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/FormRequest.h"
 #include "platform/net/NetworkError.h"
+#include "platform/core/Sandbox.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestResources.h"
 
 using core::RunLoop;
 using net::FormRequest;
@@ -362,4 +364,28 @@ TEST_F(HttpRequestTest, AHeaderThatWouldBreakTheHeadIsRefusedAndNeverSent) {
     ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
     EXPECT_TRUE(outcome.finished);
     ASSERT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(HttpRequestTest, ATrickledReplyMeetsTheDeadlineButADownloadOnlyTheIdleTimeOut) {
+    testsupport::useResources({{"network", {{"requestDeadlineSeconds", 0.4}}}});
+    // Every byte moves the transfer along, so only the deadline can end the first one.
+    server.route("GET", "/api", ScriptedReply().withBody(std::string(400, 'x')).trickling(0.04));
+    server.route("GET", "/file", ScriptedReply().withBody(std::string(25, 'y')).trickling(0.04));
+    auto api = HttpRequest::create(server.url("/api"));
+    auto download = HttpRequest::create(server.url("/file"));
+    const auto destination = core::Sandbox::documents() / "file.bin";
+    download->setDownloadDestinationPath(destination);
+    Outcome apiOutcome, downloadOutcome;
+    watch(api, apiOutcome);
+    watch(download, downloadOutcome);
+    api->startAsynchronous();
+    download->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return apiOutcome.ended() && downloadOutcome.ended(); }));
+
+    ASSERT_TRUE(apiOutcome.failed);
+    EXPECT_TRUE(net::isNetworkError(*apiOutcome.error, NetworkErrorCode::timedOut));
+    ASSERT_TRUE(downloadOutcome.finished);
+    const auto kept = core::Sandbox::read(destination);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(core::textOf(*kept), std::string(25, 'y'));
 }
