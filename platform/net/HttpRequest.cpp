@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Utf8.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkQueue.h"
@@ -43,6 +44,14 @@ std::optional<std::string> convertToUtf8(const core::Bytes& bytes, const std::st
     if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;
+}
+
+// How long a request that is not a download may take in all (the setting
+// "network.requestDeadlineSeconds"); nothing when the setting gives no positive number.
+std::optional<double> requestDeadline() {
+    const core::Value& seconds = core::Settings::shared().value("network.requestDeadlineSeconds");
+    if (!seconds.is_number() || seconds.get<double>() <= 0) return std::nullopt;
+    return seconds.get<double>();
 }
 
 }  // namespace
@@ -235,6 +244,8 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     start.exchange.timeoutSeconds = timeoutSeconds_;
     start.exchange.cookies = requestCookies_;
     start.exchange.redirects = redirects_;
+    // A download may take as long as it keeps moving; anything else has the app's deadline.
+    if (!destination_) start.exchange.deadlineSeconds = requestDeadline();
     if (destination_) {
         start.destination = destination_;
         start.temporary = temporaryFileDownloadPath();

@@ -44,6 +44,8 @@ public:
     void setPostBody(core::Bytes body) { body_ = std::move(body); }
     const core::Bytes& postBody() const { return body_; }
     // Seconds during which nothing moves before the request fails with a time-out. 60 by default.
+    // A request that is not a download also times out when it has not ended within the app's
+    // deadline (the setting "network.requestDeadlineSeconds"), however steadily its reply trickles.
     void setTimeOutSeconds(double seconds) { timeoutSeconds_ = seconds; }
     double timeOutSeconds() const { return timeoutSeconds_; }
     // Order within a queue: higher first (the platform's scale: -8 very low, 0 normal, 4 high, 8 very high).

@@ -28,6 +28,9 @@ struct Exchange {
     core::Bytes body;
     // The exchange fails when nothing moves (connecting, sending or receiving) for this long.
     double timeoutSeconds = 60.0;
+    // The exchange fails when it has not ended this long after it started, however steadily its
+    // reply trickles in. Nothing: no such limit.
+    std::optional<double> deadlineSeconds;
     // Nothing: the shared cookie store supplies the cookies and keeps those the replies set.
     // A list: exactly the ones of it that match the URL are sent, and the store is left alone.
     std::optional<std::vector<Cookie>> cookies;
