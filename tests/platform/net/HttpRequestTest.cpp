@@ -389,3 +389,24 @@ TEST_F(HttpRequestTest, ATrickledReplyMeetsTheDeadlineButADownloadOnlyTheIdleTim
     ASSERT_TRUE(kept);
     EXPECT_EQ(core::textOf(*kept), std::string(25, 'y'));
 }
+
+TEST_F(HttpRequestTest, AFloodOfCookiesKeepsOnlyWhatBrowsersKeep) {
+    ScriptedReply flood;
+    for (int i = 0; i < 3000; ++i) flood.withHeader("Set-Cookie", "c" + std::to_string(i) + "=v; Path=/");
+    server.route("GET", "/flood", flood);
+    server.route("GET", "/next", ScriptedReply().withBody("ok"));
+    for (const char* path : {"/flood", "/next"}) {
+        auto request = HttpRequest::create(server.url(path));
+        Outcome outcome;
+        watch(request, outcome);
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.status, 200) << path;
+    }
+    // The newest fifty were kept and went out with the next request.
+    const auto sent = server.requestsFor("/next")[0].header("Cookie").value_or("");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '='), 50);
+    EXPECT_NE(sent.find("c2999=v"), std::string::npos);
+    EXPECT_EQ(sent.find("c2949=v"), std::string::npos);
+}
