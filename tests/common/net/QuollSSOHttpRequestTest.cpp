@@ -75,6 +75,20 @@ protected:
         core::RunLoop::main().runFor(expectCall ? 0.1 : 0.5);
     }
 
+    // Runs a request and checks that the delegate heard once: the ticket, or no ticket and a
+    // request error of that code.
+    void expectOutcome(const std::optional<std::string>& ticket, int code) {
+        auto listener = std::make_shared<Listener>();
+        run(listener);
+        EXPECT_EQ(listener->calls, 1);
+        EXPECT_EQ(listener->ticket, ticket);
+        if (!ticket) {
+            ASSERT_TRUE(listener->error);
+            EXPECT_EQ(listener->error->domain, "quoll_2000");
+            EXPECT_EQ(listener->error->code, code);
+        }
+    }
+
     LoopbackServer server;
     std::shared_ptr<FakeAccount> account = std::make_shared<FakeAccount>();
 };
@@ -139,15 +153,7 @@ TEST_F(QuollSSOHttpRequestTest, FollowsOnlyAddressesOnTheTicketServiceItself) {
         SCOPED_TRACE(c.location);
         CurrentSession::sharedSession().BillingSessionID.clear();
         server.route("POST", "/v1/tickets", granted(c.location));
-        auto listener = std::make_shared<Listener>();
-        run(listener);
-        EXPECT_EQ(listener->calls, 1);
-        EXPECT_EQ(listener->ticket, c.ticket);
-        if (!c.ticket) {
-            ASSERT_TRUE(listener->error);
-            EXPECT_EQ(listener->error->domain, "quoll_2000");
-            EXPECT_EQ(listener->error->code, 201);
-        }
+        expectOutcome(c.ticket, 201);
         // The cookie is kept whatever becomes of the address.
         EXPECT_EQ(CurrentSession::sharedSession().BillingSessionID, "B-77");
     }
@@ -211,14 +217,7 @@ TEST_F(QuollSSOHttpRequestTest, FollowsRedirectsOnlyWithinTheTicketService) {
         SCOPED_TRACE(c.name);
         server.route("POST", "/v1/tickets", c.first);
         server.route("POST", "/v1/tickets/TGT-4", c.second);
-        auto listener = std::make_shared<Listener>();
-        run(listener);
-        EXPECT_EQ(listener->calls, 1);
-        EXPECT_EQ(listener->ticket, c.ticket);
-        if (!c.ticket) {
-            ASSERT_TRUE(listener->error);
-            EXPECT_EQ(listener->error->code, c.code);
-        }
+        expectOutcome(c.ticket, c.code);
     }
     EXPECT_EQ(elsewhere.requestCount(), 0u);
 }
