@@ -84,7 +84,7 @@ void HTTPCommunication::initRequestFileAsyncWithUrl(const std::string& address, 
         finish(std::nullopt);
         return;
     }
-    if (const auto file = cacheFileForUrl(*url); file && std::filesystem::is_regular_file(*file)) {
+    if (const auto file = cacheFileForUrl(*url)) {
         if (auto cached = core::Sandbox::read(*file)) {
             resultData = std::move(*cached);
             finish(resultData);

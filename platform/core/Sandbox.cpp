@@ -1,11 +1,11 @@
 #include "platform/core/Sandbox.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace core {
 namespace fs = std::filesystem;
@@ -62,10 +62,29 @@ bool Sandbox::writeAtomically(const fs::path& file, const Bytes& contents) {
 }
 
 std::optional<Bytes> Sandbox::read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // Plain system calls: the stream library throws on a failed read (a folder where a file was
+    // expected), and opening a pipe without O_NONBLOCK would wait for a writer forever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<Bytes> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.emplace();
+        bytes->reserve(static_cast<std::size_t>(info.st_size));
+        std::uint8_t buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                bytes->insert(bytes->end(), buffer, buffer + n);
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                bytes.reset();
+                break;
+            }
+        }
+    }
+    ::close(fd);
     return bytes;
 }
 

@@ -25,7 +25,8 @@ public:
 
     // Writes the whole file atomically: a temporary file beside it, flushed, then renamed over it.
     static bool writeAtomically(const std::filesystem::path& file, const Bytes& contents);
-    // The whole file, or nothing when it can't be read.
+    // The whole file, or nothing when it can't be read: missing, no regular file, a name the system
+    // refuses, a read error. Never throws.
     static std::optional<Bytes> read(const std::filesystem::path& file);
 };
 

@@ -165,6 +165,22 @@ TEST(HTTPCommunication, AddressesWhoseNameIsNoPlainFileAreFetchedButNeverCached)
     EXPECT_TRUE(std::filesystem::exists(documents / "%2F.."));
 }
 
+TEST(HTTPCommunication, NamesTheSystemRefusesOrThatNameAFolderAreNoCachedFile) {
+    LoopbackServer server;
+    const auto documents = core::Sandbox::documents();
+    std::filesystem::create_directory(documents / "folder.png");
+    for (const std::string path : {"/b/" + std::string(256, 'n'), "/b/" + std::string(4000, 'n'), std::string("/b/folder.png")}) {
+        SCOPED_TRACE(path.substr(0, 10));
+        server.route("GET", path, body("fetched body"));
+        Delivery delivery;
+        HTTPCommunication::requestFileAsyncWithUrl(server.url(path), delivery.block());
+        ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }));
+        EXPECT_EQ(delivery.text(), "fetched body");
+    }
+    EXPECT_EQ(entriesIn(documents), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(documents / "folder.png"));
+}
+
 TEST(HTTPCommunication, AnAddressThatIsNoUrlDeliversNothingAtOnce) {
     Delivery delivery;
     HTTPCommunication::requestFileAsyncWithUrl("not a url", delivery.block());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 using core::Sandbox;
@@ -31,4 +33,17 @@ TEST(Sandbox, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Sandbox::caches())) ++entries;
     EXPECT_EQ(entries, 1);
     EXPECT_EQ(Sandbox::read(Sandbox::caches() / "missing"), std::nullopt);
+}
+
+TEST(Sandbox, AReadThatFailsIsNothing) {
+    const auto dir = Sandbox::caches();
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(Sandbox::writeAtomically(dir / "empty", {}));
+    for (const std::string name : {std::string("folder"), std::string("pipe"), std::string("missing"), std::string(256, 'n'), std::string(5000, 'n')}) {
+        EXPECT_EQ(Sandbox::read(dir / name), std::nullopt) << name.substr(0, 10);
+    }
+    EXPECT_EQ(Sandbox::read(dir / "empty"), core::Bytes());
+    // A name the system refuses can't be written either, and says so.
+    EXPECT_FALSE(Sandbox::writeAtomically(dir / std::string(256, 'n'), core::bytesOf("x")));
 }

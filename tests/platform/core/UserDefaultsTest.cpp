@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Bundle.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 
@@ -59,6 +60,13 @@ TEST(UserDefaults, MissingOrCorruptFileReadsAsEmpty) {
         EXPECT_EQ(UserDefaults(file).stringForKey("url"), "kept");
     }
     EXPECT_FALSE(UserDefaults(Sandbox::preferences() / "absent.json").objectForKey("url").has_value());
+}
+
+TEST(UserDefaults, AFolderWhereTheStandardFileBelongsReadsAsEmpty) {
+    const auto file = Sandbox::preferences() / (core::Bundle::mainBundle().bundleIdentifier() + ".json");
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(UserDefaults::standard().file(), file);
+    EXPECT_FALSE(UserDefaults::standard().objectForKey("url").has_value());
 }
 
 TEST(UserDefaults, ChangesAreWrittenOnTheNextTurnOfTheRunLoop) {

@@ -156,6 +156,13 @@ TEST(Keychain, FailedWritesAreReportedAndChangeNothing) {
     EXPECT_EQ(keychain.find(byGeneric("bad")), std::nullopt);
 }
 
+TEST(Keychain, AFolderNamedKeychainDbIsAnEmptyKeychain) {
+    auto& keychain = Keychain::shared();
+    fs::create_directories(keychain.file());
+    EXPECT_EQ(keychain.find({}), std::nullopt);
+    EXPECT_EQ(keychain.remove({}), Status::itemNotFound);
+}
+
 TEST(Keychain, SharedKeychainLivesInTheSandboxWithTheAppGroup) {
     auto& keychain = Keychain::shared();
     EXPECT_EQ(keychain.file(), core::Sandbox::root() / "Library" / "Keychains" / "keychain.db");
