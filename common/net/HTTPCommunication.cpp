@@ -85,7 +85,8 @@ void HTTPCommunication::initRequestFileAsyncWithUrl(const std::string& address, 
         return;
     }
     if (const auto file = cacheFileForUrl(*url)) {
-        if (auto cached = core::Sandbox::read(*file)) {
+        // An empty file is what a failed write can leave: it counts as no cached body.
+        if (auto cached = core::Sandbox::read(*file); cached && !cached->empty()) {
             resultData = std::move(*cached);
             finish(resultData);
             return;

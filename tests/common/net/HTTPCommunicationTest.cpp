@@ -138,6 +138,19 @@ TEST(HTTPCommunication, FileRequestsKeepBodiesOfElevenBytesOrMore) {
     EXPECT_TRUE(server.requestsFor("/other/long.png").empty());
 }
 
+TEST(HTTPCommunication, AnEmptyCacheFileCountsAsMissing) {
+    LoopbackServer server;
+    server.route("GET", "/img/empty.png", body("the real picture"));
+    const auto file = core::Sandbox::documents() / "empty.png";
+    ASSERT_TRUE(core::Sandbox::writeAtomically(file, {}));
+    Delivery delivery;
+    HTTPCommunication::requestFileAsyncWithUrl(server.url("/img/empty.png"), delivery.block());
+    EXPECT_EQ(delivery.calls, 0);
+    ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }));
+    EXPECT_EQ(delivery.text(), "the real picture");
+    EXPECT_EQ(core::Sandbox::read(file), core::bytesOf("the real picture"));
+}
+
 TEST(HTTPCommunication, AddressesWhoseNameIsNoPlainFileAreFetchedButNeverCached) {
     LoopbackServer server;
     // The transfer resolves dot segments, so "/a/.." reaches "/" and "/a/." reaches "/a/".
