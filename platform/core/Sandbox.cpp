@@ -98,6 +98,18 @@ bool Sandbox::writeAtomically(const fs::path& file, const Bytes& contents) {
     return ok;
 }
 
+bool Sandbox::moveAside(const fs::path& file) {
+    fs::path aside = file;
+    aside += ".damaged";
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (!ec || ec == std::errc::no_such_file_or_directory) return true;
+    // An older copy of another kind (a folder where a file goes, or the reverse) stands in the way.
+    fs::remove_all(aside, ec);
+    fs::rename(file, aside, ec);
+    return !ec || ec == std::errc::no_such_file_or_directory;
+}
+
 std::optional<Bytes> Sandbox::read(const fs::path& file) {
     // Plain system calls: the stream library throws on a failed read (a folder where a file was
     // expected), and opening a pipe without O_NONBLOCK would wait for a writer forever.

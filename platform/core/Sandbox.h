@@ -28,6 +28,10 @@ public:
     // Writes the whole file atomically: a temporary file beside it ("<name>.tmp-" and six letters or
     // digits), flushed, then renamed over it.
     static bool writeAtomically(const std::filesystem::path& file, const Bytes& contents);
+    // Keeps whatever is at `file` (a damaged file, or a folder where a file belongs) beside it as
+    // "<name>.damaged", replacing an older one, so that a new file can take its place without losing
+    // it. True when nothing is left at `file`, as when there was nothing to begin with.
+    static bool moveAside(const std::filesystem::path& file);
     // The whole file, or nothing when it can't be read: missing, no regular file, a name the system
     // refuses, a read error. Never throws.
     static std::optional<Bytes> read(const std::filesystem::path& file);

@@ -71,3 +71,26 @@ TEST(Sandbox, TheFirstUseRemovesTemporaryFilesOfWritesThatWereKilled) {
     for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_TRUE(fs::is_directory(root / "Documents/folder.tmp-abcdef"));
 }
+
+TEST(Sandbox, MovingAsideKeepsTheNewestDamagedFileOfEitherKind) {
+    namespace fs = std::filesystem;
+    const auto file = Sandbox::caches() / "store.json";
+    const auto aside = Sandbox::caches() / "store.json.damaged";
+    EXPECT_TRUE(Sandbox::moveAside(file));  // nothing there
+    EXPECT_FALSE(fs::exists(aside));
+
+    ASSERT_TRUE(Sandbox::writeAtomically(file, core::bytesOf("first")));
+    EXPECT_TRUE(Sandbox::moveAside(file));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(Sandbox::read(aside), core::bytesOf("first"));
+
+    fs::create_directories(file / "inside");  // a folder over an older file
+    EXPECT_TRUE(Sandbox::moveAside(file));
+    EXPECT_TRUE(fs::is_directory(aside / "inside"));
+
+    ASSERT_TRUE(Sandbox::writeAtomically(file, core::bytesOf("third")));  // a file over an older folder
+    EXPECT_TRUE(Sandbox::moveAside(file));
+    EXPECT_EQ(Sandbox::read(aside), core::bytesOf("third"));
+    EXPECT_TRUE(Sandbox::moveAside(file));
+    EXPECT_EQ(Sandbox::read(aside), core::bytesOf("third"));
+}
