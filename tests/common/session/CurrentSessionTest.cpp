@@ -9,6 +9,7 @@
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "tests/support/TestResources.h"
 
 namespace {
 
@@ -134,6 +135,13 @@ TEST(CurrentSession, AFolderNamedLocalDatGivesAFreshSessionThatCannotBeSaved) {
     EXPECT_EQ(session.phone, "");
     EXPECT_FALSE(session.saveToDisk());
     EXPECT_TRUE(std::filesystem::is_directory(localDat()));
+}
+
+TEST(CurrentSession, WithoutAWholeCipherKeyNothingIsSavedOverTheStoredSecrets) {
+    testsupport::useResources({{"des", {{"key", "short"}}}});
+    ASSERT_TRUE(core::Sandbox::writeAtomically(localDat(), core::bytesOf("stored secrets")));
+    EXPECT_FALSE(filledSession().saveToDisk());
+    EXPECT_EQ(core::Sandbox::read(localDat()), core::bytesOf("stored secrets"));
 }
 
 TEST(CurrentSession, SignInCookiesFillTheSessionAndSaveIt) {
