@@ -88,7 +88,8 @@ void XSUserInfo::saveUserInfoIfExist() const {
     XSDataCenter::getInstance().lastPassport.clear();
     if (passport.empty()) return;
     auto entries = storedEntries();
-    const auto found = std::find_if(entries.begin(), entries.end(), [&](const StoredEntry& e) { return e.passport == passport; });
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [&](const StoredEntry& e) { return e.passport == passport; });
     if (found == entries.end()) return;
     *found = entryFor(*this);
     storeEntries(entries);

@@ -54,9 +54,8 @@ void removeStaleTemporaryFiles(const fs::path& root) {
 fs::path Sandbox::root() {
     const char* home = std::getenv("VORNDAL_HOME");
     const char* user = std::getenv("HOME");
-    const fs::path dir = ensured(home != nullptr && *home != '\0'
-                                     ? fs::path(home)
-                                     : fs::path(user != nullptr && *user != '\0' ? user : "/tmp") / ".local/share/vorndal");
+    const fs::path userHome = user != nullptr && *user != '\0' ? user : "/tmp";
+    const fs::path dir = ensured(home != nullptr && *home != '\0' ? fs::path(home) : userHome / ".local/share/vorndal");
     static std::once_flag cleaned;
     std::call_once(cleaned, removeStaleTemporaryFiles, dir);
     return dir;

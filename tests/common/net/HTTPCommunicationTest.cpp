@@ -182,7 +182,8 @@ TEST(HTTPCommunication, NamesTheSystemRefusesOrThatNameAFolderAreNoCachedFile) {
     LoopbackServer server;
     const auto documents = core::Sandbox::documents();
     std::filesystem::create_directory(documents / "folder.png");
-    for (const std::string path : {"/b/" + std::string(256, 'n'), "/b/" + std::string(4000, 'n'), std::string("/b/folder.png")}) {
+    const std::string paths[] = {"/b/" + std::string(256, 'n'), "/b/" + std::string(4000, 'n'), "/b/folder.png"};
+    for (const auto& path : paths) {
         SCOPED_TRACE(path.substr(0, 10));
         server.route("GET", path, body("fetched body"));
         Delivery delivery;

@@ -42,7 +42,8 @@ TEST(Sandbox, AReadThatFailsIsNothing) {
     std::filesystem::create_directory(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     ASSERT_TRUE(Sandbox::writeAtomically(dir / "empty", {}));
-    for (const std::string name : {std::string("folder"), std::string("pipe"), std::string("missing"), std::string(256, 'n'), std::string(5000, 'n')}) {
+    const std::string names[] = {"folder", "pipe", "missing", std::string(256, 'n'), std::string(5000, 'n')};
+    for (const auto& name : names) {
         EXPECT_EQ(Sandbox::read(dir / name), std::nullopt) << name.substr(0, 10);
     }
     EXPECT_EQ(Sandbox::read(dir / "empty"), core::Bytes());

@@ -82,7 +82,9 @@ TEST(Value, JsonNestedDeeperThanTheLimitIsNoJson) {
         }
     }
     EXPECT_EQ(core::parseJson(std::string_view("[1,{\"a\":\"b\"}]")), Value::parse(R"([1,{"a":"b"}])"));
-    for (const char* bad : {"", "[", "[1,]", "{'a':1}", "[\"\xff\"]"}) EXPECT_FALSE(core::parseJson(std::string_view(bad))) << bad;
+    for (const char* bad : {"", "[", "[1,]", "{'a':1}", "[\"\xff\"]"}) {
+        EXPECT_FALSE(core::parseJson(std::string_view(bad))) << bad;
+    }
 }
 
 TEST(Value, MemberLookupToleratesNonObjects) {

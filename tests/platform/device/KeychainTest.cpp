@@ -147,7 +147,8 @@ TEST(Keychain, EntriesThisVersionCannotUseAreWrittenBackUnchanged) {
     std::string list = good;
     for (const auto& entry : unusable) list += "," + entry.dump();
     auto keychain = testKeychain();
-    ASSERT_TRUE(core::Sandbox::writeAtomically(keychain.file(), core::bytesOf(R"({"version":1,"items":[)" + list + "]}")));
+    const std::string file = R"({"version":1,"items":[)" + list + "]}";
+    ASSERT_TRUE(core::Sandbox::writeAtomically(keychain.file(), core::bytesOf(file)));
 
     EXPECT_EQ(keychain.find(byGeneric("bad")), std::nullopt);
     EXPECT_EQ(keychain.find(byGeneric("kept"))->data, core::bytesOf("hi"));
