@@ -84,7 +84,11 @@ core::Bytes CurrentSession::encodeWithCoder() const {
     return coder.encodedData();
 }
 
-bool CurrentSession::saveToDisk() const { return core::Sandbox::writeAtomically(archiveFile(), encodeWithCoder()); }
+bool CurrentSession::saveToDisk() const {
+    // Without a key every secret would be stored as an empty text over the ones kept.
+    if (!DesEncrypt::sharedDesEncrypt().hasKey()) return false;
+    return core::Sandbox::writeAtomically(archiveFile(), encodeWithCoder());
+}
 
 void CurrentSession::initSessionFromPhone(std::string newPhone, std::optional<std::string> newCustomerName,
                                           std::int32_t newCardType, bool firstLogin,

@@ -53,7 +53,8 @@ public:
     static std::optional<CurrentSession> initWithCoder(const core::KeyedUnarchiver& coder);
     core::Bytes encodeWithCoder() const;
 
-    // Archives the session to "local.dat", replacing the file atomically; false when it could not be written.
+    // Archives the session to "local.dat", replacing the file atomically; false when it could not be
+    // written or the cipher has no key (the file is then left as it was).
     bool saveToDisk() const;
     // Takes the phone, names and card from a sign-in and the session values from its cookies, then saves.
     void initSessionFromPhone(std::string phone, std::optional<std::string> customerName, std::int32_t cardType,

@@ -18,6 +18,8 @@ public:
     // Base64 text in, deciphered UTF-8 text out; "" when the text is no Base64, does not decipher
     // or does not decipher to UTF-8.
     std::string DesDecryptString(std::string_view base64) const;
+    // False when the settings give no whole key or initialisation vector: every call then gives "".
+    bool hasKey() const { return !key_.empty() && !iv_.empty(); }
 
 private:
     DesEncrypt();

@@ -1,24 +1,130 @@
 #include "platform/core/Settings.h"
 
-#include <fstream>
-
 #include "platform/core/Bundle.h"
+#include "platform/core/Sandbox.h"
 
 namespace core {
 namespace {
 
-Value load() {
-    const auto path = Bundle::mainBundle().pathForResource("settings.json");
-    if (!path) return Value::object();
-    std::ifstream in(*path);
-    Value root = Value::parse(in, nullptr, false);
-    return root.is_object() ? root : Value::object();
+constexpr std::string_view kFileName = "settings.json";
+
+enum class Form {
+    text,         // a text that is not empty
+    address,      // an http or https address
+    cipherBlock,  // a text of at least one DES block (8 bytes): the cipher's key and initialisation vector
+    textList,     // a list of texts, not empty
+    seconds,      // a number of seconds above zero
+};
+
+struct Required {
+    std::string_view path;
+    Form form;
+};
+
+// Every setting the app reads without a fallback ("device.systemVersion" has one: the system's own).
+constexpr Required kRequired[] = {
+    {"des.key", Form::cipherBlock},
+    {"des.iv", Form::cipherBlock},
+    {"keychain.accessGroup", Form::text},
+    {"passport.test.accessId", Form::text},
+    {"passport.test.accessPwd", Form::text},
+    {"passport.test.accessSeed", Form::text},
+    {"passport.test.passportHost", Form::address},
+    {"passport.test.platformHost", Form::address},
+    {"passport.test.paymentHost", Form::address},
+    {"passport.test.registerHost", Form::address},
+    {"passport.production.accessId", Form::text},
+    {"passport.production.accessPwd", Form::text},
+    {"passport.production.accessSeed", Form::text},
+    {"passport.production.passportHost", Form::address},
+    {"passport.production.platformHost", Form::address},
+    {"passport.production.paymentHost", Form::address},
+    {"passport.production.registerHost", Form::address},
+    {"passport.topUpHost", Form::address},
+    {"requestLayer.makerCookieDomain", Form::text},
+    {"requestLayer.ssoTicketService", Form::address},
+    {"requestLayer.storeBase", Form::address},
+    {"operatorPlatform.baseURL", Form::address},
+    {"operatorPlatform.agentURL", Form::address},
+    {"operatorPlatform.forumURL", Form::address},
+    {"hosts.productImage", Form::address},
+    {"web.makerDomain", Form::text},
+    {"web.bridgeHosts", Form::textList},
+    {"network.requestDeadlineSeconds", Form::seconds},
+};
+
+bool isText(const Value& value) { return value.is_string() && !value.get_ref<const std::string&>().empty(); }
+
+bool hasForm(const Value& value, Form form) {
+    switch (form) {
+        case Form::text:
+            return isText(value);
+        case Form::address: {
+            if (!value.is_string()) return false;
+            const std::string_view text = value.get_ref<const std::string&>();
+            for (const std::string_view scheme : {"http://", "https://"}) {
+                if (text.starts_with(scheme) && text.size() > scheme.size()) return true;
+            }
+            return false;
+        }
+        case Form::cipherBlock:
+            return value.is_string() && value.get_ref<const std::string&>().size() >= 8;
+        case Form::textList:
+            if (!value.is_array() || value.empty()) return false;
+            for (const Value& element : value) {
+                if (!isText(element)) return false;
+            }
+            return true;
+        case Form::seconds:
+            return value.is_number() && value.get<double>() > 0;
+    }
+    return false;
+}
+
+std::string_view expected(Form form) {
+    switch (form) {
+        case Form::text:
+            return "a text";
+        case Form::address:
+            return "an http or https address";
+        case Form::cipherBlock:
+            return "a text of at least 8 bytes";
+        case Form::textList:
+            return "a list of texts";
+        case Form::seconds:
+            return "a number of seconds above zero";
+    }
+    return "";
+}
+
+std::optional<std::string> problemOf(const Settings& settings) {
+    std::string problem;
+    for (const auto& [path, form] : kRequired) {
+        const Value& value = settings.value(path);
+        if (hasForm(value, form)) continue;
+        problem += problem.empty() ? std::string(kFileName) + ":" : ";";
+        problem += " \"" + std::string(path) + "\" ";
+        problem += value.is_null() ? "is missing" : "must be " + std::string(expected(form));
+    }
+    if (problem.empty()) return std::nullopt;
+    return problem;
 }
 
 }  // namespace
 
+Settings::Settings(Value root) : root_(std::move(root)) { problem_ = problemOf(*this); }
+
+Settings Settings::load() {
+    const auto path = Bundle::mainBundle().pathForResource(kFileName);
+    const auto bytes = path ? Sandbox::read(*path) : std::nullopt;
+    if (!bytes) return Settings(Value::object(), std::string(kFileName) + ": missing or unreadable");
+    auto root = parseJson(*bytes);
+    if (!root || !root->is_object()) return Settings(Value::object(), std::string(kFileName) + ": no JSON object");
+    return Settings(std::move(*root));
+}
+
 const Settings& Settings::shared() {
-    static const Settings settings(load());
+    static const Settings settings = load();
     return settings;
 }
 

@@ -11,6 +11,8 @@
 #include "common/util/DeviceIdentifierItem.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/Settings.h"
+#include "tests/support/TestResources.h"
 
 namespace {
 
@@ -128,6 +130,21 @@ TEST(CurrentSession, ADamagedLocalDatGivesAFreshSession) {
     const auto& session = CurrentSession::sharedSession();
     EXPECT_EQ(session.phone, "");
     EXPECT_TRUE(session.isAuthenticated());
+}
+
+TEST(CurrentSession, AFolderNamedLocalDatGivesAFreshSessionThatCannotBeSaved) {
+    std::filesystem::create_directory(localDat());
+    const auto& session = CurrentSession::sharedSession();
+    EXPECT_EQ(session.phone, "");
+    EXPECT_FALSE(session.saveToDisk());
+    EXPECT_TRUE(std::filesystem::is_directory(localDat()));
+}
+
+TEST(CurrentSession, WithoutAWholeCipherKeyNothingIsSavedOverTheStoredSecrets) {
+    testsupport::useResources({{"des", {{"key", "short"}}}});
+    ASSERT_TRUE(core::Sandbox::writeAtomically(localDat(), core::bytesOf("stored secrets")));
+    EXPECT_FALSE(filledSession().saveToDisk());
+    EXPECT_EQ(core::Sandbox::read(localDat()), core::bytesOf("stored secrets"));
 }
 
 TEST(CurrentSession, SignInCookiesFillTheSessionAndSaveIt) {

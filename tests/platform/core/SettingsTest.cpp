@@ -2,7 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/core/Bundle.h"
+#include "tests/support/TestResources.h"
+
+using core::Value;
+
+namespace {
+
+// The app's own settings with `changes` merged in (null removes a key).
+core::Settings changed(const Value& changes) {
+    Value root = core::Bundle::mainBundle().jsonObjectResource("settings.json");
+    root.merge_patch(changes);
+    return core::Settings(root);
+}
+
+}  // namespace
 
 TEST(Settings, ReadsDottedPathsAndAnswersEmptyForMissingOnes) {
     const core::Settings settings(core::Value::parse(R"({"des":{"key":"k","iv":"12345678"},"n":5})"));
@@ -16,6 +32,45 @@ TEST(Settings, ReadsDottedPathsAndAnswersEmptyForMissingOnes) {
 TEST(Settings, TheAppsOwnFileCarriesTheCipherSettings) {
     EXPECT_EQ(core::Settings::shared().text("des.iv").size(), 8u);
     EXPECT_GE(core::Settings::shared().text("des.key").size(), 8u);
+}
+
+TEST(Settings, EveryRequiredSettingIsCheckedAndAProblemNamesIt) {
+    EXPECT_EQ(core::Settings::shared().problem(), std::nullopt);
+    EXPECT_EQ(changed({{"des", {{"key", "8 bytes!"}}}}).problem(), std::nullopt);
+
+    struct Case {
+        Value changes;
+        const char* message;
+    } cases[] = {
+        {{{"des", {{"key", nullptr}}}}, R"(settings.json: "des.key" is missing)"},
+        {{{"des", {{"iv", "1234567"}}}}, R"(settings.json: "des.iv" must be a text of at least 8 bytes)"},
+        {{{"des", {{"iv", 12345678}}}}, R"(settings.json: "des.iv" must be a text of at least 8 bytes)"},
+        {{{"des", nullptr}}, R"(settings.json: "des.key" is missing; "des.iv" is missing)"},
+        {{{"keychain", {{"accessGroup", ""}}}}, R"(settings.json: "keychain.accessGroup" must be a text)"},
+        {{{"operatorPlatform", {{"baseURL", "api.vorndal.example"}}}},
+         R"(settings.json: "operatorPlatform.baseURL" must be an http or https address)"},
+        {{{"passport", {{"production", {{"accessPwd", 7}}}}}},
+         R"(settings.json: "passport.production.accessPwd" must be a text)"},
+        {{{"web", {{"bridgeHosts", Value::array()}}}}, R"(settings.json: "web.bridgeHosts" must be a list of texts)"},
+        {{{"web", {{"bridgeHosts", {"a", 1}}}}}, R"(settings.json: "web.bridgeHosts" must be a list of texts)"},
+        {{{"network", {{"requestDeadlineSeconds", 0}}}},
+         R"(settings.json: "network.requestDeadlineSeconds" must be a number of seconds above zero)"},
+        {{{"network", {{"requestDeadlineSeconds", "60"}}}},
+         R"(settings.json: "network.requestDeadlineSeconds" must be a number of seconds above zero)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(changed(c.changes).problem(), c.message) << c.changes.dump();
+}
+
+TEST(Settings, TheAppsSettingsAreCheckedWhenTheyLoad) {
+    testsupport::useResources({{"des", {{"iv", "short"}}}});
+    EXPECT_EQ(core::Settings::shared().problem(), R"(settings.json: "des.iv" must be a text of at least 8 bytes)");
+}
+
+TEST(Settings, ASettingsFileThatIsNoJsonObjectIsAProblem) {
+    const auto resources = testsupport::useResources({});
+    std::ofstream(resources / "settings.json") << "[1,2]";
+    EXPECT_EQ(core::Settings::shared().problem(), "settings.json: no JSON object");
+    EXPECT_EQ(core::Settings::shared().text("des.key"), "");
 }
 
 TEST(Bundle, ResourcesCannotBeReachedOutsideTheResourceFolder) {
