@@ -1,16 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Value.h"
+#include "platform/storage/ObjectStore.h"
 #include "platform/storage/StoredObject.h"
-
-namespace storage {
-class ObjectStore;
-}
 
 // One stored push message: the store's key and the value map {"title", "message", "date", "isRead"},
 // texts only. "date" is the time of receipt as "yyyy-MM-dd HH:mm:ss" in the device's zone, so text
@@ -48,12 +45,12 @@ public:
     void clearAllMessage(const std::function<void()>& completion);
 
     // The opened store; nullptr when the file could not be opened at all.
-    storage::ObjectStore* defaultNanoStore() const { return store_.get(); }
+    storage::ObjectStore* defaultNanoStore() { return store_ ? &*store_ : nullptr; }
 
 private:
     MessageModel();
-    ~MessageModel();
 
-    std::unique_ptr<storage::ObjectStore> store_;
+    // Nothing when the file could not be opened; then every operation reads empty and writes nothing.
+    std::optional<storage::ObjectStore> store_;
     core::DateFormatter formatter_;
 };
