@@ -38,9 +38,8 @@ std::optional<std::string> Json::stringFromJson(const core::Value& object) {
 }
 
 std::optional<core::Value> Json::toJSONObject(std::span<const std::uint8_t> data, unsigned options) {
-    core::Value value = core::Value::parse(data.begin(), data.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    if ((options & kAllowFragments) == 0 && !value.is_array() && !value.is_object()) return std::nullopt;
+    auto value = core::parseJson(data);
+    if (value && (options & kAllowFragments) == 0 && !value->is_array() && !value->is_object()) return std::nullopt;
     return value;
 }
 

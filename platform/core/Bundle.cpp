@@ -1,7 +1,8 @@
 #include "platform/core/Bundle.h"
 
 #include <cstdlib>
-#include <fstream>
+
+#include "platform/core/Sandbox.h"
 
 namespace core {
 namespace fs = std::filesystem;
@@ -14,9 +15,7 @@ Bundle& Bundle::mainBundle() {
 Bundle::Bundle() {
     const char* env = std::getenv("VORNDAL_RESOURCES");
     resourcePath_ = (env != nullptr && *env != '\0') ? fs::path(env) : fs::path(VORNDAL_RESOURCES_DIR);
-    std::ifstream in(resourcePath_ / "Info.json");
-    info_ = in ? Value::parse(in, nullptr, false) : Value::object();
-    if (!info_.is_object()) info_ = Value::object();
+    info_ = jsonObjectResource("Info.json");
 }
 
 std::optional<fs::path> Bundle::pathForResource(std::string_view relativeName) const {
@@ -29,6 +28,13 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view relativeName) c
     std::error_code ec;
     if (!fs::exists(full, ec)) return std::nullopt;
     return full;
+}
+
+Value Bundle::jsonObjectResource(std::string_view relativeName) const {
+    const auto path = pathForResource(relativeName);
+    const auto bytes = path ? Sandbox::read(*path) : std::nullopt;
+    auto parsed = bytes ? parseJson(*bytes) : std::nullopt;
+    return parsed && parsed->is_object() ? std::move(*parsed) : Value::object();
 }
 
 std::string Bundle::objectForInfoDictionaryKey(std::string_view key) const {

@@ -20,6 +20,8 @@ public:
     // A file of the resource folder by its name (which may hold sub-folders, never ".."); nothing
     // when it does not exist.
     std::optional<std::filesystem::path> pathForResource(std::string_view relativeName) const;
+    // The JSON object a resource file holds; an empty object when the file is missing or holds none.
+    Value jsonObjectResource(std::string_view relativeName) const;
 
     const Value& infoDictionary() const { return info_; }
     // A text of the information dictionary, or the empty text.

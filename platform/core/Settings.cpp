@@ -1,18 +1,16 @@
 #include "platform/core/Settings.h"
 
-#include <fstream>
-
 #include "platform/core/Bundle.h"
+#include "platform/core/Sandbox.h"
 
 namespace core {
 namespace {
 
 Value load() {
     const auto path = Bundle::mainBundle().pathForResource("settings.json");
-    if (!path) return Value::object();
-    std::ifstream in(*path);
-    Value root = Value::parse(in, nullptr, false);
-    return root.is_object() ? root : Value::object();
+    const auto bytes = path ? Sandbox::read(*path) : std::nullopt;
+    auto root = bytes ? parseJson(*bytes) : std::nullopt;
+    return root && root->is_object() ? std::move(*root) : Value::object();
 }
 
 }  // namespace

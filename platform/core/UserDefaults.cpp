@@ -44,8 +44,8 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view name) {
 UserDefaults::UserDefaults(std::filesystem::path file) : state_(std::make_shared<State>()) {
     state_->file = std::move(file);
     if (const auto bytes = Sandbox::read(state_->file)) {
-        Value values = Value::parse(bytes->begin(), bytes->end(), nullptr, false);
-        if (values.is_object()) state_->values = std::move(values);
+        auto values = parseJson(*bytes);
+        if (values && values->is_object()) state_->values = std::move(*values);
     }
 }
 

@@ -75,7 +75,42 @@ Int integerOf(const Value& value) {
     return 0;
 }
 
+// True when no list or object in the text opens deeper than the limit. Outside strings every "[" or
+// "{" opens one, so for any text the parser would accept this counts exactly what it would build.
+bool nestsWithinLimit(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<Value> parseJson(std::string_view text) {
+    if (!nestsWithinLimit(text)) return std::nullopt;
+    Value value = Value::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+std::optional<Value> parseJson(std::span<const std::uint8_t> bytes) {
+    return parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 std::int32_t intFromText(std::string_view text) { return readInteger<std::int32_t>(text); }
 std::int64_t longLongFromText(std::string_view text) { return readInteger<std::int64_t>(text); }

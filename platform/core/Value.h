@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,16 @@ namespace core {
 // Dynamic values: JSON replies, field dictionaries, menu items, user info. Insertion order is kept,
 // because form fields and signatures depend on it.
 using Value = nlohmann::ordered_json;
+
+// The deepest nesting of lists and objects the app reads from JSON text. Values are copied, compared
+// and printed recursively, so a reply or file nested a hundred thousand deep would overflow the stack;
+// anything deeper than this reads as no JSON at all.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// The value a UTF-8 JSON text holds (any top level); nothing when the text is not JSON or nests deeper
+// than kMaxJsonDepth. Every JSON the app reads, from the network or from its files, comes through here.
+std::optional<Value> parseJson(std::string_view text);
+std::optional<Value> parseJson(std::span<const std::uint8_t> bytes);
 
 // Lenient reads, the platform's rules for reading a value as a number or a flag. A JSON number reads
 // as itself, a text by the text rules below, a boolean as 0/1; anything else (null, missing, list,

@@ -56,8 +56,8 @@ std::vector<KeychainItem> load(const fs::path& file) {
     std::vector<KeychainItem> items;
     const auto contents = core::Sandbox::read(file);
     if (!contents) return items;
-    const core::Value root = core::Value::parse(contents->begin(), contents->end(), nullptr, false);
-    const core::Value* list = core::member(root, "items");
+    const auto root = core::parseJson(*contents);
+    const core::Value* list = root ? core::member(*root, "items") : nullptr;
     if (list == nullptr || !list->is_array()) return items;
     for (const auto& entry : *list) {
         KeychainItem item;

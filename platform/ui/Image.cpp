@@ -57,13 +57,7 @@ std::optional<std::pair<int, int>> jpegSize(const core::Bytes& data) {
 }
 
 const core::Value& manifest() {
-    static const core::Value value = [] {
-        const auto path = core::Bundle::mainBundle().pathForResource("images.json");
-        if (!path) return core::Value::object();
-        std::ifstream in(*path);
-        core::Value parsed = core::Value::parse(in, nullptr, false);
-        return parsed.is_object() ? parsed : core::Value::object();
-    }();
+    static const core::Value value = core::Bundle::mainBundle().jsonObjectResource("images.json");
     return value;
 }
 

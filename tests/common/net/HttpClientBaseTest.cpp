@@ -86,6 +86,8 @@ TEST(HttpClientBase, ReadsTheJsonEnvelope) {
         {"textCode", reply(200, R"({"code":"17"})"), false, std::nullopt, 17},
         {"list", reply(200, R"([{"code":0}])"), false, std::nullopt, 1003},
         {"notJson", reply(200, "<html>"), false, std::nullopt, 1003},
+        {"tooDeep", reply(200, R"({"code":0,"item":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}"),
+         false, std::nullopt, 1003},
         {"empty", reply(200, ""), false, std::nullopt, 1002},
         {"notModified", reply(304, ""), false, std::nullopt, 1002},
         {"missing", reply(404, "gone", "text/plain").withHeader("Set-Cookie", "k=v; Path=/"), false, std::nullopt, 404},

@@ -27,9 +27,10 @@ TEST(Json, NothingForWhatJsonCannotHold) {
 TEST(Json, ReadsJsonData) {
     EXPECT_EQ(Json::toJSONObject(core::bytesOf(R"({"code":0,"list":[1,"a"]})")), (Value{{"code", 0}, {"list", {1, "a"}}}));
     EXPECT_EQ(Json::toJSONObjectFO(core::bytesOf(" [1] ")), Value({1}));
-    for (const char* bad : {"", "{", "{'a':1}", "[1,]", "[\"\xff\"]", "[1] x"}) {
-        EXPECT_FALSE(Json::toJSONObject(core::bytesOf(bad))) << bad;
-        EXPECT_FALSE(Json::toJSONObjectFO(core::bytesOf(bad), Json::kAllowFragments)) << bad;
+    const std::string tooDeep = std::string(10'000, '[') + std::string(10'000, ']');
+    for (const std::string bad : {"", "{", "{'a':1}", "[1,]", "[\"\xff\"]", "[1] x", tooDeep.c_str()}) {
+        EXPECT_FALSE(Json::toJSONObject(core::bytesOf(bad))) << bad.substr(0, 10);
+        EXPECT_FALSE(Json::toJSONObjectFO(core::bytesOf(bad), Json::kAllowFragments)) << bad.substr(0, 10);
     }
     // A top level that is no list or object needs the fragments option.
     EXPECT_FALSE(Json::toJSONObject(core::bytesOf("\"text\"")));

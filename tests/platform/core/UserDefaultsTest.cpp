@@ -49,10 +49,11 @@ TEST(UserDefaults, MissingKeysAndOtherTypesReadAsNothingOrZero) {
 
 TEST(UserDefaults, MissingOrCorruptFileReadsAsEmpty) {
     const auto file = Sandbox::preferences() / "corrupt.json";
-    for (const std::string contents : {"{not json", "[1,2,3]", "", "\"text\""}) {
+    const std::string tooDeep = R"({"a":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    for (const std::string contents : {"{not json", "[1,2,3]", "", "\"text\"", tooDeep.c_str()}) {
         ASSERT_TRUE(Sandbox::writeAtomically(file, core::bytesOf(contents)));
         UserDefaults defaults(file);
-        EXPECT_FALSE(defaults.objectForKey("url").has_value()) << contents;
+        EXPECT_FALSE(defaults.objectForKey("url").has_value()) << contents.substr(0, 10);
         defaults.setObject("kept", "url");
         ASSERT_TRUE(defaults.synchronize());
         EXPECT_EQ(UserDefaults(file).stringForKey("url"), "kept");

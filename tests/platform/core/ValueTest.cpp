@@ -52,6 +52,36 @@ TEST(Value, DescriptionWritesValuesAsThePlatformDoes) {
     EXPECT_EQ(core::description(Value()), "<null>");
 }
 
+TEST(Value, JsonNestedDeeperThanTheLimitIsNoJson) {
+    const auto lists = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::size_t limit = core::kMaxJsonDepth;
+    struct Case {
+        std::string name;
+        std::string text;
+        bool json;
+    } cases[] = {
+        {"at the limit", lists(limit), true},
+        {"one deeper", lists(limit + 1), false},
+        {"objects count too", R"({"a":)" + lists(limit) + "}", false},
+        {"10,000 deep", lists(10'000), false},
+        {"100,000 deep in a reply", R"({"code":0,"item":)" + lists(100'000) + R"(,"more":1})", false},
+        {"unclosed", std::string(100'000, '{'), false},
+        {"brackets in a text open nothing", R"(["\")" + std::string(100'000, '[') + R"("])", true},
+        {"closers in a text close nothing", R"([")" + std::string(limit, ']') + R"(",)" + lists(limit) + "]", false},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = core::parseJson(c.text);
+        EXPECT_EQ(parsed.has_value(), c.json) << c.name;
+        // What is accepted can be copied and printed without exhausting the stack.
+        if (parsed) {
+            const Value copy = *parsed;
+            EXPECT_EQ(copy.dump(), c.text) << c.name;
+        }
+    }
+    EXPECT_EQ(core::parseJson(std::string_view("[1,{\"a\":\"b\"}]")), Value::parse(R"([1,{"a":"b"}])"));
+    for (const char* bad : {"", "[", "[1,]", "{'a':1}", "[\"\xff\"]"}) EXPECT_FALSE(core::parseJson(std::string_view(bad))) << bad;
+}
+
 TEST(Value, MemberLookupToleratesNonObjects) {
     const Value object = {{"code", "0"}, {"n", 3}};
     EXPECT_EQ(core::stringMember(object, "code"), "0");

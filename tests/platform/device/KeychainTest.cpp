@@ -120,6 +120,7 @@ TEST(Keychain, UnreadableFileIsAnEmptyKeychainThatCanBeWrittenAgain) {
         {"truncated", R"({"items":[)" + goodEntry, false},
         {"wrong shape", R"({"items":{"a":1}})", false},
         {"list at top", "[1,2]", false},
+        {"too deep", R"({"items":[)" + goodEntry + "," + std::string(100'000, '[') + std::string(100'000, ']') + "]}", false},
         {"bad entries beside a good one",
          R"({"items":[{"generic":"kept"},)" + goodEntry +
              R"(,{"service":"","account":"x","accessGroup":"g","generic":"bad","label":"","description":"","data":"zz"}]})",
