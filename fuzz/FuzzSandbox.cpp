@@ -11,7 +11,11 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path makeRoot() {
-    std::string pattern = (fs::temp_directory_path() / "vorndal-fuzz-XXXXXX").string();
+    // In memory where the system has it: the app syncs every file it writes, and on a disk that would
+    // slow the targets that write files a hundredfold.
+    std::error_code ec;
+    const fs::path parent = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (parent / "vorndal-fuzz-XXXXXX").string();
     const char* made = ::mkdtemp(pattern.data());
     fuzzCheck(made != nullptr, "the sandbox root can be made");
     ::setenv("VORNDAL_HOME", made, 1);

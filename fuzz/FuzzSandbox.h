@@ -4,9 +4,9 @@
 
 #include "platform/core/Bytes.h"
 
-// The sandbox root of a fuzz target's process: made once under the system's temporary folder (and
-// named by VORNDAL_HOME from then on), emptied before each input so that no input sees what an
-// earlier one left, and removed when the process ends normally.
+// The sandbox root of a fuzz target's process: made once in memory (/dev/shm) or else in the
+// temporary folder, and named by VORNDAL_HOME from then on; emptied before each input so that no
+// input sees what an earlier one left; removed when the process ends normally.
 class FuzzSandbox {
 public:
     // The root, empty.
