@@ -84,8 +84,9 @@ void HTTPCommunication::initRequestFileAsyncWithUrl(const std::string& address, 
         finish(std::nullopt);
         return;
     }
-    if (const auto file = cacheFileForUrl(*url); file && std::filesystem::is_regular_file(*file)) {
-        if (auto cached = core::Sandbox::read(*file)) {
+    if (const auto file = cacheFileForUrl(*url)) {
+        // An empty file is what a failed write can leave: it counts as no cached body.
+        if (auto cached = core::Sandbox::read(*file); cached && !cached->empty()) {
             resultData = std::move(*cached);
             finish(resultData);
             return;

@@ -31,8 +31,8 @@ public:
     // Multipart POST of the body, sent as the caller formatted it.
     static std::shared_ptr<HTTPCommunication> uploadFileRequestAsyncWithUrl(const std::string& address,
                                                                             core::Bytes body, DidFinishBlock block);
-    // The cached file when there is one (the completion runs before this returns), else a GET whose
-    // body is cached.
+    // The cached file when there is one and it is not empty (the completion runs before this
+    // returns), else a GET whose body is cached.
     static std::shared_ptr<HTTPCommunication> requestFileAsyncWithUrl(const std::string& address, DidFinishBlock block);
 
     void initRequestDataAsyncWithUrl(const std::string& address, DidFinishBlock block);

@@ -35,22 +35,35 @@ std::shared_ptr<XSUserInfo> readEntry(const core::Value& entry) {
     return record;
 }
 
-// The remembered passports, newest first. Entries that no longer read are left out, so the next
-// write drops them.
-std::vector<std::string> storedPassports() {
-    std::vector<std::string> passports;
-    for (const auto& record : XSUserInfo::getAllUserInfo()) passports.push_back(record->passport);
-    return passports;
+// One entry of the remembered list as stored, with its passport when this version can read it. An
+// entry it can't read (another version's, or damaged) is written back as it came and keeps its place,
+// counting against the limit like any other: it may well be a remembered account.
+struct StoredEntry {
+    std::optional<std::string> passport;
+    core::Value stored;
+};
+
+StoredEntry entryFor(const XSUserInfo& record) { return {record.passport, archiveEntry(record)}; }
+
+std::vector<StoredEntry> storedEntries() {
+    std::vector<StoredEntry> entries;
+    auto list = UserDefaultsUtils::valueWithKey(kListKey);
+    if (!list || !list->is_array()) return entries;
+    for (auto& entry : *list) {
+        auto record = readEntry(entry);
+        entries.push_back({record ? std::optional(record->passport) : std::nullopt, std::move(entry)});
+    }
+    return entries;
 }
 
-void storePassports(const std::vector<std::string>& passports) {
+void storeEntries(const std::vector<StoredEntry>& entries) {
     core::Value list = core::Value::array();
-    for (const auto& passport : passports) {
-        XSUserInfo record;
-        record.passport = passport;
-        list.push_back(archiveEntry(record));
-    }
+    for (const auto& entry : entries) list.push_back(entry.stored);
     UserDefaultsUtils::saveValue(list, kListKey);
+}
+
+void eraseEntries(std::vector<StoredEntry>& entries, const std::string& passport) {
+    std::erase_if(entries, [&](const StoredEntry& entry) { return entry.passport == passport; });
 }
 
 void postListUpdated() { core::NotificationCenter::defaultCenter().post("userListUpdated"); }
@@ -60,13 +73,13 @@ void postListUpdated() { core::NotificationCenter::defaultCenter().post("userLis
 void XSUserInfo::saveUserInfo() const {
     XSDataCenter::getInstance().lastPassport.clear();
     if (!passport.empty()) {
-        auto passports = storedPassports();
+        auto entries = storedEntries();
         UserDefaultsUtils::saveValue(passport, kAccountKey);
-        std::erase(passports, passport);
-        passports.insert(passports.begin(), passport);
+        eraseEntries(entries, passport);
+        entries.insert(entries.begin(), entryFor(*this));
         // Trimmed to the limit whatever length an older list had.
-        if (passports.size() > maximumRemembered) passports.resize(maximumRemembered);
-        storePassports(passports);
+        if (entries.size() > maximumRemembered) entries.resize(maximumRemembered);
+        storeEntries(entries);
     }
     postListUpdated();
 }
@@ -74,20 +87,21 @@ void XSUserInfo::saveUserInfo() const {
 void XSUserInfo::saveUserInfoIfExist() const {
     XSDataCenter::getInstance().lastPassport.clear();
     if (passport.empty()) return;
-    auto passports = storedPassports();
-    // Only the passport is archived, so the record in place is rewritten as it was.
-    if (std::find(passports.begin(), passports.end(), passport) == passports.end()) return;
-    storePassports(passports);
+    auto entries = storedEntries();
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const StoredEntry& e) { return e.passport == passport; });
+    if (found == entries.end()) return;
+    *found = entryFor(*this);
+    storeEntries(entries);
     postListUpdated();
 }
 
 void XSUserInfo::removeUserInfo() const {
-    auto passports = storedPassports();
-    std::erase(passports, passport);
+    auto entries = storedEntries();
+    eraseEntries(entries, passport);
     // A removed account must not stay the current one; any other current account stays.
     if (!passport.empty() && core::UserDefaults::standard().stringForKey(kAccountKey) == passport)
         UserDefaultsUtils::saveValue(std::string(), kAccountKey);
-    storePassports(passports);
+    storeEntries(entries);
     postListUpdated();
 }
 

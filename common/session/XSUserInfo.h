@@ -11,7 +11,8 @@ class KeyedUnarchiver;
 
 // A passport user record, and the remembered accounts the sign-in screen offers ("LoginInfoList" in
 // the standard user defaults, newest first, one per passport, at most five). Only the passport is
-// remembered: the password stays in memory.
+// remembered: the password stays in memory. An entry this version can't read (another version's) is
+// never offered but is kept as it is, in its place, and counts towards the five.
 class XSUserInfo : public std::enable_shared_from_this<XSUserInfo> {
 public:
     static constexpr std::size_t maximumRemembered = 5;

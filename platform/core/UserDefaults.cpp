@@ -45,7 +45,10 @@ UserDefaults::UserDefaults(std::filesystem::path file) : state_(std::make_shared
     state_->file = std::move(file);
     if (const auto bytes = Sandbox::read(state_->file)) {
         auto values = parseJson(*bytes);
-        if (values && values->is_object()) state_->values = std::move(*values);
+        if (values && values->is_object()) {
+            state_->values = std::move(*values);
+            state_->fileUnread = false;
+        }
     }
 }
 
@@ -119,6 +122,10 @@ bool UserDefaults::write(State& state) {
     if (!state.dirty) return true;
     // Text that is not valid UTF-8 is kept with replacement characters rather than lost altogether.
     const std::string text = state.values.dump(-1, ' ', false, Value::error_handler_t::replace);
+    if (state.fileUnread) {
+        if (!Sandbox::moveAside(state.file)) return false;
+        state.fileUnread = false;
+    }
     if (!Sandbox::writeAtomically(state.file, Bytes(text.begin(), text.end()))) return false;
     state.dirty = false;
     return true;

@@ -14,7 +14,8 @@ namespace core {
 
 // Small keyed values kept across launches: the standard defaults and named suites (such as the
 // app-group suite shared with the companion extension). Each is one JSON object in its own file under
-// Library/Preferences. A missing or unreadable file reads as empty.
+// Library/Preferences. A missing or unreadable file reads as empty; an unreadable one is moved aside
+// (Sandbox::moveAside) before the first write takes its place.
 //
 // Changes are seen at once by readers of the same object and are written to the file on the next turn
 // of the main run loop, or at once by `synchronize()`. Safe from any thread.
@@ -54,6 +55,8 @@ private:
         Value values = Value::object();
         bool dirty = false;
         bool writeScheduled = false;
+        // Whatever is at the path did not read as defaults: it is kept aside before the first write.
+        bool fileUnread = true;
     };
     static bool write(State& state);
     void changed();

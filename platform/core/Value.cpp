@@ -165,7 +165,8 @@ std::string description(const Value& value) {
         out << d;
         return out.str();
     }
-    return value.dump();
+    // Texts inside lists and objects may hold any bytes (reply headers do): never throw over them.
+    return value.dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
 const Value* member(const Value& object, std::string_view key) {

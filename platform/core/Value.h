@@ -43,7 +43,7 @@ bool boolFromText(std::string_view text);
 
 // The value as a text, as the platform describes it: a text as itself, an integer in decimal, a
 // real number in its shortest form, a boolean as "1"/"0", null as "<null>", lists and objects as
-// compact JSON.
+// compact JSON with bytes that are not UTF-8 as U+FFFD. Never throws.
 std::string description(const Value& value);
 
 // The member `key` of an object, or nullptr when the value is no object or has no such member.

@@ -50,15 +50,21 @@ std::optional<core::Bytes> bytesOfHex(const std::string& text) {
     return bytes;
 }
 
-// The stored items; an item entry that is not well formed is left out, and a file that can't be
-// read or parsed gives none at all.
-std::vector<KeychainItem> load(const fs::path& file) {
+// What the file holds. Nothing is ever dropped by a write: entries this version can't use are written
+// back as they were, and a file that can't be read or parsed at all is moved aside first.
+struct Contents {
     std::vector<KeychainItem> items;
-    const auto contents = core::Sandbox::read(file);
-    if (!contents) return items;
-    const auto root = core::parseJson(*contents);
+    std::vector<core::Value> unusable;
+    bool fileUnread = true;
+};
+
+Contents load(const fs::path& file) {
+    Contents contents;
+    const auto bytes = core::Sandbox::read(file);
+    const auto root = bytes ? core::parseJson(*bytes) : std::nullopt;
     const core::Value* list = root ? core::member(*root, "items") : nullptr;
-    if (list == nullptr || !list->is_array()) return items;
+    if (list == nullptr || !list->is_array()) return contents;
+    contents.fileUnread = false;
     for (const auto& entry : *list) {
         KeychainItem item;
         bool wellFormed = true;
@@ -75,17 +81,21 @@ std::vector<KeychainItem> load(const fs::path& file) {
         text("description", item.description);
         std::string data;
         text("data", data);
-        auto bytes = bytesOfHex(data);
-        if (!wellFormed || !bytes) continue;
-        item.data = std::move(*bytes);
-        items.push_back(std::move(item));
+        auto secret = bytesOfHex(data);
+        if (!wellFormed || !secret) {
+            contents.unusable.push_back(entry);
+            continue;
+        }
+        item.data = std::move(*secret);
+        contents.items.push_back(std::move(item));
     }
-    return items;
+    return contents;
 }
 
-Keychain::Status save(const fs::path& file, const std::vector<KeychainItem>& items) {
+// Writes the items, then the unusable entries as they were read.
+Keychain::Status save(const fs::path& file, const Contents& contents) {
     core::Value list = core::Value::array();
-    for (const auto& item : items) {
+    for (const auto& item : contents.items) {
         list.push_back({{"service", item.service},
                         {"account", item.account},
                         {"accessGroup", item.accessGroup},
@@ -94,6 +104,7 @@ Keychain::Status save(const fs::path& file, const std::vector<KeychainItem>& ite
                         {"description", item.description},
                         {"data", hexOf(item.data)}});
     }
+    for (const auto& entry : contents.unusable) list.push_back(entry);
     const core::Value root = {{"version", 1}, {"items", std::move(list)}};
     std::string text;
     try {
@@ -105,6 +116,7 @@ Keychain::Status save(const fs::path& file, const std::vector<KeychainItem>& ite
     if (fs::create_directories(file.parent_path(), ec)) {
         fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
     }
+    if (contents.fileUnread && !core::Sandbox::moveAside(file)) return Keychain::Status::writeFailed;
     if (!core::Sandbox::writeAtomically(file, core::bytesOf(text))) return Keychain::Status::writeFailed;
     // The temporary file is created owner-only already; this keeps it so whatever wrote it.
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
@@ -143,7 +155,7 @@ Keychain::Keychain(fs::path file, std::string defaultAccessGroup)
 
 std::optional<KeychainItem> Keychain::find(const KeychainQuery& query) const {
     std::lock_guard guard(fileLock());
-    for (auto& item : load(file_)) {
+    for (auto& item : load(file_).items) {
         if (matches(item, query)) return std::move(item);
     }
     return std::nullopt;
@@ -152,19 +164,19 @@ std::optional<KeychainItem> Keychain::find(const KeychainQuery& query) const {
 Keychain::Status Keychain::add(KeychainItem item) {
     std::lock_guard guard(fileLock());
     if (item.accessGroup.empty()) item.accessGroup = defaultAccessGroup_;
-    auto items = load(file_);
-    for (const auto& stored : items) {
+    auto contents = load(file_);
+    for (const auto& stored : contents.items) {
         if (sameKey(stored, item)) return Status::duplicateItem;
     }
-    items.push_back(std::move(item));
-    return save(file_, items);
+    contents.items.push_back(std::move(item));
+    return save(file_, contents);
 }
 
 Keychain::Status Keychain::update(const KeychainQuery& query, const KeychainChanges& changes) {
     std::lock_guard guard(fileLock());
-    auto items = load(file_);
+    auto contents = load(file_);
     bool found = false;
-    for (auto& item : items) {
+    for (auto& item : contents.items) {
         if (!matches(item, query)) continue;
         found = true;
         if (changes.service) item.service = *changes.service;
@@ -176,16 +188,16 @@ Keychain::Status Keychain::update(const KeychainQuery& query, const KeychainChan
         if (changes.data) item.data = *changes.data;
     }
     if (!found) return Status::itemNotFound;
-    if (hasDuplicateKeys(items)) return Status::duplicateItem;
-    return save(file_, items);
+    if (hasDuplicateKeys(contents.items)) return Status::duplicateItem;
+    return save(file_, contents);
 }
 
 Keychain::Status Keychain::remove(const KeychainQuery& query) {
     std::lock_guard guard(fileLock());
-    auto items = load(file_);
-    const auto removed = std::erase_if(items, [&](const KeychainItem& item) { return matches(item, query); });
+    auto contents = load(file_);
+    const auto removed = std::erase_if(contents.items, [&](const KeychainItem& item) { return matches(item, query); });
     if (removed == 0) return Status::itemNotFound;
-    return save(file_, items);
+    return save(file_, contents);
 }
 
 }  // namespace device

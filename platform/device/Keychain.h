@@ -44,7 +44,9 @@ struct KeychainChanges {
 
 // The app's keychain of generic-password items, kept in one file readable by the owner only.
 // Every operation reads the file afresh, so all Keychain objects on one file agree. A file that
-// can't be read or parsed counts as an empty keychain. As on the phone, service, account and access
+// can't be read or parsed counts as an empty keychain and is moved aside (Sandbox::moveAside) by the
+// next write; a stored entry this version can't use is never found and is written back unchanged,
+// after the usable items. As on the phone, service, account and access
 // group together identify an item: no two items share all three.
 class Keychain {
 public:

@@ -138,6 +138,19 @@ TEST(HTTPCommunication, FileRequestsKeepBodiesOfElevenBytesOrMore) {
     EXPECT_TRUE(server.requestsFor("/other/long.png").empty());
 }
 
+TEST(HTTPCommunication, AnEmptyCacheFileCountsAsMissing) {
+    LoopbackServer server;
+    server.route("GET", "/img/empty.png", body("the real picture"));
+    const auto file = core::Sandbox::documents() / "empty.png";
+    ASSERT_TRUE(core::Sandbox::writeAtomically(file, {}));
+    Delivery delivery;
+    HTTPCommunication::requestFileAsyncWithUrl(server.url("/img/empty.png"), delivery.block());
+    EXPECT_EQ(delivery.calls, 0);
+    ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }));
+    EXPECT_EQ(delivery.text(), "the real picture");
+    EXPECT_EQ(core::Sandbox::read(file), core::bytesOf("the real picture"));
+}
+
 TEST(HTTPCommunication, AddressesWhoseNameIsNoPlainFileAreFetchedButNeverCached) {
     LoopbackServer server;
     // The transfer resolves dot segments, so "/a/.." reaches "/" and "/a/." reaches "/a/".
@@ -163,6 +176,22 @@ TEST(HTTPCommunication, AddressesWhoseNameIsNoPlainFileAreFetchedButNeverCached)
     HTTPCommunication::requestFileAsyncWithUrl(server.url("/a/%2F.."), escaped.block());
     ASSERT_TRUE(waitFor([&] { return escaped.calls > 0; }));
     EXPECT_TRUE(std::filesystem::exists(documents / "%2F.."));
+}
+
+TEST(HTTPCommunication, NamesTheSystemRefusesOrThatNameAFolderAreNoCachedFile) {
+    LoopbackServer server;
+    const auto documents = core::Sandbox::documents();
+    std::filesystem::create_directory(documents / "folder.png");
+    for (const std::string path : {"/b/" + std::string(256, 'n'), "/b/" + std::string(4000, 'n'), std::string("/b/folder.png")}) {
+        SCOPED_TRACE(path.substr(0, 10));
+        server.route("GET", path, body("fetched body"));
+        Delivery delivery;
+        HTTPCommunication::requestFileAsyncWithUrl(server.url(path), delivery.block());
+        ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }));
+        EXPECT_EQ(delivery.text(), "fetched body");
+    }
+    EXPECT_EQ(entriesIn(documents), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(documents / "folder.png"));
 }
 
 TEST(HTTPCommunication, AnAddressThatIsNoUrlDeliversNothingAtOnce) {

@@ -128,6 +128,14 @@ TEST(CurrentSession, ADamagedLocalDatGivesAFreshSession) {
     EXPECT_TRUE(session.isAuthenticated());
 }
 
+TEST(CurrentSession, AFolderNamedLocalDatGivesAFreshSessionThatCannotBeSaved) {
+    std::filesystem::create_directory(localDat());
+    const auto& session = CurrentSession::sharedSession();
+    EXPECT_EQ(session.phone, "");
+    EXPECT_FALSE(session.saveToDisk());
+    EXPECT_TRUE(std::filesystem::is_directory(localDat()));
+}
+
 TEST(CurrentSession, SignInCookiesFillTheSessionAndSaveIt) {
     CurrentSession session;
     session.JSESSIONID = "kept";

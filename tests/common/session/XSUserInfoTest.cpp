@@ -105,17 +105,36 @@ TEST_F(XSUserInfoTest, OnlyThePassportIsStored) {
     EXPECT_EQ(all[0]->mobile, "");
 }
 
-TEST_F(XSUserInfoTest, AnOverlongOrDamagedStoredListIsMendedByTheNextSave) {
+TEST_F(XSUserInfoTest, AnOverlongStoredListIsTrimmedByTheNextSave) {
     core::Value list = core::Value::array();
     for (const char* passport : {"a", "b", "c", "d", "e", "f", "g"}) list.push_back(entryFor(passport));
-    list.insert(list.begin() + 2, "not an archive");
-    list.push_back(42);
     core::UserDefaults::standard().setObject(list, "LoginInfoList");
     EXPECT_EQ(remembered(), (List{"a", "b", "c", "d", "e", "f", "g"}));
 
     record("h")->saveUserInfo();
     EXPECT_EQ(remembered(), (List{"h", "a", "b", "c", "d"}));
     EXPECT_EQ(core::UserDefaults::standard().objectForKey("LoginInfoList")->size(), 5u);
+}
+
+TEST_F(XSUserInfoTest, EntriesThisVersionCannotReadAreKeptInTheirPlaceAndCountTowardsFive) {
+    auto newer = *crypto::Base64::decode(entryFor("newer"));
+    newer[4] = 2;  // the archive format's version
+    const core::Value unreadable[] = {crypto::Base64::encode(newer), "not an archive", 42};
+    const core::Value stored = {entryFor("a"), unreadable[0], entryFor("b"), unreadable[1], unreadable[2]};
+    core::UserDefaults::standard().setObject(stored, "LoginInfoList");
+    const auto list = [] { return *core::UserDefaults::standard().objectForKey("LoginInfoList"); };
+
+    record("b", "changed")->saveUserInfoIfExist();
+    record("absent")->removeUserInfo();
+    EXPECT_EQ(list(), stored);
+
+    record("a")->removeUserInfo();
+    EXPECT_EQ(list(), (core::Value{unreadable[0], entryFor("b"), unreadable[1], unreadable[2]}));
+
+    record("c")->saveUserInfo();
+    record("d")->saveUserInfo();
+    EXPECT_EQ(remembered(), (List{"d", "c", "b"}));
+    EXPECT_EQ(list(), (core::Value{entryFor("d"), entryFor("c"), unreadable[0], entryFor("b"), unreadable[1]}));
 }
 
 TEST_F(XSUserInfoTest, SaveIfExistTouchesOnlyARememberedPassport) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 using core::Sandbox;
 
@@ -31,4 +35,62 @@ TEST(Sandbox, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Sandbox::caches())) ++entries;
     EXPECT_EQ(entries, 1);
     EXPECT_EQ(Sandbox::read(Sandbox::caches() / "missing"), std::nullopt);
+}
+
+TEST(Sandbox, AReadThatFailsIsNothing) {
+    const auto dir = Sandbox::caches();
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(Sandbox::writeAtomically(dir / "empty", {}));
+    for (const std::string name : {std::string("folder"), std::string("pipe"), std::string("missing"), std::string(256, 'n'), std::string(5000, 'n')}) {
+        EXPECT_EQ(Sandbox::read(dir / name), std::nullopt) << name.substr(0, 10);
+    }
+    EXPECT_EQ(Sandbox::read(dir / "empty"), core::Bytes());
+    // A name the system refuses can't be written either, and says so.
+    EXPECT_FALSE(Sandbox::writeAtomically(dir / std::string(256, 'n'), core::bytesOf("x")));
+}
+
+TEST(Sandbox, TheFirstUseRemovesTemporaryFilesOfWritesThatWereKilled) {
+    namespace fs = std::filesystem;
+    const fs::path root = std::getenv("VORNDAL_HOME");
+    const auto make = [&](const fs::path& relative, bool old) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << "secret";
+        if (old) fs::last_write_time(root / relative, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        return root / relative;
+    };
+    const fs::path stale[] = {make("Library/Keychains/keychain.db.tmp-Ab3xZ9", true),
+                              make("Library/Preferences/app.json.tmp-000000", true)};
+    const fs::path kept[] = {make("Documents/fresh.json.tmp-Qw12Er", false),  // another writer may be at work
+                             make("Documents/short.tmp-abc", true), make("Documents/a.tmp-abcdef.png", true),
+                             make("Documents/.tmp-abcdef", true), make("Documents/sign.tmp-ab-cde", true)};
+    fs::create_directories(root / "Documents/folder.tmp-abcdef");
+
+    EXPECT_EQ(Sandbox::root(), root);
+    for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::is_directory(root / "Documents/folder.tmp-abcdef"));
+}
+
+TEST(Sandbox, MovingAsideKeepsTheNewestDamagedFileOfEitherKind) {
+    namespace fs = std::filesystem;
+    const auto file = Sandbox::caches() / "store.json";
+    const auto aside = Sandbox::caches() / "store.json.damaged";
+    EXPECT_TRUE(Sandbox::moveAside(file));  // nothing there
+    EXPECT_FALSE(fs::exists(aside));
+
+    ASSERT_TRUE(Sandbox::writeAtomically(file, core::bytesOf("first")));
+    EXPECT_TRUE(Sandbox::moveAside(file));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(Sandbox::read(aside), core::bytesOf("first"));
+
+    fs::create_directories(file / "inside");  // a folder over an older file
+    EXPECT_TRUE(Sandbox::moveAside(file));
+    EXPECT_TRUE(fs::is_directory(aside / "inside"));
+
+    ASSERT_TRUE(Sandbox::writeAtomically(file, core::bytesOf("third")));  // a file over an older folder
+    EXPECT_TRUE(Sandbox::moveAside(file));
+    EXPECT_EQ(Sandbox::read(aside), core::bytesOf("third"));
+    EXPECT_TRUE(Sandbox::moveAside(file));
+    EXPECT_EQ(Sandbox::read(aside), core::bytesOf("third"));
 }

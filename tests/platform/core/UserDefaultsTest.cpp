@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Bundle.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 
@@ -47,18 +48,46 @@ TEST(UserDefaults, MissingKeysAndOtherTypesReadAsNothingOrZero) {
     EXPECT_FALSE(defaults.objectForKey("number").has_value());
 }
 
-TEST(UserDefaults, MissingOrCorruptFileReadsAsEmpty) {
+TEST(UserDefaults, ACorruptFileReadsAsEmptyAndIsKeptAsideByTheNextWrite) {
     const auto file = Sandbox::preferences() / "corrupt.json";
+    auto aside = file;
+    aside += ".damaged";
     const std::string tooDeep = R"({"a":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
-    for (const std::string contents : {"{not json", "[1,2,3]", "", "\"text\"", tooDeep.c_str()}) {
+    const std::string cases[] = {"{not json", "[1,2,3]", "", "\"text\"", R"({"url":"a\xff","other":1})", tooDeep};
+    for (const auto& contents : cases) {
+        SCOPED_TRACE(contents.substr(0, 20));
         ASSERT_TRUE(Sandbox::writeAtomically(file, core::bytesOf(contents)));
         UserDefaults defaults(file);
-        EXPECT_FALSE(defaults.objectForKey("url").has_value()) << contents.substr(0, 10);
+        EXPECT_FALSE(defaults.objectForKey("url").has_value());
         defaults.setObject("kept", "url");
         ASSERT_TRUE(defaults.synchronize());
         EXPECT_EQ(UserDefaults(file).stringForKey("url"), "kept");
+        // Only the newest damaged file is kept.
+        EXPECT_EQ(Sandbox::read(aside), core::bytesOf(contents));
     }
-    EXPECT_FALSE(UserDefaults(Sandbox::preferences() / "absent.json").objectForKey("url").has_value());
+}
+
+TEST(UserDefaults, AMissingFileReadsAsEmptyAndLeavesAnOlderDamagedFileAlone) {
+    const auto file = Sandbox::preferences() / "absent.json";
+    auto aside = file;
+    aside += ".damaged";
+    ASSERT_TRUE(Sandbox::writeAtomically(aside, core::bytesOf("older damage")));
+    UserDefaults defaults(file);
+    EXPECT_FALSE(defaults.objectForKey("url").has_value());
+    defaults.setObject("new", "url");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(Sandbox::read(aside), core::bytesOf("older damage"));
+}
+
+TEST(UserDefaults, AFolderWhereTheStandardFileBelongsReadsAsEmptyAndIsMovedAsideByTheNextWrite) {
+    const auto file = Sandbox::preferences() / (core::Bundle::mainBundle().bundleIdentifier() + ".json");
+    std::filesystem::create_directories(file / "inside");
+    EXPECT_EQ(UserDefaults::standard().file(), file);
+    EXPECT_FALSE(UserDefaults::standard().objectForKey("url").has_value());
+    UserDefaults::standard().setObject("written", "url");
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    EXPECT_EQ(UserDefaults(file).stringForKey("url"), "written");
+    EXPECT_TRUE(std::filesystem::is_directory(file.string() + ".damaged/inside"));
 }
 
 TEST(UserDefaults, ChangesAreWrittenOnTheNextTurnOfTheRunLoop) {

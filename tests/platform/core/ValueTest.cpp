@@ -50,6 +50,9 @@ TEST(Value, DescriptionWritesValuesAsThePlatformDoes) {
     EXPECT_EQ(core::description(Value(0.1)), "0.1");
     EXPECT_EQ(core::description(Value(true)), "1");
     EXPECT_EQ(core::description(Value()), "<null>");
+    EXPECT_EQ(core::description(Value{{"k", "a\xff"}}), "{\"k\":\"a\xef\xbf\xbd\"}");
+    EXPECT_EQ(core::description(Value::array({"\xc3", 1})), "[\"\xef\xbf\xbd\",1]");
+    EXPECT_EQ(core::description(Value("\xff")), "\xff");
 }
 
 TEST(Value, JsonNestedDeeperThanTheLimitIsNoJson) {

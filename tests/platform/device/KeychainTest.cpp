@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/core/Sandbox.h"
+#include "platform/core/Value.h"
 
 using device::Keychain;
 using device::KeychainChanges;
@@ -107,37 +108,61 @@ TEST(Keychain, FileIsReadableByTheOwnerOnly) {
     EXPECT_EQ(modeOf(keychain.file()), 0600u);
 }
 
-TEST(Keychain, UnreadableFileIsAnEmptyKeychainThatCanBeWrittenAgain) {
+TEST(Keychain, AnUnreadableFileIsAnEmptyKeychainKeptAsideByTheNextWrite) {
     const std::string goodEntry =
         R"({"service":"","account":"ok","accessGroup":"g","generic":"kept","label":"","description":"","data":"6869"})";
-    struct Case {
-        const char* name;
-        std::string contents;
-        bool keepsGoodEntry;
+    const std::string cases[] = {
+        "\x01\x02{{{",
+        R"({"items":[)" + goodEntry,
+        R"({"items":{"a":1}})",
+        "[1,2]",
+        R"({"items":[{"generic":"bad \xff byte"},)" + goodEntry + "]}",
+        R"({"items":[)" + goodEntry + "," + std::string(100'000, '[') + std::string(100'000, ']') + "]}",
     };
-    const Case cases[] = {
-        {"not json", "\x01\x02{{{", false},
-        {"truncated", R"({"items":[)" + goodEntry, false},
-        {"wrong shape", R"({"items":{"a":1}})", false},
-        {"list at top", "[1,2]", false},
-        {"too deep", R"({"items":[)" + goodEntry + "," + std::string(100'000, '[') + std::string(100'000, ']') + "]}", false},
-        {"bad entries beside a good one",
-         R"({"items":[{"generic":"kept"},)" + goodEntry +
-             R"(,{"service":"","account":"x","accessGroup":"g","generic":"bad","label":"","description":"","data":"zz"}]})",
-         true},
-    };
-    for (const auto& c : cases) {
-        auto keychain = testKeychain();
-        ASSERT_TRUE(core::Sandbox::writeAtomically(keychain.file(), core::bytesOf(c.contents))) << c.name;
-        EXPECT_EQ(keychain.find(byGeneric("bad")), std::nullopt) << c.name;
-        const auto kept = keychain.find(byGeneric("kept"));
-        EXPECT_EQ(kept.has_value(), c.keepsGoodEntry) << c.name;
-        if (kept) {
-            EXPECT_EQ(kept->data, core::bytesOf("hi")) << c.name;
-        }
-        ASSERT_EQ(keychain.add(item("fresh", c.name)), Status::success) << c.name;
-        EXPECT_EQ(keychain.find(byGeneric("fresh"))->account, c.name) << c.name;
+    auto keychain = testKeychain();
+    fs::path aside = keychain.file();
+    aside += ".damaged";
+    for (const auto& contents : cases) {
+        SCOPED_TRACE(contents.substr(0, 20));
+        ASSERT_TRUE(core::Sandbox::writeAtomically(keychain.file(), core::bytesOf(contents)));
+        EXPECT_EQ(keychain.find(byGeneric("kept")), std::nullopt);
+        ASSERT_EQ(keychain.add(item("fresh", "A")), Status::success);
+        EXPECT_EQ(keychain.find(byGeneric("fresh"))->account, "A");
+        // Only the newest damaged file is kept.
+        EXPECT_EQ(core::Sandbox::read(aside), core::bytesOf(contents));
     }
+}
+
+TEST(Keychain, EntriesThisVersionCannotUseAreWrittenBackUnchanged) {
+    const std::string good =
+        R"({"service":"","account":"ok","accessGroup":"g","generic":"kept","label":"","description":"","data":"6869"})";
+    const core::Value unusable[] = {
+        core::Value::parse(R"({"generic":"missing fields","data":"6869"})"),
+        core::Value::parse(R"({"service":"","account":"x","accessGroup":"g","generic":"bad","label":"","description":"",
+                               "data":"zz"})"),
+        core::Value::parse(R"({"service":"","account":"y","accessGroup":"g","generic":"newer","label":"","description":"",
+                               "secret":{"v2":"..."}})"),
+        core::Value(42),
+    };
+    std::string list = good;
+    for (const auto& entry : unusable) list += "," + entry.dump();
+    auto keychain = testKeychain();
+    ASSERT_TRUE(core::Sandbox::writeAtomically(keychain.file(), core::bytesOf(R"({"version":1,"items":[)" + list + "]}")));
+
+    EXPECT_EQ(keychain.find(byGeneric("bad")), std::nullopt);
+    EXPECT_EQ(keychain.find(byGeneric("kept"))->data, core::bytesOf("hi"));
+    ASSERT_EQ(keychain.add(item("fresh", "A")), Status::success);
+    ASSERT_EQ(keychain.remove(byGeneric("kept")), Status::success);
+
+    const auto stored = core::parseJson(*core::Sandbox::read(keychain.file()));
+    ASSERT_TRUE(stored);
+    const auto& items = (*stored)["items"];
+    ASSERT_EQ(items.size(), 1 + std::size(unusable));
+    EXPECT_EQ(items[0]["generic"], "fresh");
+    for (std::size_t i = 0; i < std::size(unusable); ++i) EXPECT_EQ(items[i + 1], unusable[i]) << i;
+    fs::path aside = keychain.file();
+    aside += ".damaged";
+    EXPECT_FALSE(fs::exists(aside));
 }
 
 TEST(Keychain, FailedWritesAreReportedAndChangeNothing) {
@@ -154,6 +179,16 @@ TEST(Keychain, FailedWritesAreReportedAndChangeNothing) {
     EXPECT_EQ(keychain.add(item("bad", std::string("\xff\xfe", 2))), Status::invalidItem);
     EXPECT_EQ(keychain.find(byGeneric("UUID"))->account, "A");
     EXPECT_EQ(keychain.find(byGeneric("bad")), std::nullopt);
+}
+
+TEST(Keychain, AFolderNamedKeychainDbIsAnEmptyKeychainMovedAsideByTheNextWrite) {
+    auto& keychain = Keychain::shared();
+    fs::create_directories(keychain.file() / "inside");
+    EXPECT_EQ(keychain.find({}), std::nullopt);
+    EXPECT_EQ(keychain.remove({}), Status::itemNotFound);
+    ASSERT_EQ(keychain.add(item("UUID", "A")), Status::success);
+    EXPECT_EQ(keychain.find(byGeneric("UUID"))->account, "A");
+    EXPECT_TRUE(fs::is_directory(keychain.file().string() + ".damaged/inside"));
 }
 
 TEST(Keychain, SharedKeychainLivesInTheSandboxWithTheAppGroup) {
