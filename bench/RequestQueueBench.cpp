@@ -21,7 +21,7 @@ constexpr int kRequests = 200;
 
 class GroupRequest : public HttpClientBase {
 public:
-    explicit GroupRequest(std::string group) : group_(std::move(group)) {}
+    GroupRequest(ConstructionKey key, std::string group) : HttpClientBase(key), group_(std::move(group)) {}
     std::string requestGroup() const override { return group_; }
 
 private:
@@ -58,7 +58,7 @@ void runBatch(benchmark::State& state, const std::string& group) {
     for (auto _ : state) {
         int done = 0;
         for (int i = 0; i < kRequests; ++i) {
-            auto request = std::make_shared<GroupRequest>(group);
+            auto request = HttpClientBase::create<GroupRequest>(group);
             request->nocacheRequestWithURL(
                 server.server.url("/item"), HttpClientBase::kTypeGet, [&](const core::Value&) { ++done; },
                 [&](const std::optional<core::Error>&) { ++done; });

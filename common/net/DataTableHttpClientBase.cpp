@@ -6,9 +6,7 @@ std::shared_ptr<DataTable> DataTableHttpClientBase::resultDataTable() { return s
 
 void DataTableHttpClientBase::nocacheRequestWithURLResult(const std::optional<std::string>& url, int type,
                                                           Result result, Failure fail) {
-    // The reading holds the typed request, so that its owner may let go of it once it is sent.
-    auto self = std::static_pointer_cast<DataTableHttpClientBase>(weak_from_this().lock());
-    auto reader = [self, this, result, fail](net::HttpRequest& request) {
+    auto reader = [this, result, fail](net::HttpRequest& request) {
         auto outcome = readEnvelope(request);
         if (auto* error = std::get_if<core::Error>(&outcome)) {
             if (fail) fail(*error);

@@ -11,6 +11,8 @@
 // A typed request whose successful reply carries a paged table under "list".
 class DataTableHttpClientBase : public HttpClientBase {
 public:
+    using HttpClientBase::HttpClientBase;
+
     // Receives the table the reply was read into.
     using Result = std::function<void(const std::shared_ptr<DataTable>& table)>;
 

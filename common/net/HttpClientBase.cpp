@@ -50,7 +50,7 @@ core::Error HttpClientBase::requestError(int code, core::Value userInfo) {
     return core::Error{errorDomain(), code, userInfo.is_object() ? std::move(userInfo) : core::Value::object()};
 }
 
-HttpClientBase::HttpClientBase() = default;
+HttpClientBase::HttpClientBase(ConstructionKey) {}
 HttpClientBase::~HttpClientBase() = default;
 
 std::string HttpClientBase::requestGroup() const { return "JsonGroup"; }
@@ -84,10 +84,11 @@ void HttpClientBase::sendRequest(const std::optional<std::string>& url, int type
         request->setRequestMethod(type == kTypePut ? "PUT" : "GET");
     }
     preprocessRequest(*request);
-    request->setCompletionBlock([reader = std::move(reader)](net::HttpRequest& finished) {
+    // Both hold this typed request, so that it lives until one of them has run, whoever owns it.
+    request->setCompletionBlock([self = shared_from_this(), reader = std::move(reader)](net::HttpRequest& finished) {
         if (reader) reader(finished);
     });
-    request->setFailedBlock([fail](net::HttpRequest&, const core::Error& error) {
+    request->setFailedBlock([self = shared_from_this(), fail](net::HttpRequest&, const core::Error& error) {
         if (fail) fail(error);
     });
     ASIDataProvider::sharedASIDataProvider().addASIRequest(request, requestGroup());
@@ -124,9 +125,7 @@ void HttpClientBase::nocacheRequestWithURLCompletiontext(const std::optional<std
 
 void HttpClientBase::nocacheRequestWithURL(const std::optional<std::string>& url, int type, Completion completion,
                                            Failure fail) {
-    // The reading holds the typed request, so that its owner may let go of it once it is sent.
-    auto reader = [self = weak_from_this().lock(), needRawData = _needRawData, completion,
-                   fail](net::HttpRequest& request) {
+    auto reader = [needRawData = _needRawData, completion, fail](net::HttpRequest& request) {
         auto outcome = readEnvelope(request);
         if (auto* error = std::get_if<core::Error>(&outcome)) {
             if (fail) fail(*error);

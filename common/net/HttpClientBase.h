@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -16,10 +17,22 @@
 // override the hooks, then calls a request operation with a URL and a kind. The request runs in the
 // shared provider's queue group named by `requestGroup`; its callbacks run on the main thread.
 //
-// Make typed requests with std::make_shared: a JSON request keeps its typed request alive until its
-// callbacks have run, so the owner may let go of it once started.
+// Typed requests are made only through `create` (`HttpClientBase::create<AppListRequest>()`), so each
+// is shared; a request operation keeps its typed request alive until its callbacks have run, so the
+// owner may let go of it once started, and a subclass's callbacks may use `this`. A subclass takes
+// the construction key first (or inherits the base's constructor with `using HttpClientBase::HttpClientBase;`).
 class HttpClientBase : public std::enable_shared_from_this<HttpClientBase> {
+protected:
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+
 public:
+    template <typename Request, typename... Arguments>
+    static std::shared_ptr<Request> create(Arguments&&... arguments) {
+        return std::make_shared<Request>(ConstructionKey{}, std::forward<Arguments>(arguments)...);
+    }
+
     // Receives the reply's text.
     using TextCompletion = std::function<void(const std::string& text)>;
     // Receives the envelope's "item" (or the whole reply).
@@ -41,7 +54,7 @@ public:
     static const std::string& errorDomain();
     static core::Error requestError(int code, core::Value userInfo = core::Value::object());
 
-    HttpClientBase();
+    explicit HttpClientBase(ConstructionKey);
     virtual ~HttpClientBase();
     HttpClientBase(const HttpClientBase&) = delete;
     HttpClientBase& operator=(const HttpClientBase&) = delete;

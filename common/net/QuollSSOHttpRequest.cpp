@@ -31,18 +31,11 @@ std::optional<std::string> billingSessionOf(const core::Value& info) {
     return std::nullopt;
 }
 
-bool sameOrigin(const net::Url& a, const net::Url& b) {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
-}
-
 }  // namespace
 
-std::shared_ptr<QuollSSOHttpRequest> QuollSSOHttpRequest::create(std::shared_ptr<SSOAccountSource> platform) {
-    return std::make_shared<QuollSSOHttpRequest>(std::move(platform));
-}
-
-QuollSSOHttpRequest::QuollSSOHttpRequest(std::shared_ptr<SSOAccountSource> platform)
-    : platform_(std::move(platform)),
+QuollSSOHttpRequest::QuollSSOHttpRequest(ConstructionKey key, std::shared_ptr<SSOAccountSource> platform)
+    : HttpClientBase(key),
+      platform_(std::move(platform)),
       ticketService_(core::Settings::shared().text("requestLayer.ssoTicketService")),
       serviceAddress_(core::Settings::shared().text("requestLayer.storeBase") + "/site/ssousername/bbs") {}
 
@@ -50,13 +43,11 @@ int QuollSSOHttpRequest::priority() const { return 4; }
 
 void QuollSSOHttpRequest::preprocessRequest(net::HttpRequest& request) {
     HttpClientBase::preprocessRequest(request);
-    request.setFollowRedirects(false);
+    request.setRedirects(net::Redirects::sameOrigin);
 }
 
 void QuollSSOHttpRequest::GetQuollSSOInfo() {
     if (!platform_ || !platform_->isLogin()) return;
-    auto self = std::static_pointer_cast<QuollSSOHttpRequest>(weak_from_this().lock());
-    if (!self) return;
     // An SDK getter that answers nothing sends the empty text.
     _reqPostDict = core::Value::object();
     const std::string& billing = CurrentSession::sharedSession().BillingSessionID;
@@ -67,7 +58,7 @@ void QuollSSOHttpRequest::GetQuollSSOInfo() {
     // The service answers 201 Created, which arrives as a failure; a plain success carries no address.
     nocacheRequestWithURL(
         ticketService_ + "/v1/tickets", kTypePost, [](const core::Value&) {},
-        [self](const std::optional<core::Error>& error) { self->ticketGrantingFailed(error); });
+        [this](const std::optional<core::Error>& error) { ticketGrantingFailed(error); });
 }
 
 void QuollSSOHttpRequest::ticketGrantingFailed(const std::optional<core::Error>& error) {
@@ -87,7 +78,7 @@ void QuollSSOHttpRequest::ticketGrantingFailed(const std::optional<core::Error>&
     }
     const auto service = net::Url::parse(ticketService_ + "/v1/tickets");
     const auto target = service ? service->resolve(location) : std::nullopt;
-    if (!target || !sameOrigin(*service, *target)) {
+    if (!target || !service->sameOrigin(*target)) {
         tell(std::nullopt, error);
         return;
     }
@@ -95,13 +86,11 @@ void QuollSSOHttpRequest::ticketGrantingFailed(const std::optional<core::Error>&
 }
 
 void QuollSSOHttpRequest::GetSTInfo(const std::string& location) {
-    auto self = std::static_pointer_cast<QuollSSOHttpRequest>(weak_from_this().lock());
-    if (!self) return;
     _reqPostDict = core::Value::object();
     _reqPostDict["service"] = serviceAddress_;
     nocacheRequestWithURLCompletiontext(
-        location, kTypePost, [self](const std::string& ticket) { self->tell(ticket, std::nullopt); },
-        [self](const std::optional<core::Error>& error) { self->tell(std::nullopt, error); });
+        location, kTypePost, [this](const std::string& ticket) { tell(ticket, std::nullopt); },
+        [this](const std::optional<core::Error>& error) { tell(std::nullopt, error); });
 }
 
 void QuollSSOHttpRequest::tell(const std::optional<std::string>& ticket, const std::optional<core::Error>& error) {

@@ -13,15 +13,13 @@
 // 201 with it in "Location" and sets the billing session cookie "bsid", which the web session keeps),
 // then a ticket from that address for the store's sign-on page, which goes to the delegate.
 //
-// The ticket-granting address is followed only when it lies on the ticket service's own scheme,
-// host and port, since the second request carries the account's session to it; neither request
-// follows redirects by itself.
+// The ticket-granting address, and any redirect of either request, is followed only when it lies on
+// the ticket service's own scheme, host and port, since the requests carry the account's session.
 class QuollSSOHttpRequest : public HttpClientBase {
 public:
-    // The ticket service and the store come from the settings "requestLayer.ssoTicketService" and
-    // "requestLayer.storeBase".
-    static std::shared_ptr<QuollSSOHttpRequest> create(std::shared_ptr<SSOAccountSource> platform);
-    explicit QuollSSOHttpRequest(std::shared_ptr<SSOAccountSource> platform);
+    // Made with `HttpClientBase::create<QuollSSOHttpRequest>(platform)`. The ticket service and the
+    // store come from the settings "requestLayer.ssoTicketService" and "requestLayer.storeBase".
+    QuollSSOHttpRequest(ConstructionKey key, std::shared_ptr<SSOAccountSource> platform);
 
     const std::weak_ptr<QuollSSOHttpRequestDelegate>& delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<QuollSSOHttpRequestDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/net/PublicSuffix.h"
 
 namespace net {
 namespace {
@@ -46,6 +47,9 @@ std::string defaultPath(const std::string& requestPath) {
     return requestPath.substr(0, last);
 }
 
+// What browsers keep of one cookie at most: its name and value together.
+constexpr std::size_t kMaxCookieBytes = 4096;
+
 }  // namespace
 
 double Cookie::wallNow() {
@@ -57,10 +61,12 @@ std::optional<Cookie> Cookie::create(std::string name, std::string value, std::s
                                      std::optional<double> expiresAt, bool secure, bool discard, bool httpOnly) {
     if (name.empty() || hasControl(name) || name.find_first_of(" \t;=,") != std::string::npos) return std::nullopt;
     if (hasControl(value) || value.find(';') != std::string::npos) return std::nullopt;
+    if (name.size() + value.size() > kMaxCookieBytes) return std::nullopt;
     domain = lower(domain);
     if (domain.empty() || domain == "." || hasControl(domain) || domain.find_first_of(" \t;/") != std::string::npos) {
         return std::nullopt;
     }
+    if (domain.starts_with(".") && PublicSuffix::isPublicSuffix(std::string_view(domain).substr(1))) return std::nullopt;
     if (path.empty() || path[0] != '/' || hasControl(path) || path.find(';') != std::string::npos) return std::nullopt;
     Cookie cookie;
     cookie.name_ = std::move(name);
@@ -124,16 +130,21 @@ std::optional<Cookie> Cookie::fromSetCookie(std::string_view field, const Url& u
     const std::string& host = url.host();
     std::string domain = host;
     if (domainAttribute && *domainAttribute != host) {
-        // A reply may only widen a cookie to a domain its own host belongs to, and never to a bare
-        // top-level name or around an IP address.
+        // A reply may only widen a cookie to a domain its own host belongs to, never around an IP
+        // address; creating it refuses a public suffix.
         const std::string& wanted = *domainAttribute;
         const bool under = host.size() > wanted.size() && host.ends_with(wanted) && host[host.size() - wanted.size() - 1] == '.';
-        if (!under || isIpAddress(host) || wanted.find('.') == std::string::npos) return std::nullopt;
+        if (!under || isIpAddress(host)) return std::nullopt;
         domain = "." + wanted;
-    } else if (domainAttribute && !isIpAddress(host) && host.find('.') != std::string::npos) {
+    } else if (domainAttribute && !isIpAddress(host) && !PublicSuffix::isPublicSuffix(host)) {
         domain = "." + host;
     }
     return create(name, std::move(value), std::move(domain), std::move(path), maxAge ? maxAge : expires, secure, false, httpOnly);
+}
+
+std::string Cookie::site() const {
+    const std::string bare = isHostOnly() ? domain_ : domain_.substr(1);
+    return isIpAddress(bare) ? bare : PublicSuffix::registrableDomain(bare);
 }
 
 bool Cookie::matchesDomain(std::string_view host) const {

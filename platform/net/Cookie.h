@@ -12,18 +12,21 @@ namespace net {
 //
 // Domain: a domain that starts with "." is a domain cookie, sent to that domain and every host under
 // it; any other domain is host-only, sent to that exact host. Matching is by whole labels, never by
-// substring: ".example.com" matches "a.example.com" but not "badexample.com".
+// substring: ".example.com" matches "a.example.com" but not "badexample.com". A domain cookie is
+// never for a public suffix (".com", ".co.uk", ".github.io"), which would reach every site under it.
 class Cookie {
 public:
     // Nothing when a property is unusable: an empty name or one with blanks, ";", "=" or control
-    // characters; a value with ";", control characters or line breaks; an empty domain or one with
-    // blanks, ";" or "/"; a path that does not start with "/".
+    // characters; a value with ";", control characters or line breaks; name and value together
+    // longer than 4,096 bytes (as browsers refuse them); an empty domain or one with blanks, ";" or
+    // "/"; a domain cookie for a public suffix; a path that does not start with "/".
     static std::optional<Cookie> create(std::string name, std::string value, std::string domain, std::string path = "/",
                                         std::optional<double> expiresAt = std::nullopt, bool secure = false,
                                         bool discard = false, bool httpOnly = false);
 
     // One Set-Cookie field of a reply to `url`, read as browsers read it; nothing when the field is
-    // unusable or names a domain that `url`'s host does not belong to.
+    // unusable or names a domain that `url`'s host does not belong to or that is a public suffix.
+    // A host that is itself a public suffix naming its own domain gets a host-only cookie.
     static std::optional<Cookie> fromSetCookie(std::string_view field, const Url& url, double now);
 
     // Wall-clock now, in seconds since 1970.
@@ -39,6 +42,9 @@ public:
     // Kept only for this run of the app: marked discard, or without an expiry.
     bool isSessionOnly() const { return discard_ || !expiresAt_; }
     bool isHostOnly() const { return !domain_.starts_with("."); }
+    // The site the cookie belongs to, which the store's limits count by: the registrable domain of
+    // its domain ("maker.com" for ".a.maker.com"), or the address itself for an IP address.
+    std::string site() const;
 
     bool isExpired(double now) const { return expiresAt_ && *expiresAt_ <= now; }
     bool matchesDomain(std::string_view host) const;

@@ -12,14 +12,38 @@ CookieStore& CookieStore::shared() {
 void CookieStore::setCookie(const Cookie& cookie) {
     std::lock_guard lock(mutex_);
     const double now = Cookie::wallNow();
-    auto existing = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) { return c.sameIdentity(cookie); });
+    auto existing = std::find_if(cookies_.begin(), cookies_.end(), [&](const Kept& k) { return k.cookie.sameIdentity(cookie); });
     if (cookie.isExpired(now)) {
         if (existing != cookies_.end()) cookies_.erase(existing);
     } else if (existing != cookies_.end()) {
-        *existing = cookie;
+        existing->cookie = cookie;
+        existing->lastUsed = ++uses_;
     } else {
-        cookies_.push_back(cookie);
+        cookies_.push_back(Kept{cookie, cookie.site(), ++uses_});
+        evictOverLimits(cookies_.back().site, now);
     }
+}
+
+void CookieStore::evictOverLimits(const std::string& site, double now) {
+    const auto ofSite = [&](const Kept& k) { return k.site == site; };
+    if (static_cast<std::size_t>(std::count_if(cookies_.begin(), cookies_.end(), ofSite)) > kMaxCookiesPerSite) {
+        evictOne(ofSite, now);
+    }
+    if (cookies_.size() > kMaxCookies) evictOne([](const Kept&) { return true; }, now);
+}
+
+template <typename Filter>
+void CookieStore::evictOne(Filter among, double now) {
+    auto victim = cookies_.end();
+    for (auto it = cookies_.begin(); it != cookies_.end(); ++it) {
+        if (!among(*it)) continue;
+        if (it->cookie.isExpired(now)) {
+            victim = it;
+            break;
+        }
+        if (victim == cookies_.end() || it->lastUsed < victim->lastUsed) victim = it;
+    }
+    if (victim != cookies_.end()) cookies_.erase(victim);
 }
 
 void CookieStore::setCookies(const std::vector<Cookie>& cookies) {
@@ -28,7 +52,7 @@ void CookieStore::setCookies(const std::vector<Cookie>& cookies) {
 
 void CookieStore::deleteCookie(const Cookie& cookie) {
     std::lock_guard lock(mutex_);
-    std::erase_if(cookies_, [&](const Cookie& c) { return c.sameIdentity(cookie); });
+    std::erase_if(cookies_, [&](const Kept& k) { return k.cookie.sameIdentity(cookie); });
 }
 
 void CookieStore::clear() {
@@ -40,21 +64,35 @@ std::vector<Cookie> CookieStore::cookies() const {
     std::lock_guard lock(mutex_);
     const double now = Cookie::wallNow();
     std::vector<Cookie> out;
-    std::copy_if(cookies_.begin(), cookies_.end(), std::back_inserter(out), [&](const Cookie& c) { return !c.isExpired(now); });
+    for (const auto& kept : cookies_) {
+        if (!kept.cookie.isExpired(now)) out.push_back(kept.cookie);
+    }
     return out;
 }
 
-std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) const {
+std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) {
     std::lock_guard lock(mutex_);
-    return matching(cookies_, url);
+    const double now = Cookie::wallNow();
+    std::vector<Cookie> out;
+    for (auto& kept : cookies_) {
+        if (!kept.cookie.matches(url, now)) continue;
+        kept.lastUsed = ++uses_;
+        out.push_back(kept.cookie);
+    }
+    sortForSending(out);
+    return out;
 }
 
 std::vector<Cookie> CookieStore::matching(const std::vector<Cookie>& cookies, const Url& url) {
     const double now = Cookie::wallNow();
     std::vector<Cookie> out;
     std::copy_if(cookies.begin(), cookies.end(), std::back_inserter(out), [&](const Cookie& c) { return c.matches(url, now); });
-    std::stable_sort(out.begin(), out.end(), [](const Cookie& a, const Cookie& b) { return a.path().size() > b.path().size(); });
+    sortForSending(out);
     return out;
+}
+
+void CookieStore::sortForSending(std::vector<Cookie>& cookies) {
+    std::stable_sort(cookies.begin(), cookies.end(), [](const Cookie& a, const Cookie& b) { return a.path().size() > b.path().size(); });
 }
 
 std::vector<Cookie> CookieStore::cookiesFromHeaders(const HttpHeaders& headers, const Url& url) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,8 +15,14 @@ namespace net {
 
 // The process-wide cookie jar that requests read and fill. Safe from any thread: the network thread
 // stores what replies set while the main thread reads.
+//
+// It keeps what browsers keep: at most 50 cookies per site (see `Cookie::site`) and 3,000 in all.
+// Past either, expired cookies go first, then the least recently used (set or sent).
 class CookieStore {
 public:
+    static constexpr std::size_t kMaxCookiesPerSite = 50;
+    static constexpr std::size_t kMaxCookies = 3000;
+
     static CookieStore& shared();
 
     CookieStore() = default;
@@ -30,8 +38,8 @@ public:
 
     // Every cookie that has not expired, in the order first stored.
     std::vector<Cookie> cookies() const;
-    // The cookies a request to `url` carries, longest path first.
-    std::vector<Cookie> cookiesForUrl(const Url& url) const;
+    // The cookies a request to `url` carries, longest path first. They count as used.
+    std::vector<Cookie> cookiesForUrl(const Url& url);
 
     // The cookies of every Set-Cookie field of a reply to `url` (fields that can't be used are skipped).
     static std::vector<Cookie> cookiesFromHeaders(const HttpHeaders& headers, const Url& url);
@@ -41,8 +49,23 @@ public:
     static std::vector<Cookie> matching(const std::vector<Cookie>& cookies, const Url& url);
 
 private:
+    struct Kept {
+        Cookie cookie;
+        std::string site;
+        std::uint64_t lastUsed = 0;
+    };
+
+    // Longest path first, as a request sends them.
+    static void sortForSending(std::vector<Cookie>& cookies);
+    // Drops cookies past the limits; `site` is the site that just gained one.
+    void evictOverLimits(const std::string& site, double now);
+    // Removes the expired, else the least recently used, of the kept cookies that `among` picks.
+    template <typename Filter>
+    void evictOne(Filter among, double now);
+
     mutable std::mutex mutex_;
-    std::vector<Cookie> cookies_;
+    std::vector<Kept> cookies_;
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace net

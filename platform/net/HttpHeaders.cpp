@@ -4,11 +4,32 @@
 #include <cctype>
 
 namespace net {
+namespace {
+
+bool isTokenCharacter(char c) {
+    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return alphanumeric || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isValueCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '\t' || (u >= 0x20 && u != 0x7F);
+}
+
+}  // namespace
 
 bool HttpHeaders::sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+bool HttpHeaders::canBeSent() const {
+    return std::all_of(entries_.begin(), entries_.end(), [](const Entry& entry) {
+        const auto& [name, value] = entry;
+        return !name.empty() && std::all_of(name.begin(), name.end(), isTokenCharacter) &&
+               std::all_of(value.begin(), value.end(), isValueCharacter);
+    });
 }
 
 void HttpHeaders::add(std::string name, std::string value) { entries_.emplace_back(std::move(name), std::move(value)); }

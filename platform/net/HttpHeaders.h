@@ -28,6 +28,10 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     bool empty() const { return entries_.empty(); }
 
+    // Whether every field can go on the wire as it stands: each name a token, no value holding a
+    // line break or another control character, so that no text can add a field or end the head.
+    bool canBeSent() const;
+
     // An object from name (as first written) to value; repeated fields are joined with ", ".
     core::Value toValue() const;
 

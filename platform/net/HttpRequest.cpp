@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Utf8.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkQueue.h"
@@ -43,6 +44,14 @@ std::optional<std::string> convertToUtf8(const core::Bytes& bytes, const std::st
     if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;
+}
+
+// How long a request that is not a download may take in all (the setting
+// "network.requestDeadlineSeconds"); nothing when the setting gives no positive number.
+std::optional<double> requestDeadline() {
+    const core::Value& seconds = core::Settings::shared().value("network.requestDeadlineSeconds");
+    if (!seconds.is_number() || seconds.get<double>() <= 0) return std::nullopt;
+    return seconds.get<double>();
 }
 
 }  // namespace
@@ -217,13 +226,16 @@ void HttpRequest::removeTemporaryDownloadFile() {
     }
 }
 
-std::optional<HttpRequest::Start> HttpRequest::makeStart() {
+std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     std::string url = url_;
     HttpHeaders headers = headers_;
     core::Bytes body = body_;
     prepare(url, headers, body);
     const auto parsed = Url::parse(url);
-    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https")) return std::nullopt;
+    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https")) {
+        return networkError(NetworkErrorCode::invalidRequest, "The URL can't be used");
+    }
+    if (!headers.canBeSent()) return unsendableHeaderError();
 
     Start start;
     start.exchange.method = method_;
@@ -231,7 +243,9 @@ std::optional<HttpRequest::Start> HttpRequest::makeStart() {
     start.exchange.body = std::move(body);
     start.exchange.timeoutSeconds = timeoutSeconds_;
     start.exchange.cookies = requestCookies_;
-    start.exchange.followRedirects = followRedirects_;
+    start.exchange.redirects = redirects_;
+    // A download may take as long as it keeps moving; anything else has the app's deadline.
+    if (!destination_) start.exchange.deadlineSeconds = requestDeadline();
     if (destination_) {
         start.destination = destination_;
         start.temporary = temporaryFileDownloadPath();
@@ -251,31 +265,31 @@ void HttpRequest::startAsynchronous() {
     if (state_ != State::ready) return;
     state_ = State::executing;
     keepAlive_ = shared_from_this();
-    auto start = makeStart();
-    if (!start) {
+    auto made = makeStart();
+    if (auto* refusal = std::get_if<core::Error>(&made)) {
         std::weak_ptr<HttpRequest> weak = weak_from_this();
-        core::RunLoop::main().post([weak] {
-            if (auto r = weak.lock(); r && r->state_ == State::executing) {
-                r->finish(networkError(NetworkErrorCode::invalidRequest, "The URL can't be used"), true);
-            }
+        core::RunLoop::main().post([weak, error = *refusal] {
+            if (auto r = weak.lock(); r && r->state_ == State::executing) r->finish(error, true);
         });
         return;
     }
-    auto sink = std::make_shared<Sink>(weak_from_this(), *start, false);
-    transferId_ = NetworkThread::shared().start(std::move(start->exchange), std::move(sink));
+    auto& start = std::get<Start>(made);
+    auto sink = std::make_shared<Sink>(weak_from_this(), start, false);
+    transferId_ = NetworkThread::shared().start(std::move(start.exchange), std::move(sink));
 }
 
 void HttpRequest::startSynchronous() {
     if (state_ != State::ready) return;
     state_ = State::executing;
     auto self = shared_from_this();
-    auto start = makeStart();
-    if (!start) {
-        finish(networkError(NetworkErrorCode::invalidRequest, "The URL can't be used"), true);
+    auto made = makeStart();
+    if (auto* refusal = std::get_if<core::Error>(&made)) {
+        finish(*refusal, true);
         return;
     }
-    auto sink = std::make_shared<Sink>(weak_from_this(), *start, true);
-    transferId_ = NetworkThread::shared().start(std::move(start->exchange), sink);
+    auto& start = std::get<Start>(made);
+    auto sink = std::make_shared<Sink>(weak_from_this(), start, true);
+    transferId_ = NetworkThread::shared().start(std::move(start.exchange), sink);
     HttpResponse head;
     core::Bytes body;
     std::optional<core::Error> outcome;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/core/Bytes.h"
@@ -15,6 +16,7 @@
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/Redirects.h"
 
 namespace net {
 
@@ -42,6 +44,8 @@ public:
     void setPostBody(core::Bytes body) { body_ = std::move(body); }
     const core::Bytes& postBody() const { return body_; }
     // Seconds during which nothing moves before the request fails with a time-out. 60 by default.
+    // A request that is not a download also times out when it has not ended within the app's
+    // deadline (the setting "network.requestDeadlineSeconds"), however steadily its reply trickles.
     void setTimeOutSeconds(double seconds) { timeoutSeconds_ = seconds; }
     double timeOutSeconds() const { return timeoutSeconds_; }
     // Order within a queue: higher first (the platform's scale: -8 very low, 0 normal, 4 high, 8 very high).
@@ -55,7 +59,8 @@ public:
     // there. A list: exactly the ones of it that match the URL are sent, and the store is not touched.
     void setRequestCookies(std::optional<std::vector<Cookie>> cookies) { requestCookies_ = std::move(cookies); }
     const std::optional<std::vector<Cookie>>& requestCookies() const { return requestCookies_; }
-    void setFollowRedirects(bool follow) { followRedirects_ = follow; }
+    // Followed by default; an unfollowed redirect finishes the request with its 3xx reply.
+    void setRedirects(Redirects rule) { redirects_ = rule; }
 
     // Downloads to a file: the body grows in the temporary file (the destination with ".download"
     // appended when none is set) and replaces the destination once the whole body is there. With
@@ -121,7 +126,8 @@ private:
     enum class State { ready, executing, finished };
 
     struct Start;
-    std::optional<Start> makeStart();
+    // What goes on the wire, or why it can't go.
+    std::variant<Start, core::Error> makeStart();
     void setQueue(std::weak_ptr<NetworkQueue> queue) { queue_ = std::move(queue); }
     void receivedHead(const HttpResponse& head);
     void receivedProgress(double fraction);
@@ -137,7 +143,7 @@ private:
     int tag_ = 0;
     core::Value userInfo_;
     std::optional<std::vector<Cookie>> requestCookies_;
-    bool followRedirects_ = true;
+    Redirects redirects_ = Redirects::follow;
     std::optional<std::filesystem::path> destination_;
     std::optional<std::filesystem::path> temporary_;
     bool allowResume_ = false;

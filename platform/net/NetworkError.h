@@ -13,7 +13,7 @@ enum class NetworkErrorCode {
     connectionFailure = 1,  // no connection, connection dropped, malformed reply
     timedOut = 2,           // nothing moved for the request's time-out
     cancelled = 4,
-    invalidRequest = 5,     // the URL can't be used
+    invalidRequest = 5,     // the URL or a header can't be used
     fileFailure = 8,        // a download file could not be written or moved into place
     tooManyRedirects = 9,
 };
@@ -22,6 +22,11 @@ inline core::Error networkError(NetworkErrorCode code, std::string description) 
     core::Error error{kNetworkErrorDomain, static_cast<int>(code), core::Value::object()};
     error.userInfo["description"] = std::move(description);
     return error;
+}
+
+// A header that would add a field or end the request's head is never sent.
+inline core::Error unsendableHeaderError() {
+    return networkError(NetworkErrorCode::invalidRequest, "A request header holds a line break or another character a header can't carry");
 }
 
 inline bool isNetworkError(const core::Error& error, NetworkErrorCode code) {

@@ -4,7 +4,7 @@
 
 namespace net {
 
-std::shared_ptr<NetworkQueue> NetworkQueue::create() { return std::make_shared<NetworkQueue>(); }
+std::shared_ptr<NetworkQueue> NetworkQueue::create() { return std::make_shared<NetworkQueue>(ConstructionKey{}); }
 
 void NetworkQueue::setMaxConcurrentOperationCount(int count) {
     limit_ = count;
@@ -24,6 +24,8 @@ void NetworkQueue::setSuspended(bool suspended) {
 }
 
 void NetworkQueue::cancelAllOperations() {
+    // The failure callbacks may let go of this queue.
+    const auto self = shared_from_this();
     // Waiting ones first, so that none of them starts in a place freed by a cancelled running one.
     cancellingAll_ = true;
     const auto waiting = waiting_;
@@ -41,6 +43,7 @@ std::vector<std::shared_ptr<HttpRequest>> NetworkQueue::operations() const {
 }
 
 void NetworkQueue::requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer) {
+    const auto self = shared_from_this();
     std::erase(waiting_, request);
     std::erase(running_, request);
     if (failedInTransfer && cancelOnFailure_ && !cancellingAll_) {
@@ -61,6 +64,17 @@ void NetworkQueue::startWaiting() {
         waiting_.erase(next);
         running_.push_back(request);
         request->startAsynchronous();
+    }
+    holdItselfWhileBusy();
+}
+
+void NetworkQueue::holdItselfWhileBusy() {
+    const bool busy = !running_.empty() || (!suspended_ && !waiting_.empty());
+    if (busy && !keepAlive_) {
+        keepAlive_ = shared_from_this();
+    } else if (!busy && keepAlive_) {
+        // Last: letting go may end this queue.
+        const auto released = std::move(keepAlive_);
     }
 }
 

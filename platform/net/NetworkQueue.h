@@ -11,11 +11,19 @@ namespace net {
 // Runs its requests a few at a time, higher priority first (in the order added among equals).
 // Its own limit, not the transfer library's, so that a request's time-out starts only when it runs.
 // Created suspended: requests wait until `go`. Main thread only.
+//
+// A queue keeps itself alive while it has requests running, or waiting while it is not suspended,
+// so that its owner (or a request's callback) may let go of it at any time.
 class NetworkQueue : public std::enable_shared_from_this<NetworkQueue> {
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+
 public:
     static constexpr int kDefaultMaxConcurrent = 4;
 
     static std::shared_ptr<NetworkQueue> create();
+    explicit NetworkQueue(ConstructionKey) {}
 
     // How many requests run at once; a negative count sets no limit.
     void setMaxConcurrentOperationCount(int count);
@@ -41,6 +49,7 @@ private:
     friend class HttpRequest;
     void requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer);
     void startWaiting();
+    void holdItselfWhileBusy();
 
     std::vector<std::shared_ptr<HttpRequest>> waiting_;
     std::vector<std::shared_ptr<HttpRequest>> running_;
@@ -48,6 +57,7 @@ private:
     bool suspended_ = true;
     bool cancelOnFailure_ = true;
     bool cancellingAll_ = false;
+    std::shared_ptr<NetworkQueue> keepAlive_;
 };
 
 }  // namespace net

@@ -36,6 +36,7 @@ struct NetworkThread::Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     int redirects = 0;
+    double startedAt = 0;
     double lastActivity = 0;
     std::int64_t lastDown = 0;
     std::int64_t lastUp = 0;
@@ -46,6 +47,12 @@ struct NetworkThread::Transfer {
     bool headComplete = false;
     std::optional<Url> redirectTo;
     bool refused = false;
+
+    // When the transfer times out: after its idle time without progress, or at its deadline.
+    double expiry() const {
+        const double idle = lastActivity + exchange.timeoutSeconds;
+        return exchange.deadlineSeconds ? std::min(idle, startedAt + *exchange.deadlineSeconds) : idle;
+    }
 };
 
 NetworkThread& NetworkThread::shared() {
@@ -132,7 +139,7 @@ void NetworkThread::run() {
             Transfer& started = *transfer;
             const std::uint64_t id = started.id;
             transfers_.emplace(id, std::move(transfer));
-            started.lastActivity = steadyNow();
+            started.startedAt = started.lastActivity = steadyNow();
             if (!beginHop(started)) end(id, networkError(NetworkErrorCode::invalidRequest, "The request could not be set up"));
         }
 
@@ -261,7 +268,7 @@ void NetworkThread::expireIdleTransfers() {
     const double now = steadyNow();
     std::vector<std::uint64_t> expired;
     for (const auto& [id, transfer] : transfers_) {
-        if (now - transfer->lastActivity >= transfer->exchange.timeoutSeconds) expired.push_back(id);
+        if (now >= transfer->expiry()) expired.push_back(id);
     }
     for (const std::uint64_t id : expired) end(id, networkError(NetworkErrorCode::timedOut, "The request timed out"));
 }
@@ -270,7 +277,7 @@ int NetworkThread::pollMilliseconds() const {
     double wait = 1.0;
     const double now = steadyNow();
     for (const auto& [id, transfer] : transfers_) {
-        wait = std::min(wait, transfer->lastActivity + transfer->exchange.timeoutSeconds - now);
+        wait = std::min(wait, transfer->expiry() - now);
     }
     long curlWait = -1;
     curl_multi_timeout(asMulti(multi_), &curlWait);
@@ -310,10 +317,11 @@ std::size_t NetworkThread::onHeader(char* data, std::size_t size, std::size_t co
     const Exchange& x = t.exchange;
     std::vector<Cookie> cookies = CookieStore::cookiesFromHeaders(t.headers, x.url);
     if (!x.cookies) CookieStore::shared().setCookies(cookies);
-    if (x.followRedirects && isRedirect(t.status)) {
+    if (x.redirects != Redirects::never && isRedirect(t.status)) {
         if (const auto location = t.headers.value("Location")) {
             t.redirectTo = x.url.resolve(*location);
             if (t.redirectTo && t.redirectTo->scheme() != "http" && t.redirectTo->scheme() != "https") t.redirectTo.reset();
+            if (t.redirectTo && x.redirects == Redirects::sameOrigin && !t.redirectTo->sameOrigin(x.url)) t.redirectTo.reset();
             if (t.redirectTo) return bytes;
         }
     }

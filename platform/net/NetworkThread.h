@@ -15,6 +15,7 @@
 #include "platform/net/Cookie.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/Redirects.h"
 #include "platform/net/Url.h"
 
 namespace net {
@@ -27,10 +28,13 @@ struct Exchange {
     core::Bytes body;
     // The exchange fails when nothing moves (connecting, sending or receiving) for this long.
     double timeoutSeconds = 60.0;
+    // The exchange fails when it has not ended this long after it started, however steadily its
+    // reply trickles in. Nothing: no such limit.
+    std::optional<double> deadlineSeconds;
     // Nothing: the shared cookie store supplies the cookies and keeps those the replies set.
     // A list: exactly the ones of it that match the URL are sent, and the store is left alone.
     std::optional<std::vector<Cookie>> cookies;
-    bool followRedirects = true;
+    Redirects redirects = Redirects::follow;
 };
 
 // Hears one exchange, on the network thread. Exactly one `transferEnded` closes it, unless it was

@@ -162,6 +162,10 @@ std::optional<Url> Url::resolve(std::string_view reference) const {
     return parse(origin + path + suffix);
 }
 
+bool Url::sameOrigin(const Url& other) const {
+    return scheme_ == other.scheme_ && host_ == other.host_ && port() == other.port();
+}
+
 int Url::port() const {
     if (port_) return *port_;
     if (scheme_ == "http") return 80;

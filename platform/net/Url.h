@@ -43,6 +43,8 @@ public:
     // The path's last segment, still escaped; empty for a path ending in "/".
     std::string lastPathComponent() const;
     bool isSecure() const { return scheme_ == "https"; }
+    // Same scheme, host and port.
+    bool sameOrigin(const Url& other) const;
 
     bool operator==(const Url& other) const { return text_ == other.text_; }
 

@@ -46,10 +46,16 @@ void UrlConnection::start() {
     running_ = true;
     keepAlive_ = shared_from_this();
     const auto url = Url::parse(request_.url);
+    std::optional<core::Error> refusal;
     if (!url || (url->scheme() != "http" && url->scheme() != "https")) {
+        refusal = networkError(NetworkErrorCode::invalidRequest, "The URL can't be used");
+    } else if (!request_.headers.canBeSent()) {
+        refusal = unsendableHeaderError();
+    }
+    if (refusal) {
         std::weak_ptr<UrlConnection> weak = weak_from_this();
-        core::RunLoop::main().post([weak] {
-            if (auto c = weak.lock(); c && c->running_) c->ended(networkError(NetworkErrorCode::invalidRequest, "The URL can't be used"));
+        core::RunLoop::main().post([weak, error = *refusal] {
+            if (auto c = weak.lock(); c && c->running_) c->ended(error);
         });
         return;
     }

@@ -128,7 +128,7 @@ std::function<void()> WebView::pageLoadResource(const URLRequest& request, LoadC
         return {};
     }
     auto http = net::HttpRequest::create(request.URL);
-    http->setFollowRedirects(false);
+    http->setRedirects(net::Redirects::never);
     http->addRequestHeader("User-Agent", pageUserAgent());
     http->setCompletionBlock([completion](net::HttpRequest& done) {
         Response response;

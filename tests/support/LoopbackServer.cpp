@@ -62,6 +62,15 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
                                          sink.write(body->data() + offset, std::min(length, cut - offset));
                                          return true;
                                      });
+        } else if (reply.trickleSeconds) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [this, body, every = *reply.trickleSeconds](std::size_t offset, std::size_t,
+                                                                                 httplib::DataSink& sink) {
+                                         if (!pause(every)) return false;
+                                         sink.write(body->data() + offset, 1);
+                                         return true;
+                                     });
         } else {
             res.set_content(reply.body, reply.contentType);
         }
@@ -130,6 +139,11 @@ void LoopbackServer::release() {
 std::size_t LoopbackServer::heldCount() const {
     std::lock_guard lock(mutex_);
     return held_;
+}
+
+bool LoopbackServer::pause(double seconds) {
+    std::unique_lock lock(mutex_);
+    return !changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping_; });
 }
 
 void LoopbackServer::handle(const ReceivedRequest& request, ScriptedReply& reply) {

@@ -44,6 +44,8 @@ struct ScriptedReply {
     bool hold = false;
     // Announces the whole body, sends only this many bytes of it, then drops the connection.
     std::optional<std::size_t> dropAfter;
+    // Sends the body one byte at a time, this long (real time) apart; cut short when the server stops.
+    std::optional<double> trickleSeconds;
 
     ScriptedReply& withStatus(int code) { status = code; return *this; }
     ScriptedReply& withBody(std::string text) { body = std::move(text); return *this; }
@@ -55,6 +57,7 @@ struct ScriptedReply {
     ScriptedReply& withDelay(double seconds) { delaySeconds = seconds; return *this; }
     ScriptedReply& held() { hold = true; return *this; }
     ScriptedReply& droppingAfter(std::size_t bytes) { dropAfter = bytes; return *this; }
+    ScriptedReply& trickling(double secondsPerByte) { trickleSeconds = secondsPerByte; return *this; }
 };
 
 // An HTTP server on 127.0.0.1 at a free port, running in the test's process. A test scripts its
@@ -90,6 +93,8 @@ public:
 
 private:
     void handle(const ReceivedRequest& request, ScriptedReply& reply);
+    // Waits this long, or less when the server stops; false when it stops.
+    bool pause(double seconds);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;

@@ -19,6 +19,7 @@ class AppTable : public DataTable {};
 
 class AppListRequest : public DataTableHttpClientBase {
 public:
+    using DataTableHttpClientBase::DataTableHttpClientBase;
     std::shared_ptr<DataTable> resultDataTable() override { return std::make_shared<AppTable>(); }
 };
 
@@ -30,7 +31,7 @@ struct Outcome {
 
 Outcome fetch(const std::string& url) {
     Outcome outcome;
-    auto request = std::make_shared<AppListRequest>();
+    auto request = HttpClientBase::create<AppListRequest>();
     request->nocacheRequestWithURLResult(
         url, HttpClientBase::kTypeGet,
         [&](const std::shared_ptr<DataTable>& table) {

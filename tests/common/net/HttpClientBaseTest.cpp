@@ -5,8 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "common/net/DataTableHttpClientBase.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/NetworkError.h"
@@ -20,6 +23,8 @@ namespace {
 // A typed request as an endpoint class would write one, with hooks a test can set.
 class ProbeRequest : public HttpClientBase {
 public:
+    using HttpClientBase::HttpClientBase;
+
     std::optional<std::vector<net::Cookie>> cookies;
     std::string group = "JsonGroup";
 
@@ -54,6 +59,14 @@ struct Outcome {
             error = e;
         };
     }
+};
+
+// A table request that reads into a table of its own kind, so a test sees its hook ran.
+class OwnTable : public DataTable {};
+class TableRequest : public DataTableHttpClientBase {
+public:
+    using DataTableHttpClientBase::DataTableHttpClientBase;
+    std::shared_ptr<DataTable> resultDataTable() override { return std::make_shared<OwnTable>(); }
 };
 
 ScriptedReply reply(int status, std::string body, std::string type = "application/json") {
@@ -96,7 +109,7 @@ TEST(HttpClientBase, ReadsTheJsonEnvelope) {
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto request = std::make_shared<ProbeRequest>();
+        auto request = HttpClientBase::create<ProbeRequest>();
         request->_needRawData = c.rawData;
         Outcome outcome;
         request->nocacheRequestWithURL(server.url("/" + c.name), HttpClientBase::kTypeGet, outcome.completion(),
@@ -136,7 +149,7 @@ TEST(HttpClientBase, ReadsTheReplyAsText) {
     server.route("GET", "/denied", reply(403, "no", "text/plain").withHeader("X-Why", "because"));
 
     auto run = [&](const std::string& path) {
-        auto request = std::make_shared<ProbeRequest>();
+        auto request = HttpClientBase::create<ProbeRequest>();
         Outcome outcome;
         request->nocacheRequestWithURLCompletiontext(server.url(path), HttpClientBase::kTypeGet,
                                                      outcome.textCompletion(), outcome.failure());
@@ -159,7 +172,7 @@ TEST(HttpClientBase, KindsChooseTheMethodAndOnlyAPostCarriesTheForm) {
     LoopbackServer server;
     server.route("*", "/echo", reply(200, R"({"code":0})"));
     for (const int type : {0, 1, 2, 7}) {
-        auto request = std::make_shared<ProbeRequest>();
+        auto request = HttpClientBase::create<ProbeRequest>();
         request->_reqPostDict["name"] = "张 三&x=1";
         request->_reqPostDict["count"] = 3;
         request->_reqPostDict["a.b-c_d"] = "~";
@@ -185,7 +198,7 @@ TEST(HttpClientBase, AppendsTheQueryEscapedAsGb18030) {
     LoopbackServer server;
     server.route("GET", "/list", reply(200, R"({"code":0})"));
     for (const std::string path : {"/list", "/list?page=1"}) {
-        auto request = std::make_shared<ProbeRequest>();
+        auto request = HttpClientBase::create<ProbeRequest>();
         request->_reqGetDict["q"] = "中";
         request->_reqGetDict["n"] = 2;
         Outcome outcome;
@@ -201,7 +214,7 @@ TEST(HttpClientBase, AppendsTheQueryEscapedAsGb18030) {
 
 TEST(HttpClientBase, WithoutAUrlFailsAtOnceWithNothingAndQueuesNothing) {
     for (const std::optional<std::string>& url : {std::optional<std::string>(), std::optional<std::string>("")}) {
-        auto request = std::make_shared<ProbeRequest>();
+        auto request = HttpClientBase::create<ProbeRequest>();
         Outcome outcome;
         request->nocacheRequestWithURL(url, HttpClientBase::kTypeGet, outcome.completion(), outcome.failure());
         EXPECT_EQ(outcome.calls, 1);
@@ -215,21 +228,22 @@ TEST(HttpClientBase, WithoutAUrlFailsAtOnceWithNothingAndQueuesNothing) {
 TEST(HttpClientBase, TheHooksShapeTheHttpRequest) {
     class Hooked : public HttpClientBase {
     public:
+        using HttpClientBase::HttpClientBase;
         double timeoutDuration() const override { return 3.5; }
         int priority() const override { return 4; }
         std::optional<core::Value> userInfo() const override { return core::Value{{"tag", "sso"}}; }
     };
-    Hooked hooked;
+    auto hooked = HttpClientBase::create<Hooked>();
     auto request = net::HttpRequest::create("http://127.0.0.1:1/");
-    hooked.preprocessRequest(*request);
+    hooked->preprocessRequest(*request);
     EXPECT_EQ(request->timeOutSeconds(), 3.5);
     EXPECT_EQ(request->queuePriority(), 4);
     EXPECT_EQ(request->userInfo()["tag"], "sso");
     EXPECT_FALSE(request->requestCookies());
 
-    ProbeRequest plain;
+    auto plain = HttpClientBase::create<ProbeRequest>();
     auto other = net::HttpRequest::create("http://127.0.0.1:1/");
-    plain.preprocessRequest(*other);
+    plain->preprocessRequest(*other);
     EXPECT_EQ(other->timeOutSeconds(), 10.0);
     EXPECT_EQ(other->queuePriority(), 0);
 }
@@ -240,7 +254,7 @@ TEST(HttpClientBase, SendsTheSharedStoreOrExactlyItsOwnCookies) {
     auto stored = net::Cookie::create("shared", "s", "127.0.0.1");
     net::CookieStore::shared().setCookie(*stored);
 
-    auto own = std::make_shared<ProbeRequest>();
+    auto own = HttpClientBase::create<ProbeRequest>();
     own->cookies = std::vector<net::Cookie>{*net::Cookie::create("mine", "m", "127.0.0.1")};
     Outcome first;
     own->nocacheRequestWithURL(server.url("/c"), HttpClientBase::kTypeGet, first.completion(), first.failure());
@@ -249,7 +263,7 @@ TEST(HttpClientBase, SendsTheSharedStoreOrExactlyItsOwnCookies) {
     EXPECT_EQ(server.requestsFor("/c")[0].header("Cookie"), "mine=m");
     EXPECT_EQ(net::CookieStore::shared().cookies().size(), 1u);
 
-    auto shared = std::make_shared<ProbeRequest>();
+    auto shared = HttpClientBase::create<ProbeRequest>();
     Outcome second;
     shared->nocacheRequestWithURL(server.url("/c"), HttpClientBase::kTypeGet, second.completion(), second.failure());
     ASSERT_TRUE(waitFor([&] { return second.calls > 0; }));
@@ -258,7 +272,7 @@ TEST(HttpClientBase, SendsTheSharedStoreOrExactlyItsOwnCookies) {
 }
 
 TEST(HttpClientBase, ATransferFailureArrivesAsTheClientsOwnError) {
-    auto request = std::make_shared<ProbeRequest>();
+    auto request = HttpClientBase::create<ProbeRequest>();
     request->group = "lonely";
     Outcome outcome;
     request->nocacheRequestWithURL("http://127.0.0.1:1/none", HttpClientBase::kTypeGet, outcome.completion(),
@@ -268,20 +282,51 @@ TEST(HttpClientBase, ATransferFailureArrivesAsTheClientsOwnError) {
     EXPECT_EQ(outcome.error->domain, net::kNetworkErrorDomain);
 }
 
-TEST(HttpClientBase, AJsonRequestOutlivesItsOwnerUntilItsCallbacksRan) {
-    LoopbackServer server;
-    server.route("GET", "/slow", reply(200, R"({"code":0,"item":1})").held());
-    auto request = std::make_shared<ProbeRequest>();
-    std::weak_ptr<ProbeRequest> weak = request;
-    Outcome outcome;
-    request->nocacheRequestWithURL(server.url("/slow"), HttpClientBase::kTypeGet, outcome.completion(),
-                                   outcome.failure());
-    request.reset();
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
-    EXPECT_FALSE(weak.expired());
-    server.release();
-    ASSERT_TRUE(waitFor([&] { return outcome.calls > 0; }));
-    core::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(outcome.item, 1);
-    EXPECT_TRUE(weak.expired());
+TEST(HttpClientBase, EveryReadingKeepsItsTypedRequestAliveUntilItsCallbackRan) {
+    // Made only shared, so that no owner can pull a request out from under its own transfer.
+    EXPECT_FALSE(std::is_constructible_v<ProbeRequest>);
+    EXPECT_FALSE(std::is_constructible_v<TableRequest>);
+
+    using Start = std::function<void(TableRequest&, const std::string& url, Outcome& outcome)>;
+    const std::pair<std::string, Start> readings[] = {
+        {"text",
+         [](TableRequest& r, const std::string& url, Outcome& o) {
+             r.nocacheRequestWithURLCompletiontext(url, HttpClientBase::kTypeGet, o.textCompletion(), o.failure());
+         }},
+        {"json",
+         [](TableRequest& r, const std::string& url, Outcome& o) {
+             r.nocacheRequestWithURL(url, HttpClientBase::kTypeGet, o.completion(), o.failure());
+         }},
+        {"table",
+         [](TableRequest& r, const std::string& url, Outcome& o) {
+             r.nocacheRequestWithURLResult(
+                 url, HttpClientBase::kTypeGet,
+                 [&o](const std::shared_ptr<DataTable>& table) {
+                     ++o.calls;
+                     o.item = core::Value(std::dynamic_pointer_cast<OwnTable>(table) != nullptr);
+                 },
+                 o.failure());
+         }},
+    };
+    for (const auto& [name, start] : readings) {
+        SCOPED_TRACE(name);
+        LoopbackServer server;
+        server.route("GET", "/slow", reply(200, R"({"code":0,"item":1,"list":{"header":["id"],"data":[[1]]}})").held());
+        auto request = HttpClientBase::create<TableRequest>();
+        std::weak_ptr<TableRequest> weak = request;
+        Outcome outcome;
+        start(*request, server.url("/slow"), outcome);
+        request.reset();
+        ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+        EXPECT_FALSE(weak.expired());
+        server.release();
+        ASSERT_TRUE(waitFor([&] { return outcome.calls > 0; }));
+        core::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_FALSE(outcome.failed);
+        if (name == "table") {
+            EXPECT_EQ(outcome.item, core::Value(true));  // its own hook made the table
+        }
+        EXPECT_TRUE(weak.expired());
+    }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "common/session/CurrentSession.h"
 #include "platform/core/RunLoop.h"
@@ -67,11 +68,25 @@ protected:
     // Starts a request and runs the loop until the delegate heard of it, or for a moment when it
     // is not meant to hear anything.
     void run(const std::shared_ptr<Listener>& listener, bool expectCall = true) {
-        auto request = QuollSSOHttpRequest::create(account);
+        auto request = HttpClientBase::create<QuollSSOHttpRequest>(account);
         request->setDelegate(listener);
         request->GetQuollSSOInfo();
         if (expectCall) core::RunLoop::main().runUntil([&] { return listener->calls > 0; }, 5.0);
         core::RunLoop::main().runFor(expectCall ? 0.1 : 0.5);
+    }
+
+    // Runs a request and checks that the delegate heard once: the ticket, or no ticket and a
+    // request error of that code.
+    void expectOutcome(const std::optional<std::string>& ticket, int code) {
+        auto listener = std::make_shared<Listener>();
+        run(listener);
+        EXPECT_EQ(listener->calls, 1);
+        EXPECT_EQ(listener->ticket, ticket);
+        if (!ticket) {
+            ASSERT_TRUE(listener->error);
+            EXPECT_EQ(listener->error->domain, "quoll_2000");
+            EXPECT_EQ(listener->error->code, code);
+        }
     }
 
     LoopbackServer server;
@@ -138,15 +153,7 @@ TEST_F(QuollSSOHttpRequestTest, FollowsOnlyAddressesOnTheTicketServiceItself) {
         SCOPED_TRACE(c.location);
         CurrentSession::sharedSession().BillingSessionID.clear();
         server.route("POST", "/v1/tickets", granted(c.location));
-        auto listener = std::make_shared<Listener>();
-        run(listener);
-        EXPECT_EQ(listener->calls, 1);
-        EXPECT_EQ(listener->ticket, c.ticket);
-        if (!c.ticket) {
-            ASSERT_TRUE(listener->error);
-            EXPECT_EQ(listener->error->domain, "quoll_2000");
-            EXPECT_EQ(listener->error->code, 201);
-        }
+        expectOutcome(c.ticket, 201);
         // The cookie is kept whatever becomes of the address.
         EXPECT_EQ(CurrentSession::sharedSession().BillingSessionID, "B-77");
     }
@@ -161,7 +168,6 @@ TEST_F(QuollSSOHttpRequestTest, RefusalsOfEitherStepReachTheDelegateAsErrors) {
         int code;  // 0: the delegate is not told
     } cases[] = {
         {"serverError", ScriptedReply{}.withStatus(500), 500},
-        {"redirect", ScriptedReply{}.withStatus(302).withHeader("Location", "/v1/tickets/TGT-3"), 302},
         {"envelope", ScriptedReply{}.withBody(R"({"code":9})").withContentType("application/json"), 9},
         {"secondStep", granted(server.url("/v1/tickets/TGT-3")), 404},
         {"plainSuccess", ScriptedReply{}.withBody(R"({"code":0})").withContentType("application/json"), 0},
@@ -180,11 +186,46 @@ TEST_F(QuollSSOHttpRequestTest, RefusalsOfEitherStepReachTheDelegateAsErrors) {
         ASSERT_TRUE(listener->error);
         EXPECT_EQ(listener->error->code, c.code);
     }
-    // The redirect was not followed by itself.
     EXPECT_EQ(server.requestsFor("/v1/tickets/TGT-3").size(), 1u);
 }
 
+TEST_F(QuollSSOHttpRequestTest, FollowsRedirectsOnlyWithinTheTicketService) {
+    LoopbackServer elsewhere;
+    elsewhere.route("*", "/steal", ScriptedReply{}.withBody("ST-stolen"));
+    const std::string otherScheme = "https://127.0.0.1:" + std::to_string(server.port());
+    server.route("POST", "/v1/moved", granted("/v1/tickets/TGT-4"));
+    server.route("GET", "/v1/st", ScriptedReply{}.withBody("ST-redirected"));
+    struct Case {
+        std::string name;
+        ScriptedReply first;   // the ticket service's answer to the first request
+        ScriptedReply second;  // the ticket-granting address's answer
+        std::optional<std::string> ticket;
+        int code;  // the error when there is no ticket
+    } cases[] = {
+        {"firstStepMoved", ScriptedReply{}.withStatus(307).withHeader("Location", "/v1/moved"),
+         ScriptedReply{}.withBody("ST-4"), "ST-4", 0},
+        {"secondStepMoved", granted("/v1/tickets/TGT-4"),
+         ScriptedReply{}.withStatus(303).withHeader("Location", server.url("/v1/st")), "ST-redirected", 0},
+        {"firstStepAway", ScriptedReply{}.withStatus(302).withHeader("Location", elsewhere.url("/steal")),
+         ScriptedReply{}, std::nullopt, 302},
+        {"secondStepAway", granted("/v1/tickets/TGT-4"),
+         ScriptedReply{}.withStatus(302).withHeader("Location", elsewhere.url("/steal")), std::nullopt, 302},
+        {"secondStepOtherScheme", granted("/v1/tickets/TGT-4"),
+         ScriptedReply{}.withStatus(302).withHeader("Location", otherScheme + "/v1/st"), std::nullopt, 302},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("POST", "/v1/tickets", c.first);
+        server.route("POST", "/v1/tickets/TGT-4", c.second);
+        expectOutcome(c.ticket, c.code);
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
 TEST_F(QuollSSOHttpRequestTest, ATransferFailureReachesTheDelegateAndNoDelegateIsFine) {
+    // Made only shared, so that no request can be made that would silently do nothing.
+    EXPECT_FALSE((std::is_constructible_v<QuollSSOHttpRequest, std::shared_ptr<SSOAccountSource>>));
+
     server.route("POST", "/v1/tickets", ScriptedReply{}.withStatus(201).withBody("0123456789").droppingAfter(2));
     auto listener = std::make_shared<Listener>();
     run(listener);
@@ -194,7 +235,7 @@ TEST_F(QuollSSOHttpRequestTest, ATransferFailureReachesTheDelegateAndNoDelegateI
 
     server.route("POST", "/v1/tickets", granted(server.url("/v1/tickets/TGT-1")));
     server.route("POST", "/v1/tickets/TGT-1", ScriptedReply{}.withBody("ST-1"));
-    auto request = QuollSSOHttpRequest::create(account);
+    auto request = HttpClientBase::create<QuollSSOHttpRequest>(account);
     request->GetQuollSSOInfo();
     request.reset();
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return server.requestsFor("/v1/tickets/TGT-1").size() == 1; }, 5.0));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "platform/net/CookieStore.h"
 
 using net::Cookie;
@@ -31,6 +35,19 @@ TEST(Cookie, CreationRefusesUnusableProperties) {
     EXPECT_FALSE(Cookie::create("a", "v", "bad host.com"));
     EXPECT_FALSE(Cookie::create("a", "v", ".maker.com", ""));
     EXPECT_FALSE(Cookie::create("a", "v", ".maker.com", "relative"));
+
+    // Browsers keep no more than 4,096 bytes of name and value together.
+    EXPECT_TRUE(Cookie::create("n", std::string(4095, 'v'), "host.com"));
+    EXPECT_FALSE(Cookie::create("n", std::string(4096, 'v'), "host.com"));
+    EXPECT_FALSE(Cookie::create(std::string(4000, 'n'), std::string(97, 'v'), "host.com"));
+
+    // A domain cookie for a public suffix would reach every site under it; a host of that name may
+    // still keep its own.
+    for (const char* suffix : {".com", ".com.cn", ".co.uk", ".github.io", ".CO.UK"}) {
+        EXPECT_FALSE(Cookie::create("a", "v", suffix)) << suffix;
+    }
+    EXPECT_TRUE(Cookie::create("a", "v", "github.io"));
+    EXPECT_TRUE(Cookie::create("a", "v", ".me.github.io"));
 }
 
 TEST(Cookie, DomainMatchingIsByWholeLabels) {
@@ -113,6 +130,31 @@ TEST(Cookie, SetCookieIsReadAsBrowsersReadIt) {
     EXPECT_FALSE(Cookie::fromSetCookie("x=1; Domain=0.0.1", url("http://127.0.0.1/"), now));
 }
 
+TEST(Cookie, AReplyCannotSetACookieForAPublicSuffix) {
+    const double now = 1'000'000.0;
+    struct Case {
+        const char* from;
+        const char* field;
+        std::optional<std::string> domain;  // nothing: refused
+    } cases[] = {
+        {"http://www.shop.com.cn/", "x=1; Domain=com.cn", std::nullopt},
+        {"http://a.b.co.uk/", "x=1; Domain=.co.uk", std::nullopt},
+        {"http://me.github.io/", "x=1; Domain=github.io", std::nullopt},
+        {"http://www.maker.com/", "x=1; Domain=com", std::nullopt},
+        {"http://www.shop.com.cn/", "x=1; Domain=shop.com.cn", ".shop.com.cn"},
+        {"http://www.me.github.io/", "x=1; Domain=me.github.io", ".me.github.io"},
+        // A host that is itself a public suffix keeps a host-only cookie when it names itself.
+        {"http://github.io/", "x=1; Domain=github.io", "github.io"},
+    };
+    for (const auto& c : cases) {
+        const auto cookie = Cookie::fromSetCookie(c.field, url(c.from), now);
+        ASSERT_EQ(cookie.has_value(), c.domain.has_value()) << c.from << " " << c.field;
+        if (cookie) {
+            EXPECT_EQ(cookie->domain(), *c.domain);
+        }
+    }
+}
+
 TEST(CookieStore, KeepsReplacesListsAndClears) {
     CookieStore store;
     store.setCookie(cookie("a", "1", ".maker.com"));
@@ -135,4 +177,46 @@ TEST(CookieStore, KeepsReplacesListsAndClears) {
     EXPECT_EQ(store.cookies().size(), 1u);
     store.clear();
     EXPECT_TRUE(store.cookies().empty());
+}
+
+TEST(CookieStore, KeepsFiftyCookiesPerSiteDroppingTheLeastRecentlyUsed) {
+    CookieStore store;
+    // Host-only and domain cookies of one site count together.
+    store.setCookie(cookie("kept", "1", "a.maker.com", "/kept"));
+    for (int i = 0; i < 49; ++i) store.setCookie(cookie(("c" + std::to_string(i)).c_str(), "v", ".maker.com", "/c"));
+    store.setCookie(cookie("other", "1", "other.com"));
+    // Sending "kept" makes it recent; "c0" is now the least recently used.
+    ASSERT_EQ(store.cookiesForUrl(url("http://a.maker.com/kept")).size(), 1u);
+    store.setCookie(cookie("c49", "v", "www.maker.com"));
+
+    const auto all = store.cookies();
+    EXPECT_EQ(all.size(), 51u);
+    const auto has = [&](const std::string& name) {
+        return std::any_of(all.begin(), all.end(), [&](const Cookie& c) { return c.name() == name; });
+    };
+    EXPECT_TRUE(has("kept"));
+    EXPECT_TRUE(has("other"));
+    EXPECT_TRUE(has("c49"));
+    EXPECT_FALSE(has("c0"));
+    EXPECT_TRUE(has("c1"));
+    // Replacing a cookie adds none.
+    store.setCookie(cookie("c49", "w", "www.maker.com"));
+    EXPECT_EQ(store.cookies().size(), 51u);
+}
+
+TEST(CookieStore, KeepsThreeThousandCookiesInAll) {
+    CookieStore store;
+    const auto fill = [&](int site) {
+        const std::string domain = "site" + std::to_string(site) + ".com";
+        for (int i = 0; i < 50; ++i) store.setCookie(cookie(("c" + std::to_string(i)).c_str(), "v", domain.c_str()));
+    };
+    for (int site = 0; site < 60; ++site) fill(site);
+    ASSERT_EQ(store.cookies().size(), CookieStore::kMaxCookies);
+    // The first site was the least recently used until now.
+    EXPECT_EQ(store.cookiesForUrl(url("http://site0.com/")).size(), 50u);
+    fill(60);
+    EXPECT_EQ(store.cookies().size(), CookieStore::kMaxCookies);
+    EXPECT_EQ(store.cookiesForUrl(url("http://site0.com/")).size(), 50u);
+    EXPECT_TRUE(store.cookiesForUrl(url("http://site1.com/")).empty());
+    EXPECT_EQ(store.cookiesForUrl(url("http://site60.com/")).size(), 50u);
 }

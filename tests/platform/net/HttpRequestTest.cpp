@@ -11,7 +11,9 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/FormRequest.h"
 #include "platform/net/NetworkError.h"
+#include "platform/core/Sandbox.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestResources.h"
 
 using core::RunLoop;
 using net::FormRequest;
@@ -320,4 +322,91 @@ TEST_F(HttpRequestTest, TheDelegateIsHeldWeakly) {
     EXPECT_FALSE(watcher.expired());
     EXPECT_TRUE(waitFor([&] { return watcher.expired(); }));
     EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(HttpRequestTest, AHeaderThatWouldBreakTheHeadIsRefusedAndNeverSent) {
+    server.route("GET", "/h", ScriptedReply());
+    struct Case {
+        std::string name;
+        std::string value;
+    } cases[] = {
+        {"User-Agent", "Agent/1\r\nX-Injected: 1"},
+        {"User-Agent", "Agent/1\nX-Injected: 1"},
+        {"X-Value", "a\rb"},
+        {"X-Value", std::string("a\0b", 3)},
+        {"X-Name\r\nX-Injected", "1"},
+        {"X Name", "1"},
+        {"X:Name", "1"},
+        {"", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + ": " + c.value);
+        for (const bool synchronous : {false, true}) {
+            auto request = HttpRequest::create(server.url("/h"));
+            request->addRequestHeader(c.name, c.value);
+            Outcome outcome;
+            watch(request, outcome);
+            synchronous ? request->startSynchronous() : request->startAsynchronous();
+            ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+            ASSERT_TRUE(outcome.failed);
+            EXPECT_TRUE(net::isNetworkError(*outcome.error, NetworkErrorCode::invalidRequest));
+            EXPECT_NE(outcome.error->userInfo["description"].get<std::string>().find("header"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    // Tabs, spaces and UTF-8 bytes are ordinary header text.
+    auto fine = HttpRequest::create(server.url("/h"));
+    fine->addRequestHeader("User-Agent", "Agent/1 (\tLinux; 中文)");
+    Outcome outcome;
+    watch(fine, outcome);
+    fine->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+    EXPECT_TRUE(outcome.finished);
+    ASSERT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(HttpRequestTest, ATrickledReplyMeetsTheDeadlineButADownloadOnlyTheIdleTimeOut) {
+    testsupport::useResources({{"network", {{"requestDeadlineSeconds", 0.4}}}});
+    // Every byte moves the transfer along, so only the deadline can end the first one.
+    server.route("GET", "/api", ScriptedReply().withBody(std::string(400, 'x')).trickling(0.04));
+    server.route("GET", "/file", ScriptedReply().withBody(std::string(25, 'y')).trickling(0.04));
+    auto api = HttpRequest::create(server.url("/api"));
+    auto download = HttpRequest::create(server.url("/file"));
+    const auto destination = core::Sandbox::documents() / "file.bin";
+    download->setDownloadDestinationPath(destination);
+    Outcome apiOutcome, downloadOutcome;
+    watch(api, apiOutcome);
+    watch(download, downloadOutcome);
+    api->startAsynchronous();
+    download->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return apiOutcome.ended() && downloadOutcome.ended(); }));
+
+    ASSERT_TRUE(apiOutcome.failed);
+    EXPECT_TRUE(net::isNetworkError(*apiOutcome.error, NetworkErrorCode::timedOut));
+    ASSERT_TRUE(downloadOutcome.finished);
+    const auto kept = core::Sandbox::read(destination);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(core::textOf(*kept), std::string(25, 'y'));
+}
+
+TEST_F(HttpRequestTest, AFloodOfCookiesKeepsOnlyWhatBrowsersKeep) {
+    ScriptedReply flood;
+    for (int i = 0; i < 3000; ++i) flood.withHeader("Set-Cookie", "c" + std::to_string(i) + "=v; Path=/");
+    server.route("GET", "/flood", flood);
+    server.route("GET", "/next", ScriptedReply().withBody("ok"));
+    for (const char* path : {"/flood", "/next"}) {
+        auto request = HttpRequest::create(server.url(path));
+        Outcome outcome;
+        watch(request, outcome);
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.status, 200) << path;
+    }
+    // The newest fifty were kept and went out with the next request.
+    const auto sent = server.requestsFor("/next")[0].header("Cookie").value_or("");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '='), 50);
+    EXPECT_NE(sent.find("c2999=v"), std::string::npos);
+    EXPECT_EQ(sent.find("c2949=v"), std::string::npos);
 }

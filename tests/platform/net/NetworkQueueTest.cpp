@@ -154,3 +154,56 @@ TEST_F(NetworkQueueTest, WithoutTheCascadeAFailureEndsOnlyItself) {
     ASSERT_TRUE(allEnded(3));
     EXPECT_EQ(ended, (std::vector<std::string>{"/missing", "refused failed", "/ok"}));
 }
+
+TEST_F(NetworkQueueTest, ACallbackMayLetGoOfTheQueue) {
+    server.route("GET", "/held", ScriptedReply().held());
+    server.route("GET", "/next", ScriptedReply());
+
+    // Cancelling everything, while a failure callback drops the only owner: the queue lives on
+    // until the cancelling is over, as it still has work of its own to finish.
+    auto owner = NetworkQueue::create();
+    std::weak_ptr<NetworkQueue> watcher = owner;
+    owner->setMaxConcurrentOperationCount(1);
+    auto first = request("/held");
+    bool aliveInCallback = false;
+    first->setFailedBlock([&](HttpRequest&, const core::Error&) {
+        ended.push_back("/held cancelled");
+        owner.reset();
+        aliveInCallback = !watcher.expired();
+    });
+    owner->addOperation(first);
+    owner->addOperation(request("/waiting"));
+    owner->go();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    auto queue = owner.get();
+    queue->cancelAllOperations();
+    EXPECT_EQ(ended, (std::vector<std::string>{"/waiting cancelled", "/held cancelled"}));
+    EXPECT_TRUE(aliveInCallback);
+    EXPECT_TRUE(watcher.expired());
+
+    // Let go of by a completion, the queue still runs what waits in it, then ends.
+    ended.clear();
+    server.release();
+    auto released = NetworkQueue::create();
+    watcher = released;
+    released->setMaxConcurrentOperationCount(1);
+    auto gate = request("/next");
+    gate->setCompletionBlock([&](HttpRequest&) {
+        ended.push_back("/next");
+        released.reset();
+    });
+    released->addOperation(gate);
+    released->addOperation(request("/next"));
+    released->addOperation(request("/next"));
+    released->go();
+    ASSERT_TRUE(allEnded(3));
+    EXPECT_EQ(server.requestsFor("/next").size(), 3u);
+    EXPECT_TRUE(waitFor([&] { return watcher.expired(); }));
+
+    // A suspended queue nobody holds can never run its requests: it goes at once.
+    auto idle = NetworkQueue::create();
+    idle->addOperation(request("/next"));
+    watcher = idle;
+    idle.reset();
+    EXPECT_TRUE(watcher.expired());
+}

@@ -87,3 +87,16 @@ TEST(UrlConnection, AFailureIsReported) {
     EXPECT_EQ(recorder->events,
               (std::vector<std::string>{"failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::connectionFailure))}));
 }
+
+TEST(UrlConnection, AHeaderWithALineBreakIsRefusedAndNeverSent) {
+    LoopbackServer server;
+    server.route("GET", "/h", ScriptedReply());
+    auto recorder = std::make_shared<Recorder>();
+    auto request = requestFor(server.url("/h"));
+    request.headers.set("User-Agent", "Agent/1\r\nX-Injected: 1");
+    auto connection = UrlConnection::create(request, recorder);
+    connection->start();
+    ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::invalidRequest))}));
+    EXPECT_EQ(server.requestCount(), 0u);
+}
