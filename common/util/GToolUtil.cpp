@@ -61,6 +61,43 @@ int hexDigit(char c) {
     return -1;
 }
 
+// GB18030 bytes gathered until they can be decoded together: one character may span several
+// escapes. GB18030 has one byte below 0x80, four when the byte after the lead is a digit, else two.
+class Gb18030Bytes {
+public:
+    void add(std::uint8_t byte) {
+        bytes_.push_back(byte);
+        if (missing_ == 0) {
+            afterLead_ = byte >= 0x81 && byte <= 0xFE;
+            missing_ = afterLead_ ? 1 : 0;
+        } else if (afterLead_ && byte >= 0x30 && byte <= 0x39) {
+            afterLead_ = false;
+            missing_ = 2;
+        } else {
+            afterLead_ = false;
+            --missing_;
+        }
+    }
+    // Whether the last character begun still lacks bytes.
+    bool insideCharacter() const { return missing_ > 0; }
+    // Appends the gathered bytes as UTF-8 and starts afresh; false when they are no GB18030 text.
+    bool decodeInto(std::string& out) {
+        if (bytes_.empty()) return true;
+        const auto decoded = TextEncoding::toUtf8(bytes_, TextEncoding::Encoding::GB18030);
+        bytes_.clear();
+        missing_ = 0;
+        afterLead_ = false;
+        if (!decoded) return false;
+        out += *decoded;
+        return true;
+    }
+
+private:
+    core::Bytes bytes_;
+    int missing_ = 0;
+    bool afterLead_ = false;
+};
+
 // Whole seconds of a duration or moment, kept within range.
 long long wholeSeconds(double seconds) {
     if (!std::isfinite(seconds)) return 0;
@@ -123,52 +160,35 @@ std::string GToolUtil::urlEscape(std::string_view text) {
 
 std::optional<std::string> GToolUtil::urlUnescape(std::string_view text) {
     std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != '%') {
-            out += text[i++];
+    Gb18030Bytes pending;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c != '%') {
+            // An encoder leaves letters and digits unescaped even inside a character ("%81A", and the
+            // digits of every four-byte form).
+            if (pending.insideCharacter() && c < 0x80) {
+                pending.add(c);
+            } else {
+                if (!pending.decodeInto(out)) return std::nullopt;
+                out += text[i];
+            }
+            ++i;
             continue;
         }
-        // A run of escapes, decoded together since one GB18030 character spans several of them.
-        struct Escape {
-            std::uint8_t byte;
-            std::size_t at;
-        };
-        std::vector<Escape> run;
-        while (i < text.size() && text[i] == '%') {
-            if (i + 2 >= text.size()) return std::nullopt;
-            const int high = hexDigit(text[i + 1]);
-            const int low = hexDigit(text[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            run.push_back({static_cast<std::uint8_t>(high * 16 + low), i});
-            i += 3;
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = hexDigit(text[i + 1]);
+        const int low = hexDigit(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        const auto byte = static_cast<std::uint8_t>(high * 16 + low);
+        if (!pending.insideCharacter() && staysEscaped(byte)) {
+            if (!pending.decodeInto(out)) return std::nullopt;
+            out.append(text.substr(i, 3));
+        } else {
+            pending.add(byte);
         }
-        core::Bytes pending;
-        auto flush = [&]() {
-            if (pending.empty()) return true;
-            const auto decoded = TextEncoding::toUtf8(pending, TextEncoding::Encoding::GB18030);
-            pending.clear();
-            if (!decoded) return false;
-            out += *decoded;
-            return true;
-        };
-        for (std::size_t k = 0; k < run.size();) {
-            const std::uint8_t lead = run[k].byte;
-            // GB18030: one byte below 0x80, four when the second is a digit, else two.
-            std::size_t length = 1;
-            if (lead >= 0x81 && lead <= 0xFE) {
-                length = (k + 1 < run.size() && run[k + 1].byte >= 0x30 && run[k + 1].byte <= 0x39) ? 4 : 2;
-            }
-            if (length == 1 && staysEscaped(lead)) {
-                if (!flush()) return std::nullopt;
-                out.append(text.substr(run[k].at, 3));
-                ++k;
-                continue;
-            }
-            for (std::size_t n = 0; n < length && k < run.size(); ++n, ++k) pending.push_back(run[k].byte);
-        }
-        if (!flush()) return std::nullopt;
+        i += 3;
     }
+    if (!pending.decodeInto(out)) return std::nullopt;
     return out;
 }
 

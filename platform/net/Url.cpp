@@ -109,6 +109,11 @@ std::optional<Url> Url::parse(std::string_view text) {
         portPart = authority.substr(portColon + 1);
     }
     if (hostPart.empty()) return std::nullopt;
+    // A name with an empty label (".example.com", "a..b") is no host; a cookie set for one would
+    // read as a cookie for the whole domain.
+    if (!authority.starts_with("[") && (hostPart.starts_with(".") || hostPart.find("..") != std::string_view::npos)) {
+        return std::nullopt;
+    }
     url.host_ = lower(hostPart);
     if (!portPart.empty()) {
         if (portPart.size() > 5 || !std::all_of(portPart.begin(), portPart.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {

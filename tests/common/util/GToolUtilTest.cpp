@@ -91,6 +91,9 @@ TEST(GToolUtil, UnescapingDecodesGb18030AndKeepsReservedEscapes) {
         {"%20%2F%3f", "%20%2F%3f"},
         {"%81%40", "丂"},            // the second byte is "@" but belongs to the character
         {"%94%39%FC%36", "😀"},       // four-byte sequence
+        {"%949%FC6", "😀"},           // its digits left unescaped, as encoders leave them
+        {"%81A%810%810x", "丄\u0080x"},
+        {"%D6\xE4\xB8\xAD", std::nullopt},  // a character finished by a byte that is no escape
         {"plain 中", "plain 中"},
         {"%D6", std::nullopt},        // a character cut short
         {"%FF%FF", std::nullopt},
@@ -99,6 +102,7 @@ TEST(GToolUtil, UnescapingDecodesGb18030AndKeepsReservedEscapes) {
     };
     for (const auto& c : cases) EXPECT_EQ(GToolUtil::urlUnescape(c.text), c.expected) << c.text;
     EXPECT_EQ(GToolUtil::urlUnescape(GToolUtil::urlEscape("中文 ~x")), "中文%20~x");
+    EXPECT_EQ(GToolUtil::urlUnescape(GToolUtil::urlEscape("們丂😀\u0080")), "們丂😀\u0080");
 }
 
 TEST(GToolUtil, ParsesQueryPiecesWithoutDecoding) {

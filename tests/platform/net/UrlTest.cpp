@@ -27,7 +27,8 @@ TEST(Url, ReadsItsParts) {
 
 TEST(Url, RefusesWhatIsNoUsableUrl) {
     for (const char* text : {"", "example.com/a", "http:/x", "http://", "http://host:99999/", "http://host:8a/",
-                             "http://host/a b", "http://host/\xE4\xB8\xAD", "http://host/\n", "1http://host/"}) {
+                             "http://host/a b", "http://host/\xE4\xB8\xAD", "http://host/\n", "1http://host/",
+                             "http://.example.com/", "http://a..b/", "http://./"}) {
         EXPECT_FALSE(Url::parse(text)) << text;
     }
 }
