@@ -1,16 +1,14 @@
 #pragma once
 
 #include <functional>
-#include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Value.h"
+#include "platform/storage/ObjectStore.h"
 #include "platform/storage/StoredObject.h"
-
-namespace storage {
-class ObjectStore;
-}
 
 // One stored push message: the store's key and the value map {"title", "message", "date", "isRead"},
 // texts only. "date" is the time of receipt as "yyyy-MM-dd HH:mm:ss" in the device's zone, so text
@@ -26,6 +24,9 @@ using MessageRecord = storage::StoredObject;
 // the store reads as empty and writes nothing for the rest of the process.
 class MessageModel {
 public:
+    // The collection of the opened store that holds the messages.
+    static constexpr std::string_view kRecordCollection = "MessageRecord";
+
     // The one store; the first call opens the file.
     static MessageModel& sharedInstance();
 
@@ -48,12 +49,12 @@ public:
     void clearAllMessage(const std::function<void()>& completion);
 
     // The opened store; nullptr when the file could not be opened at all.
-    storage::ObjectStore* defaultNanoStore() const { return store_.get(); }
+    storage::ObjectStore* defaultNanoStore() { return store_ ? &*store_ : nullptr; }
 
 private:
     MessageModel();
-    ~MessageModel();
 
-    std::unique_ptr<storage::ObjectStore> store_;
+    // Nothing when the file could not be opened; then every operation reads empty and writes nothing.
+    std::optional<storage::ObjectStore> store_;
     core::DateFormatter formatter_;
 };
