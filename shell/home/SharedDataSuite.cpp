@@ -7,9 +7,11 @@ namespace {
 
 device::KeychainQuery passwordQuery() {
     const auto& settings = core::Settings::shared();
-    return {.service = settings.text("home.appGroup.suiteName"),
-            .account = std::string(SharedDataSuite::kPasswordKey),
-            .accessGroup = settings.text("home.appGroup.accessGroup")};
+    device::KeychainQuery query;
+    query.service = settings.text("home.appGroup.suiteName");
+    query.account = std::string(SharedDataSuite::kPasswordKey);
+    query.accessGroup = settings.text("home.appGroup.accessGroup");
+    return query;
 }
 
 }  // namespace
@@ -27,10 +29,16 @@ bool SharedDataSuite::storeCredentials(const std::string& userName, const std::s
     const auto query = passwordQuery();
     const core::Bytes secret = core::bytesOf(password);
     if (keychain.find(query)) {
-        return keychain.update(query, {.data = secret}) == device::Keychain::Status::success;
+        device::KeychainChanges changes;
+        changes.data = secret;
+        return keychain.update(query, changes) == device::Keychain::Status::success;
     }
-    return keychain.add({.service = *query.service, .account = *query.account, .accessGroup = *query.accessGroup,
-                         .data = secret}) == device::Keychain::Status::success;
+    device::KeychainItem item;
+    item.service = *query.service;
+    item.account = *query.account;
+    item.accessGroup = *query.accessGroup;
+    item.data = secret;
+    return keychain.add(std::move(item)) == device::Keychain::Status::success;
 }
 
 std::optional<std::string> SharedDataSuite::password() {
