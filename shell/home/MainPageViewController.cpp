@@ -385,15 +385,14 @@ void MainPageViewController::showHomeAd(const core::Value& ad) {
     const double w = ui::Screen::mainScreen().bounds().width();
     auto popup = ADView::create({0, 0, w, w});
     const auto weak = weakSelf();
-    std::weak_ptr<ADView> weakPopup = popup;
     const std::string link = textOf(memberOr(ad, "linkUrl"));
     popup->refreshUI(
         textOf(memberOr(ad, "iconUrl")),
-        [weak, weakPopup] {
+        // The load keeps the pop-up until it is shown; the presenter keeps it from then on.
+        [weak, popup] {
             auto self = weak.lock();
-            auto shown = weakPopup.lock();
-            if (!self || !shown) return;
-            ui::PopupPresenter::present(shown, *self);
+            if (!self) return;
+            ui::PopupPresenter::present(popup, *self);
             core::RunLoop::main().postDelayed(kPopupSeconds, [weak] {
                 if (auto page = weak.lock()) page->dismissKeFu();
             });
