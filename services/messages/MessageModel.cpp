@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kCollection = "MessageRecord";
-
 std::optional<storage::ObjectStore> openStore() {
     auto opened = storage::ObjectStore::open(core::Sandbox::documents() / "nanostore.sqlite");
     if (auto* store = std::get_if<storage::ObjectStore>(&opened)) return std::move(*store);
@@ -53,12 +51,12 @@ void MessageModel::saveNanoObject(core::Value& message) {
     message["isRead"] = "0";
     if (!store_) return;
     MessageRecord record{std::string(), message};
-    store_->addObject(kCollection, record);
+    store_->addObject(kRecordCollection, record);
 }
 
 std::vector<MessageRecord> MessageModel::searchFromNanoObject() const {
     if (!store_) return {};
-    auto result = store_->objects(kCollection);
+    auto result = store_->objects(kRecordCollection);
     auto* records = std::get_if<std::vector<MessageRecord>>(&result);
     if (records == nullptr) return {};
     // The store lists the oldest first; reversed, messages of the same second stay newest first.
@@ -78,17 +76,20 @@ std::vector<MessageRecord> MessageModel::getAllUnReadMessage() const {
 bool MessageModel::isHasUnReadMessage() const { return !getAllUnReadMessage().empty(); }
 
 void MessageModel::AllMessageRead() {
+    if (!store_) return;
     for (auto& record : getAllUnReadMessage()) {
         record.info["isRead"] = "1";
-        store_->addObject(kCollection, record);
+        store_->addObject(kRecordCollection, record);
     }
 }
 
 void MessageModel::removeNanoObject(const MessageRecord& message) {
-    if (store_ && !message.key.empty()) store_->removeObject(kCollection, message.key);
+    if (store_ && !message.key.empty()) store_->removeObject(kRecordCollection, message.key);
 }
 
 void MessageModel::clearAllMessage(const std::function<void()>& completion) {
-    for (const auto& record : searchFromNanoObject()) store_->removeObject(kCollection, record.key);
+    if (store_) {
+        for (const auto& record : searchFromNanoObject()) store_->removeObject(kRecordCollection, record.key);
+    }
     if (completion) completion();
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/DateFormatter.h"
@@ -23,6 +24,9 @@ using MessageRecord = storage::StoredObject;
 // the store reads as empty and writes nothing for the rest of the process.
 class MessageModel {
 public:
+    // The collection of the opened store that holds the messages.
+    static constexpr std::string_view kRecordCollection = "MessageRecord";
+
     // The one store; the first call opens the file.
     static MessageModel& sharedInstance();
 

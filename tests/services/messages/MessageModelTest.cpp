@@ -20,7 +20,7 @@ MessageRecord seed(const std::string& title, const std::string& date, const std:
     auto* store = MessageModel::sharedInstance().defaultNanoStore();
     EXPECT_NE(store, nullptr);
     if (store != nullptr) {
-        EXPECT_EQ(store->addObject("MessageRecord", record), std::nullopt);
+        EXPECT_EQ(store->addObject(MessageModel::kRecordCollection, record), std::nullopt);
     }
     return record;
 }
@@ -51,7 +51,7 @@ TEST(MessageModel, ASavedMessageIsStampedUnreadAndKeptInTheFile) {
 
     // Another store on the same file finds it: it was written at once.
     auto reopened = std::get<storage::ObjectStore>(storage::ObjectStore::open(storeFile()));
-    auto stored = std::get<std::vector<storage::StoredObject>>(reopened.objects("MessageRecord"));
+    auto stored = std::get<std::vector<storage::StoredObject>>(reopened.objects(MessageModel::kRecordCollection));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].info, payload);
 }
@@ -60,26 +60,26 @@ TEST(MessageModel, ASavedMessageIsStampedUnreadAndKeptInTheFile) {
 TEST(MessageModel, PayloadValuesAreStoredAsTexts) {
     struct Case {
         const char* name;
-        core::Value title;
-        std::optional<std::string> stored;  // nothing: stored without a title
+        std::optional<core::Value> title;   // nothing: the payload has no "title"
+        std::optional<std::string> stored;  // nothing: stored without a "title"
     };
     const Case cases[] = {
         {"quotes", "O'Brien \"quoted\"", "O'Brien \"quoted\""},
         {"SQL-looking", "'); DROP TABLE objects; --", "'); DROP TABLE objects; --"},
         {"empty text", "", ""},
-        {"absent", core::Value(), std::nullopt},
+        {"missing", std::nullopt, std::nullopt},
+        {"null", core::Value(), std::nullopt},
         {"number", 12, "12"},
         {"real number", 1.5, "1.5"},
         {"flag", true, "1"},
-        {"list", {1, "a"}, "[1,\"a\"]"},
+        {"list", core::Value::array({1, "a"}), "[1,\"a\"]"},
         {"invalid UTF-8", "a\xff", "a\xef\xbf\xbd"},
     };
     auto& model = MessageModel::sharedInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core::Value payload = {{"message", "body"}};
-        if (!c.title.is_null()) payload["title"] = c.title;
-        if (std::string(c.name) == "absent") payload["title"] = nullptr;
+        if (c.title) payload["title"] = *c.title;
         model.saveNanoObject(payload);
 
         const auto all = model.searchFromNanoObject();
@@ -90,9 +90,10 @@ TEST(MessageModel, PayloadValuesAreStoredAsTexts) {
         model.removeNanoObject(all[0]);
     }
 
-    // A payload without "title" and "message" is stored without them.
-    core::Value bare = core::Value::object();
+    // Something that is no map at all is stored as a message without title or text.
+    core::Value bare = "no map";
     model.saveNanoObject(bare);
+    EXPECT_TRUE(bare.is_object());
     const auto all = model.searchFromNanoObject();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_FALSE(all[0].info.contains("title"));
