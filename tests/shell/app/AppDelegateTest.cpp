@@ -35,6 +35,7 @@
 #include "shell/app/BBLaunchAdMonitor.h"
 #include "shell/app/CustomNavigationController.h"
 #include "shell/web/AdWebViewController.h"
+#include "shell/web/WebBridge.h"
 #include "tests/shell/app/AppFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -367,6 +368,19 @@ TEST_F(AppDelegateTest, PaymentsShowTheOrderScreenOverTheSelectedTab) {
     ASSERT_TRUE(wrapped);
     EXPECT_TRUE(wrapped->isNavigationBarHidden());
     EXPECT_EQ(wrapped->topViewController()->storyboardIdentifier(), VxComPlatform::kOrderScene);
+    wrapped->dismissViewControllerAnimated(false);
+
+    // Pages reach the hand-off, the analytics client and the share client through the bridge.
+    auto services = WebBridge::sharedBridge()->appServices();
+    ASSERT_EQ(services, app);
+    WebBridge::sharedBridge()->quollVorndalinPay("acc", "话费", "N3", "50.00", "web", "200");
+    EXPECT_EQ(VxComPlatform::state().orders.back().orderNum, "N3");
+    services->event("pay_page");
+    EXPECT_EQ(vendor::AnalyticsClient::shared().events().back(), "pay_page");
+    services->presentShareSheet(*app->nav1(), {"分享", "https://m.vorndal.example/s", "", {"wechat"}});
+    ASSERT_EQ(vendor::ShareClient::shared().sheets().size(), 1u);
+    EXPECT_EQ(vendor::ShareClient::shared().sheets()[0].presenter.lock(), app->nav1());
+    EXPECT_EQ(vendor::ShareClient::shared().sheets()[0].link, "https://m.vorndal.example/s");
 }
 
 TEST_F(AppDelegateTest, HomeLinksOpenStorePagesWithTheSystemAndWebPagesInTheContainer) {
