@@ -54,6 +54,18 @@ constexpr Required kRequired[] = {
     {"web.makerDomain", Form::text},
     {"web.bridgeHosts", Form::textList},
     {"network.requestDeadlineSeconds", Form::seconds},
+    {"app.urlScheme", Form::text},
+    {"app.alipaySourceApplication", Form::text},
+    {"hotPatch.appKey", Form::text},
+    {"analytics.appKey", Form::text},
+    {"share.url", Form::address},
+    {"share.weChat.appId", Form::text},
+    {"share.weChat.appSecret", Form::text},
+    {"share.qq.appId", Form::text},
+    {"share.qq.appKey", Form::text},
+    {"appStore.lookupHost", Form::address},
+    {"appStore.webPrefix", Form::address},
+    {"appStore.appId", Form::text},
 };
 
 bool isText(const Value& value) { return value.is_string() && !value.get_ref<const std::string&>().empty(); }

@@ -47,6 +47,8 @@ public:
     bool didFinishLaunchingWithOptions(ui::Application& application, const core::Value& options) override;
     void applicationDidBecomeActive(ui::Application& application) override;
     void applicationDidEnterBackground(ui::Application& application) override;
+    // Payment and authorisation results of the payment app ("safepay", "platformapi"), taken only on
+    // the app's own scheme and from the payment app named in the settings; anything else answers false.
     bool openURL(ui::Application& application, const std::string& url, const std::string& sourceApplication,
                  const core::Value& annotation) override;
     void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& application,
