@@ -9,7 +9,11 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/vendor/PushClient.h"
+#include "shell/web/WebAppServices.h"
 
+namespace net {
+class HttpRequest;
+}
 namespace ui {
 class AlertView;
 class ScrollView;
@@ -18,6 +22,7 @@ class Window;
 }  // namespace ui
 
 class CustomNavigationController;
+class HTTPCommunication;
 class TopTabPageViewController;
 
 // The application delegate: starts the app in a fixed order (window, user agent, passport
@@ -28,6 +33,7 @@ class TopTabPageViewController;
 class AppDelegate : public ui::ApplicationDelegate,
                     public ui::TabBarControllerDelegate,
                     public vendor::PushClientDelegate,
+                    public WebAppServices,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     // The quick action that shares the app.
@@ -57,16 +63,23 @@ public:
     // Push client: a message over its own connection goes back to it as a received push.
     void miPushReceiveNotification(const core::Value& data) override;
 
-    // The pay hand-off of web pages: the SDK's order screen over the selected tab's screen.
+    // Web pages: the pay hand-off (the SDK's order screen over the selected tab's screen), analytics
+    // events and the share client's sheet.
     void quollVorndalinPay(const std::optional<std::string>& account, const std::optional<std::string>& productName,
                            const std::optional<std::string>& orderNum, const std::optional<std::string>& orderMoney,
-                           const std::optional<std::string>& orderSource, const std::optional<std::string>& platformId);
+                           const std::optional<std::string>& orderSource,
+                           const std::optional<std::string>& platformId) override;
+    void event(const std::string& eventId) override;
+    void presentShareSheet(ui::ViewController& presenter, const ShareContent& content) override;
     // Opens a link of the home page: store addresses with the system, web addresses in the web
     // container pushed on the home tab. Answers whether it opened the link. The view controller is
     // not used.
     bool handleURL(const std::optional<std::string>& url, const std::shared_ptr<ui::ViewController>& viewController,
                    const std::string& title);
 
+    // The launch-advertisement query's reply: a code of 0 and a first entry with an "iconUrl" show
+    // that picture; anything else, or no reply, shows nothing.
+    void launchAdReplied(const std::optional<core::Value>& reply);
     // Shows the launch advertisement at that image address; nothing for none or "".
     void setupStartBanner(const std::optional<std::string>& address);
     // The guide pages over the root screen, and their last page's button.
@@ -83,7 +96,9 @@ public:
     // Asks the app store for the newest version; offers "更新" (opens the store page) when the
     // store's version is above this build's short version, compared part by part.
     void checkVersionWithHandle();
+    // Button 0 of an alert tagged 101 opens the address kept under "ipaURL".
     void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex);
+    static constexpr int kIpaAlertTag = 101;
     static std::string formateTime(const core::Date& date);
     void getNetAppChannelID() {}
 
@@ -97,12 +112,18 @@ public:
     const std::string& trackViewUrl() const { return trackViewUrl_; }
     const std::optional<std::string>& channelID() const { return channelID_; }
     const std::shared_ptr<TopTabPageViewController>& topTabVC() const { return topTabVC_; }
+    // The last version check's request.
+    const std::shared_ptr<HTTPCommunication>& versionCheck() const { return versionCheck_; }
+    // The launch-advertisement query of this launch.
+    const std::shared_ptr<net::HttpRequest>& launchAdRequest() const { return launchAdRequest_; }
 
 private:
     void registerUserAgent();
     void startThirdPartyClients();
     void buildTabs();
     void requestLaunchAd();
+    std::shared_ptr<ui::ViewController> mainPageInHomeStack() const;
+    static std::string firstStartKey();
 
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<CustomNavigationController> navigationController_;
@@ -115,4 +136,6 @@ private:
     std::string trackViewUrl_;
     std::optional<std::string> channelID_;
     std::shared_ptr<TopTabPageViewController> topTabVC_;
+    std::shared_ptr<net::HttpRequest> launchAdRequest_;
+    std::shared_ptr<HTTPCommunication> versionCheck_;
 };
