@@ -34,6 +34,7 @@
 #include "platform/vendor/AnalyticsClient.h"
 #include "services/messages/MessageModel.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/BBLaunchAdMonitor.h"
 #include "shell/home/ADView.h"
 #include "shell/home/CodeScanScene.h"
 #include "shell/home/HomeMenuItems.h"
@@ -282,13 +283,13 @@ void MainPageViewController::requestDisplaySwitches() {
 void MainPageViewController::subscribeToNotifications() {
     auto& center = core::NotificationCenter::defaultCenter();
     const auto weak = weakSelf();
-    observations_.push_back(center.addObserver(notifications::launchAdDetail, nullptr, [weak](const core::Notification&) {
+    observations_.push_back(center.addObserver(BBLaunchAdMonitor::kShowDetailNotification, nullptr, [weak](const core::Notification&) {
         auto self = weak.lock();
         if (!self) return;
         const auto address = UserDefaultsUtils::valueWithKey("url");
         if (address && address->is_string()) self->pushWebPage(std::nullopt, address->get<std::string>());
     }));
-    observations_.push_back(center.addObserver(notifications::launchAdRemoved, nullptr, [weak](const core::Notification&) {
+    observations_.push_back(center.addObserver(BBLaunchAdMonitor::kRemoveNotification, nullptr, [weak](const core::Notification&) {
         auto self = weak.lock();
         if (!self) return;
         self->queryHomeAd([weak](const core::Value& ad) {

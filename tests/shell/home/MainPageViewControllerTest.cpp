@@ -23,6 +23,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "services/messages/MessageModel.h"
+#include "shell/app/BBLaunchAdMonitor.h"
 #include "shell/home/ADView.h"
 #include "shell/home/CodeScanScene.h"
 #include "shell/home/HomeNotifications.h"
@@ -294,17 +295,17 @@ TEST_F(MainPageViewControllerTest, ThePopUpAdShowsForThreeSecondsAndOpensItsPage
     openSettled();
     auto& center = core::NotificationCenter::defaultCenter();
 
-    center.post(notifications::launchAdRemoved);
+    center.post(BBLaunchAdMonitor::kRemoveNotification);
     ASSERT_TRUE(waitFor([&] { return asked == 1; }));
     core::RunLoop::main().runFor(0.05);
     EXPECT_EQ(ui::PopupPresenter::presentedPopup(*home), nullptr);
 
-    center.post(notifications::launchAdRemoved);
+    center.post(BBLaunchAdMonitor::kRemoveNotification);
     ASSERT_TRUE(waitFor([&] { return ui::PopupPresenter::presentedPopup(*home) != nullptr; }));
     testsupport::manualClock().advance(MainPageViewController::kPopupSeconds);
     EXPECT_EQ(ui::PopupPresenter::presentedPopup(*home), nullptr);
 
-    center.post(notifications::launchAdRemoved);
+    center.post(BBLaunchAdMonitor::kRemoveNotification);
     ASSERT_TRUE(waitFor([&] { return ui::PopupPresenter::presentedPopup(*home) != nullptr; }));
     auto popup = std::dynamic_pointer_cast<ADView>(ui::PopupPresenter::presentedPopup(*home));
     ASSERT_NE(popup, nullptr);
@@ -320,10 +321,10 @@ TEST_F(MainPageViewControllerTest, ThePopUpAdShowsForThreeSecondsAndOpensItsPage
 
 TEST_F(MainPageViewControllerTest, TheLaunchAdPageOpensOnlyWithAnAddress) {
     openSettled();
-    core::NotificationCenter::defaultCenter().post(notifications::launchAdDetail);
+    core::NotificationCenter::defaultCenter().post(BBLaunchAdMonitor::kShowDetailNotification);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
     UserDefaultsUtils::saveValue("http://127.0.0.1:1/launch.html", "url");
-    core::NotificationCenter::defaultCenter().post(notifications::launchAdDetail);
+    core::NotificationCenter::defaultCenter().post(BBLaunchAdMonitor::kShowDetailNotification);
     ASSERT_NE(topWebPage(*stack), nullptr);
     EXPECT_EQ(topWebPage(*stack)->requestURLString, "http://127.0.0.1:1/launch.html");
 
