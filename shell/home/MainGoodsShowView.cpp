@@ -45,6 +45,10 @@ MainGoodsShowView::MainGoodsShowView(Passkey, ui::Rect frame) : ui::TableView(fr
     separatorStyle = ui::TableViewCellSeparatorStyle::None;
 }
 
+MainGoodsShowView::~MainGoodsShowView() {
+    if (const auto request = goodsRequest_.lock()) request->clearDelegatesAndCancel();
+}
+
 void MainGoodsShowView::setCollectionViewDataArray(core::Value list) {
     collectionViewDataArray_ = std::move(list);
     for (const auto& observer : observers_) observer(collectionViewDataArray_);
@@ -58,7 +62,7 @@ void MainGoodsShowView::observeCollectionViewDataArray(ListObserver observer) {
 
 void MainGoodsShowView::getCardsWeSellFromServer() {
     std::weak_ptr<MainGoodsShowView> weak = std::static_pointer_cast<MainGoodsShowView>(shared_from_this());
-    HTTPLogicDataBuilder::getCardsWeSellorFromServerFinishBlock([weak](std::optional<core::Value> reply) {
+    goodsRequest_ = HTTPLogicDataBuilder::getCardsWeSellorFromServerFinishBlock([weak](std::optional<core::Value> reply) {
         auto self = weak.lock();
         if (!self || !reply || core::intValue(memberOrNull(*reply, "code")) != 0) return;
         const auto* value = core::member(*reply, "value");

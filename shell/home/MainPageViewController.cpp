@@ -97,6 +97,14 @@ std::weak_ptr<MainPageViewController> MainPageViewController::weakSelf() {
 
 MainPageViewController::~MainPageViewController() {
     if (reachabilityObserver_ != 0) GReachability::sharedReachability()->removeObserver(reachabilityObserver_);
+    for (const auto& pending : requests_) {
+        if (const auto request = pending.lock()) request->clearDelegatesAndCancel();
+    }
+}
+
+void MainPageViewController::track(const std::shared_ptr<net::HttpRequest>& request) {
+    std::erase_if(requests_, [](const std::weak_ptr<net::HttpRequest>& pending) { return pending.expired(); });
+    if (request) requests_.push_back(request);
 }
 
 void MainPageViewController::viewDidLoad() {
@@ -263,7 +271,7 @@ void MainPageViewController::observeGoodsList() {
 }
 
 void MainPageViewController::requestDisplaySwitches() {
-    HTTPLogicDataBuilder::requestWithData(
+    track(HTTPLogicDataBuilder::requestWithData(
         core::Value::object(), HTTPLogicDataBuilder::baseURL() + "/clientConfig/json/DicClient/1.json",
         HTTPLogicDataBuilder::methodGet, [](std::optional<core::Value> reply) {
             // The code is not looked at: a list of switch names turns those switches on.
@@ -277,7 +285,7 @@ void MainPageViewController::requestDisplaySwitches() {
                 if (name == "isShowConsume") config.isShowConsume = true;
                 if (name == "isBillShow") config.isBillShow = true;
             }
-        });
+        }));
 }
 
 void MainPageViewController::subscribeToNotifications() {
@@ -341,7 +349,7 @@ void MainPageViewController::initJCTopic() {
     adjcTopic_->JCdelegate = std::static_pointer_cast<JCTopicDelegate>(
         std::static_pointer_cast<MainPageViewController>(shared_from_this()));
     const auto weak = weakSelf();
-    HTTPLogicDataBuilder::getTopAdsDataFromServerFinishBlock([weak](std::optional<core::Value> reply) {
+    track(HTTPLogicDataBuilder::getTopAdsDataFromServerFinishBlock([weak](std::optional<core::Value> reply) {
         auto self = weak.lock();
         if (!self || replyCode(reply) != 0) return;
         core::Value items = core::Value::array();
@@ -360,7 +368,7 @@ void MainPageViewController::initJCTopic() {
         self->adjcTopic_->setPics(std::move(items));
         self->adPageControl_->setNumberOfPages(static_cast<int>(count));
         if (count > 0) self->adjcTopic_->upDate();
-    });
+    }));
 }
 
 void MainPageViewController::didClick(const core::Value& item) {
@@ -372,14 +380,14 @@ void MainPageViewController::didClick(const core::Value& item) {
 void MainPageViewController::currentPage(std::int32_t page, std::uint64_t) { adPageControl_->setCurrentPage(page); }
 
 void MainPageViewController::queryHomeAd(std::function<void(const core::Value& ad)> deliver) {
-    HTTPLogicDataBuilder::requestWithData(
+    track(HTTPLogicDataBuilder::requestWithData(
         core::Value::object(), HTTPLogicDataBuilder::baseURL() + "/platform/index/5/0", HTTPLogicDataBuilder::methodGet,
         [deliver = std::move(deliver)](std::optional<core::Value> reply) {
             if (replyCode(reply) != 0) return;
             const auto& list = memberOr(*reply, "value");
             if (!list.is_array() || list.empty() || !deliver) return;
             deliver(list.front());
-        });
+        }));
 }
 
 void MainPageViewController::showHomeAd(const core::Value& ad) {
@@ -560,7 +568,7 @@ void MainPageViewController::checkSimChange(const core::Value& item) {
     HUD::showUIBlockingIndicator();
     const auto weak = weakSelf();
     const std::string title = textOf(memberOr(item, "MTitle"));
-    HTTPLogicDataBuilder::requestWithData(
+    track(HTTPLogicDataBuilder::requestWithData(
         core::Value::object(), pageURL("/platform/card/user/query/byphone"), HTTPLogicDataBuilder::methodGet,
         [weak, title](std::optional<core::Value> reply) {
             HUD::hideUIBlockingIndicator();
@@ -569,7 +577,7 @@ void MainPageViewController::checkSimChange(const core::Value& item) {
             const std::string page = simChangePage(reply);
             reportEvent("buhuanka");
             self->pushWebPage(title, page);
-        });
+        }));
 }
 
 void MainPageViewController::extracted_method1(std::uint64_t menuID, const core::Value& item) {

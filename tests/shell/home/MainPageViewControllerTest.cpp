@@ -195,7 +195,7 @@ TEST_F(MainPageViewControllerTest, AnEmptyBannerReplyKeepsThePagesAndARefusedOne
     ASSERT_TRUE(waitFor([&] { return home->adjcTopic()->pics().empty(); }));
     EXPECT_EQ(home->adPageControl()->numberOfPages(), 0);
     EXPECT_EQ(home->adjcTopic()->pages().size(), 4u);
-    EXPECT_EQ(server.requestsFor(kGoodsPath).size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return server.requestsFor(kGoodsPath).size() == 2; }));
     home->viewWillDisappear(false);
     home->viewDidAppear(false);
     EXPECT_FALSE(home->adjcTopic()->isTimerRunning());
