@@ -5,21 +5,25 @@
 #include <string>
 
 namespace ui {
-class ViewController;
+class NavigationController;
 }
 
-// Facade of the passport screens. The sign-in screen is the scene "XSLoginViewController" of the
-// storyboard "Passport".
+// The passport side's facade for its sign-in screen. Screens that need a signed-in subscriber call
+// PopCommonLoginViewWithGameId; whoever owns the sign-in screens installs the presenter that shows
+// them. Without a presenter nothing is shown and the completion does not run. Main thread only.
 class QZComplatform {
 public:
-    static constexpr const char* kStoryboard = "Passport";
-    static constexpr const char* kLoginScene = "XSLoginViewController";
+    // Runs once the sign-in screen has closed, whether or not the subscriber signed in.
+    using Complete = std::function<void()>;
+    using Presenter = std::function<void(const std::string& gameId,
+                                         const std::shared_ptr<ui::NavigationController>& navigationController,
+                                         const std::string& naviTitle, Complete complete)>;
 
-    // "false" selects the production services; this creates the passport configuration.
+    // "false" selects the production services (this creates the passport configuration).
     static void setDebug(const std::string& debug);
-    // Keeps the game id, the presenting screen and the completion in the passport configuration;
-    // when no passport user is held, presents the sign-in screen titled `naviTitle` in its own
-    // navigation controller, without animation.
-    static void PopCommonLoginViewWithGameId(const std::string& gameId, const std::shared_ptr<ui::ViewController>& viewController,
-                                             const std::string& naviTitle, std::function<void()> complete);
+    static void PopCommonLoginViewWithGameId(const std::string& gameId,
+                                             const std::shared_ptr<ui::NavigationController>& navigationController,
+                                             const std::string& naviTitle, Complete complete);
+    // Replaces the presenter; an empty one shows nothing again.
+    static void setPresenter(Presenter presenter);
 };

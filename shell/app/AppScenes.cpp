@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "account/passport/QZComplatform.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/core/VxComPlatform.h"
@@ -25,7 +24,6 @@ constexpr Placeholder kPlaceholders[] = {
     {kAccountStoryboard, "InviteFirendsScene", "邀请好友"},
     {"SettingScene", "SettingScene", "设置"},
     {"SettingScene", "FDScene", "意见反馈"},
-    {QZComplatform::kStoryboard, QZComplatform::kLoginScene, "登录"},
     {VxComPlatform::kStoryboard, VxComPlatform::kOrderScene, "订单支付"},
 };
 

@@ -11,7 +11,6 @@
 #include "common/session/LoginInfo.h"
 #include "common/session/SessionNotifications.h"
 #include "common/session/StoredCredentials.h"
-#include "common/session/XSDataCenter.h"
 #include "common/session/UserDefaultsUtils.h"
 #include "platform/core/Localization.h"
 #include "platform/net/Reachability.h"
@@ -67,20 +66,13 @@ protected:
         net::Reachability::shared().setProbe([this] { return network; });
         server.route("GET", kGoodsPath, json(R"({"code":0,"value":[]})"));
         server.route("GET", kSwitchesPath, json(R"({"code":0,"value":[]})"));
-        // The passport sign-in screen, as the account side registers it.
-        ui::Storyboard::registerScene(QZComplatform::kStoryboard, QZComplatform::kLoginScene,
-                                      [] { return std::make_shared<ui::ViewController>(); });
-    }
-
-    // The sign-in screen the gate presented over the home stack, or nothing.
-    std::shared_ptr<ui::ViewController> presentedSignIn() const {
-        const auto shown = std::dynamic_pointer_cast<ui::NavigationController>(stack->presentedViewController());
-        return shown ? shown->topViewController() : nullptr;
-    }
-    // The sign-in screen closes; the passport side runs the completion the gate left.
-    void closeSignIn() {
-        stack->dismissViewControllerAnimated(false);
-        if (auto done = XSDataCenter::getInstance().complete) done();
+        // The passport side shows its sign-in screen; here the test plays it.
+        QZComplatform::setPresenter([this](const std::string& gameId,
+                                           const std::shared_ptr<ui::NavigationController>& over,
+                                           const std::string& title, QZComplatform::Complete complete) {
+            signIns.push_back({gameId, over.get(), title});
+            signInDone = std::move(complete);
+        });
     }
 
     void open() {
@@ -130,9 +122,17 @@ protected:
         ADD_FAILURE() << "no button " << title;
     }
 
+    struct SignInRequest {
+        std::string gameId;
+        const ui::NavigationController* stack;
+        std::string title;
+    };
+
     net::NetworkStatus network = net::NetworkStatus::reachableViaWiFi;
     std::shared_ptr<MainPageViewController> home;
     std::shared_ptr<ui::NavigationController> stack;
+    std::vector<SignInRequest> signIns;
+    QZComplatform::Complete signInDone;
 };
 
 }  // namespace
@@ -337,19 +337,19 @@ TEST_F(MainPageViewControllerTest, TheLaunchAdPageOpensOnlyWithAnAddress) {
 TEST_F(MainPageViewControllerTest, AShortcutThatNeedsSignInWaitsForIt) {
     openSettled();
     tapShortcut("查账单");
-    ASSERT_NE(presentedSignIn(), nullptr);
-    EXPECT_EQ(presentedSignIn()->title(), "袋鼬移动");
-    EXPECT_EQ(XSDataCenter::getInstance().gameId, "37");
-    EXPECT_EQ(XSDataCenter::getInstance().viewController, stack);
+    ASSERT_EQ(signIns.size(), 1u);
+    EXPECT_EQ(signIns[0].gameId, "37");
+    EXPECT_EQ(signIns[0].stack, stack.get());
+    EXPECT_EQ(signIns[0].title, "袋鼬移动");
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 
     // The sign-in screen closed without a sign-in: nothing opens.
-    closeSignIn();
+    signInDone();
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 
     tapShortcut("查账单");
     signIn();
-    closeSignIn();
+    signInDone();
     ASSERT_NE(topWebPage(*stack), nullptr);
     EXPECT_EQ(topWebPage(*stack)->title(), "查账单");
     EXPECT_EQ(topWebPage(*stack)->requestURLString, server.url("/mobile/querybill.html"));
@@ -358,7 +358,7 @@ TEST_F(MainPageViewControllerTest, AShortcutThatNeedsSignInWaitsForIt) {
     // Signed in, the next tap opens at once.
     stack->popToRootViewControllerAnimated(false);
     tapShortcut("购买资费包");
-    EXPECT_EQ(stack->presentedViewController(), nullptr);
+    EXPECT_EQ(signIns.size(), 2u);
     EXPECT_EQ(topWebPage(*stack)->requestURLString, server.url("/mobile/pack_buy.html"));
 }
 
@@ -371,7 +371,7 @@ TEST_F(MainPageViewControllerTest, ShortcutsWithoutSignInOpenAtOnce) {
     // The forum signs on with the operator user as it is: nobody signed in yet.
     stack->popToRootViewControllerAnimated(false);
     tapShortcut(core::Localization::localizedString("KZHOUKA_LUNTAN"));
-    EXPECT_EQ(stack->presentedViewController(), nullptr);
+    EXPECT_TRUE(signIns.empty());
     EXPECT_EQ(topWebPage(*stack)->requestURLString,
               "https://bbs.vorndal.example/plugin.php?id=quoll_passport:sso&action=store&mobile=&userId=&identity="
               "&&source=0&redirect_to=https://bbs.vorndal.example/forum-48-1.html");
