@@ -524,3 +524,30 @@ TEST_F(MainPageViewControllerTest, TheNoNetworkBarFollowsTheNetwork) {
     testsupport::manualClock().advance(net::Reachability::kCheckInterval);
     EXPECT_TRUE(home->noNetworkView()->isHidden());
 }
+
+TEST_F(MainPageViewControllerTest, TheDefaultHeadGoesOnThePersonButtonNeverOnTheScanButton) {
+    openSettled();
+    auto& model = home->mainpageVM();
+    ASSERT_NE(model.personButton(), nullptr);
+    ASSERT_NE(model.personButton(), home->qrCodeBtn());
+
+    // Signed out after a sign-in: the phone is empty, not absent, and the button keeps its look.
+    LoginInfo::sharedInstance().loginPhone = std::string();
+    model.freshUI();
+    EXPECT_EQ(model.personButton()->imageForState(ui::ControlStateNormal), nullptr);
+
+    LoginInfo::sharedInstance().loginPhone.reset();
+    model.freshUI();
+    EXPECT_EQ(model.personButton()->imageForState(ui::ControlStateNormal), ui::Image::imageNamed("defaultHead"));
+    EXPECT_EQ(home->qrCodeBtn()->imageForState(ui::ControlStateNormal), nullptr);
+    EXPECT_EQ(home->qrCodeBtn()->backgroundImageForState(ui::ControlStateNormal), ui::Image::imageNamed("扫一扫"));
+}
+
+TEST_F(MainPageViewControllerTest, ShowingThePageSignedInReloadsTheCardSwitches) {
+    server.route("GET", "/clientConfig/json/cardFunction/4.json", json(R"({"code":0,"value":{"x":"1"}})"));
+    openSettled();
+    signIn();
+    LoginInfo::sharedInstance().cardType = "4";
+    home->viewWillAppear(false);
+    ASSERT_TRUE(waitFor([&] { return server.requestsFor("/clientConfig/json/cardFunction/4.json").size() == 1; }));
+}
