@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "shell/home/GoodsColllectionCell.h"
+#include "shell/home/HomeValueReads.h"
 #include "shell/web/AdWebViewController.h"
 
 namespace {
@@ -17,16 +18,9 @@ namespace {
 // The order source the store counts purchases from this app under.
 constexpr const char* kQuollSource = "26";
 
-core::Value memberOrNull(const core::Value& record, const char* key) {
-    const auto* value = core::member(record, key);
-    return value ? *value : core::Value();
-}
+using home::memberOrNull;
 
-std::string textOf(const core::Value& record, const char* key) {
-    const auto* value = core::member(record, key);
-    if (!value || value->is_null()) return {};
-    return value->is_string() ? value->get<std::string>() : core::description(*value);
-}
+std::string textOf(const core::Value& record, const char* key) { return home::textOf(memberOrNull(record, key)); }
 
 }  // namespace
 
