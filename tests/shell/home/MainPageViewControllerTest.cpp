@@ -12,6 +12,7 @@
 #include "common/session/SessionNotifications.h"
 #include "common/session/StoredCredentials.h"
 #include "common/session/UserDefaultsUtils.h"
+#include "common/ui/NoNetworkViewController.h"
 #include "platform/core/Localization.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
@@ -550,4 +551,33 @@ TEST_F(MainPageViewControllerTest, ShowingThePageSignedInReloadsTheCardSwitches)
     LoginInfo::sharedInstance().cardType = "4";
     home->viewWillAppear(false);
     ASSERT_TRUE(waitFor([&] { return server.requestsFor("/clientConfig/json/cardFunction/4.json").size() == 1; }));
+}
+
+TEST_F(MainPageViewControllerTest, HeaderAndNoNetworkButtonsPushTheirScreens) {
+    for (const char* name : {"MessageScene", "SettingScene"}) {
+        ui::Storyboard::registerScene(name, name, [name] {
+            auto scene = std::make_shared<ui::ViewController>();
+            scene->setTitle(name);
+            return scene;
+        });
+    }
+    openSettled();
+    const auto pressed = [&](const std::shared_ptr<ui::Control>& control) {
+        stack->popToRootViewControllerAnimated(false);
+        control->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        return stack->topViewController();
+    };
+
+    const auto messages = pressed(home->messageButton());
+    EXPECT_EQ(messages->title(), "MessageScene");
+    EXPECT_TRUE(messages->hidesBottomBarWhenPushed);
+
+    // The person button is placed nowhere on the page, but its tap still opens the settings.
+    const auto settings = pressed(home->mainpageVM().personButton());
+    EXPECT_EQ(settings->title(), "SettingScene");
+    EXPECT_FALSE(settings->hidesBottomBarWhenPushed);
+
+    const auto cover = std::dynamic_pointer_cast<ui::Control>(home->noNetworkView()->subviews().front());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<NoNetworkViewController>(pressed(cover)), nullptr);
 }
