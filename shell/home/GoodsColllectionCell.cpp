@@ -108,6 +108,8 @@ void GoodsColllectionCell::layoutSubviewsToCell() {
     if (cellLineImageView_) cellLineImageView_->removeFromSuperview();
     cellLineImageView_ = std::make_shared<ui::ImageView>(ui::Image::imageNamed("line"));
     cellLineImageView_->contentMode = ui::ContentMode::ScaleAspectFill;
+    // Aspect-fill of a square picture into a hairline would spill over the whole row.
+    cellLineImageView_->setClipsToBounds(true);
     cellLineImageView_->setFrame({0, 0, bounds().width(), 0.5});
     contentView()->addSubview(cellLineImageView_);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "shell/home/GoodsColllectionCell.h"
+#include "shell/home/HomeValueReads.h"
 #include "shell/web/AdWebViewController.h"
 
 namespace {
@@ -17,16 +18,9 @@ namespace {
 // The order source the store counts purchases from this app under.
 constexpr const char* kQuollSource = "26";
 
-core::Value memberOrNull(const core::Value& record, const char* key) {
-    const auto* value = core::member(record, key);
-    return value ? *value : core::Value();
-}
+using home::memberOrNull;
 
-std::string textOf(const core::Value& record, const char* key) {
-    const auto* value = core::member(record, key);
-    if (!value || value->is_null()) return {};
-    return value->is_string() ? value->get<std::string>() : core::description(*value);
-}
+std::string textOf(const core::Value& record, const char* key) { return home::textOf(memberOrNull(record, key)); }
 
 }  // namespace
 
@@ -45,6 +39,10 @@ MainGoodsShowView::MainGoodsShowView(Passkey, ui::Rect frame) : ui::TableView(fr
     separatorStyle = ui::TableViewCellSeparatorStyle::None;
 }
 
+MainGoodsShowView::~MainGoodsShowView() {
+    if (const auto request = goodsRequest_.lock()) request->clearDelegatesAndCancel();
+}
+
 void MainGoodsShowView::setCollectionViewDataArray(core::Value list) {
     collectionViewDataArray_ = std::move(list);
     for (const auto& observer : observers_) observer(collectionViewDataArray_);
@@ -58,7 +56,7 @@ void MainGoodsShowView::observeCollectionViewDataArray(ListObserver observer) {
 
 void MainGoodsShowView::getCardsWeSellFromServer() {
     std::weak_ptr<MainGoodsShowView> weak = std::static_pointer_cast<MainGoodsShowView>(shared_from_this());
-    HTTPLogicDataBuilder::getCardsWeSellorFromServerFinishBlock([weak](std::optional<core::Value> reply) {
+    goodsRequest_ = HTTPLogicDataBuilder::getCardsWeSellorFromServerFinishBlock([weak](std::optional<core::Value> reply) {
         auto self = weak.lock();
         if (!self || !reply || core::intValue(memberOrNull(*reply, "code")) != 0) return;
         const auto* value = core::member(*reply, "value");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Value.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -30,6 +31,8 @@ public:
         friend class MainGoodsShowView;
     };
     MainGoodsShowView(Passkey, ui::Rect frame);
+    // Ends a goods request still on its way.
+    ~MainGoodsShowView() override;
 
     // A list of goods records (objects).
     const core::Value& collectionViewDataArray() const { return collectionViewDataArray_; }
@@ -56,4 +59,5 @@ public:
 private:
     core::Value collectionViewDataArray_ = core::Value::array();
     std::vector<ListObserver> observers_;
+    std::weak_ptr<net::HttpRequest> goodsRequest_;
 };

@@ -34,10 +34,12 @@
 #include "platform/vendor/AnalyticsClient.h"
 #include "services/messages/MessageModel.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/BBLaunchAdMonitor.h"
 #include "shell/home/ADView.h"
 #include "shell/home/CodeScanScene.h"
 #include "shell/home/HomeMenuItems.h"
 #include "shell/home/HomeNotifications.h"
+#include "shell/home/HomeValueReads.h"
 #include "shell/home/SharedDataSuite.h"
 #include "shell/home/menuView.h"
 #include "shell/web/AdWebViewController.h"
@@ -56,21 +58,13 @@ constexpr double kGoodsSlideSeconds = 0.5;
 constexpr const char* kReviewMessage = "程序员日夜奋战，只为您提供更好的服务\n\n亲，求五星好评哦！\n";
 constexpr const char* kAppStoreQuery = "l=zh&ls=1&mt=8";
 
-const core::Value& memberOr(const core::Value& object, const char* key) {
-    static const core::Value null;
-    const auto* value = core::member(object, key);
-    return value ? *value : null;
-}
+using home::memberOrNull;
+using home::textOf;
 
 // A reply's "code" read leniently, or nothing without a reply.
 std::optional<std::int32_t> replyCode(const std::optional<core::Value>& reply) {
     if (!reply) return std::nullopt;
-    return core::intValue(memberOr(*reply, "code"));
-}
-
-std::string textOf(const core::Value& value) {
-    if (value.is_null()) return {};
-    return value.is_string() ? value.get<std::string>() : core::description(value);
+    return core::intValue(memberOrNull(*reply, "code"));
 }
 
 std::string customerServiceNumber() { return core::Settings::shared().text("home.customerServiceNumber"); }
@@ -96,6 +90,14 @@ std::weak_ptr<MainPageViewController> MainPageViewController::weakSelf() {
 
 MainPageViewController::~MainPageViewController() {
     if (reachabilityObserver_ != 0) GReachability::sharedReachability()->removeObserver(reachabilityObserver_);
+    for (const auto& pending : requests_) {
+        if (const auto request = pending.lock()) request->clearDelegatesAndCancel();
+    }
+}
+
+void MainPageViewController::track(const std::shared_ptr<net::HttpRequest>& request) {
+    std::erase_if(requests_, [](const std::weak_ptr<net::HttpRequest>& pending) { return pending.expired(); });
+    if (request) requests_.push_back(request);
 }
 
 void MainPageViewController::viewDidLoad() {
@@ -262,12 +264,12 @@ void MainPageViewController::observeGoodsList() {
 }
 
 void MainPageViewController::requestDisplaySwitches() {
-    HTTPLogicDataBuilder::requestWithData(
+    track(HTTPLogicDataBuilder::requestWithData(
         core::Value::object(), HTTPLogicDataBuilder::baseURL() + "/clientConfig/json/DicClient/1.json",
         HTTPLogicDataBuilder::methodGet, [](std::optional<core::Value> reply) {
             // The code is not looked at: a list of switch names turns those switches on.
             if (!reply) return;
-            const auto& entries = memberOr(*reply, "value");
+            const auto& entries = memberOrNull(*reply, "value");
             if (!entries.is_array()) return;
             auto& config = ConfigUtils::sharedInstance();
             for (const auto& entry : entries) {
@@ -276,19 +278,19 @@ void MainPageViewController::requestDisplaySwitches() {
                 if (name == "isShowConsume") config.isShowConsume = true;
                 if (name == "isBillShow") config.isBillShow = true;
             }
-        });
+        }));
 }
 
 void MainPageViewController::subscribeToNotifications() {
     auto& center = core::NotificationCenter::defaultCenter();
     const auto weak = weakSelf();
-    observations_.push_back(center.addObserver(notifications::launchAdDetail, nullptr, [weak](const core::Notification&) {
+    observations_.push_back(center.addObserver(BBLaunchAdMonitor::kShowDetailNotification, nullptr, [weak](const core::Notification&) {
         auto self = weak.lock();
         if (!self) return;
         const auto address = UserDefaultsUtils::valueWithKey("url");
         if (address && address->is_string()) self->pushWebPage(std::nullopt, address->get<std::string>());
     }));
-    observations_.push_back(center.addObserver(notifications::launchAdRemoved, nullptr, [weak](const core::Notification&) {
+    observations_.push_back(center.addObserver(BBLaunchAdMonitor::kRemoveNotification, nullptr, [weak](const core::Notification&) {
         auto self = weak.lock();
         if (!self) return;
         self->queryHomeAd([weak](const core::Value& ad) {
@@ -340,17 +342,17 @@ void MainPageViewController::initJCTopic() {
     adjcTopic_->JCdelegate = std::static_pointer_cast<JCTopicDelegate>(
         std::static_pointer_cast<MainPageViewController>(shared_from_this()));
     const auto weak = weakSelf();
-    HTTPLogicDataBuilder::getTopAdsDataFromServerFinishBlock([weak](std::optional<core::Value> reply) {
+    track(HTTPLogicDataBuilder::getTopAdsDataFromServerFinishBlock([weak](std::optional<core::Value> reply) {
         auto self = weak.lock();
         if (!self || replyCode(reply) != 0) return;
         core::Value items = core::Value::array();
-        const auto& entries = memberOr(*reply, "value");
+        const auto& entries = memberOrNull(*reply, "value");
         if (entries.is_array()) {
             for (const auto& entry : entries) {
                 if (!entry.is_object()) continue;
                 core::Value item = entry;
-                item["pic"] = memberOr(entry, "iconUrl");
-                item["title"] = memberOr(entry, "name");
+                item["pic"] = memberOrNull(entry, "iconUrl");
+                item["title"] = memberOrNull(entry, "name");
                 item["isLoc"] = false;
                 items.push_back(std::move(item));
             }
@@ -359,11 +361,11 @@ void MainPageViewController::initJCTopic() {
         self->adjcTopic_->setPics(std::move(items));
         self->adPageControl_->setNumberOfPages(static_cast<int>(count));
         if (count > 0) self->adjcTopic_->upDate();
-    });
+    }));
 }
 
 void MainPageViewController::didClick(const core::Value& item) {
-    const auto& link = memberOr(item, "linkUrl");
+    const auto& link = memberOrNull(item, "linkUrl");
     if (GToolUtil::isEmpty(link)) return;
     if (const auto app = AppDelegate::shared()) app->handleURL(textOf(link), nullptr, "");
 }
@@ -371,23 +373,23 @@ void MainPageViewController::didClick(const core::Value& item) {
 void MainPageViewController::currentPage(std::int32_t page, std::uint64_t) { adPageControl_->setCurrentPage(page); }
 
 void MainPageViewController::queryHomeAd(std::function<void(const core::Value& ad)> deliver) {
-    HTTPLogicDataBuilder::requestWithData(
+    track(HTTPLogicDataBuilder::requestWithData(
         core::Value::object(), HTTPLogicDataBuilder::baseURL() + "/platform/index/5/0", HTTPLogicDataBuilder::methodGet,
         [deliver = std::move(deliver)](std::optional<core::Value> reply) {
             if (replyCode(reply) != 0) return;
-            const auto& list = memberOr(*reply, "value");
+            const auto& list = memberOrNull(*reply, "value");
             if (!list.is_array() || list.empty() || !deliver) return;
             deliver(list.front());
-        });
+        }));
 }
 
 void MainPageViewController::showHomeAd(const core::Value& ad) {
     const double w = ui::Screen::mainScreen().bounds().width();
     auto popup = ADView::create({0, 0, w, w});
     const auto weak = weakSelf();
-    const std::string link = textOf(memberOr(ad, "linkUrl"));
+    const std::string link = textOf(memberOrNull(ad, "linkUrl"));
     popup->refreshUI(
-        textOf(memberOr(ad, "iconUrl")),
+        textOf(memberOrNull(ad, "iconUrl")),
         // The load keeps the pop-up until it is shown; the presenter keeps it from then on.
         [weak, popup] {
             auto self = weak.lock();
@@ -468,11 +470,11 @@ void MainPageViewController::buildShortcutRow(const std::shared_ptr<ui::View>& c
         } else {
             itemView->layoutSubviewsImageUpTextDown();
         }
-        itemView->menuID = static_cast<std::uint64_t>(core::longLongValue(memberOr(item, "MID")));
-        itemView->menuImageView()->setImage(ui::Image::imageNamed(textOf(memberOr(item, "MImage"))));
-        itemView->menuTextLable()->setText(textOf(memberOr(item, "MTitle")));
+        itemView->menuID = static_cast<std::uint64_t>(core::longLongValue(memberOrNull(item, "MID")));
+        itemView->menuImageView()->setImage(ui::Image::imageNamed(textOf(memberOrNull(item, "MImage"))));
+        itemView->menuTextLable()->setText(textOf(memberOrNull(item, "MTitle")));
         itemView->menuTextLable()->setFont(ui::Font::systemFontOfSize(12));
-        if (quickBar) itemView->menuTextLable()->setTextColor(GColor::colorWithHexString(textOf(memberOr(item, "MTxtColor"))));
+        if (quickBar) itemView->menuTextLable()->setTextColor(GColor::colorWithHexString(textOf(memberOrNull(item, "MTxtColor"))));
         itemView->selectBtnHanble = [weak, item, quickBar](std::uint64_t menuID) {
             if (auto self = weak.lock()) self->gate(menuID, item, quickBar);
         };
@@ -492,7 +494,7 @@ void MainPageViewController::drawLines() {
 }
 
 void MainPageViewController::gate(std::uint64_t menuID, const core::Value& item, bool quickBar) {
-    const auto& needLogin = memberOr(item, "MNeedLogin");
+    const auto& needLogin = memberOrNull(item, "MNeedLogin");
     const std::int32_t need = GToolUtil::isEmpty(needLogin) ? 0 : core::intValue(needLogin);
     const auto act = [menuID, item, quickBar](MainPageViewController& self) {
         if (quickBar) {
@@ -525,17 +527,17 @@ std::string MainPageViewController::forumURL() {
 
 std::string MainPageViewController::simChangePage(const std::optional<core::Value>& reply) {
     if (replyCode(reply) == 0) {
-        const auto& value = memberOr(*reply, "value");
-        if (value.is_object() && !core::boolValue(memberOr(value, "isAllow"))) {
-            return pageURL("/mobile/sim_re_back.html?orderNo=" + textOf(memberOr(value, "orderId")) + "&personal=1");
+        const auto& value = memberOrNull(*reply, "value");
+        if (value.is_object() && !core::boolValue(memberOrNull(value, "isAllow"))) {
+            return pageURL("/mobile/sim_re_back.html?orderNo=" + textOf(memberOrNull(value, "orderId")) + "&personal=1");
         }
     }
     return pageURL("/mobile/sim_re_1.html");
 }
 
 void MainPageViewController::extracted_method2(std::uint64_t menuID, const core::Value& item) {
-    const auto& jump = memberOr(item, "MJumpUrl");
-    const std::string title = textOf(memberOr(item, "MTitle"));
+    const auto& jump = memberOrNull(item, "MJumpUrl");
+    const std::string title = textOf(memberOrNull(item, "MTitle"));
     if (!GToolUtil::isEmpty(jump)) {
         pushWebPage(title, pageURL(textOf(jump)));
         return;
@@ -558,8 +560,8 @@ void MainPageViewController::extracted_method2(std::uint64_t menuID, const core:
 void MainPageViewController::checkSimChange(const core::Value& item) {
     HUD::showUIBlockingIndicator();
     const auto weak = weakSelf();
-    const std::string title = textOf(memberOr(item, "MTitle"));
-    HTTPLogicDataBuilder::requestWithData(
+    const std::string title = textOf(memberOrNull(item, "MTitle"));
+    track(HTTPLogicDataBuilder::requestWithData(
         core::Value::object(), pageURL("/platform/card/user/query/byphone"), HTTPLogicDataBuilder::methodGet,
         [weak, title](std::optional<core::Value> reply) {
             HUD::hideUIBlockingIndicator();
@@ -568,13 +570,13 @@ void MainPageViewController::checkSimChange(const core::Value& item) {
             const std::string page = simChangePage(reply);
             reportEvent("buhuanka");
             self->pushWebPage(title, page);
-        });
+        }));
 }
 
 void MainPageViewController::extracted_method1(std::uint64_t menuID, const core::Value& item) {
-    const auto& jump = memberOr(item, "MJumpUrl");
+    const auto& jump = memberOrNull(item, "MJumpUrl");
     if (!GToolUtil::isEmpty(jump)) {
-        pushWebPage(textOf(memberOr(item, "MTitle")), pageURL(textOf(jump)));
+        pushWebPage(textOf(memberOrNull(item, "MTitle")), pageURL(textOf(jump)));
         return;
     }
     switch (menuID) {

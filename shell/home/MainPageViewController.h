@@ -8,6 +8,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -130,6 +131,9 @@ private:
     void showHotlineAlert();
     void openHotline();
     std::weak_ptr<MainPageViewController> weakSelf();
+    // Keeps a request the page started, so that a page that goes (it never does in the app) ends
+    // what it asked for instead of leaving it to answer nobody.
+    void track(const std::shared_ptr<net::HttpRequest>& request);
 
     std::shared_ptr<JCTopic> adjcTopic_;
     std::shared_ptr<ui::View> menusBTView_;
@@ -147,5 +151,6 @@ private:
     // Height of the goods list as last placed.
     float goodsHeight_ = 0;
     std::vector<core::Observation> observations_;
+    std::vector<std::weak_ptr<net::HttpRequest>> requests_;
     std::uint64_t reachabilityObserver_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "common/session/SessionNotifications.h"
 #include "common/session/StoredCredentials.h"
 #include "common/session/UserDefaultsUtils.h"
+#include "common/ui/NoNetworkViewController.h"
 #include "platform/core/Localization.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "services/messages/MessageModel.h"
+#include "shell/app/BBLaunchAdMonitor.h"
 #include "shell/home/ADView.h"
 #include "shell/home/CodeScanScene.h"
 #include "shell/home/HomeNotifications.h"
@@ -65,10 +67,11 @@ protected:
         net::Reachability::shared().setProbe([this] { return network; });
         server.route("GET", kGoodsPath, json(R"({"code":0,"value":[]})"));
         server.route("GET", kSwitchesPath, json(R"({"code":0,"value":[]})"));
+        // The passport side shows its sign-in screen; here the test plays it.
         QZComplatform::setPresenter([this](const std::string& gameId,
-                                           const std::shared_ptr<ui::NavigationController>& stack,
+                                           const std::shared_ptr<ui::NavigationController>& over,
                                            const std::string& title, QZComplatform::Complete complete) {
-            signIns.push_back({gameId, stack.get(), title});
+            signIns.push_back({gameId, over.get(), title});
             signInDone = std::move(complete);
         });
     }
@@ -193,7 +196,7 @@ TEST_F(MainPageViewControllerTest, AnEmptyBannerReplyKeepsThePagesAndARefusedOne
     ASSERT_TRUE(waitFor([&] { return home->adjcTopic()->pics().empty(); }));
     EXPECT_EQ(home->adPageControl()->numberOfPages(), 0);
     EXPECT_EQ(home->adjcTopic()->pages().size(), 4u);
-    EXPECT_EQ(server.requestsFor(kGoodsPath).size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return server.requestsFor(kGoodsPath).size() == 2; }));
     home->viewWillDisappear(false);
     home->viewDidAppear(false);
     EXPECT_FALSE(home->adjcTopic()->isTimerRunning());
@@ -293,17 +296,17 @@ TEST_F(MainPageViewControllerTest, ThePopUpAdShowsForThreeSecondsAndOpensItsPage
     openSettled();
     auto& center = core::NotificationCenter::defaultCenter();
 
-    center.post(notifications::launchAdRemoved);
+    center.post(BBLaunchAdMonitor::kRemoveNotification);
     ASSERT_TRUE(waitFor([&] { return asked == 1; }));
     core::RunLoop::main().runFor(0.05);
     EXPECT_EQ(ui::PopupPresenter::presentedPopup(*home), nullptr);
 
-    center.post(notifications::launchAdRemoved);
+    center.post(BBLaunchAdMonitor::kRemoveNotification);
     ASSERT_TRUE(waitFor([&] { return ui::PopupPresenter::presentedPopup(*home) != nullptr; }));
     testsupport::manualClock().advance(MainPageViewController::kPopupSeconds);
     EXPECT_EQ(ui::PopupPresenter::presentedPopup(*home), nullptr);
 
-    center.post(notifications::launchAdRemoved);
+    center.post(BBLaunchAdMonitor::kRemoveNotification);
     ASSERT_TRUE(waitFor([&] { return ui::PopupPresenter::presentedPopup(*home) != nullptr; }));
     auto popup = std::dynamic_pointer_cast<ADView>(ui::PopupPresenter::presentedPopup(*home));
     ASSERT_NE(popup, nullptr);
@@ -319,10 +322,10 @@ TEST_F(MainPageViewControllerTest, ThePopUpAdShowsForThreeSecondsAndOpensItsPage
 
 TEST_F(MainPageViewControllerTest, TheLaunchAdPageOpensOnlyWithAnAddress) {
     openSettled();
-    core::NotificationCenter::defaultCenter().post(notifications::launchAdDetail);
+    core::NotificationCenter::defaultCenter().post(BBLaunchAdMonitor::kShowDetailNotification);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
     UserDefaultsUtils::saveValue("http://127.0.0.1:1/launch.html", "url");
-    core::NotificationCenter::defaultCenter().post(notifications::launchAdDetail);
+    core::NotificationCenter::defaultCenter().post(BBLaunchAdMonitor::kShowDetailNotification);
     ASSERT_NE(topWebPage(*stack), nullptr);
     EXPECT_EQ(topWebPage(*stack)->requestURLString, "http://127.0.0.1:1/launch.html");
 
@@ -521,4 +524,60 @@ TEST_F(MainPageViewControllerTest, TheNoNetworkBarFollowsTheNetwork) {
     network = net::NetworkStatus::reachableViaWWAN;
     testsupport::manualClock().advance(net::Reachability::kCheckInterval);
     EXPECT_TRUE(home->noNetworkView()->isHidden());
+}
+
+TEST_F(MainPageViewControllerTest, TheDefaultHeadGoesOnThePersonButtonNeverOnTheScanButton) {
+    openSettled();
+    auto& model = home->mainpageVM();
+    ASSERT_NE(model.personButton(), nullptr);
+    ASSERT_NE(model.personButton(), home->qrCodeBtn());
+
+    // Signed out after a sign-in: the phone is empty, not absent, and the button keeps its look.
+    LoginInfo::sharedInstance().loginPhone = std::string();
+    model.freshUI();
+    EXPECT_EQ(model.personButton()->imageForState(ui::ControlStateNormal), nullptr);
+
+    LoginInfo::sharedInstance().loginPhone.reset();
+    model.freshUI();
+    EXPECT_EQ(model.personButton()->imageForState(ui::ControlStateNormal), ui::Image::imageNamed("defaultHead"));
+    EXPECT_EQ(home->qrCodeBtn()->imageForState(ui::ControlStateNormal), nullptr);
+    EXPECT_EQ(home->qrCodeBtn()->backgroundImageForState(ui::ControlStateNormal), ui::Image::imageNamed("扫一扫"));
+}
+
+TEST_F(MainPageViewControllerTest, ShowingThePageSignedInReloadsTheCardSwitches) {
+    server.route("GET", "/clientConfig/json/cardFunction/4.json", json(R"({"code":0,"value":{"x":"1"}})"));
+    openSettled();
+    signIn();
+    LoginInfo::sharedInstance().cardType = "4";
+    home->viewWillAppear(false);
+    ASSERT_TRUE(waitFor([&] { return server.requestsFor("/clientConfig/json/cardFunction/4.json").size() == 1; }));
+}
+
+TEST_F(MainPageViewControllerTest, HeaderAndNoNetworkButtonsPushTheirScreens) {
+    for (const char* name : {"MessageScene", "SettingScene"}) {
+        ui::Storyboard::registerScene(name, name, [name] {
+            auto scene = std::make_shared<ui::ViewController>();
+            scene->setTitle(name);
+            return scene;
+        });
+    }
+    openSettled();
+    const auto pressed = [&](const std::shared_ptr<ui::Control>& control) {
+        stack->popToRootViewControllerAnimated(false);
+        control->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        return stack->topViewController();
+    };
+
+    const auto messages = pressed(home->messageButton());
+    EXPECT_EQ(messages->title(), "MessageScene");
+    EXPECT_TRUE(messages->hidesBottomBarWhenPushed);
+
+    // The person button is placed nowhere on the page, but its tap still opens the settings.
+    const auto settings = pressed(home->mainpageVM().personButton());
+    EXPECT_EQ(settings->title(), "SettingScene");
+    EXPECT_FALSE(settings->hidesBottomBarWhenPushed);
+
+    const auto cover = std::dynamic_pointer_cast<ui::Control>(home->noNetworkView()->subviews().front());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<NoNetworkViewController>(pressed(cover)), nullptr);
 }
