@@ -1,11 +1,11 @@
-// The app's process entry. Until the application delegate exists it reports the sandbox it would
-// run in and the non-secret facts of its bundle.
+// The app's process entry: the application runs with the app's delegate until it stops.
 #include <iostream>
+#include <memory>
 
-#include "platform/core/Bundle.h"
-#include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/render/PangoTextMeasurer.h"
+#include "platform/ui/Application.h"
+#include "shell/app/AppDelegate.h"
 
 int main() {
     // Without its keys and hosts the app would run on with empty ones, and wipe stored secrets.
@@ -14,11 +14,5 @@ int main() {
         return 1;
     }
     render::PangoTextMeasurer::install();
-    const auto& bundle = core::Bundle::mainBundle();
-    std::cout << bundle.objectForInfoDictionaryKey("CFBundleName") << ' '
-              << bundle.objectForInfoDictionaryKey("CFBundleShortVersionString") << " ("
-              << bundle.objectForInfoDictionaryKey("CFBundleVersion") << ")\n"
-              << "sandbox:   " << core::Sandbox::root().string() << '\n'
-              << "resources: " << bundle.resourcePath().string() << '\n';
-    return 0;
+    return ui::Application::main(std::make_shared<AppDelegate>());
 }
