@@ -80,6 +80,8 @@ public:
     // The launch-advertisement query's reply: a code of 0 and a first entry with an "iconUrl" show
     // that picture; anything else, or no reply, shows nothing.
     void launchAdReplied(const std::optional<core::Value>& reply);
+    // Builds the three tabs (home, services, account) in the tab-bar controller `tb`.
+    void buildTabs();
     // Shows the launch advertisement at that image address; nothing for none or "".
     void setupStartBanner(const std::optional<std::string>& address);
     // The guide pages over the root screen, and their last page's button.
@@ -120,7 +122,6 @@ public:
 private:
     void registerUserAgent();
     void startThirdPartyClients();
-    void buildTabs();
     void requestLaunchAd();
     std::shared_ptr<ui::ViewController> mainPageInHomeStack() const;
     static std::string firstStartKey();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "account/passport/QZComplatform.h"
 #include "common/session/CurrentSession.h"
 #include "common/session/UserDefaultsUtils.h"
 #include "common/session/Utils.h"
@@ -35,6 +36,7 @@
 #include "shell/app/BBLaunchAdMonitor.h"
 #include "shell/app/CustomNavigationController.h"
 #include "shell/web/AdWebViewController.h"
+#include "shell/web/WebBridge.h"
 #include "tests/shell/app/AppFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -367,6 +369,19 @@ TEST_F(AppDelegateTest, PaymentsShowTheOrderScreenOverTheSelectedTab) {
     ASSERT_TRUE(wrapped);
     EXPECT_TRUE(wrapped->isNavigationBarHidden());
     EXPECT_EQ(wrapped->topViewController()->storyboardIdentifier(), VxComPlatform::kOrderScene);
+    wrapped->dismissViewControllerAnimated(false);
+
+    // Pages reach the hand-off, the analytics client and the share client through the bridge.
+    auto services = WebBridge::sharedBridge()->appServices();
+    ASSERT_EQ(services, app);
+    WebBridge::sharedBridge()->quollVorndalinPay("acc", "话费", "N3", "50.00", "web", "200");
+    EXPECT_EQ(VxComPlatform::state().orders.back().orderNum, "N3");
+    services->event("pay_page");
+    EXPECT_EQ(vendor::AnalyticsClient::shared().events().back(), "pay_page");
+    services->presentShareSheet(*app->nav1(), {"分享", "https://m.vorndal.example/s", "", {"wechat"}});
+    ASSERT_EQ(vendor::ShareClient::shared().sheets().size(), 1u);
+    EXPECT_EQ(vendor::ShareClient::shared().sheets()[0].presenter.lock(), app->nav1());
+    EXPECT_EQ(vendor::ShareClient::shared().sheets()[0].link, "https://m.vorndal.example/s");
 }
 
 TEST_F(AppDelegateTest, HomeLinksOpenStorePagesWithTheSystemAndWebPagesInTheContainer) {
@@ -485,4 +500,51 @@ TEST_F(AppDelegateTest, TheVersionCheckComparesDottedVersionsAndItsUpdateButtonO
         EXPECT_EQ(ui::Application::sharedApplication().openedURLs().back(), "https://apps.example/app/id42");
         manualClock().advance(1.0);
     }
+}
+
+TEST_F(AppDelegateTest, TheKeptHomeAndSignInHelpersFindTheHomePageInItsStack) {
+    ASSERT_TRUE(launch());
+    auto home = app->navigationController();
+    const auto mainPage = home->topViewController();
+    home->pushViewController(std::make_shared<ui::ViewController>(), false);
+    app->showMainVC();
+    EXPECT_EQ(home->topViewController(), mainPage);
+
+    struct Call {
+        std::string gameId;
+        std::shared_ptr<ui::NavigationController> navigation;
+        std::string title;
+    };
+    std::vector<Call> calls;
+    QZComplatform::setPresenter([&](const std::string& gameId, const std::shared_ptr<ui::NavigationController>& navigation,
+                                    const std::string& title, QZComplatform::Complete) {
+        calls.push_back({gameId, navigation, title});
+    });
+    app->showLoginVC();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].gameId, "37");
+    EXPECT_EQ(calls[0].navigation, home);
+    EXPECT_EQ(calls[0].title, "袋鼬移动");
+
+    // Without a home page in the stack, a new one is pushed and nobody is asked to sign in.
+    home->setViewControllers({std::make_shared<ui::ViewController>()});
+    app->showLoginVC();
+    EXPECT_EQ(calls.size(), 1u);
+    app->showMainVC();
+    EXPECT_EQ(home->viewControllers().size(), 2u);
+    EXPECT_EQ(home->topViewController()->storyboardIdentifier(), "MainPageViewController");
+}
+
+TEST_F(AppDelegateTest, OnlyTheFirstButtonOfTheIpaAlertOpensTheAddressKeptForIt) {
+    ASSERT_TRUE(launch());
+    core::UserDefaults::standard().setObject("https://apps.example/ipa", "ipaURL");
+    auto& opened = ui::Application::sharedApplication().openedURLs();
+    ui::AlertView other("提醒", "", {}, "取消", {"确定"});
+    app->alertViewClickedButtonAtIndex(other, 0);
+    ui::AlertView ipa("提醒", "", {}, "取消", {"确定"});
+    ipa.tag = AppDelegate::kIpaAlertTag;
+    app->alertViewClickedButtonAtIndex(ipa, 1);
+    EXPECT_TRUE(opened.empty());
+    app->alertViewClickedButtonAtIndex(ipa, 0);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://apps.example/ipa"});
 }

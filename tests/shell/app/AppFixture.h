@@ -17,19 +17,13 @@ namespace testsupport {
 class AppTest : public OperatorPlatformTest {
 protected:
     void SetUp() override {
-        useResources(
-            {
-                {"operatorPlatform",
-                 {{"baseURL", server.url("")},
-                  {"agentURL", server.url("/agent")},
-                  {"forumURL", "https://bbs.vorndal.example"}}},
-                {"appStore",
-                 {{"lookupHost", server.url("/store")}, {"webPrefix", "https://apps.example/"}, {"appId", "42"}}},
-            },
-            {{"CFBundleShortVersionString", "1.9"}});
+        OperatorPlatformTest::SetUp();
         server.route("GET", "/platform/index/4/0", json(R"({"code":1,"msg":"none"})"));
     }
-
+    core::Value moreSettings() const override {
+        return {{"appStore", {{"lookupHost", server.url("/store")}, {"webPrefix", "https://apps.example/"}, {"appId", "42"}}}};
+    }
+    core::Value moreInfo() const override { return {{"CFBundleShortVersionString", "1.9"}}; }
     void TearDown() override { EXPECT_TRUE(waitFor([this] { return settled(); })); }
 
     // Launches the application with a new delegate and waits until its launch advertisement query
