@@ -32,6 +32,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/vendor/AnalyticsClient.h"
+#include "platform/vendor/AppStoreLookup.h"
 #include "services/messages/MessageModel.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/BBLaunchAdMonitor.h"
@@ -70,8 +71,8 @@ std::optional<std::int32_t> replyCode(const std::optional<core::Value>& reply) {
 std::string customerServiceNumber() { return core::Settings::shared().text("home.customerServiceNumber"); }
 
 std::string appStorePage() {
-    const auto& settings = core::Settings::shared();
-    return settings.text("appStore.webPrefix") + "cn/app/id" + settings.text("appStore.appId") + "?" + kAppStoreQuery;
+    return vendor::AppStoreLookup::webPrefix() + "cn/app/id" + core::Settings::shared().text("appStore.appId") + "?" +
+           kAppStoreQuery;
 }
 
 void reportEvent(const std::string& eventId) { vendor::AnalyticsClient::shared().event(eventId); }
