@@ -24,6 +24,9 @@ constexpr Placeholder kPlaceholders[] = {
     {kAccountStoryboard, "InviteFirendsScene", "邀请好友"},
     {"SettingScene", "SettingScene", "设置"},
     {"SettingScene", "FDScene", "意见反馈"},
+    {"MessageScene", "MessageScene", "消息中心"},
+    {"QRCodeScene", "QRCodeScene", "扫一扫"},
+    {"GestureSettingViewController", "GestureSettingViewController", "手势密码"},
     {VxComPlatform::kStoryboard, VxComPlatform::kOrderScene, "订单支付"},
 };
 
