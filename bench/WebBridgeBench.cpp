@@ -21,7 +21,7 @@ struct Page {
 
     Page() {
         proxy->registerInterface(WebBridge::sharedBridge(), "PerchNookInterface");
-        view->setDelegate(proxy);
+        proxy->attachTo(view);
         view->loadHTMLString("<script>function getVorndal() { return 'ios_vornDal'; }</script>",
                              "https://api.vorndal.example/bench.html");
         core::RunLoop::main().runUntil([this] { return !view->isLoading(); }, 10.0);

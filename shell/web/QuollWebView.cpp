@@ -28,6 +28,7 @@ void QuollWebView::loadPage(const std::string& address) {
         setCookieName("OPID", session.OPID.value_or(""), address);
         setCookieName("JSESSIONID", session.JSESSIONID, address);
     }
+    proxy_->attachTo(std::static_pointer_cast<web::WebView>(shared_from_this()));
     proxy_->registerInterface(WebBridge::sharedBridge(), "PerchNookInterface");
     proxy_->registerInterface(WebBridge::sharedBridge(), "OnlineShopInterface");
     // The loader escapes what a URL may not carry (blanks, non-ASCII) as UTF-8.

@@ -178,8 +178,8 @@ TEST_F(AdWebViewControllerTest, BackGoesThroughThePageHistoryUntilThePageEndsThe
         container->clickedBackItem();
         EXPECT_EQ(!isTop(container), c.closes) << c.lastURL.value_or("nil");
         if (!c.closes) {
-            ASSERT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
             EXPECT_FALSE(container->closeItem.lock()->isHidden());
+            ASSERT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
             container->clickedCloseItem();
             EXPECT_FALSE(isTop(container));
         }
@@ -341,7 +341,7 @@ TEST_F(AdWebViewControllerTest, OnlyTheScreenOnTopTakesTheLastPageAndModalsDoNot
     EXPECT_EQ(below->easyWebView()->realDelegate().lock(), below);
     NotificationCounter logout("QZLogout");
     js(below, "location.href = '/mobile/login.html'");
-    EXPECT_EQ(logout.count, 1);
+    EXPECT_TRUE(waitFor([&] { return logout.count == 1; }));
 }
 
 TEST_F(AdWebViewControllerTest, SharingReportsTheEventAndOpensTheSheet) {
@@ -373,7 +373,11 @@ TEST_F(AdWebViewControllerTest, WithoutANetworkTheOverlayOffersARetry) {
     EXPECT_EQ(container->title(), "第一页");
 
     // A failed load: no connection shows the overlay again, other failures their description.
-    const std::string closed = "http://127.0.0.1:1/page.html";
+    std::string closed;
+    {
+        testsupport::LoopbackServer gone;
+        closed = gone.url("/page.html");
+    }
     container->loadPage(closed);
     ASSERT_TRUE(settled(container));
     EXPECT_TRUE(container->bLoadDataFailed);
