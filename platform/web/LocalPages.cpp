@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 std::string mimeType(const fs::path& file) {
     const auto extension = file.extension().string();
-    if (extension == ".html" || extension == ".htm") return "text/html";
+    if (extension == ".html" || extension == ".htm") return "text/html; charset=utf-8";
     if (extension == ".js") return "application/javascript";
     if (extension == ".css") return "text/css";
     if (extension == ".png") return "image/png";

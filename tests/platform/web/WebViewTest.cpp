@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "platform/net/CookieStore.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/web/WebView.h"
+#include "platform/web/LocalPages.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestResources.h"
 
 namespace {
 
@@ -281,6 +285,28 @@ TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {
     ui::DrawingContext context;
     view->drawRect(context, view->bounds());
     EXPECT_FALSE(context.operations().empty());
+}
+
+// The app's own pages come from the resources' pages folder and from nowhere else.
+TEST_F(WebViewTest, LocalPagesStayInsideTheirFolder) {
+    const auto resources = testsupport::useResources({});
+    std::filesystem::create_directories(resources / "pages" / "help");
+    std::ofstream(resources / "pages" / "help" / "faq.html") << "<title>常见问题</title>";
+    std::ofstream(resources / "secret.txt") << "no";
+    std::filesystem::create_symlink(resources / "secret.txt", resources / "pages" / "link.html");
+
+    const std::string base = std::string(web::LocalPages::kScheme) + ":///";
+    EXPECT_EQ(web::LocalPages::fileFor(base + "help/faq.html"), std::filesystem::canonical(resources / "pages/help/faq.html"));
+    for (const std::string& outside : {base + "../secret.txt", base + "help/%2E%2E/%2E%2E/secret.txt", base + "link.html",
+                                       base + "help", base, std::string(web::LocalPages::kScheme) + "://host/help/faq.html",
+                                       std::string("file:///etc/passwd")}) {
+        EXPECT_FALSE(web::LocalPages::fileFor(outside)) << outside;
+    }
+
+    load(base + "help/faq.html");
+    EXPECT_EQ(js("document.title"), "常见问题");
+    load(base + "../secret.txt");
+    EXPECT_EQ(recorder->events.back().rfind("fail", 0), 0u);
 }
 
 }  // namespace
