@@ -59,6 +59,8 @@ std::optional<fs::path> LocalPages::fileFor(const std::string& url) {
 
 void LocalPages::registerScheme(WebKitWebContext* context) {
     webkit_web_context_register_uri_scheme(context, kScheme, serve, nullptr, nullptr);
+    // Local like files: pages from the network can neither show nor read them.
+    webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(context), kScheme);
 }
 
 }  // namespace web

@@ -305,6 +305,10 @@ TEST_F(WebViewTest, LocalPagesStayInsideTheirFolder) {
 
     load(base + "help/faq.html");
     EXPECT_EQ(js("document.title"), "常见问题");
+    // A page from the network cannot frame them: the engine makes no frame, as for a file.
+    server.route("GET", "/framing.html", html("<iframe src=\"" + base + "help/faq.html\"></iframe>"));
+    load(server.url("/framing.html"));
+    EXPECT_EQ(js("String(frames.length)"), "0");
     load(base + "../secret.txt");
     EXPECT_EQ(recorder->events.back().rfind("fail", 0), 0u);
 }
