@@ -95,8 +95,11 @@ struct WebView::Native {
 
     std::string pageSource;
     std::vector<std::string> pageOrigins;
+    // The secret of the latest top-level load, and of the one before (the engine may start a
+    // document just before it has the new script); older documents' secrets are dead.
     std::string secret = newSecret();
-    std::string previousSecret;  // the shown document's, until the next one commits
+    std::string previousSecret = newSecret();
+    bool secretIsFresh = false;  // native code made a secret for the load it is starting
 
     std::string committedURL = "about:blank";
     bool nativeDecisionPending = false;  // native code started a top-level load and asked about it
@@ -136,6 +139,18 @@ struct WebView::Native {
         const int height = std::max(1, static_cast<int>(frame.size.height));
         gtk_window_set_default_size(GTK_WINDOW(window), width, height);
         gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
+    }
+
+    // Native code starts a top-level load: its document gets a new secret for sure, since the
+    // engine has the new script before it has the load.
+    void startFresh() {
+        rotateSecret();
+        secretIsFresh = true;
+    }
+
+    void rotateSecret() {
+        previousSecret = std::exchange(secret, newSecret());
+        installPageScript();
     }
 
     // The page script of the current secret, for documents that start from now on.
@@ -217,9 +232,7 @@ struct WebView::Native {
         case WEBKIT_LOAD_STARTED:
             self->startPending = false;
             self->topLevelProvisional = true;
-            self->previousSecret = self->secret;
-            self->secret = newSecret();
-            self->installPageScript();
+            if (!std::exchange(self->secretIsFresh, false)) self->rotateSecret();
             self->started = true;
             self->owner.didStart();
             break;
@@ -227,7 +240,6 @@ struct WebView::Native {
             break;
         case WEBKIT_LOAD_COMMITTED:
             self->topLevelProvisional = false;
-            self->previousSecret.clear();
             self->committedURL = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "about:blank";
             ++self->owner.documentSerial_;
             break;
@@ -245,7 +257,6 @@ struct WebView::Native {
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, Native* self) {
         auto keep = self->owner.shared_from_this();
         self->topLevelProvisional = false;
-        self->previousSecret.clear();
         // A load the engine gave up before it started still starts and fails for the delegate.
         const bool asked = self->started || self->startPending;
         if (!self->started && self->startPending) self->owner.didStart();
@@ -265,7 +276,7 @@ struct WebView::Native {
         const size_t lineEnd = rest.find('\n');
         if (secretEnd == std::string::npos || lineEnd == std::string::npos || lineEnd < secretEnd + 3) return TRUE;
         const std::string secret = rest.substr(0, secretEnd);
-        if (secret != self->secret && (self->previousSecret.empty() || secret != self->previousSecret)) return TRUE;
+        if (secret.empty() || (secret != self->secret && secret != self->previousSecret)) return TRUE;
         const bool fromTop = rest[secretEnd + 1] == '1';
         const std::string sender = rest.substr(secretEnd + 3, lineEnd - secretEnd - 3);
         const URLRequest request{rest.substr(lineEnd + 1), fromTop ? sender : self->committedURL, sender, true};
@@ -332,6 +343,7 @@ void WebView::loadRequest(const URLRequest& request) {
     webkit_settings_set_user_agent(webkit_web_view_get_settings(engine->view), userAgent().c_str());
     engine->nativeDecisionPending = true;
     engine->startPending = true;
+    engine->startFresh();
     webkit_web_view_load_uri(engine->view, url.c_str());
 }
 
@@ -345,6 +357,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     if (!allowed) return;
     engine->nativeDecisionPending = true;
     engine->startPending = true;
+    engine->startFresh();
     webkit_web_view_load_html(engine->view, html.c_str(), url == "about:blank" ? nullptr : url.c_str());
 }
 
@@ -371,6 +384,7 @@ void WebView::stopLoading() {
 
 void WebView::reload() {
     native()->startPending = true;
+    native()->startFresh();
     webkit_web_view_reload(native()->view);
 }
 
@@ -381,12 +395,14 @@ bool WebView::canGoForward() const { return native_ && webkit_web_view_can_go_fo
 void WebView::goBack() {
     if (!canGoBack()) return;
     native_->startPending = true;
+    native_->startFresh();
     webkit_web_view_go_back(native_->view);
 }
 
 void WebView::goForward() {
     if (!canGoForward()) return;
     native_->startPending = true;
+    native_->startFresh();
     webkit_web_view_go_forward(native_->view);
 }
 

@@ -266,11 +266,12 @@ TEST_F(WebViewTest, PageScriptCallsAreAnsweredBeforeThePageGoesOn) {
     // gets no answer.
     const std::string foreign = "http://localhost:" + std::to_string(server.port());
     server.route("GET", "/foreign.html", html("<script>var has = typeof callNative;"
-                                              "var got = prompt('vorndal-page-script 0000 1 ' + location.href + '\\nx:forged');"
+                                              "var got = [prompt('vorndal-page-script 0000 1 ' + location.href + '\\nx:forged'),"
+                                              "           prompt('vorndal-page-script  1 ' + location.href + '\\nx:forged')];"
                                               "</script>"));
     const auto asked = recorder->asked.size();
     load(foreign + "/foreign.html");
-    EXPECT_EQ(js("has + ' ' + got"), "undefined null");
+    EXPECT_EQ(js("has + ' ' + got.join(',')"), "undefined ,");
     EXPECT_EQ(recorder->asked.size(), asked + 1);
 }
 
