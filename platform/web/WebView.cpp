@@ -103,6 +103,7 @@ struct WebView::Native {
 
     std::string committedURL = "about:blank";
     bool nativeDecisionPending = false;  // native code started a top-level load and asked about it
+    std::string nativeURL;               // that load's address
     bool startPending = false;           // a top-level load was asked for and has not started yet
     bool topLevelProvisional = false;    // between a top-level load's start and its commit
     bool started = false;                // a start was reported and no finish or failure yet
@@ -241,6 +242,12 @@ struct WebView::Native {
         case WEBKIT_LOAD_COMMITTED:
             self->topLevelProvisional = false;
             self->committedURL = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "about:blank";
+            // The engine may fold native code's load into one already on its way, asking and
+            // starting nothing more: its document is here.
+            if (self->committedURL == self->nativeURL) {
+                self->nativeDecisionPending = false;
+                self->startPending = false;
+            }
             ++self->owner.documentSerial_;
             break;
         case WEBKIT_LOAD_FINISHED:
@@ -342,6 +349,7 @@ void WebView::loadRequest(const URLRequest& request) {
     EngineCookies::copyFromStore(url);
     webkit_settings_set_user_agent(webkit_web_view_get_settings(engine->view), userAgent().c_str());
     engine->nativeDecisionPending = true;
+    engine->nativeURL = url;
     engine->startPending = true;
     engine->startFresh();
     webkit_web_view_load_uri(engine->view, url.c_str());
@@ -356,6 +364,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     ask(URLRequest{url, url, {}, false}, NavigationType::Other, &allowed);
     if (!allowed) return;
     engine->nativeDecisionPending = true;
+    engine->nativeURL = url;
     engine->startPending = true;
     engine->startFresh();
     webkit_web_view_load_html(engine->view, html.c_str(), url == "about:blank" ? nullptr : url.c_str());
@@ -408,8 +417,9 @@ void WebView::goForward() {
 
 bool WebView::isLoading() const {
     if (!native_) return false;
-    return native_->startPending || native_->failurePending || native_->started ||
-           webkit_web_view_is_loading(native_->view);
+    // The engine's own flag can stay up after it folded one load into another: the view goes by
+    // the loads it reported.
+    return native_->startPending || native_->failurePending || native_->started;
 }
 
 URLRequest WebView::request() const {
