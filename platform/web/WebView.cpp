@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include <functional>
 #include <random>
 
 #include <webkit/webkit.h>
@@ -187,6 +188,26 @@ struct WebView::Native {
         webkit_user_script_unref(script);
     }
 
+    // Asks the engine for a picture of what it shows; `done` gets it as PNG, empty when there is none.
+    static void capture(WebKitWebView* view, std::function<void(core::Bytes)> done) {
+        webkit_web_view_get_snapshot(
+            view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void(core::Bytes)>> owned(static_cast<std::function<void(core::Bytes)>*>(data));
+                core::Bytes png;
+                if (GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                    GBytes* bytes = gdk_texture_save_to_png_bytes(texture);
+                    gsize size = 0;
+                    const auto* start = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
+                    png.assign(start, start + size);
+                    g_bytes_unref(bytes);
+                    g_object_unref(texture);
+                }
+                (*owned)(std::move(png));
+            },
+            new std::function<void(core::Bytes)>(std::move(done)));
+    }
+
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  Native* self) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -255,6 +276,12 @@ struct WebView::Native {
             if (self->started) {
                 self->started = false;
                 EngineCookies::copyToStore(self->committedURL);
+                // The view shows the finished page from the engine's next picture of it on.
+                std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(keep);
+                capture(view, [weak](core::Bytes png) {
+                    auto owner = weak.lock();
+                    if (owner && !png.empty()) owner->snapshot_ = ui::Image::imageWithData(png);
+                });
                 self->owner.didFinish();
             }
             break;
@@ -479,29 +506,16 @@ void WebView::setPageScript(const std::string& source, const std::vector<std::st
 }
 
 bool WebView::updateSnapshot() {
-    auto* engine = native();
     struct Capture {
         bool done = false;
         core::Bytes png;
     };
     auto capture = std::make_shared<Capture>();
-    auto* holder = new std::shared_ptr<Capture>(capture);
-    webkit_web_view_get_snapshot(
-        engine->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<Capture>> owned(static_cast<std::shared_ptr<Capture>*>(data));
-            GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-            if (texture) {
-                GBytes* bytes = gdk_texture_save_to_png_bytes(texture);
-                gsize size = 0;
-                const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
-                (*owned)->png.assign(data, data + size);
-                g_bytes_unref(bytes);
-                g_object_unref(texture);
-            }
-            (*owned)->done = true;
-        },
-        holder);
+    // The engine may answer after the time limit: the callback owns what it writes to.
+    Native::capture(native()->view, [capture](core::Bytes png) {
+        capture->png = std::move(png);
+        capture->done = true;
+    });
     MainContextSource::pumpUntil([&] { return capture->done; }, kSnapshotTimeLimit);
     if (capture->png.empty()) return false;
     snapshot_ = ui::Image::imageWithData(capture->png);

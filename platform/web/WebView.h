@@ -70,7 +70,8 @@ public:
     // make such requests. Applies from the next document on.
     void setPageScript(const std::string& source, const std::vector<std::string>& origins);
 
-    // The engine's latest picture of the page, drawn in the view's place; nothing before the first.
+    // The engine's latest picture of the page, drawn in the view's place: taken after every finished
+    // load (it arrives a moment later); nothing before the first.
     const std::shared_ptr<ui::Image>& snapshot() const { return snapshot_; }
     // Asks the engine for a new picture now and waits for it (a few seconds at most).
     bool updateSnapshot();

@@ -278,6 +278,8 @@ TEST_F(WebViewTest, PageScriptCallsAreAnsweredBeforeThePageGoesOn) {
 TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {
     server.route("GET", "/red.html", html("<body style=\"margin:0;background:#f00\"></body>"));
     load(server.url("/red.html"));
+    // Taken after every finished load, and on request.
+    ASSERT_TRUE(waitFor([&] { return view->snapshot() != nullptr; }));
     ASSERT_TRUE(view->updateSnapshot());
     const auto picture = view->snapshot();
     ASSERT_TRUE(picture);
