@@ -1,5 +1,7 @@
 #include "platform/web/WebView.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -339,7 +341,10 @@ bool WebView::isAvailable() { return MainContextSource::install(); }
 WebView::Native* WebView::native() const {
     if (!native_) {
         // Without a display there is no engine; that is a set-up fault no caller can mend.
-        if (!isAvailable()) std::abort();
+        if (!isAvailable()) {
+            std::fputs("web view: no display to run the web engine on (set DISPLAY, or run under Xvfb)\n", stderr);
+            std::abort();
+        }
         native_ = std::make_unique<Native>(const_cast<WebView&>(*this), frame());
     }
     return native_.get();
