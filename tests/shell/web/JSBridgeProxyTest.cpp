@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -338,6 +339,17 @@ TEST_F(JSBridgeProxyTest, PagesOutsideTheAllowListGetNoBridge) {
     load(foreignURL("/to-trusted"));
     EXPECT_EQ(js("bridge"), "object object");
     js("Probe.ping()");
+    EXPECT_EQ(probe->calls.size(), 2u);
+
+    // A trusted page framed by a foreign one has the objects, but its calls go unanswered.
+    server.route("GET", "/calls.html", html("<script>var answered = typeof Probe + ' ' + Probe.ping();</script>"));
+    server.route("GET", "/framing.html", html("<iframe src=\"" + server.url("/calls.html") + "\"></iframe>"));
+    load(foreignURL("/framing.html"));
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(recorder->asked.begin(), recorder->asked.end(), [&](const web::URLRequest& request) {
+            return request.fromPageScript && request.requestingDocumentURL == server.url("/calls.html");
+        });
+    }));
     EXPECT_EQ(probe->calls.size(), 2u);
 
     // The same host on another port is another origin: its calls go unanswered.
