@@ -1,60 +1,133 @@
-// A page's call through the JavaScript bridge (page -> native -> result read by the page) next to a
-// plain script call of the same kind, 1,000 of each per iteration.
+// The web view on the engine, against the engine alone:
+// - BridgeRoundTrip1000: 1,000 page calls through the JavaScript bridge (page -> native -> value
+//   read by the page), made by the page in one loop, beside 1,000 plain script evaluations from
+//   native code (native -> page -> value read by native code).
+// - PageLoad50KB: from the load request to did-finish for a 50 KB page from the loopback server, in
+//   the app's web view beside a bare engine view in the same process.
+// Needs a display (scripts/bench starts one when there is none).
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <webkit/webkit.h>
 
 #include "platform/core/RunLoop.h"
 #include "platform/web/WebView.h"
 #include "shell/web/JSBridgeProxy.h"
 #include "shell/web/WebBridge.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
 constexpr int kCalls = 1000;
 
 // A page at the operator platform's address (trusted by the app's settings), shown from a string.
-struct Page {
+struct BridgePage {
     std::shared_ptr<web::WebView> view = std::make_shared<web::WebView>();
     std::shared_ptr<JSBridgeProxy> proxy = std::make_shared<JSBridgeProxy>();
+    bool bridged = false;
 
-    Page() {
+    BridgePage() {
+        if (!web::WebView::isAvailable()) return;
         proxy->registerInterface(WebBridge::sharedBridge(), "PerchNookInterface");
-        view->setDelegate(proxy);
+        proxy->attachTo(view);
         view->loadHTMLString("<script>function getVorndal() { return 'ios_vornDal'; }</script>",
                              "https://api.vorndal.example/bench.html");
         core::RunLoop::main().runUntil([this] { return !view->isLoading(); }, 10.0);
         bridged = view->stringByEvaluatingJavaScriptFromString("PerchNookInterface.getVorndal()") == "ios_vornDal";
     }
-    bool bridged = false;
 };
 
-Page& page() {
-    static Page shown;
+BridgePage& bridgePage() {
+    static BridgePage shown;
     return shown;
 }
 
-// Evaluates `script` kCalls times per iteration in the bench page.
-void evaluateRepeatedly(benchmark::State& state, const char* script) {
-    if (!page().bridged) {
-        state.SkipWithError("the bench page has no bridge");
-        return;
+void bridgeRoundTripOurs(benchmark::State& state) {
+    if (!bridgePage().bridged) return state.SkipWithError("the bench page has no bridge");
+    const std::string loop = "var got; for (let i = 0; i < " + std::to_string(kCalls) +
+                             "; ++i) got = PerchNookInterface.getVorndal(); got";
+    for (auto _ : state) {
+        auto result = bridgePage().view->stringByEvaluatingJavaScriptFromString(loop);
+        benchmark::DoNotOptimize(result);
     }
-    auto& view = *page().view;
+}
+
+void bridgeRoundTripBaseline(benchmark::State& state) {
+    if (!bridgePage().bridged) return state.SkipWithError("the bench page has no bridge");
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
-            auto result = view.stringByEvaluatingJavaScriptFromString(script);
+            auto result = bridgePage().view->stringByEvaluatingJavaScriptFromString("getVorndal()");
             benchmark::DoNotOptimize(result);
         }
     }
 }
 
-// A page call through the bridge to native code and back, beside a plain function of the page.
-void roundTripOurs(benchmark::State& state) { evaluateRepeatedly(state, "PerchNookInterface.getVorndal()"); }
-void roundTripBaseline(benchmark::State& state) { evaluateRepeatedly(state, "getVorndal()"); }
+// A 50 KB operator-style page: a long list of plans.
+std::string fiftyKilobytePage() {
+    std::string page = "<!doctype html><meta charset=utf-8><title>套餐</title><ul>";
+    for (int i = 0; page.size() < 50 * 1024; ++i) {
+        page += "<li class=plan><b>流量包 " + std::to_string(i) + "</b><span>20GB 当月有效</span><button>订购</button></li>";
+    }
+    return page + "</ul>";
+}
+
+testsupport::LoopbackServer& pageServer() {
+    static testsupport::LoopbackServer server;
+    static const bool routed = [] {
+        server.route("GET", "/page.html",
+                     testsupport::ScriptedReply{}.withBody(fiftyKilobytePage()).withContentType("text/html; charset=utf-8"));
+        return true;
+    }();
+    (void)routed;
+    return server;
+}
+
+class FinishCounter : public web::WebViewDelegate {
+public:
+    int finished = 0;
+    void webViewDidFinishLoad(web::WebView&) override { ++finished; }
+    void webView(web::WebView&, const core::Error&) override { ++finished; }
+};
+
+void pageLoadOurs(benchmark::State& state) {
+    if (!web::WebView::isAvailable()) return state.SkipWithError("no display");
+    auto view = std::make_shared<web::WebView>(ui::Rect(0, 0, 375, 667));
+    auto counter = std::make_shared<FinishCounter>();
+    view->setDelegate(counter);
+    const std::string url = pageServer().url("/page.html");
+    for (auto _ : state) {
+        const int before = counter->finished;
+        view->loadRequest(web::URLRequest{url, {}, {}});
+        core::RunLoop::main().runUntil([&] { return counter->finished > before; }, 30.0);
+    }
+}
+
+void pageLoadBaseline(benchmark::State& state) {
+    if (!web::WebView::isAvailable()) return state.SkipWithError("no display");
+    WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                                       webkit_network_session_new_ephemeral(), nullptr));
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window), 375, 667);
+    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+    gtk_window_present(GTK_WINDOW(window));
+    int finished = 0;
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, int* count) {
+                         if (event == WEBKIT_LOAD_FINISHED) ++*count;
+                     }),
+                     &finished);
+    const std::string url = pageServer().url("/page.html");
+    for (auto _ : state) {
+        const int before = finished;
+        webkit_web_view_load_uri(view, url.c_str());
+        while (finished == before) g_main_context_iteration(nullptr, TRUE);
+    }
+    gtk_window_destroy(GTK_WINDOW(window));
+}
 
 }  // namespace
 
-BENCHMARK(roundTripOurs)->Name("BridgeRoundTrip1000/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(roundTripBaseline)->Name("BridgeRoundTrip1000/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(bridgeRoundTripOurs)->Name("BridgeRoundTrip1000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(bridgeRoundTripBaseline)->Name("BridgeRoundTrip1000/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(pageLoadOurs)->Name("PageLoad50KB/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(pageLoadBaseline)->Name("PageLoad50KB/baseline")->Unit(benchmark::kMillisecond);

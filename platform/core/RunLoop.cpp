@@ -39,22 +39,33 @@ void RunLoop::setClock(std::shared_ptr<Clock> clock) {
     clock_ = std::move(clock);
 }
 
+void RunLoop::addSource(std::shared_ptr<RunLoopSource> source) {
+    std::lock_guard lock(mutex_);
+    source_ = std::move(source);
+}
+
 void RunLoop::post(Task task) {
+    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(mutex_);
         ready_.push_back(std::move(task));
+        source = source_;
     }
     wake_.notify_all();
+    if (source) source->wakeUp();
 }
 
 DelayedCall RunLoop::postDelayed(double delaySeconds, Task task, const void* target) {
     auto state = std::make_shared<DelayedCall::State>();
+    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(mutex_);
         const double due = clock_->now() + (delaySeconds > 0 ? delaySeconds : 0.0);
         delayed_.emplace(DelayedKey{due, sequence_++}, Delayed{std::move(task), state, target});
+        source = source_;
     }
     wake_.notify_all();
+    if (source) source->wakeUp();
     return DelayedCall(state);
 }
 
@@ -91,6 +102,11 @@ bool RunLoop::runOneReady() {
     return true;
 }
 
+bool RunLoop::hasReadyTasks() const {
+    std::lock_guard lock(mutex_);
+    return !ready_.empty();
+}
+
 bool RunLoop::runOneDue(double now) {
     Delayed call;
     {
@@ -112,6 +128,9 @@ void RunLoop::runUntilIdle() {
     for (;;) {
         if (runOneReady()) continue;
         if (runOneDue(clock_->now())) continue;
+        // The source may always have something ready (a toolkit's idle work): go round again only
+        // when what it ran handed tasks to this loop.
+        if (source_ && source_->dispatchReady() && hasReadyTasks()) continue;
         break;
     }
 }
@@ -144,6 +163,13 @@ void RunLoop::waitForWork(double realDeadline) {
     }
     const double wait = wakeAt - realNow();
     if (wait <= 0) return;
+    if (source_) {
+        // The source wakes on posts too (see post), so waiting on it alone misses nothing.
+        auto source = source_;
+        lock.unlock();
+        source->wait(std::min(wait, 3600.0));
+        return;
+    }
     wake_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 3600.0)));
 }
 
@@ -163,11 +189,14 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
+    std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
+        source = source_;
     }
     wake_.notify_all();
+    if (source) source->wakeUp();
 }
 
 void RunLoop::runFor(double seconds) {

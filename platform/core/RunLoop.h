@@ -30,6 +30,20 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Work from outside the loop that must run on the main thread too (a toolkit's event loop). The loop
+// runs what it has ready after its own tasks and waits on it instead of its own condition, so both
+// wake each other. Called on the loop's thread, except `wakeUp`.
+class RunLoopSource {
+public:
+    virtual ~RunLoopSource() = default;
+    // Runs what is ready without blocking; answers whether anything ran.
+    virtual bool dispatchReady() = 0;
+    // Blocks for at most `seconds`, or until its own work is ready or `wakeUp` is called.
+    virtual void wait(double seconds) = 0;
+    // Ends a `wait` early, or makes the next one return at once. Safe from any thread.
+    virtual void wakeUp() = 0;
+};
+
 // The main thread's loop. All system code runs in tasks on it; other threads hand work back with
 // `post`, which is safe from any thread. Delayed calls are measured on the loop's clock.
 class RunLoop {
@@ -61,6 +75,9 @@ public:
     // Runs tasks until `done` answers true or `timeoutSeconds` of real time have passed; answers `done()`.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
 
+    // Adds a source the loop runs beside its tasks; the loop holds it for the rest of its life.
+    void addSource(std::shared_ptr<RunLoopSource> source);
+
     Clock& clock() const { return *clock_; }
     // Replaces the clock; with a manual clock, advancing it runs the delayed calls that fall due.
     void setClock(std::shared_ptr<Clock> clock);
@@ -75,6 +92,7 @@ private:
     using DelayedKey = std::pair<double, std::uint64_t>;
 
     bool runOneReady();
+    bool hasReadyTasks() const;
     bool runOneDue(double now);
     void advanceManualClock(double target);
     // Waits on the condition until a task is posted, a delayed call falls due, or `realDeadline`.
@@ -87,6 +105,7 @@ private:
     std::uint64_t sequence_ = 0;
     bool stopped_ = false;
     std::shared_ptr<Clock> clock_;
+    std::shared_ptr<RunLoopSource> source_;
 };
 
 }  // namespace core

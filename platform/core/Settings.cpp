@@ -52,7 +52,7 @@ constexpr Required kRequired[] = {
     {"home.appGroup.accessGroup", Form::text},
     {"hosts.productImage", Form::address},
     {"web.makerDomain", Form::text},
-    {"web.bridgeHosts", Form::textList},
+    {"web.bridgeOrigins", Form::textList},
     {"network.requestDeadlineSeconds", Form::seconds},
     {"app.urlScheme", Form::text},
     {"app.alipaySourceApplication", Form::text},

@@ -8,18 +8,23 @@ namespace web {
 enum class NavigationType {
     BackForward,  // history.back()/forward() or goBack/goForward
     Reload,       // reload
-    Other,        // a load asked for by native code, a script (location, iframes) or a redirect
+    Other,        // a load asked for by native code, a script (location, iframes), a link or a redirect
 };
 
-// A navigation the page asks about before it loads anything.
+// A request the view asks its delegate about before anything loads.
 struct URLRequest {
-    std::string URL;              // absolute address to load
-    // Address of the top-level document the load belongs to: the request's own URL for a top-level
-    // load, the top-level document's address for a frame inside it.
+    std::string URL;  // absolute address to load
+    // Address of the top-level document the request belongs to: the request's own URL for a
+    // top-level load, the shown top-level document's address otherwise. The engine does not say
+    // which frame a page's own navigation is for: one it does not mark as top-level (native loads,
+    // history, reloads and their redirects are) counts as a frame's.
     std::string mainDocumentURL;
-    // Address of the document that asked for the load (the one holding the iframe, or the one whose
-    // script changed `location`); empty when native code asked.
+    // Address of the document that asked, as far as the engine tells (its referrer); empty when
+    // native code asked or the page withheld it.
     std::string requestingDocumentURL;
+    // Sent by the view's page script (WebView::setPageScript) through its channel from a document
+    // that holds the script; such a request never loads anything.
+    bool fromPageScript = false;
 };
 
 }  // namespace web

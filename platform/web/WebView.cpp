@@ -1,59 +1,354 @@
 #include "platform/web/WebView.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
 
+#include <webkit/webkit.h>
+
+#include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/net/Cookie.h"
-#include "platform/net/CookieStore.h"
-#include "platform/net/HttpRequest.h"
-#include "platform/net/NetworkError.h"
 #include "platform/net/Reachability.h"
-#include "platform/net/Url.h"
-#include "platform/web/Page.h"
+#include "platform/web/EngineCookies.h"
+#include "platform/web/EngineSession.h"
+#include "platform/web/LocalPages.h"
+#include "platform/web/MainContextSource.h"
 #include "platform/web/URL.h"
 
 namespace web {
 namespace {
 
 constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (Linux; Vorndal) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile";
+// How long the app waits for the engine's answer before it goes on without it.
+constexpr double kScriptTimeLimit = 5.0;
+constexpr double kSnapshotTimeLimit = 5.0;
+// A page-script call travels as a prompt whose text starts with this, the document's secret, "1"
+// or "0" (whether it comes from the top-level document), the document's address and a line break.
+constexpr std::string_view kChannelMarker = "vorndal-page-script ";
 
-core::Error loadError(int code, const char* description) {
+core::Error webError(int code, const std::string& description) {
     core::Error error{kErrorDomain, code, core::Value::object()};
     error.userInfo["description"] = description;
     return error;
 }
 
-// The client's transfer failures in the codes a web view reports.
-core::Error webError(const core::Error& error) {
-    using net::NetworkErrorCode;
-    if (net::isNetworkError(error, NetworkErrorCode::cancelled)) return loadError(kErrorCancelled, "已取消");
-    if (net::isNetworkError(error, NetworkErrorCode::timedOut)) return loadError(-1001, "请求超时。");
-    if (net::isNetworkError(error, NetworkErrorCode::invalidRequest)) return loadError(-1000, "URL 错误。");
-    if (net::isNetworkError(error, NetworkErrorCode::tooManyRedirects)) return loadError(kErrorTooManyRedirects, "重定向过多。");
-    if (!net::Reachability::shared().isReachable()) return loadError(-1009, "似乎已断开与互联网的连接。");
-    return loadError(-1004, "未能连接到服务器。");
+// The engine's failures in the codes a web view reports, each with a description to show.
+core::Error engineError(const GError* error) {
+    const std::string message = error && error->message ? error->message : "";
+    if (error && error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
+        return webError(kErrorCancelled, "已取消");
+    }
+    if (error && error->domain == WEBKIT_POLICY_ERROR &&
+        error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
+        return webError(kErrorCancelled, "已取消");
+    }
+    if (error && error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) {
+        return webError(kErrorUnsupportedURL, "不支持的 URL。");
+    }
+    if (error && error->domain == G_IO_ERROR && error->code == G_IO_ERROR_TIMED_OUT) {
+        return webError(-1001, "请求超时。");
+    }
+    if (!net::Reachability::shared().isReachable()) return webError(-1009, "似乎已断开与互联网的连接。");
+    if (error && (error->domain == WEBKIT_NETWORK_ERROR || error->domain == G_IO_ERROR ||
+                  error->domain == G_RESOLVER_ERROR)) {
+        return webError(-1004, "未能连接到服务器。");
+    }
+    return webError(-1, message.empty() ? std::string("网页无法打开。") : "网页无法打开：" + message);
 }
 
-// A local page: the file a file: address names.
-Response readFile(const std::string& url) {
+// 128 random bits as hex: the secret of one top-level document's page script.
+std::string newSecret() {
+    static std::random_device device;
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const auto word = device();
+        for (int shift = 28; shift >= 0; shift -= 4) text += digits[(word >> shift) & 0xF];
+    }
+    return text;
+}
+
+bool loadable(const std::string& url) {
+    if (url == "about:blank" || url == "about:srcdoc") return true;
     const auto parsed = URL::parse(url);
-    const auto path = parsed ? net::percentUnescape(parsed->path) : std::nullopt;
-    std::ifstream in(path ? std::filesystem::path(*path) : std::filesystem::path(), std::ios::binary);
-    if (!path || !in) return Response{loadError(-1100, "在服务器上找不到所请求的 URL。"), 0, {}, {}};
-    std::ostringstream body;
-    body << in.rdbuf();
-    return Response{std::nullopt, 200, body.str(), {}};
+    return parsed && (parsed->scheme == "http" || parsed->scheme == "https" || parsed->scheme == LocalPages::kScheme);
+}
+
+std::string header(WebKitURIRequest* request, const char* name) {
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+    return value ? value : "";
+}
+
+std::string userAgent() {
+    // The app may set its own agent in the "UserAgent" default, as it does for every web view.
+    return core::UserDefaults::standard().stringForKey("UserAgent").value_or(kDefaultUserAgent);
 }
 
 }  // namespace
+
+// The engine's side of one view: a toplevel window of its own (so the engine lays the page out and
+// draws it), the engine's view and its page scripts. Its signal handlers call back into the owner.
+struct WebView::Native {
+    WebView& owner;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+
+    std::string pageSource;
+    std::vector<std::string> pageOrigins;
+    // The secret of the latest top-level load, and of the one before (the engine may start a
+    // document just before it has the new script); older documents' secrets are dead.
+    std::string secret = newSecret();
+    std::string previousSecret = newSecret();
+    bool secretIsFresh = false;  // native code made a secret for the load it is starting
+
+    std::string committedURL = "about:blank";
+    bool nativeDecisionPending = false;  // native code started a top-level load and asked about it
+    std::string nativeURL;               // that load's address
+    bool startPending = false;           // a top-level load was asked for and has not started yet
+    bool topLevelProvisional = false;    // between a top-level load's start and its commit
+    bool started = false;                // a start was reported and no finish or failure yet
+    bool failurePending = false;         // a failure of a load that never reached the engine is on its way
+    std::vector<std::string>* channelScripts = nullptr;  // set while a page-script call is answered
+
+    Native(WebView& webView, ui::Rect frame) : owner(webView) {
+        content = webkit_user_content_manager_new();
+        view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", EngineSession::networkSession(),
+                                            "user-content-manager", content, nullptr));
+        WebKitSettings* settings = webkit_web_view_get_settings(view);
+        // A restored page would keep the secret of its first visit; pages load anew, as they did.
+        webkit_settings_set_enable_page_cache(settings, FALSE);
+        webkit_settings_set_user_agent(settings, userAgent().c_str());
+        g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), this);
+        g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), this);
+        g_signal_connect(view, "script-dialog", G_CALLBACK(scriptDialog), this);
+        window = gtk_window_new();
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+        resize(frame);
+        gtk_window_present(GTK_WINDOW(window));
+    }
+
+    ~Native() {
+        g_signal_handlers_disconnect_by_data(view, this);
+        webkit_web_view_stop_loading(view);
+        gtk_window_destroy(GTK_WINDOW(window));
+        g_object_unref(content);
+    }
+
+    void resize(ui::Rect frame) {
+        const int width = std::max(1, static_cast<int>(frame.size.width));
+        const int height = std::max(1, static_cast<int>(frame.size.height));
+        gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+        gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
+    }
+
+    // Native code starts a top-level load: its document gets a new secret for sure, since the
+    // engine has the new script before it has the load.
+    void startFresh() {
+        rotateSecret();
+        secretIsFresh = true;
+    }
+
+    void rotateSecret() {
+        previousSecret = std::exchange(secret, newSecret());
+        installPageScript();
+    }
+
+    // The page script of the current secret, for documents that start from now on.
+    void installPageScript() {
+        webkit_user_content_manager_remove_all_scripts(content);
+        if (pageSource.empty()) return;
+        // The engine's patterns take no port: a document on another port of a listed host gets the
+        // script too, and the delegate tells origins apart by the sender's address.
+        std::vector<std::string> patterns;
+        for (const auto& origin : pageOrigins) {
+            const auto parsed = URL::parse(origin);
+            if (parsed && !parsed->host.empty()) patterns.push_back(parsed->scheme + "://" + parsed->host + "/*");
+        }
+        if (patterns.empty()) return;
+        std::vector<const char*> list;
+        for (const auto& pattern : patterns) list.push_back(pattern.c_str());
+        list.push_back(nullptr);
+        // The channel keeps the page's prompt and eval as they were when the document started, so
+        // the page cannot intercept the secret; scripts native code evaluates during a call come
+        // back as the prompt's answer and run in the page before the call returns.
+        const std::string source = "(function (send) {\n" + pageSource + "\n})((function () {\n"
+                                   "var ask = window.prompt, run = window.eval;\n"
+                                   "var top = window === window.top ? '1' : '0';\n"
+                                   "return function (url) {\n"
+                                   "  var scripts = ask.call(window, '" + std::string(kChannelMarker) + secret +
+                                   " ' + top + ' ' + location.href + '\\n' + url);\n"
+                                   "  if (scripts) run(scripts);\n"
+                                   "};\n"
+                                   "})());";
+        WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, list.data(), nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
+
+    // Asks the engine for a picture of what it shows; `done` gets it as PNG, empty when there is none.
+    static void capture(WebKitWebView* view, std::function<void(core::Bytes)> done) {
+        webkit_web_view_get_snapshot(
+            view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void(core::Bytes)>> owned(static_cast<std::function<void(core::Bytes)>*>(data));
+                core::Bytes png;
+                if (GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                    GBytes* bytes = gdk_texture_save_to_png_bytes(texture);
+                    gsize size = 0;
+                    const auto* start = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
+                    png.assign(start, start + size);
+                    g_bytes_unref(bytes);
+                    g_object_unref(texture);
+                }
+                (*owned)(std::move(png));
+            },
+            new std::function<void(core::Bytes)>(std::move(done)));
+    }
+
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 Native* self) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            // The app shows one page at a time and opens no windows for pages.
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const std::string url = webkit_uri_request_get_uri(request);
+        const std::string referrer = header(request, "Referer");
+        const bool redirect = webkit_navigation_action_is_redirect(action);
+        if (self->nativeDecisionPending && !redirect && referrer.empty()) {
+            // Native code's own load: its delegate was asked when the load was asked for.
+            self->nativeDecisionPending = false;
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        NavigationType navigationType = NavigationType::Other;
+        switch (webkit_navigation_action_get_navigation_type(action)) {
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: navigationType = NavigationType::BackForward; break;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD: navigationType = NavigationType::Reload; break;
+        default: break;
+        }
+        const bool topLevel = navigationType != NavigationType::Other || (redirect && self->topLevelProvisional);
+        const URLRequest asked{url, topLevel ? url : self->committedURL, referrer, false};
+        bool allowed = true;
+        auto keep = self->owner.shared_from_this();
+        self->owner.ask(asked, navigationType, &allowed);
+        if (allowed && !loadable(url)) allowed = false;
+        if (allowed) {
+            webkit_policy_decision_use(decision);
+        } else {
+            if (topLevel) self->startPending = false;
+            webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+    }
+
+    static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, Native* self) {
+        auto keep = self->owner.shared_from_this();
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            self->startPending = false;
+            self->topLevelProvisional = true;
+            if (!std::exchange(self->secretIsFresh, false)) self->rotateSecret();
+            self->started = true;
+            self->owner.didStart();
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            self->topLevelProvisional = false;
+            self->committedURL = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "about:blank";
+            // The engine may fold native code's load into one already on its way, asking and
+            // starting nothing more: its document is here.
+            if (self->committedURL == self->nativeURL) {
+                self->nativeDecisionPending = false;
+                self->startPending = false;
+            }
+            ++self->owner.documentSerial_;
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            self->topLevelProvisional = false;
+            if (self->started) {
+                self->started = false;
+                EngineCookies::copyToStore(self->committedURL);
+                // The view shows the finished page from the engine's next picture of it on.
+                std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(keep);
+                capture(view, [weak](core::Bytes png) {
+                    auto owner = weak.lock();
+                    if (owner && !png.empty()) owner->snapshot_ = ui::Image::imageWithData(png);
+                });
+                self->owner.didFinish();
+            }
+            break;
+        }
+    }
+
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, Native* self) {
+        auto keep = self->owner.shared_from_this();
+        self->topLevelProvisional = false;
+        // A load the engine gave up before it started still starts and fails for the delegate.
+        const bool asked = self->started || self->startPending;
+        if (!self->started && self->startPending) self->owner.didStart();
+        self->started = false;
+        self->startPending = false;
+        if (asked) self->owner.didFail(engineError(error));
+        return TRUE;  // no error page of the engine's own: the owner shows the failure
+    }
+
+    static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, Native* self) {
+        if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT) return TRUE;
+        const std::string message = webkit_script_dialog_get_message(dialog);
+        if (!message.starts_with(kChannelMarker)) return TRUE;
+        // secret, "1" or "0", the sender's address, then the request on the next line
+        const std::string rest = message.substr(kChannelMarker.size());
+        const size_t secretEnd = rest.find(' ');
+        const size_t lineEnd = rest.find('\n');
+        if (secretEnd == std::string::npos || lineEnd == std::string::npos || lineEnd < secretEnd + 3) return TRUE;
+        const std::string secret = rest.substr(0, secretEnd);
+        if (secret.empty() || (secret != self->secret && secret != self->previousSecret)) return TRUE;
+        const bool fromTop = rest[secretEnd + 1] == '1';
+        const std::string sender = rest.substr(secretEnd + 3, lineEnd - secretEnd - 3);
+        const URLRequest request{rest.substr(lineEnd + 1), fromTop ? sender : self->committedURL, sender, true};
+
+        auto keep = self->owner.shared_from_this();
+        std::vector<std::string> scripts;
+        auto* outer = std::exchange(self->channelScripts, &scripts);
+        bool allowed = true;
+        self->owner.ask(request, NavigationType::Other, &allowed);
+        self->channelScripts = outer;
+        std::string answer;
+        for (const auto& script : scripts) answer += script + "\n";
+        webkit_script_dialog_prompt_set_text(dialog, answer.c_str());
+        return TRUE;
+    }
+};
 
 WebView::WebView() = default;
 
 WebView::WebView(ui::Rect frame) : ui::View(frame) {}
 
 WebView::~WebView() = default;
+
+bool WebView::isAvailable() { return MainContextSource::install(); }
+
+WebView::Native* WebView::native() const {
+    if (!native_) {
+        // Without a display there is no engine; that is a set-up fault no caller can mend.
+        if (!isAvailable()) {
+            std::fputs("web view: no display to run the web engine on (set DISPLAY, or run under Xvfb)\n", stderr);
+            std::abort();
+        }
+        native_ = std::make_unique<Native>(const_cast<WebView&>(*this), frame());
+    }
+    return native_.get();
+}
 
 const std::shared_ptr<ui::ScrollView>& WebView::scrollView() {
     if (!scrollView_) {
@@ -64,110 +359,189 @@ const std::shared_ptr<ui::ScrollView>& WebView::scrollView() {
     return scrollView_;
 }
 
-std::shared_ptr<Page> WebView::page() const {
-    if (!page_) {
-        auto self = std::const_pointer_cast<WebView>(std::static_pointer_cast<const WebView>(shared_from_this()));
-        // The page reaches the view as its client only while the view lives.
-        page_ = Page::create(std::shared_ptr<PageClient>(self, static_cast<PageClient*>(self.get())));
-    }
-    return page_;
+void WebView::setFrame(ui::Rect frame) {
+    ui::View::setFrame(frame);
+    if (native_) native_->resize(frame);
 }
 
-void WebView::loadRequest(const URLRequest& request) { page()->loadRequest(request); }
+void WebView::ask(const URLRequest& request, NavigationType type, bool* allowed) {
+    if (auto delegate = delegate_.lock()) *allowed = delegate->webView(*this, request, type);
+}
 
-void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) { page()->loadHTMLString(html, baseURL); }
+void WebView::loadRequest(const URLRequest& request) {
+    auto keep = shared_from_this();
+    auto* engine = native();
+    const std::string resolved = URL::resolve({}, request.URL);
+    const std::string url = resolved.empty() ? request.URL : resolved;
+    bool allowed = true;
+    ask(URLRequest{url, url, {}, false}, NavigationType::Other, &allowed);
+    if (!allowed) return;
+    if (resolved.empty()) return reportFailureLater(kErrorBadURL, "URL 错误。");
+    if (!loadable(url)) return reportFailureLater(kErrorUnsupportedURL, "不支持的 URL。");
+    EngineCookies::copyFromStore(url);
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(engine->view), userAgent().c_str());
+    engine->nativeDecisionPending = true;
+    engine->nativeURL = url;
+    engine->startPending = true;
+    engine->startFresh();
+    webkit_web_view_load_uri(engine->view, url.c_str());
+}
 
-void WebView::stopLoading() { page()->stopLoading(); }
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    auto keep = shared_from_this();
+    auto* engine = native();
+    const auto parsed = URL::parse(baseURL);
+    const std::string url = parsed && !parsed->host.empty() ? URL::resolve({}, baseURL) : "about:blank";
+    bool allowed = true;
+    ask(URLRequest{url, url, {}, false}, NavigationType::Other, &allowed);
+    if (!allowed) return;
+    engine->nativeDecisionPending = true;
+    engine->nativeURL = url;
+    engine->startPending = true;
+    engine->startFresh();
+    webkit_web_view_load_html(engine->view, html.c_str(), url == "about:blank" ? nullptr : url.c_str());
+}
 
-void WebView::reload() { page()->reload(); }
+// A load that never reaches the engine still starts and fails, later, as every load does.
+void WebView::reportFailureLater(int code, const char* description) {
+    native()->failurePending = true;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    core::RunLoop::main().post([weak, error = webError(code, description)] {
+        auto self = weak.lock();
+        if (!self || !self->native_->failurePending) return;
+        self->native_->failurePending = false;
+        self->didStart();
+        self->didFail(error);
+    });
+}
 
-bool WebView::canGoBack() const { return page()->canGoBack(); }
+void WebView::stopLoading() {
+    if (!native_) return;
+    native_->failurePending = false;
+    native_->startPending = false;
+    native_->nativeDecisionPending = false;
+    webkit_web_view_stop_loading(native_->view);
+}
 
-bool WebView::canGoForward() const { return page()->canGoForward(); }
+void WebView::reload() {
+    native()->startPending = true;
+    native()->startFresh();
+    webkit_web_view_reload(native()->view);
+}
 
-void WebView::goBack() { page()->goBack(); }
+bool WebView::canGoBack() const { return native_ && webkit_web_view_can_go_back(native_->view); }
 
-void WebView::goForward() { page()->goForward(); }
+bool WebView::canGoForward() const { return native_ && webkit_web_view_can_go_forward(native_->view); }
 
-bool WebView::isLoading() const { return page()->isLoading(); }
+void WebView::goBack() {
+    if (!canGoBack()) return;
+    native_->startPending = true;
+    native_->startFresh();
+    webkit_web_view_go_back(native_->view);
+}
 
-URLRequest WebView::request() const { return page()->request(); }
+void WebView::goForward() {
+    if (!canGoForward()) return;
+    native_->startPending = true;
+    native_->startFresh();
+    webkit_web_view_go_forward(native_->view);
+}
+
+bool WebView::isLoading() const {
+    if (!native_) return false;
+    // The engine's own flag can stay up after it folded one load into another: the view goes by
+    // the loads it reported.
+    return native_->startPending || native_->failurePending || native_->started;
+}
+
+URLRequest WebView::request() const {
+    if (!native_) return {};
+    const char* uri = webkit_web_view_get_uri(native_->view);
+    const std::string url = uri ? uri : "";
+    return URLRequest{url, url, {}, false};
+}
+
+double WebView::estimatedProgress() const {
+    return native_ ? webkit_web_view_get_estimated_load_progress(native_->view) : 0.0;
+}
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
-    return page()->stringByEvaluatingJavaScriptFromString(script);
+    auto* engine = native();
+    if (engine->channelScripts) {
+        engine->channelScripts->push_back(script);
+        return {};
+    }
+    struct Evaluation {
+        bool done = false;
+        std::string result;
+    };
+    auto evaluation = std::make_shared<Evaluation>();
+    // The engine may answer after the time limit: the callback owns what it writes to.
+    auto* holder = new std::shared_ptr<Evaluation>(evaluation);
+    webkit_web_view_evaluate_javascript(
+        engine->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::shared_ptr<Evaluation>> owned(static_cast<std::shared_ptr<Evaluation>*>(data));
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (value) {
+                if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                    char* text = jsc_value_to_string(value);
+                    if (text) (*owned)->result = text;
+                    g_free(text);
+                }
+                g_object_unref(value);
+            }
+            if (error) g_error_free(error);
+            (*owned)->done = true;
+        },
+        holder);
+    if (!MainContextSource::pumpUntil([&] { return evaluation->done; }, kScriptTimeLimit)) {
+        // The page is stuck (a script that never ends): it is ended, so that it holds nothing up.
+        webkit_web_view_terminate_web_process(engine->view);
+    }
+    return evaluation->result;
 }
 
-bool WebView::pageShouldStartLoad(const URLRequest& request, NavigationType navigationType) {
-    auto keep = shared_from_this();
-    auto delegate = delegate_.lock();
-    return !delegate || delegate->webView(*this, request, navigationType);
+void WebView::setPageScript(const std::string& source, const std::vector<std::string>& origins) {
+    auto* engine = native();
+    engine->pageSource = source;
+    engine->pageOrigins = origins;
+    engine->installPageScript();
 }
 
-void WebView::pageDidStartLoad() {
-    auto keep = shared_from_this();
+bool WebView::updateSnapshot() {
+    struct Capture {
+        bool done = false;
+        core::Bytes png;
+    };
+    auto capture = std::make_shared<Capture>();
+    // The engine may answer after the time limit: the callback owns what it writes to.
+    Native::capture(native()->view, [capture](core::Bytes png) {
+        capture->png = std::move(png);
+        capture->done = true;
+    });
+    MainContextSource::pumpUntil([&] { return capture->done; }, kSnapshotTimeLimit);
+    if (capture->png.empty()) return false;
+    snapshot_ = ui::Image::imageWithData(capture->png);
+    return snapshot_ != nullptr;
+}
+
+void WebView::drawRect(ui::DrawingContext& context, ui::Rect rect) {
+    ui::View::drawRect(context, rect);
+    if (snapshot_) context.drawImage(snapshot_, bounds());
+}
+
+void WebView::didStart() {
     if (auto delegate = delegate_.lock()) delegate->webViewDidStartLoad(*this);
 }
 
-void WebView::pageDidFinishLoad() {
-    auto keep = shared_from_this();
+void WebView::didFinish() {
     if (auto delegate = delegate_.lock()) delegate->webViewDidFinishLoad(*this);
 }
 
-void WebView::pageDidFailLoad(const core::Error& error) {
-    auto keep = shared_from_this();
+void WebView::didFail(const core::Error& error) {
     if (auto delegate = delegate_.lock()) delegate->webView(*this, error);
-}
-
-// A page's own script faults are the page's business: the view goes on and keeps no log.
-void WebView::pageDidReportScriptError(const std::string&) {}
-
-std::function<void()> WebView::pageLoadResource(const URLRequest& request, LoadCompletion completion) {
-    const auto url = URL::parse(request.URL);
-    if (url && url->scheme == "file") {
-        core::RunLoop::main().post([completion, response = readFile(request.URL)] { completion(response); });
-        return {};
-    }
-    auto http = net::HttpRequest::create(request.URL);
-    http->setRedirects(net::Redirects::never);
-    http->addRequestHeader("User-Agent", pageUserAgent());
-    http->setCompletionBlock([completion](net::HttpRequest& done) {
-        Response response;
-        response.statusCode = done.responseStatusCode();
-        const auto& data = done.responseData();
-        response.body = done.responseString().value_or(std::string(data.begin(), data.end()));
-        response.redirectLocation = done.responseHeaders().value("Location").value_or("");
-        completion(std::move(response));
-    });
-    http->setFailedBlock([completion](net::HttpRequest&, const core::Error& error) {
-        completion(Response{webError(error), 0, {}, {}});
-    });
-    http->startAsynchronous();
-    std::weak_ptr<net::HttpRequest> weak = http;
-    return [weak] {
-        if (auto running = weak.lock()) running->clearDelegatesAndCancel();
-    };
-}
-
-std::string WebView::pageCookies(const std::string& url) {
-    const auto parsed = net::Url::parse(url);
-    if (!parsed) return {};
-    std::vector<net::Cookie> visible;
-    for (const auto& cookie : net::CookieStore::shared().cookiesForUrl(*parsed)) {
-        if (!cookie.isHttpOnly()) visible.push_back(cookie);
-    }
-    return net::CookieStore::cookieHeader(visible).value_or("");
-}
-
-void WebView::pageSetCookie(const std::string& url, const std::string& cookieText) {
-    const auto parsed = net::Url::parse(url);
-    if (!parsed) return;
-    const auto cookie = net::Cookie::fromSetCookie(cookieText, *parsed, net::Cookie::wallNow());
-    if (cookie && !cookie->isHttpOnly()) net::CookieStore::shared().setCookie(*cookie);
-}
-
-// The app may set its own agent in the "UserAgent" default, as it does for every web view.
-std::string WebView::pageUserAgent() {
-    return core::UserDefaults::standard().stringForKey("UserAgent").value_or(kDefaultUserAgent);
 }
 
 }  // namespace web

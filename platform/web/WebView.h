@@ -1,26 +1,37 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
-#include "platform/web/PageClient.h"
 #include "platform/web/URLRequest.h"
 #include "platform/web/WebViewDelegate.h"
 
 namespace web {
 
-class Page;
+// Load failures the view reports in its own words.
+inline constexpr const char* kErrorDomain = "web";
+inline constexpr int kErrorCancelled = -999;
+inline constexpr int kErrorBadURL = -1000;
+inline constexpr int kErrorUnsupportedURL = -1002;
 
-// A view that shows web pages: it loads them over the HTTP client with the shared cookie store's
-// cookies (local files from a file: address), runs their scripts, keeps their history, and asks its
-// delegate before every navigation. Make it with std::make_shared.
-class WebView : public ui::View, private PageClient {
+// A view that shows web pages in the platform's web engine: it loads them with the shared cookie
+// store's cookies, runs their scripts, keeps their history, asks its delegate before every
+// navigation, and draws the engine's latest picture of the page. Only http, https, about:blank and
+// the app's local pages load. Make it with std::make_shared; it needs a display (see
+// isAvailable) and lives on the main thread, whose run loop also runs the engine.
+class WebView : public ui::View {
 public:
     WebView();
     explicit WebView(ui::Rect frame);
     ~WebView() override;
+
+    // Whether the engine can run here (a display to draw on).
+    static bool isAvailable();
 
     std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -28,7 +39,7 @@ public:
     const std::shared_ptr<ui::ScrollView>& scrollView();
 
     void loadRequest(const URLRequest& request);
-    // Shows `html` as the document at `baseURL`; its relative addresses are read against it.
+    // Shows `html` as the document at `baseURL` ("about:blank" when it is no absolute address).
     void loadHTMLString(const std::string& html, const std::string& baseURL);
     void stopLoading();
     void reload();
@@ -39,28 +50,50 @@ public:
     bool isLoading() const;
     // The top-level document's request (the one on its way while a load runs).
     URLRequest request() const;
+    // The engine's estimate of the top-level load, 0 to 1.
+    double estimatedProgress() const;
+    // Changes whenever the view shows another top-level document (not on jumps inside one).
+    std::uint64_t documentSerial() const { return documentSerial_; }
 
     // Runs the script in the top-level document and answers its result as text; empty for
-    // undefined, null and errors. Works from inside the delegate's calls too: asked about a request
-    // a page script made, it reaches that page while the script waits.
+    // undefined, null, errors and a page that does not answer within a few seconds. Asked while
+    // the page script's call is being answered, the script runs in the page before that call
+    // returns, and the answer is empty.
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
-private:
-    std::shared_ptr<Page> page() const;
+    // Adds `source` to every document, in every frame, on a host of `origins` ("https://host",
+    // "https://*.domain" for a domain and the hosts under it; the engine does not look at ports, so
+    // the delegate judges the sender's address), before the page's own scripts. The source runs
+    // inside a function whose parameter `send` hands an address to the delegate as a request from
+    // the page script, with the sender's address, answered while the page waits. It carries a
+    // secret the view makes anew for every top-level document; documents without the script cannot
+    // make such requests. Applies from the next document on.
+    void setPageScript(const std::string& source, const std::vector<std::string>& origins);
 
-    bool pageShouldStartLoad(const URLRequest& request, NavigationType navigationType) override;
-    void pageDidStartLoad() override;
-    void pageDidFinishLoad() override;
-    void pageDidFailLoad(const core::Error& error) override;
-    void pageDidReportScriptError(const std::string& message) override;
-    std::function<void()> pageLoadResource(const URLRequest& request, LoadCompletion completion) override;
-    std::string pageCookies(const std::string& url) override;
-    void pageSetCookie(const std::string& url, const std::string& cookieText) override;
-    std::string pageUserAgent() override;
+    // The engine's latest picture of the page, drawn in the view's place: taken after every finished
+    // load (it arrives a moment later); nothing before the first.
+    const std::shared_ptr<ui::Image>& snapshot() const { return snapshot_; }
+    // Asks the engine for a new picture now and waits for it (a few seconds at most).
+    bool updateSnapshot();
+    void drawRect(ui::DrawingContext& context, ui::Rect rect) override;
+    void setFrame(ui::Rect frame) override;
+
+private:
+    struct Native;
+    friend struct Native;
+
+    Native* native() const;
+    void ask(const URLRequest& request, NavigationType type, bool* allowed);
+    void didStart();
+    void didFinish();
+    void didFail(const core::Error& error);
+    void reportFailureLater(int code, const char* description);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ui::ScrollView> scrollView_;
-    mutable std::shared_ptr<Page> page_;
+    mutable std::unique_ptr<Native> native_;
+    std::shared_ptr<ui::Image> snapshot_;
+    std::uint64_t documentSerial_ = 0;
 };
 
 }  // namespace web

@@ -12,12 +12,13 @@ class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
 
-    // Asked before every navigation (frames, redirects and script-made requests included), while the
-    // page waits; answering false leaves the page where it is. Script may be evaluated from here.
+    // Asked before every navigation (frames, redirects and script-made requests included) and for
+    // every call of the page script; answering false leaves the page where it is. Script may be
+    // evaluated from here.
     virtual bool webView(WebView& /*webView*/, const URLRequest& /*request*/, NavigationType /*navigationType*/) {
         return true;
     }
-    // One start per frame load, then exactly one finish or failure for it.
+    // One start per top-level load, then exactly one finish or failure for it.
     virtual void webViewDidStartLoad(WebView& /*webView*/) {}
     virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
     // The load failed: error code -999 cancelled, -1009 not connected, others with a description in

@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/web/URL.h"
 #include "shell/web/WebBridge.h"
+#include "shell/web/WebDomainPolicy.h"
 #include "shell/web/WebNotifications.h"
 
 namespace {
@@ -31,6 +32,14 @@ bool isWholeInteger(const std::string& text) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The operator's own sign-in page, asked for by the app or by an operator page showing in an
+// operator page; a frame or page from elsewhere cannot sign the subscriber out.
+bool fromOperatorPages(const web::URLRequest& request) {
+    if (!WebDomainPolicy::isBridgeURL(request.URL) || !WebDomainPolicy::isBridgeURL(request.mainDocumentURL)) return false;
+    if (request.requestingDocumentURL.empty()) return request.mainDocumentURL == request.URL;
+    return WebDomainPolicy::isBridgeURL(request.requestingDocumentURL);
+}
 
 // The first file of the bundle's primary icon files.
 std::string appIcon() {
@@ -216,7 +225,12 @@ void AdWebViewController::handleSwipes(ui::SwipeGestureRecognizer& recognizer) {
 
 bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& request, web::NavigationType) {
     const std::string& address = request.URL;
-    if (address.starts_with("http")) HUD::showUIBlockingIndicator();
+    const auto url = web::URL::parse(address);
+    const auto shown = web::URL::parse(webView.request().URL);
+    const bool jumpInDocument = url && url->fragment && shown && url->withoutFragment() == shown->withoutFragment();
+    const bool topLevel = request.mainDocumentURL == address;
+    // Only a top-level load ends with a finish or a failure that hides the indicator again.
+    if (address.starts_with("http") && topLevel && !jumpInDocument) HUD::showUIBlockingIndicator();
     lastURL = address;
     const auto& events = LoginInfo::sharedInstance().eventKeys;
     if (const auto found = events.find(address); found != events.end() && !found->second.empty()) {
@@ -224,7 +238,7 @@ bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& 
     }
     if (auto close = closeItem.lock()) close->setHidden(!webView.canGoBack());
 
-    if (contains(address, "mobile/login.html")) {
+    if (contains(address, "mobile/login.html") && fromOperatorPages(request)) {
         // The web session has expired: sign out and go back to the start, without showing the page.
         auto& user = LoginInfo::sharedInstance();
         user.loginPhone = std::string();
@@ -238,10 +252,8 @@ bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& 
     }
     if (contains(address, "mobile/index.html")) popToRootLater(0.5, true);
 
-    const auto url = web::URL::parse(address);
-    const bool jumpInDocument = url && url->fragment && url->withoutFragment() == webView.request().URL;
     const bool loadable = url && (url->scheme == "http" || url->scheme == "https" || url->scheme == "file");
-    if (!jumpInDocument && loadable && request.mainDocumentURL == address) {
+    if (!jumpInDocument && loadable && topLevel) {
         currentURL = address;
         progressReset();
     }
@@ -272,7 +284,8 @@ void AdWebViewController::webView(web::WebView&, const core::Error& error) {
     if (error.code == -1009) {
         showNoNetworkView();
     } else if (error.code != -999) {
-        HUD::showToast(core::stringMember(error.userInfo, "description"));
+        const auto description = core::stringMember(error.userInfo, "description").value_or("");
+        HUD::showToast(description.empty() ? std::string("网页无法打开。") : description);
     }
     if (loadingCount > 0) --loadingCount;
     progressStep();

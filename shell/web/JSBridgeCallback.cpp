@@ -6,8 +6,8 @@
 #include "platform/net/Url.h"
 #include "platform/web/WebView.h"
 
-JSBridgeCallback::JSBridgeCallback(std::string funcID, std::weak_ptr<web::WebView> webView)
-    : funcID_(std::move(funcID)), webView_(std::move(webView)) {}
+JSBridgeCallback::JSBridgeCallback(std::string funcID, std::weak_ptr<web::WebView> webView, std::uint64_t document)
+    : funcID_(std::move(funcID)), webView_(std::move(webView)), document_(document) {}
 
 bool JSBridgeCallback::isCallbackID(const std::string& text) {
     constexpr std::string_view prefix = "__cb";
@@ -20,7 +20,8 @@ void JSBridgeCallback::execute() { execute(std::vector<std::string>{}); }
 void JSBridgeCallback::execute(const std::string& value) { execute(std::vector<std::string>{value}); }
 
 void JSBridgeCallback::execute(const std::vector<std::string>& values) {
-    if (auto webView = webView_.lock()) webView->stringByEvaluatingJavaScriptFromString(script(values));
+    auto webView = webView_.lock();
+    if (webView && webView->documentSerial() == document_) webView->stringByEvaluatingJavaScriptFromString(script(values));
 }
 
 // The id only ever holds the bridge's own form ("__cb" and digits) and the values are

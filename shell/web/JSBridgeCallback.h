@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,11 +9,13 @@ namespace web {
 class WebView;
 }
 
-// A page function that a page passed to a native method: native code calls it back with texts.
+// A page function that a page passed to a native method: native code calls it back with texts, in
+// the document that passed it; once the web view shows another document, calls reach nothing.
 class JSBridgeCallback {
 public:
     // `funcID` must be in the bridge's own form (see isCallbackID): it is written into script.
-    JSBridgeCallback(std::string funcID, std::weak_ptr<web::WebView> webView);
+    // `document` is the web view's document serial when the page passed the function.
+    JSBridgeCallback(std::string funcID, std::weak_ptr<web::WebView> webView, std::uint64_t document);
 
     // Whether a page's callback id has the form the injected script makes: "__cb" and digits.
     static bool isCallbackID(const std::string& text);
@@ -31,4 +34,5 @@ public:
 private:
     std::string funcID_;
     std::weak_ptr<web::WebView> webView_;
+    std::uint64_t document_;
 };

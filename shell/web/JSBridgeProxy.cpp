@@ -11,7 +11,9 @@ namespace {
 
 // What pages are written against: the object, its members and the "easy-js:" URLs they send. A
 // page function passed as an argument gets an id of "__cb", the time in milliseconds and a running
-// count, so two functions passed in one millisecond keep their own ids.
+// count, so two functions passed in one millisecond keep their own ids. The web view runs this with
+// `send`, its channel: the page waits while native code answers, and what native code evaluates
+// meanwhile (the result) has run when `send` returns.
 constexpr const char* kScript = R"JS(;(function () {
     var count = 0;
     window.EasyJS = {
@@ -41,11 +43,7 @@ constexpr const char* kScript = R"JS(;(function () {
             }
             var argStr = (formattedArgs.length > 0 ? ":" + encodeURIComponent(formattedArgs.join(":")) : "");
 
-            var iframe = document.createElement("IFRAME");
-            iframe.setAttribute("src", "easy-js:" + obj + ":" + encodeURIComponent(functionName) + argStr);
-            document.documentElement.appendChild(iframe);
-            iframe.parentNode.removeChild(iframe);
-            iframe = null;
+            send("easy-js:" + obj + ":" + encodeURIComponent(functionName) + argStr);
 
             var ret = EasyJS.retValue;
             EasyJS.retValue = undefined;
@@ -82,8 +80,6 @@ std::string literal(const std::string& text) {
     return core::Value(text).dump(-1, ' ', false, core::Value::error_handler_t::replace);
 }
 
-bool isTopLevel(const web::URLRequest& request) { return request.URL == request.mainDocumentURL; }
-
 }  // namespace
 
 const std::string& JSBridgeProxy::script() {
@@ -91,8 +87,21 @@ const std::string& JSBridgeProxy::script() {
     return text;
 }
 
+void JSBridgeProxy::attachTo(const std::shared_ptr<web::WebView>& webView) {
+    webView_ = webView;
+    if (!webView) return;
+    webView->setDelegate(std::static_pointer_cast<web::WebViewDelegate>(shared_from_this()));
+    installPageScript();
+}
+
 void JSBridgeProxy::registerInterface(std::shared_ptr<JSBridgeObject> object, const std::string& name) {
-    if (object) registry_[name] = std::move(object);
+    if (!object) return;
+    registry_[name] = std::move(object);
+    installPageScript();
+}
+
+void JSBridgeProxy::installPageScript() {
+    if (auto webView = webView_.lock()) webView->setPageScript(script() + "\n" + injectionScript(), WebDomainPolicy::bridgeOrigins());
 }
 
 std::string JSBridgeProxy::injectionScript() const {
@@ -110,29 +119,19 @@ bool JSBridgeProxy::webView(web::WebView& webView, const web::URLRequest& reques
     bool answer = true;
     if (auto real = realDelegate_.lock()) answer = real->webView(webView, request, navigationType);
     if (request.URL.starts_with(kScheme)) {
-        // Only a document the app trusts, inside a top-level document it trusts, is answered.
-        if (WebDomainPolicy::isBridgeURL(request.requestingDocumentURL) &&
+        // Only a call of the page script, from a document the app trusts inside a top-level
+        // document it trusts, is answered.
+        if (request.fromPageScript && WebDomainPolicy::isBridgeURL(request.requestingDocumentURL) &&
             WebDomainPolicy::isBridgeURL(request.mainDocumentURL)) {
-            dispatch(webView, request.URL);
+            dispatch(webView, request);
         }
         return false;
-    }
-    // A trusted page that redirects elsewhere: the new document must not keep the objects injected
-    // when its load started.
-    if (answer && isTopLevel(request) && webView.isLoading() && webView.request().URL == request.URL &&
-        !WebDomainPolicy::isBridgeURL(request.URL)) {
-        std::string withdraw = "delete window.EasyJS;";
-        for (const auto& entry : registry_) withdraw += "delete window[" + literal(entry.first) + "];";
-        webView.stringByEvaluatingJavaScriptFromString(withdraw);
     }
     return answer;
 }
 
 void JSBridgeProxy::webViewDidStartLoad(web::WebView& webView) {
     if (auto real = realDelegate_.lock()) real->webViewDidStartLoad(webView);
-    if (!WebDomainPolicy::isBridgeURL(webView.request().URL)) return;
-    webView.stringByEvaluatingJavaScriptFromString(script());
-    webView.stringByEvaluatingJavaScriptFromString(injectionScript());
 }
 
 void JSBridgeProxy::webViewDidFinishLoad(web::WebView& webView) {
@@ -143,8 +142,8 @@ void JSBridgeProxy::webView(web::WebView& webView, const core::Error& error) {
     if (auto real = realDelegate_.lock()) real->webView(webView, error);
 }
 
-void JSBridgeProxy::dispatch(web::WebView& webView, const std::string& url) {
-    const auto fields = split(url, ':');
+void JSBridgeProxy::dispatch(web::WebView& webView, const web::URLRequest& request) {
+    const auto fields = split(request.URL, ':');
     if (fields.size() < 3) return;
     const auto found = registry_.find(fields[1]);
     if (found == registry_.end()) return;
@@ -152,7 +151,8 @@ void JSBridgeProxy::dispatch(web::WebView& webView, const std::string& url) {
     if (!method) return;
     const auto object = found->second;  // the method may register objects again
     const auto result =
-        object->invoke(*method, fields.size() > 3 ? arguments(webView, fields[3]) : std::vector<JSBridgeArgument>{});
+        object->invoke(*method, fields.size() > 3 ? arguments(webView, fields[3], request.requestingDocumentURL == request.mainDocumentURL)
+                                                 : std::vector<JSBridgeArgument>{});
     if (!result) return;
     switch (result->kind) {
     case JSBridgeResult::Kind::none:
@@ -169,7 +169,8 @@ void JSBridgeProxy::dispatch(web::WebView& webView, const std::string& url) {
 
 // The pairs of type and value in the call's last field: "s" a text (escaped twice on the way),
 // "f" a page function; anything else, or a value that does not decode, leaves its position empty.
-std::vector<JSBridgeArgument> JSBridgeProxy::arguments(web::WebView& webView, const std::string& field) const {
+// Native code reaches only the top-level document, so a function a frame passed stays empty too.
+std::vector<JSBridgeArgument> JSBridgeProxy::arguments(web::WebView& webView, const std::string& field, bool fromTop) const {
     std::vector<JSBridgeArgument> result;
     const auto list = UrlEncode::URLDecodedString(field);
     if (!list) return result;
@@ -178,9 +179,9 @@ std::vector<JSBridgeArgument> JSBridgeProxy::arguments(web::WebView& webView, co
         JSBridgeArgument argument;
         if (parts[i] == "s") {
             argument.text = UrlEncode::URLDecodedString(parts[i + 1]);
-        } else if (parts[i] == "f" && JSBridgeCallback::isCallbackID(parts[i + 1])) {
+        } else if (parts[i] == "f" && fromTop && JSBridgeCallback::isCallbackID(parts[i + 1])) {
             auto view = std::static_pointer_cast<web::WebView>(webView.shared_from_this());
-            argument.callback = std::make_shared<JSBridgeCallback>(parts[i + 1], view);
+            argument.callback = std::make_shared<JSBridgeCallback>(parts[i + 1], view, webView.documentSerial());
         }
         result.push_back(std::move(argument));
     }

@@ -9,17 +9,22 @@
 #include "shell/web/JSBridgeObject.h"
 
 // The web view's delegate as the web view sees it: it forwards every call to the real delegate and
-// adds the bridge. At every load start it injects the page script `window.EasyJS` and one script
-// object per registered native object; it answers the "easy-js:" requests those objects send by
-// calling the native method and handing its result back through `EasyJS.retValue`.
+// adds the bridge. Every document gets, before its own scripts, the page script `window.EasyJS` and
+// one script object per registered native object; the proxy answers the "easy-js:" requests those
+// objects send by calling the native method and handing its result back through `EasyJS.retValue`.
 //
-// Only documents whose host is on the bridge allow-list (WebDomainPolicy) get the script objects
-// and have their calls answered; every "easy-js:" request is refused, answered or not.
-class JSBridgeProxy : public web::WebViewDelegate {
+// Only documents on the bridge allow-list (WebDomainPolicy), inside a top-level document on it, get
+// the script objects and have their calls answered. The objects send their requests through the web
+// view's page-script channel; an "easy-js:" address reached any other way (a frame, a redirect) is
+// refused and answers nothing.
+class JSBridgeProxy : public web::WebViewDelegate, public std::enable_shared_from_this<JSBridgeProxy> {
 public:
     static constexpr const char* kScheme = "easy-js:";
 
+    // Becomes the view's delegate and gives it the page script. Make the proxy with std::make_shared.
+    void attachTo(const std::shared_ptr<web::WebView>& webView);
     // Enters the object under the script name; a second registration of a name replaces the first.
+    // Documents that start from then on see it.
     void registerInterface(std::shared_ptr<JSBridgeObject> object, const std::string& name);
 
     std::weak_ptr<web::WebViewDelegate> realDelegate() const { return realDelegate_; }
@@ -36,9 +41,11 @@ public:
     std::string injectionScript() const;
 
 private:
-    void dispatch(web::WebView& webView, const std::string& url);
-    std::vector<JSBridgeArgument> arguments(web::WebView& webView, const std::string& field) const;
+    void installPageScript();
+    void dispatch(web::WebView& webView, const web::URLRequest& request);
+    std::vector<JSBridgeArgument> arguments(web::WebView& webView, const std::string& field, bool fromTop) const;
 
     std::map<std::string, std::shared_ptr<JSBridgeObject>> registry_;
     std::weak_ptr<web::WebViewDelegate> realDelegate_;
+    std::weak_ptr<web::WebView> webView_;
 };

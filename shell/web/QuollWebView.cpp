@@ -28,6 +28,7 @@ void QuollWebView::loadPage(const std::string& address) {
         setCookieName("OPID", session.OPID.value_or(""), address);
         setCookieName("JSESSIONID", session.JSESSIONID, address);
     }
+    proxy_->attachTo(std::static_pointer_cast<web::WebView>(shared_from_this()));
     proxy_->registerInterface(WebBridge::sharedBridge(), "PerchNookInterface");
     proxy_->registerInterface(WebBridge::sharedBridge(), "OnlineShopInterface");
     // The loader escapes what a URL may not carry (blanks, non-ASCII) as UTF-8.
@@ -38,5 +39,9 @@ void QuollWebView::setCookieName(const std::string& name, const std::string& val
     const auto domain = WebURLParseUtil::GetUrlDomainName(url && !url->empty() ? url : std::nullopt);
     const auto target = web::URL::parse(domain ? *domain : HTTPLogicDataBuilder::baseURL());
     if (!target || !WebDomainPolicy::isMakerHost(target->host)) return;
-    if (const auto cookie = net::Cookie::create(name, value, target->host, "/")) net::CookieStore::shared().setCookie(*cookie);
+    // Over https the session cookies never travel in the clear afterwards.
+    const bool secure = target->scheme == "https";
+    if (const auto cookie = net::Cookie::create(name, value, target->host, "/", std::nullopt, secure)) {
+        net::CookieStore::shared().setCookie(*cookie);
+    }
 }

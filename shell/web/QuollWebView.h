@@ -21,8 +21,9 @@ public:
     // Sets the cookies, registers the bridge under "PerchNookInterface" and "OnlineShopInterface", and
     // loads the address.
     void loadPage(const std::string& address);
-    // Stores one session cookie (path "/", for this run only) for the host of the page address, or of
-    // the operator platform when there is no address; only hosts of the maker's registered domain get it.
+    // Stores one session cookie (path "/", for this run only, Secure for an https address) for the
+    // host of the page address, or of the operator platform when there is no address; only hosts of
+    // the maker's registered domain get it.
     void setCookieName(const std::string& name, const std::string& value, const std::optional<std::string>& url);
 
 private:

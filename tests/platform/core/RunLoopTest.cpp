@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/TestEnvironment.h"
 
 using core::RunLoop;
+using core::RunLoopSource;
 
 TEST(RunLoop, PostedTasksRunInOrderIncludingThoseTheyPost) {
     std::vector<int> order;
@@ -77,4 +84,69 @@ TEST(RunLoop, RealClockDelayedCallFiresAfterItsDelay) {
     bool fired = false;
     loop.postDelayed(0.05, [&] { fired = true; });
     EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5.0));
+}
+
+namespace {
+
+// Another event loop's work, run by the run loop: it waits on its own condition, as a toolkit does.
+class ForeignLoop : public RunLoopSource {
+public:
+    std::vector<std::function<void()>> ready;
+    bool busyForever = false;
+    int waits = 0;
+
+    bool dispatchReady() override {
+        if (busyForever) return true;
+        auto work = std::exchange(ready, {});
+        for (auto& item : work) item();
+        return !work.empty();
+    }
+    void wait(double seconds) override {
+        std::unique_lock lock(mutex_);
+        ++waits;
+        woken_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return wakeUps_ > 0; });
+        wakeUps_ = 0;
+    }
+    void wakeUp() override {
+        {
+            std::lock_guard lock(mutex_);
+            ++wakeUps_;
+        }
+        woken_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int wakeUps_ = 0;
+};
+
+}  // namespace
+
+TEST(RunLoop, ASourceRunsBesideTheTasksAndPostsWakeItsWait) {
+    RunLoop loop;
+    auto source = std::make_shared<ForeignLoop>();
+    loop.addSource(source);
+    std::vector<std::string> order;
+    source->ready.push_back([&] {
+        order.push_back("foreign");
+        loop.post([&] { order.push_back("handed back"); });
+    });
+    loop.post([&] { order.push_back("task"); });
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"task", "foreign", "handed back"}));
+
+    // Waiting happens in the source, and a post from another thread ends it at once.
+    bool done = false;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        loop.post([&] { done = true; });
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, 60.0));
+    poster.join();
+    EXPECT_GE(source->waits, 1);
+
+    // A source that always has something ready does not keep runUntilIdle from returning.
+    source->busyForever = true;
+    loop.runUntilIdle();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,8 +9,11 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/Cookie.h"
 #include "platform/net/CookieStore.h"
+#include "platform/ui/DrawingContext.h"
 #include "platform/web/WebView.h"
+#include "platform/web/LocalPages.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestResources.h"
 
 namespace {
 
@@ -29,7 +34,11 @@ public:
     }
     void webViewDidStartLoad(web::WebView&) override { events.push_back("start"); }
     void webViewDidFinishLoad(web::WebView&) override { events.push_back("finish"); }
-    void webView(web::WebView&, const core::Error& error) override { events.push_back("fail " + std::to_string(error.code)); }
+    void webView(web::WebView&, const core::Error& error) override {
+        events.push_back("fail " + std::to_string(error.code));
+        descriptions.push_back(core::stringMember(error.userInfo, "description").value_or(""));
+    }
+    std::vector<std::string> descriptions;
 
     bool ended() const {
         return !events.empty() && (events.back() == "finish" || events.back().rfind("fail", 0) == 0);
@@ -50,9 +59,8 @@ protected:
         view->loadRequest(URLRequest{url, {}, {}});
         waitForLoad();
     }
-    void waitForLoad() {
-        ASSERT_TRUE(core::RunLoop::main().runUntil([this] { return recorder->ended() && !view->isLoading(); }, 10));
-    }
+    void waitForLoad() { ASSERT_TRUE(waitFor([this] { return recorder->ended() && !view->isLoading(); })); }
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 15); }
     std::string js(const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); }
 
     testsupport::LoopbackServer server;
@@ -60,7 +68,7 @@ protected:
     std::shared_ptr<Recorder> recorder;
 };
 
-TEST_F(WebViewTest, LoadsOverHttpWithTheSharedCookiesAndFetchesScriptsTheSameWay) {
+TEST_F(WebViewTest, LoadsWithTheStoresCookiesAndHandsTheEnginesBack) {
     const auto cookie = net::Cookie::create("AUTHKEY", "k1", "127.0.0.1", "/");
     ASSERT_TRUE(cookie);
     net::CookieStore::shared().setCookie(*cookie);
@@ -68,36 +76,53 @@ TEST_F(WebViewTest, LoadsOverHttpWithTheSharedCookiesAndFetchesScriptsTheSameWay
                                            "<script>var afterScript = fromFile + '|' + document.cookie;</script>")
                                           .withHeader("Set-Cookie", "seen=1; Path=/")
                                           .withHeader("Set-Cookie", "secret=s; Path=/; HttpOnly"));
-    server.route("GET", "/app.js", ScriptedReply{}.withBody("var fromFile = 'js';").withContentType("application/javascript"));
+    server.route("GET", "/app.js", ScriptedReply{}.withBody("const fromFile = `js`;").withContentType("application/javascript"));
 
     load(server.url("/page.html"));
 
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"ask " + server.url("/page.html"), "start", "finish"}));
+    EXPECT_EQ(recorder->asked.at(0).mainDocumentURL, server.url("/page.html"));
+    EXPECT_EQ(recorder->asked.at(0).requestingDocumentURL, "");
     EXPECT_EQ(js("document.title"), "首页");
     EXPECT_EQ(js("afterScript"), "js|AUTHKEY=k1; seen=1");
     EXPECT_EQ(server.requestsFor("/page.html").at(0).header("Cookie"), "AUTHKEY=k1");
     EXPECT_NE(server.requestsFor("/app.js").at(0).header("Cookie")->find("secret=s"), std::string::npos);
     EXPECT_EQ(view->request().URL, server.url("/page.html"));
     EXPECT_FALSE(view->canGoBack());
+
+    // What the page's server set reaches the app's own requests, HttpOnly included.
+    ASSERT_TRUE(waitFor([] { return net::CookieStore::shared().cookies().size() == 3; }));
+    const auto parsed = net::Url::parse(server.url("/api"));
+    EXPECT_EQ(net::CookieStore::cookieHeader(net::CookieStore::shared().cookiesForUrl(*parsed)),
+              "AUTHKEY=k1; seen=1; secret=s");
 }
 
-TEST_F(WebViewTest, DelegateAnswersAFrameRequestFromInsideAppendChild) {
-    recorder->policy = [](web::WebView& webView, const URLRequest& request) {
-        if (request.URL.rfind("easy-js:", 0) != 0) return true;
-        webView.stringByEvaluatingJavaScriptFromString("window.reply = '" + request.requestingDocumentURL + "';");
-        return false;
+TEST_F(WebViewTest, FramesAndScriptNavigationsAreAskedAboutWithTheirRequester) {
+    server.route("GET", "/top.html", html("<iframe src=\"/frame.html\"></iframe>"));
+    server.route("GET", "/frame.html", html("<title>frame</title>"));
+    server.route("GET", "/next.html", html("<title>next</title>"));
+    load(server.url("/top.html"));
+    ASSERT_TRUE(waitFor([&] { return recorder->asked.size() == 2; }));
+    EXPECT_EQ(recorder->asked[1].URL, server.url("/frame.html"));
+    EXPECT_EQ(recorder->asked[1].mainDocumentURL, server.url("/top.html"));
+    EXPECT_EQ(recorder->asked[1].requestingDocumentURL, server.url("/top.html"));
+    EXPECT_FALSE(recorder->asked[1].fromPageScript);
+
+    // The delegate may read the page while it decides.
+    std::string titleSeen;
+    recorder->policy = [&](web::WebView& webView, const URLRequest&) {
+        titleSeen = webView.stringByEvaluatingJavaScriptFromString("document.title + ' ' + frames.length");
+        return true;
     };
-    server.route("GET", "/bridge.html", html("<script>"
-                                             "var f = document.createElement('iframe'); f.src = 'easy-js:I:m';"
-                                             "document.documentElement.appendChild(f); document.documentElement.removeChild(f);"
-                                             "var got = window.reply;</script>"));
-    load(server.url("/bridge.html"));
-    EXPECT_EQ(js("got"), server.url("/bridge.html"));
-    EXPECT_EQ(recorder->asked.back().URL, "easy-js:I:m");
-    EXPECT_EQ(recorder->asked.back().mainDocumentURL, server.url("/bridge.html"));
+    recorder->events.clear();
+    js("document.title = 'top'; location.href = '/next.html'");
+    waitForLoad();
+    EXPECT_EQ(titleSeen, "top 1");
+    EXPECT_EQ(js("document.title"), "next");
+    EXPECT_EQ(recorder->asked.back().requestingDocumentURL, server.url("/top.html"));
 }
 
-TEST_F(WebViewTest, RedirectIsAskedAboutAndARefusedOneNeverShows) {
+TEST_F(WebViewTest, RefusedRedirectNeverShowsAndOnlyWebSchemesLoad) {
     server.route("GET", "/start", ScriptedReply{}.withStatus(302).withHeader("Location", "/mobile/login.html"));
     server.route("GET", "/mobile/login.html", html("<title>login</title>"));
     recorder->policy = [](web::WebView&, const URLRequest& request) {
@@ -106,12 +131,32 @@ TEST_F(WebViewTest, RedirectIsAskedAboutAndARefusedOneNeverShows) {
     load(server.url("/start"));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"ask " + server.url("/start"), "start",
                                                           "ask " + server.url("/mobile/login.html"), "fail -999"}));
+    EXPECT_EQ(recorder->asked.back().mainDocumentURL, server.url("/mobile/login.html"));
     EXPECT_EQ(server.requestsFor("/mobile/login.html").size(), 0u);
 
     recorder->policy = nullptr;
     load(server.url("/start"));
     EXPECT_EQ(js("document.title"), "login");
     EXPECT_EQ(view->request().URL, server.url("/mobile/login.html"));
+
+    // Local files, data and other schemes load neither from native code nor from a page.
+    struct Case {
+        std::string address;
+        std::string event;
+    };
+    for (const auto& c : std::vector<Case>{{"file:///etc/passwd", "fail -1002"}, {"data:text/html,x", "fail -1002"},
+                                           {"tel:10086", "fail -1002"}, {"12a", "fail -1000"}}) {
+        load(c.address);
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"ask " + c.address, "start", c.event})) << c.address;
+        EXPECT_FALSE(recorder->descriptions.back().empty()) << c.address;
+    }
+    server.route("GET", "/frames.html", html("<iframe src=\"file:///etc/passwd\"></iframe>"
+                                             "<iframe src=\"data:text/html,<script>parent.x=1</script>\"></iframe>"
+                                             "<iframe src=\"about:blank\"></iframe>"));
+    load(server.url("/frames.html"));
+    EXPECT_EQ(js("String(window.x)"), "undefined");
+    // The engine makes no frame at all for the file one; the others stay empty.
+    EXPECT_EQ(js("Array.from(frames).map(f => f.location.href).join(' ')"), "about:blank about:blank");
 }
 
 TEST_F(WebViewTest, KeepsHistoryAcrossLoads) {
@@ -126,6 +171,7 @@ TEST_F(WebViewTest, KeepsHistoryAcrossLoads) {
     waitForLoad();
     EXPECT_EQ(js("document.title"), "one");
     EXPECT_TRUE(view->canGoForward());
+    EXPECT_EQ(recorder->asked.back().mainDocumentURL, server.url("/one"));
 
     recorder->events.clear();
     view->goForward();
@@ -137,6 +183,12 @@ TEST_F(WebViewTest, KeepsHistoryAcrossLoads) {
     waitForLoad();
     EXPECT_EQ(js("location.search"), "?again");
     EXPECT_FALSE(view->canGoForward());
+
+    // A refused reload leaves the page as it was and nothing loading.
+    recorder->policy = [](web::WebView&, const URLRequest&) { return false; };
+    view->reload();
+    ASSERT_TRUE(waitFor([&] { return !view->isLoading(); }));
+    EXPECT_EQ(js("location.search"), "?again");
 }
 
 TEST_F(WebViewTest, UnreachableServerFailsTheLoad) {
@@ -151,16 +203,117 @@ TEST_F(WebViewTest, UnreachableServerFailsTheLoad) {
     EXPECT_TRUE(recorder->events[2] == "fail -1004" || recorder->events[2] == "fail -1009") << recorder->events[2];
 }
 
-TEST_F(WebViewTest, HtmlStringAndAGoneDelegate) {
-    view->loadHTMLString("<title>12345</title>", "12345");
-    ASSERT_TRUE(core::RunLoop::main().runUntil([this] { return recorder->ended(); }, 5));
-    EXPECT_EQ(js("document.title"), "12345");
+TEST_F(WebViewTest, HtmlStringModernScriptAndAGoneDelegate) {
+    view->loadHTMLString("<title>12345</title><ul id=l></ul><script>"
+                         "const items = ['一', '二'].map((t, i) => `<li class=\"c${i}\">${t}</li>`);"
+                         "document.querySelector('#l').innerHTML = items.join('');"
+                         "let clicked = [];"
+                         "document.getElementById('l').addEventListener('click', e => clicked.push(e.target.className));"
+                         "document.querySelector('.c1').click();"
+                         "</script>",
+                         "12345");
+    ASSERT_TRUE(waitFor([this] { return recorder->ended(); }));
+    EXPECT_EQ(recorder->asked.at(0).URL, "about:blank");
+    EXPECT_EQ(js("document.title + ' ' + document.querySelectorAll('li').length + ' ' + clicked"), "12345 2 c1");
 
     recorder.reset();
-    view->loadHTMLString("<title>again</title>", "");
-    core::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(js("document.title + ' ' + location.href"), "again about:blank");
+    view->loadHTMLString("<title>again</title>", "http://127.0.0.1:1/base/");
+    ASSERT_TRUE(waitFor([this] { return !view->isLoading(); }));
+    EXPECT_EQ(js("document.title + ' ' + new URL('x', location.href)"), "again http://127.0.0.1:1/base/x");
     EXPECT_EQ(view->scrollView()->superview().get(), view.get());
+}
+
+TEST_F(WebViewTest, AGbkPageDeclaredInItsMetaReadsAsChinese) {
+    // "中文" in GBK, with no charset in the reply's headers.
+    const std::string gbk = "\xD6\xD0\xCE\xC4";
+    server.route("GET", "/gbk.html", ScriptedReply{}.withBody("<meta charset=\"gbk\"><title>" + gbk + "</title>")
+                                         .withContentType("text/html"));
+    load(server.url("/gbk.html"));
+    EXPECT_EQ(js("document.title"), "中文");
+}
+
+TEST_F(WebViewTest, APageThatNeverAnswersGivesNothingAndTheAppGoesOn) {
+    view->loadHTMLString("<title>busy</title>", "");
+    ASSERT_TRUE(waitFor([this] { return recorder->ended(); }));
+    EXPECT_EQ(js("for (;;) {}"), "");
+}
+
+// The page script's channel: calls from documents that hold the script reach the delegate while
+// the page waits, and scripts evaluated meanwhile run before the call returns.
+TEST_F(WebViewTest, PageScriptCallsAreAnsweredBeforeThePageGoesOn) {
+    view->setPageScript("window.callNative = function (url) { send(url); return window.answer; };", {server.url("")});
+    recorder->policy = [](web::WebView& webView, const URLRequest& request) {
+        if (request.fromPageScript) {
+            webView.stringByEvaluatingJavaScriptFromString("window.answer = " + core::Value(request.URL).dump() + ";");
+        }
+        return true;
+    };
+    server.route("GET", "/page.html", html("<script>var first = callNative('x:1');</script>"
+                                           "<iframe src=\"/frame.html\"></iframe>"));
+    server.route("GET", "/frame.html", html("<script>var fromFrame = callNative('x:frame');</script>"));
+    load(server.url("/page.html"));
+    EXPECT_EQ(js("first"), "x:1");
+    ASSERT_TRUE(waitFor([&] { return js("frames[0].fromFrame") == "x:frame"; }));
+    const auto& call = recorder->asked.at(1);
+    EXPECT_TRUE(call.fromPageScript);
+    EXPECT_EQ(call.URL, "x:1");
+    EXPECT_EQ(call.requestingDocumentURL, server.url("/page.html"));
+    EXPECT_EQ(call.mainDocumentURL, server.url("/page.html"));
+    EXPECT_EQ(recorder->asked.back().requestingDocumentURL, server.url("/frame.html"));
+    EXPECT_EQ(recorder->asked.back().mainDocumentURL, server.url("/page.html"));
+
+    // Other origins get no script, a hand-made prompt proves nothing, and a page's own prompt
+    // gets no answer.
+    const std::string foreign = "http://localhost:" + std::to_string(server.port());
+    server.route("GET", "/foreign.html", html("<script>var has = typeof callNative;"
+                                              "var got = [prompt('vorndal-page-script 0000 1 ' + location.href + '\\nx:forged'),"
+                                              "           prompt('vorndal-page-script  1 ' + location.href + '\\nx:forged')];"
+                                              "</script>"));
+    const auto asked = recorder->asked.size();
+    load(foreign + "/foreign.html");
+    EXPECT_EQ(js("has + ' ' + got.join(',')"), "undefined ,");
+    EXPECT_EQ(recorder->asked.size(), asked + 1);
+}
+
+TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {
+    server.route("GET", "/red.html", html("<body style=\"margin:0;background:#f00\"></body>"));
+    load(server.url("/red.html"));
+    // Taken after every finished load, and on request.
+    ASSERT_TRUE(waitFor([&] { return view->snapshot() != nullptr; }));
+    ASSERT_TRUE(view->updateSnapshot());
+    const auto picture = view->snapshot();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size().width, 320);
+    EXPECT_EQ(picture->size().height, 480);
+    ui::DrawingContext context;
+    view->drawRect(context, view->bounds());
+    EXPECT_FALSE(context.operations().empty());
+}
+
+// The app's own pages come from the resources' pages folder and from nowhere else.
+TEST_F(WebViewTest, LocalPagesStayInsideTheirFolder) {
+    const auto resources = testsupport::useResources({});
+    std::filesystem::create_directories(resources / "pages" / "help");
+    std::ofstream(resources / "pages" / "help" / "faq.html") << "<title>常见问题</title>";
+    std::ofstream(resources / "secret.txt") << "no";
+    std::filesystem::create_symlink(resources / "secret.txt", resources / "pages" / "link.html");
+
+    const std::string base = std::string(web::LocalPages::kScheme) + ":///";
+    EXPECT_EQ(web::LocalPages::fileFor(base + "help/faq.html"), std::filesystem::canonical(resources / "pages/help/faq.html"));
+    for (const std::string& outside : {base + "../secret.txt", base + "help/%2E%2E/%2E%2E/secret.txt", base + "link.html",
+                                       base + "help", base, std::string(web::LocalPages::kScheme) + "://host/help/faq.html",
+                                       std::string("file:///etc/passwd")}) {
+        EXPECT_FALSE(web::LocalPages::fileFor(outside)) << outside;
+    }
+
+    load(base + "help/faq.html");
+    EXPECT_EQ(js("document.title"), "常见问题");
+    // A page from the network cannot frame them: the engine makes no frame, as for a file.
+    server.route("GET", "/framing.html", html("<iframe src=\"" + base + "help/faq.html\"></iframe>"));
+    load(server.url("/framing.html"));
+    EXPECT_EQ(js("String(frames.length)"), "0");
+    load(base + "../secret.txt");
+    EXPECT_EQ(recorder->events.back().rfind("fail", 0), 0u);
 }
 
 }  // namespace

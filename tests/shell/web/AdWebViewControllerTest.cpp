@@ -125,8 +125,10 @@ TEST_F(AdWebViewControllerTest, NumbersLoadAsTextAndSwitchedOffPagesAsTheUnsuppo
         auto container = open(c.address);
         ASSERT_TRUE(settled(container));
         EXPECT_EQ(container->lastURL, c.asked) << c.address;
-        // A number is shown as the page's text; anything else is an address, and these load nothing.
+        // A number is shown as the page's text; anything else is an address, and these load nothing
+        // and say why.
         EXPECT_EQ(container->bLoadDataFailed, c.asked != "about:blank") << c.address;
+        if (c.asked != "about:blank") EXPECT_EQ(toastText(), "URL 错误。") << c.address;
         nav->popToRootViewControllerAnimated(false);
     }
     // Opened without an address, the screen just fails to load.
@@ -178,8 +180,8 @@ TEST_F(AdWebViewControllerTest, BackGoesThroughThePageHistoryUntilThePageEndsThe
         container->clickedBackItem();
         EXPECT_EQ(!isTop(container), c.closes) << c.lastURL.value_or("nil");
         if (!c.closes) {
-            ASSERT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
             EXPECT_FALSE(container->closeItem.lock()->isHidden());
+            ASSERT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
             container->clickedCloseItem();
             EXPECT_FALSE(isTop(container));
         }
@@ -204,10 +206,80 @@ TEST_F(AdWebViewControllerTest, TheGateReportsEventsAndLetsBridgeCallsThroughQui
     EXPECT_FALSE(indicatorShown());
     EXPECT_FLOAT_EQ(container->progress(), 1.0f);
 
-    // So does a jump inside the document.
+    // So does a jump inside the document, which never finishes a load: no indicator either.
     js(container, "location.href = '#part'");
     EXPECT_EQ(container->lastURL, server.url("/second.html#part"));
     EXPECT_FLOAT_EQ(container->progress(), 1.0f);
+    EXPECT_FALSE(indicatorShown());
+    js(container, "location.href = '#other'");
+    EXPECT_FALSE(indicatorShown());
+}
+
+TEST_F(AdWebViewControllerTest, AnOperatorStylePageRunsAndCallsTheBridgeFromAClick) {
+    server.route("GET", "/api/list.json", ScriptedReply{}.withBody(R"({"items":[{"name":"流量包","price":10},{"name":"通话包","price":20}]})")
+                                              .withContentType("application/json"));
+    server.route("GET", "/api/balance.json", ScriptedReply{}.withBody(R"({"balance":"52.30"})").withContentType("application/json"));
+    server.route("GET", "/shop.html", html(R"(<title>营业厅</title><ul id="list"></ul><p id="out"></p><script>
+class Shop {
+    constructor(element) { this.element = element; }
+    render(items) {
+        this.element.innerHTML = items.map(({name, price}) => `<li data-price="${price}"><button>${name}</button></li>`).join('');
+    }
+}
+const shop = new Shop(document.querySelector('#list'));
+const log = [];
+const xhr = new XMLHttpRequest();
+xhr.open('GET', '/api/list.json');
+xhr.onload = () => {
+    shop.render(JSON.parse(xhr.responseText).items);
+    log.push('xhr');
+    fetch('/api/balance.json').then(reply => reply.json()).then(({balance}) => {
+        document.querySelector('#out').textContent = `余额 ${balance}`;
+        log.push('fetch');
+    });
+};
+xhr.send();
+document.querySelector('#list').addEventListener('click', event => {
+    const item = event.target.closest('li');
+    item.classList.add('chosen');
+    log.push(`click ${item.dataset.price} ${PerchNookInterface.getVorndal()}`);
+});
+</script>)"));
+    auto container = openLoaded("/shop.html");
+    ASSERT_TRUE(waitFor([&] { return js(container, "log.join(',')") == "xhr,fetch"; }));
+    EXPECT_EQ(js(container, "document.querySelector('#out').textContent"), "余额 52.30");
+    EXPECT_EQ(js(container, "document.querySelectorAll('li button').length"), "2");
+
+    js(container, "document.querySelector('li:nth-child(2) button').click()");
+    EXPECT_EQ(js(container, "log[2]"), "click 20 ios_vornDal");
+    EXPECT_EQ(js(container, "document.querySelector('.chosen').textContent"), "通话包");
+    EXPECT_EQ(container->lastURL, "easy-js:PerchNookInterface:getVorndal");
+    // The page's own requests carry the session cookies the container set.
+    EXPECT_EQ(server.requestsFor("/api/list.json").at(0).header("Cookie"),
+              "nAppId=37; CTID=05DE6690459F5D30CF7D290455061165; AUTHKEY=; OPID=; JSESSIONID=");
+}
+
+TEST_F(AdWebViewControllerTest, OnlyTheOperatorsOwnPagesSignTheSubscriberOut) {
+    auto& user = LoginInfo::sharedInstance();
+    user.loginPhone = "13800000000";
+    NotificationCounter logout("QZLogout");
+    server.route("GET", "/mobile/login.html", html("<title>login</title>"));
+    server.route("GET", "/ad.html", html("<script>location.href = '" + server.url("/mobile/login.html") + "';</script>"));
+    server.route("GET", "/with-ad.html", html("<title>有广告</title><iframe src=\"" + foreignURL("/ad.html") + "\"></iframe>"));
+    server.route("GET", "/foreign.html", html("<a id=a href=\"" + server.url("/mobile/login.html") + "\">x</a>"));
+
+    // An advert's frame in an operator page that goes to the sign-in page...
+    auto container = openLoaded("/with-ad.html");
+    ASSERT_TRUE(waitFor([&] { return server.requestsFor("/mobile/login.html").size() == 1; }));
+    // ...a foreign page that links there, and a foreign host's page of that name sign no one out.
+    container->loadPage(foreignURL("/foreign.html"));
+    ASSERT_TRUE(settled(container));
+    js(container, "document.getElementById('a').click()");
+    ASSERT_TRUE(waitFor([&] { return server.requestsFor("/mobile/login.html").size() == 2; }));
+    container->loadPage(foreignURL("/mobile/login.html"));
+    ASSERT_TRUE(settled(container));
+    EXPECT_EQ(logout.count, 0);
+    EXPECT_EQ(user.loginPhone, "13800000000");
 }
 
 TEST_F(AdWebViewControllerTest, ProgressClimbsFromATenthToFullAndNeverBreaks) {
@@ -341,7 +413,7 @@ TEST_F(AdWebViewControllerTest, OnlyTheScreenOnTopTakesTheLastPageAndModalsDoNot
     EXPECT_EQ(below->easyWebView()->realDelegate().lock(), below);
     NotificationCounter logout("QZLogout");
     js(below, "location.href = '/mobile/login.html'");
-    EXPECT_EQ(logout.count, 1);
+    EXPECT_TRUE(waitFor([&] { return logout.count == 1; }));
 }
 
 TEST_F(AdWebViewControllerTest, SharingReportsTheEventAndOpensTheSheet) {
@@ -373,7 +445,11 @@ TEST_F(AdWebViewControllerTest, WithoutANetworkTheOverlayOffersARetry) {
     EXPECT_EQ(container->title(), "第一页");
 
     // A failed load: no connection shows the overlay again, other failures their description.
-    const std::string closed = "http://127.0.0.1:1/page.html";
+    std::string closed;
+    {
+        testsupport::LoopbackServer gone;
+        closed = gone.url("/page.html");
+    }
     container->loadPage(closed);
     ASSERT_TRUE(settled(container));
     EXPECT_TRUE(container->bLoadDataFailed);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/net/Url.h"
 #include "platform/web/WebView.h"
 #include "shell/web/JSBridgeCallback.h"
 #include "shell/web/JSBridgeProxy.h"
@@ -63,15 +65,8 @@ public:
     }
 };
 
-// A page helper that sends any URL the way the bridge script does, and records what the native side
-// sets as the return value.
+// A page helper that records what the native side sets as the return value.
 constexpr const char* kHelpers = R"(<script>
-function send(url) {
-    var f = document.createElement('iframe');
-    f.setAttribute('src', url);
-    document.documentElement.appendChild(f);
-    f.parentNode.removeChild(f);
-}
 var seen = [], stored;
 if (window.EasyJS) Object.defineProperty(EasyJS, 'retValue', { configurable: true,
     get: function () { return stored; }, set: function (v) { seen.push(String(v)); stored = v; } });
@@ -86,9 +81,9 @@ protected:
         proxy = std::make_shared<JSBridgeProxy>();
         recorder = std::make_shared<Recorder>();
         probe = std::make_shared<Probe>();
-        view->setDelegate(proxy);
         proxy->setRealDelegate(recorder);
         proxy->registerInterface(probe, "Probe");
+        proxy->attachTo(view);
         server.route("GET", "/page.html", html(std::string("<title>t</title>") + kHelpers));
     }
 
@@ -99,6 +94,12 @@ protected:
     }
     std::string js(const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); }
     static std::string literal(const std::string& text) { return core::Value(text).dump(); }
+    static std::string encoded(const std::string& text) { return net::percentEscape(text, net::Escaping::unreserved); }
+    // A call exactly as the page script's channel hands it over from the test page.
+    void sendFromPage(const std::string& url) {
+        proxy->webView(*view, web::URLRequest{url, server.url("/page.html"), server.url("/page.html"), true},
+                       web::NavigationType::Other);
+    }
 
     std::shared_ptr<web::WebView> view;
     std::shared_ptr<JSBridgeProxy> proxy;
@@ -209,9 +210,13 @@ TEST_F(JSBridgeProxyTest, NativeCodeCallsBackIntoPageFunctions) {
     EXPECT_EQ(js(stored), "undefined");
     EXPECT_EQ(js("got.join('|')"), "first a b 中\"%|second x|second undefined|second y");
 
-    // A new document drops the functions of the old one; the handle then reaches nothing.
+    // A new document drops the functions of the old one, and the handle reaches nothing there, not
+    // even a function the new document keeps under the same id.
     load(server.url("/page.html"));
     EXPECT_EQ(js("typeof EasyJS.__callbacks['" + first->funcID() + "']"), "undefined");
+    js("var hit = 'no'; EasyJS.__callbacks['" + first->funcID() + "'] = function () { hit = 'yes'; }");
+    first->execute("late");
+    EXPECT_EQ(js("hit"), "no");
     view.reset();
     first->execute("gone");
 }
@@ -222,7 +227,8 @@ TEST_F(JSBridgeProxyTest, OnlyTheBridgesOwnCallbackIdsAreAccepted) {
         EXPECT_FALSE(JSBridgeCallback::isCallbackID(id)) << id;
     }
     load(server.url("/page.html"));
-    js("var evil = 0; send('easy-js:Probe:keep%3A:' + encodeURIComponent('f:__cb1\");evil=1;//'))");
+    js("var evil = 0");
+    sendFromPage("easy-js:Probe:keep%3A:" + encoded("f:__cb1\");evil=1;//"));
     ASSERT_EQ(probe->calls.size(), 1u);
     ASSERT_EQ(probe->calls[0].arguments.size(), 1u);
     EXPECT_FALSE(probe->calls[0].arguments[0].callback);
@@ -245,7 +251,7 @@ TEST_F(JSBridgeProxyTest, MalformedCallsLeavePositionsEmptyOrRunNothing) {
     };
     for (const auto& c : cases) {
         probe->calls.clear();
-        js("send('easy-js:Probe:echo%3A:' + encodeURIComponent(" + literal(c.list) + "))");
+        sendFromPage("easy-js:Probe:echo%3A:" + encoded(c.list));
         ASSERT_EQ(probe->calls.size(), 1u) << c.list;
         std::vector<std::optional<std::string>> texts;
         for (const auto& argument : probe->calls[0].arguments) texts.push_back(argument.text);
@@ -253,7 +259,7 @@ TEST_F(JSBridgeProxyTest, MalformedCallsLeavePositionsEmptyOrRunNothing) {
     }
     // A last field that does not decode gives no arguments at all.
     probe->calls.clear();
-    js("send('easy-js:Probe:echo%3A:s%3A%E0')");
+    sendFromPage("easy-js:Probe:echo%3A:s%3A%E0");
     ASSERT_EQ(probe->calls.size(), 1u);
     EXPECT_TRUE(probe->calls[0].arguments.empty());
 
@@ -262,7 +268,7 @@ TEST_F(JSBridgeProxyTest, MalformedCallsLeavePositionsEmptyOrRunNothing) {
     probe->answer = [] { return JSBridgeResult::of(std::string("x")); };
     js("seen = []");
     EXPECT_EQ(js("typeof Nobody"), "undefined");
-    js("send('easy-js:Nobody:ping'); send('easy-js:Probe:pong'); send('easy-js:Probe'); send('easy-js:Probe:%E0')");
+    for (const char* url : {"easy-js:Nobody:ping", "easy-js:Probe:pong", "easy-js:Probe", "easy-js:Probe:%E0"}) sendFromPage(url);
     EXPECT_TRUE(probe->calls.empty());
     EXPECT_EQ(js("seen.length"), "0");
 }
@@ -301,28 +307,57 @@ TEST_F(JSBridgeProxyTest, TheRealDelegateIsAskedFirstAndBridgeCallsNeverLoad) {
 TEST_F(JSBridgeProxyTest, PagesOutsideTheAllowListGetNoBridge) {
     server.route("GET", "/foreign-frame.html", html("<script>var f = document.createElement('iframe');"
                                                     "f.src = 'easy-js:Probe:ping';"
-                                                    "document.documentElement.appendChild(f);</script>"));
+                                                    "document.documentElement.appendChild(f);"
+                                                    "var g = document.createElement('iframe'); g.src = '/to-bridge';"
+                                                    "document.documentElement.appendChild(g);</script>"));
+    server.route("GET", "/to-bridge", testsupport::ScriptedReply{}.withStatus(302).withHeader("Location", "easy-js:Probe:ping"));
     server.route("GET", "/framed.html", html(std::string(kHelpers) + "<iframe src=\"" +
                                              foreignURL("/foreign-frame.html") + "\"></iframe>"));
     server.route("GET", "/redirect", testsupport::ScriptedReply{}.withStatus(302).withHeader("Location", foreignURL("/page.html")));
+    server.route("GET", "/to-trusted", testsupport::ScriptedReply{}.withStatus(302).withHeader("Location", server.url("/page.html")));
 
-    // A page on a host nobody trusts sees no bridge, and its hand-made calls go unanswered.
+    // A page on a host nobody trusts sees no bridge.
     load(foreignURL("/page.html"));
     EXPECT_EQ(js("bridge"), "undefined undefined");
-    js("send('easy-js:Probe:ping')");
-    EXPECT_TRUE(probe->calls.empty());
 
-    // Nor does a foreign frame inside a trusted page, while the page itself is answered.
+    // Nor does a foreign frame inside a trusted page: its hand-made bridge address, sent directly or
+    // through a redirect, is refused unanswered, while the page itself is answered.
     load(server.url("/framed.html"));
-    EXPECT_EQ(server.requestsFor("/foreign-frame.html").size(), 1u);
+    ASSERT_TRUE(waitFor([&] {
+        const auto urls = recorder->bridgeURLs();
+        return server.requestsFor("/to-bridge").size() == 1 && urls.size() == 2;
+    }));
     EXPECT_TRUE(probe->calls.empty());
     js("Probe.ping()");
     EXPECT_EQ(probe->calls.size(), 1u);
 
-    // A trusted address that redirects elsewhere leaves the new page without the bridge.
+    // A trusted address that redirects elsewhere leaves the new page without the bridge; a trusted
+    // page reached through a foreign redirect has it.
     load(server.url("/redirect"));
     EXPECT_EQ(view->request().URL, foreignURL("/page.html"));
     EXPECT_EQ(js("bridge"), "undefined undefined");
+    load(foreignURL("/to-trusted"));
+    EXPECT_EQ(js("bridge"), "object object");
+    js("Probe.ping()");
+    EXPECT_EQ(probe->calls.size(), 2u);
+
+    // A trusted page framed by a foreign one has the objects, but its calls go unanswered.
+    server.route("GET", "/calls.html", html("<script>var answered = typeof Probe + ' ' + Probe.ping();</script>"));
+    server.route("GET", "/framing.html", html("<iframe src=\"" + server.url("/calls.html") + "\"></iframe>"));
+    load(foreignURL("/framing.html"));
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(recorder->asked.begin(), recorder->asked.end(), [&](const web::URLRequest& request) {
+            return request.fromPageScript && request.requestingDocumentURL == server.url("/calls.html");
+        });
+    }));
+    EXPECT_EQ(probe->calls.size(), 2u);
+
+    // The same host on another port is another origin: its calls go unanswered.
+    testsupport::LoopbackServer other;
+    other.route("GET", "/page.html", html(kHelpers));
+    load(other.url("/page.html"));
+    js("Probe.ping()");
+    EXPECT_EQ(probe->calls.size(), 2u);
 }
 
 }  // namespace

@@ -116,6 +116,12 @@ TEST_F(QuollWebViewTest, PagesOutsideTheMakersDomainGetNoCookiesAndNoBridge) {
     view->setCookieName("nAppId", "37", std::nullopt);
     ASSERT_EQ(net::CookieStore::shared().cookies().size(), 1u);
     EXPECT_EQ(net::CookieStore::shared().cookies()[0].domain(), "127.0.0.1");
+    EXPECT_FALSE(net::CookieStore::shared().cookies()[0].isSecure());
+    // An https page's cookies are Secure.
+    view->setCookieName("AUTHKEY", "k", "https://127.0.0.1/x");
+    const auto cookies = net::CookieStore::shared().cookies();
+    ASSERT_EQ(cookies.size(), 2u);
+    EXPECT_TRUE(cookies[0].name() == "AUTHKEY" ? cookies[0].isSecure() : cookies[1].isSecure());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ protected:
         proxy = std::make_shared<JSBridgeProxy>();
         proxy->registerInterface(WebBridge::sharedBridge(), "PerchNookInterface");
         proxy->registerInterface(WebBridge::sharedBridge(), "OnlineShopInterface");
-        view->setDelegate(proxy);
+        proxy->attachTo(view);
     }
 
     void load(const std::string& path, const std::string& body) {

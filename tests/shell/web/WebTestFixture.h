@@ -43,8 +43,9 @@ public:
 };
 
 // The web pages come from a loopback server at 127.0.0.1, which the app's settings of this process
-// (written before anything reads them) trust: it is the bridge's allow-list, the maker's domain and
-// the operator platform. "localhost" reaches the same server as a host nobody trusts.
+// (written before anything reads them) trust: its origin is the bridge's allow-list, its host the
+// maker's domain, and it is the operator platform. "localhost" reaches the same server as a host
+// nobody trusts.
 class WebTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,7 +53,7 @@ protected:
             {
                 {"operatorPlatform", {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}}},
                 {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
-                {"web", {{"makerDomain", "127.0.0.1"}, {"bridgeHosts", core::Value::array({"127.0.0.1"})}}},
+                {"web", {{"makerDomain", "127.0.0.1"}, {"bridgeOrigins", core::Value::array({server.url("")})}}},
             },
             {{"CFBundleIdentifier", "com.vorndal.selfservice"},
              {"CFBundleIcons", {{"CFBundlePrimaryIcon", {{"CFBundleIconFiles", core::Value::array({"AppIcon60x60"})}}}}}});

@@ -1,0 +1,16 @@
+#include "platform/web/EngineSession.h"
+
+#include "platform/web/LocalPages.h"
+
+namespace web {
+
+WebKitNetworkSession* EngineSession::networkSession() {
+    static WebKitNetworkSession* session = [] {
+        auto* made = webkit_network_session_new_ephemeral();
+        LocalPages::registerScheme(webkit_web_context_get_default());
+        return made;
+    }();
+    return session;
+}
+
+}  // namespace web

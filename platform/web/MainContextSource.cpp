@@ -1,0 +1,56 @@
+#include "platform/web/MainContextSource.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include <gtk/gtk.h>
+
+namespace web {
+namespace {
+
+// Enough to drain what one burst of engine messages makes ready, without starving the run loop's
+// own tasks when the toolkit always has idle work.
+constexpr int kIterationsPerDispatch = 64;
+
+}  // namespace
+
+bool MainContextSource::install() {
+    static const bool ready = [] {
+        if (!gtk_init_check()) return false;
+        core::RunLoop::main().addSource(std::make_shared<MainContextSource>());
+        return true;
+    }();
+    return ready;
+}
+
+bool MainContextSource::dispatchReady() {
+    bool ran = false;
+    for (int i = 0; i < kIterationsPerDispatch && g_main_context_iteration(nullptr, FALSE); ++i) ran = true;
+    return ran;
+}
+
+void MainContextSource::wait(double seconds) {
+    waitOnce(seconds);
+    dispatchReady();
+}
+
+void MainContextSource::wakeUp() { g_main_context_wakeup(nullptr); }
+
+double MainContextSource::now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One blocking iteration, bounded by a timer of our own.
+void MainContextSource::waitOnce(double seconds) {
+    const auto milliseconds = static_cast<guint>(std::ceil(std::min(seconds, 3600.0) * 1000.0));
+    GSource* timer = g_timeout_source_new(milliseconds);
+    g_source_set_callback(timer, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(timer, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    g_source_destroy(timer);
+    g_source_unref(timer);
+}
+
+}  // namespace web
