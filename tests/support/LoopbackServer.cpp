@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "platform/core/RunLoop.h"
 
@@ -10,6 +11,10 @@
 
 namespace testsupport {
 namespace {
+
+// The library listens with a backlog of 5, so a client opening dozens of connections at once has most
+// of them refused, and the kernel tries each again only a second later. The system's cap still applies.
+constexpr int kListenBacklog = 1024;
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -73,7 +78,15 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
     server_->Delete(any, handler);
     server_->Patch(any, handler);
     server_->Options(any, handler);
+    int listening = -1;
+    server_->set_socket_options([&listening](int socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
+    server_->set_socket_options(httplib::default_socket_options);
+    // Listening again on a listening socket only changes its backlog.
+    if (listening >= 0) ::listen(listening, kListenBacklog);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the accept loop runs would be lost, and the join would never return.
     while (!server_->is_running()) std::this_thread::yield();
