@@ -22,6 +22,8 @@ testsupport::LoopbackServer& server() {
 
 const std::string& replyUrl() {
     static const std::string url = [] {
+        // Nothing here waits for the server itself; its wake-ups would fall on our side only.
+        server().setWakesMainLoop(false);
         server().route("GET", "/platform/index/1/0",
                        testsupport::ScriptedReply{}.withBody(kReply).withContentType("application/json"));
         return server().url("/platform/index/1/0");

@@ -1,18 +1,22 @@
-// 200 typed requests against the loopback server: through one queue group that runs 2 at once, and
-// the same requests through a group without a limit. The counter "maxConcurrent" is the largest
-// number of requests the server was answering at one moment.
-#include <algorithm>
+// 200 typed requests against a loopback server whose every answer takes a millisecond: through one
+// queue group that runs 2 at once, next to the same requests done by two raw libcurl easy handles
+// (one thread each, taking the next request as they finish one). A third run sends them through a
+// group without a limit, which must not be slower than the group of 2. The counter "maxConcurrent"
+// is the largest number of requests the server was answering at one moment.
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include "common/net/ASIDataProvider.h"
 #include "common/net/HttpClientBase.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Value.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -35,6 +39,8 @@ struct CountingServer {
     std::atomic<int> maxInFlight{0};
 
     CountingServer() {
+        // Nothing here waits for the server itself; its wake-ups would fall on the queue's side only.
+        server.setWakesMainLoop(false);
         server.route("GET", "/item", [this](const testsupport::ReceivedRequest&) {
             const int now = ++inFlight;
             int seen = maxInFlight.load();
@@ -55,12 +61,13 @@ CountingServer& counting() {
 void runBatch(benchmark::State& state, const std::string& group) {
     auto& server = counting();
     server.maxInFlight = 0;
+    const std::string url = server.server.url("/item");
     for (auto _ : state) {
         int done = 0;
         for (int i = 0; i < kRequests; ++i) {
             auto request = std::make_shared<GroupRequest>(group);
             request->nocacheRequestWithURL(
-                server.server.url("/item"), HttpClientBase::kTypeGet, [&](const core::Value&) { ++done; },
+                url, HttpClientBase::kTypeGet, [&](const core::Value&) { ++done; },
                 [&](const std::optional<core::Error>&) { ++done; });
         }
         core::RunLoop::main().runUntil([&] { return done == kRequests; }, 60.0);
@@ -71,12 +78,65 @@ void runBatch(benchmark::State& state, const std::string& group) {
 
 void queuedRequestsOurs(benchmark::State& state) { runBatch(state, "benchLimitTwo"); }
 
-void queuedRequestsBaseline(benchmark::State& state) {
+void queuedRequestsUnlimited(benchmark::State& state) {
     ASIDataProvider::sharedASIDataProvider().setMaxConcurrentOperationCount(-1, "benchUnlimited");
     runBatch(state, "benchUnlimited");
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* context) {
+    static_cast<std::string*>(context)->append(data, size * count);
+    return size * count;
+}
+
+// One raw handle: takes the next request until none is left; answers whether all it did succeeded.
+bool performRequests(const std::string& url, std::atomic<int>& next) {
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    bool succeeded = true;
+    while (next.fetch_add(1) < kRequests) {
+        body.clear();
+        long status = 0;
+        if (curl_easy_perform(curl) != CURLE_OK ||
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200) {
+            succeeded = false;
+            continue;
+        }
+        auto parsed = core::Value::parse(body, nullptr, false);
+        benchmark::DoNotOptimize(parsed);
+    }
+    curl_easy_cleanup(curl);
+    return succeeded;
+}
+
+void queuedRequestsBaseline(benchmark::State& state) {
+    auto& server = counting();
+    server.maxInFlight = 0;
+    const std::string url = server.server.url("/item");
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    for (auto _ : state) {
+        std::atomic<int> next{0};
+        std::atomic<bool> succeeded{true};
+        std::vector<std::thread> handles;
+        for (int i = 0; i < 2; ++i) {
+            handles.emplace_back([&] {
+                if (!performRequests(url, next)) succeeded = false;
+            });
+        }
+        for (auto& handle : handles) handle.join();
+        if (!succeeded) {
+            state.SkipWithError("a request failed");
+            break;
+        }
+    }
+    state.counters["maxConcurrent"] = server.maxInFlight.load();
 }
 
 }  // namespace
 
 BENCHMARK(queuedRequestsOurs)->Name("QueuedRequests/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(queuedRequestsBaseline)->Name("QueuedRequests/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(queuedRequestsUnlimited)->Name("QueuedRequestsUnlimited")->Unit(benchmark::kMillisecond)->UseRealTime();

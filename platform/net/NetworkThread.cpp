@@ -14,6 +14,8 @@ namespace net {
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// Enough for the transfers a screen runs at once.
+constexpr std::size_t kMaxIdleEasyHandles = 8;
 
 double steadyNow() {
     using namespace std::chrono;
@@ -21,6 +23,9 @@ double steadyNow() {
 }
 
 CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
+
+// The thread whose listeners are running; set on network threads only.
+thread_local NetworkThread* listenersThread = nullptr;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -72,6 +77,7 @@ NetworkThread::~NetworkThread() {
     thread_.join();
     for (auto& [id, transfer] : transfers_) endHop(*transfer);
     transfers_.clear();
+    for (void* easy : idleEasy_) curl_easy_cleanup(easy);
     curl_multi_cleanup(asMulti(multi_));
 }
 
@@ -104,7 +110,31 @@ void NetworkThread::cancel(std::uint64_t id) {
     cancelled_.wait(lock, [&] { return cancelRoundDone_ >= round || stopping_; });
 }
 
+void NetworkThread::postToMain(std::function<void()> task) {
+    if (listenersThread != nullptr) {
+        listenersThread->gatherForMain(std::move(task));
+    } else {
+        core::RunLoop::main().post(std::move(task));
+    }
+}
+
+void NetworkThread::gatherForMain(std::function<void()> task) {
+    if (toMain_.empty()) toMainSince_ = steadyNow();
+    toMain_.push_back(std::move(task));
+}
+
+void NetworkThread::handOverToMain() {
+    const bool due = transferEnded_ || (!toMain_.empty() && steadyNow() - toMainSince_ >= kHandOverSeconds);
+    transferEnded_ = false;
+    if (toMain_.empty() || !due) return;
+    core::RunLoop::main().post([tasks = std::move(toMain_)] {
+        for (const auto& task : tasks) task();
+    });
+    toMain_.clear();
+}
+
 void NetworkThread::run() {
+    listenersThread = this;
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> starting;
         std::vector<std::uint64_t> cancelling;
@@ -146,6 +176,7 @@ void NetworkThread::run() {
             if (transfer != nullptr) hopDone(*transfer, message->data.result);
         }
         expireIdleTransfers();
+        handOverToMain();
         curl_multi_poll(asMulti(multi_), nullptr, 0, pollMilliseconds(), nullptr);
     }
     std::lock_guard lock(mutex_);
@@ -159,7 +190,7 @@ bool NetworkThread::beginHop(Transfer& t) {
     t.redirectTo.reset();
     t.lastDown = t.lastUp = 0;
 
-    CURL* easy = curl_easy_init();
+    CURL* easy = takeEasyHandle();
     if (easy == nullptr) return false;
     t.easy = easy;
     const Exchange& x = t.exchange;
@@ -207,11 +238,28 @@ bool NetworkThread::beginHop(Transfer& t) {
 void NetworkThread::endHop(Transfer& t) {
     if (t.easy != nullptr) {
         curl_multi_remove_handle(asMulti(multi_), t.easy);
-        curl_easy_cleanup(t.easy);
+        keepEasyHandle(t.easy);
         t.easy = nullptr;
     }
     curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
+}
+
+void* NetworkThread::takeEasyHandle() {
+    if (idleEasy_.empty()) return curl_easy_init();
+    CURL* easy = idleEasy_.back();
+    idleEasy_.pop_back();
+    return easy;
+}
+
+void NetworkThread::keepEasyHandle(void* easy) {
+    if (idleEasy_.size() >= kMaxIdleEasyHandles) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    // Back to every default, so that nothing of the last hop reaches the next.
+    curl_easy_reset(easy);
+    idleEasy_.push_back(easy);
 }
 
 void NetworkThread::hopDone(Transfer& t, int curlCode) {
@@ -255,6 +303,7 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     transfers_.erase(found);
     endHop(*transfer);
     transfer->listener->transferEnded(error);
+    transferEnded_ = true;
 }
 
 void NetworkThread::expireIdleTransfers() {
@@ -272,6 +321,7 @@ int NetworkThread::pollMilliseconds() const {
     for (const auto& [id, transfer] : transfers_) {
         wait = std::min(wait, transfer->lastActivity + transfer->exchange.timeoutSeconds - now);
     }
+    if (!toMain_.empty()) wait = std::min(wait, toMainSince_ + kHandOverSeconds - now);
     long curlWait = -1;
     curl_multi_timeout(asMulti(multi_), &curlWait);
     int ms = static_cast<int>(std::max(0.0, wait) * 1000.0) + 1;

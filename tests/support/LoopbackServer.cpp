@@ -22,11 +22,6 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
-// A test waiting in the main loop for what this server saw is woken to look again.
-void wakeMainLoop() {
-    core::RunLoop::main().post([] {});
-}
-
 }  // namespace
 
 std::optional<std::string> ReceivedRequest::header(std::string_view name) const {
@@ -143,6 +138,10 @@ void LoopbackServer::release() {
 std::size_t LoopbackServer::heldCount() const {
     std::lock_guard lock(mutex_);
     return held_;
+}
+
+void LoopbackServer::wakeMainLoop() const {
+    if (wakesMainLoop_) core::RunLoop::main().post([] {});
 }
 
 void LoopbackServer::handle(const ReceivedRequest& request, ScriptedReply& reply) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -83,6 +84,11 @@ public:
     // The requests received for `path`.
     std::vector<ReceivedRequest> requestsFor(std::string_view path) const;
 
+    // On by default: every request received, and every reply held, wakes the main loop, so that a
+    // test waiting there for what the server saw looks again. A benchmark that waits only for its
+    // own replies turns it off, so that the server never wakes the loop being measured.
+    void setWakesMainLoop(bool wakes) { wakesMainLoop_ = wakes; }
+
     // Lets every held reply go, and every later one too.
     void release();
     // How many replies are being held now.
@@ -90,10 +96,12 @@ public:
 
 private:
     void handle(const ReceivedRequest& request, ScriptedReply& reply);
+    void wakeMainLoop() const;
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<bool> wakesMainLoop_{true};
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
