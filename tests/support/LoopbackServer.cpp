@@ -53,7 +53,20 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
         handle(request, reply);
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-        if (reply.dropAfter) {
+        if (reply.pauseAfter) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            const std::size_t pause = std::min(*reply.pauseAfter, body->size());
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [this, body, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         if (offset == pause) {
+                                             std::unique_lock lock(mutex_);
+                                             if (!waitForRelease(lock)) return false;
+                                         }
+                                         const std::size_t end = offset < pause ? pause : body->size();
+                                         sink.write(body->data() + offset, std::min(length, end - offset));
+                                         return true;
+                                     });
+        } else if (reply.dropAfter) {
             auto body = std::make_shared<std::string>(std::move(reply.body));
             const std::size_t cut = std::min(*reply.dropAfter, body->size());
             res.set_content_provider(body->size(), reply.contentType,
@@ -164,12 +177,15 @@ void LoopbackServer::handle(const ReceivedRequest& request, ScriptedReply& reply
     if (reply.delaySeconds > 0) {
         changed_.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds), [&] { return stopping_; });
     }
-    if (reply.hold) {
-        ++held_;
-        wakeMainLoop();
-        changed_.wait(lock, [&] { return released_ || stopping_; });
-        --held_;
-    }
+    if (reply.hold) waitForRelease(lock);
+}
+
+bool LoopbackServer::waitForRelease(std::unique_lock<std::mutex>& lock) {
+    ++held_;
+    wakeMainLoop();
+    changed_.wait(lock, [&] { return released_ || stopping_; });
+    --held_;
+    return !stopping_;
 }
 
 }  // namespace testsupport

@@ -45,6 +45,9 @@ struct ScriptedReply {
     bool hold = false;
     // Announces the whole body, sends only this many bytes of it, then drops the connection.
     std::optional<std::size_t> dropAfter;
+    // Sends the head and this many bytes of the body, then the rest once `release()` is called; the
+    // reply counts as held meanwhile.
+    std::optional<std::size_t> pauseAfter;
 
     ScriptedReply& withStatus(int code) { status = code; return *this; }
     ScriptedReply& withBody(std::string text) { body = std::move(text); return *this; }
@@ -56,6 +59,7 @@ struct ScriptedReply {
     ScriptedReply& withDelay(double seconds) { delaySeconds = seconds; return *this; }
     ScriptedReply& held() { hold = true; return *this; }
     ScriptedReply& droppingAfter(std::size_t bytes) { dropAfter = bytes; return *this; }
+    ScriptedReply& pausingAfter(std::size_t bytes) { pauseAfter = bytes; return *this; }
 };
 
 // An HTTP server on 127.0.0.1 at a free port, running in the test's process. A test scripts its
@@ -97,6 +101,8 @@ public:
 private:
     void handle(const ReceivedRequest& request, ScriptedReply& reply);
     void wakeMainLoop() const;
+    // Counts as held until `release()`; answers false when the server stops instead.
+    bool waitForRelease(std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
