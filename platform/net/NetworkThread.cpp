@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "platform/core/RunLoop.h"
 #include "platform/net/CookieStore.h"
@@ -333,25 +335,25 @@ std::size_t NetworkThread::onHeader(char* data, std::size_t size, std::size_t co
     auto& t = *static_cast<Transfer*>(context);
     const std::size_t bytes = size * count;
     t.lastActivity = steadyNow();
-    std::string line(data, bytes);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    // Read in place: a reply has a few of these lines, and copies of each would cost more than it.
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
 
     if (line.starts_with("HTTP/")) {
         t.status = 0;
         t.headers = HttpHeaders();
         t.headComplete = false;
         const std::size_t space = line.find(' ');
-        if (space != std::string::npos) t.status = std::atoi(line.c_str() + space + 1);
+        if (space != std::string_view::npos) std::from_chars(line.data() + space + 1, line.data() + line.size(), t.status);
         return bytes;
     }
     if (!line.empty()) {
         const std::size_t colon = line.find(':');
-        if (colon == std::string::npos) return bytes;
-        std::string value = line.substr(colon + 1);
-        const std::size_t first = value.find_first_not_of(" \t");
-        value = first == std::string::npos ? std::string() : value.substr(first);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-        t.headers.add(line.substr(0, colon), std::move(value));
+        if (colon == std::string_view::npos) return bytes;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        t.headers.add(std::string(line.substr(0, colon)), std::string(value));
         return bytes;
     }
     // The blank line that closes a head. Interim 1xx heads are followed by the real one.
