@@ -11,12 +11,11 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
+#include "bench/support/RawCurlGet.h"
 #include "common/net/ASIDataProvider.h"
 #include "common/net/HttpClientBase.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Value.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -83,32 +82,10 @@ void queuedRequestsUnlimited(benchmark::State& state) {
     runBatch(state, "benchUnlimited");
 }
 
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* context) {
-    static_cast<std::string*>(context)->append(data, size * count);
-    return size * count;
-}
-
 // One raw handle: takes the next request until none is left; answers whether all it did succeeded.
-bool performRequests(const std::string& url, std::atomic<int>& next) {
-    CURL* curl = curl_easy_init();
-    std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+bool performRequests(benchsupport::RawCurlGet& curl, std::atomic<int>& next) {
     bool succeeded = true;
-    while (next.fetch_add(1) < kRequests) {
-        body.clear();
-        long status = 0;
-        if (curl_easy_perform(curl) != CURLE_OK ||
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200) {
-            succeeded = false;
-            continue;
-        }
-        auto parsed = core::Value::parse(body, nullptr, false);
-        benchmark::DoNotOptimize(parsed);
-    }
-    curl_easy_cleanup(curl);
+    while (next.fetch_add(1) < kRequests) succeeded = curl.get() && succeeded;
     return succeeded;
 }
 
@@ -116,14 +93,15 @@ void queuedRequestsBaseline(benchmark::State& state) {
     auto& server = counting();
     server.maxInFlight = 0;
     const std::string url = server.server.url("/item");
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    benchsupport::RawCurlGet first(url);
+    benchsupport::RawCurlGet second(url);
     for (auto _ : state) {
         std::atomic<int> next{0};
         std::atomic<bool> succeeded{true};
         std::vector<std::thread> handles;
-        for (int i = 0; i < 2; ++i) {
-            handles.emplace_back([&] {
-                if (!performRequests(url, next)) succeeded = false;
+        for (benchsupport::RawCurlGet* curl : {&first, &second}) {
+            handles.emplace_back([&, curl] {
+                if (!performRequests(*curl, next)) succeeded = false;
             });
         }
         for (auto& handle : handles) handle.join();
