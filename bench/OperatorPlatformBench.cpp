@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/PairInTurns.h"
 #include "bench/support/RawCurlGet.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "platform/core/RunLoop.h"
@@ -65,7 +66,9 @@ void getsBaseline(benchmark::State& state) {
     }
 }
 
-}  // namespace
+const bool registered = benchsupport::registerPairInTurns("OperatorPlatformGet200", getsOurs, getsBaseline, 5,
+                                                          [](benchmark::internal::Benchmark* b) {
+                                                              b->Unit(benchmark::kMillisecond);
+                                                          });
 
-BENCHMARK(getsOurs)->Name("OperatorPlatformGet200/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(getsBaseline)->Name("OperatorPlatformGet200/baseline")->Unit(benchmark::kMillisecond);
+}  // namespace

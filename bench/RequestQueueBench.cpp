@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/PairInTurns.h"
 #include "bench/support/RawCurlGet.h"
 #include "common/net/ASIDataProvider.h"
 #include "common/net/HttpClientBase.h"
@@ -113,8 +114,12 @@ void queuedRequestsBaseline(benchmark::State& state) {
     state.counters["maxConcurrent"] = server.maxInFlight.load();
 }
 
+const bool registered = benchsupport::registerPairInTurns("QueuedRequests", queuedRequestsOurs,
+                                                          queuedRequestsBaseline, 5,
+                                                          [](benchmark::internal::Benchmark* b) {
+                                                              b->Unit(benchmark::kMillisecond)->UseRealTime();
+                                                          });
+
 }  // namespace
 
-BENCHMARK(queuedRequestsOurs)->Name("QueuedRequests/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(queuedRequestsBaseline)->Name("QueuedRequests/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(queuedRequestsUnlimited)->Name("QueuedRequestsUnlimited")->Unit(benchmark::kMillisecond)->UseRealTime();
