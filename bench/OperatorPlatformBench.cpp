@@ -4,8 +4,9 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
+#include "bench/support/PairInTurns.h"
+#include "bench/support/RawCurlGet.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "platform/core/RunLoop.h"
 #include "tests/support/LoopbackServer.h"
@@ -22,6 +23,8 @@ testsupport::LoopbackServer& server() {
 
 const std::string& replyUrl() {
     static const std::string url = [] {
+        // Nothing here waits for the server itself; its wake-ups would fall on our side only.
+        server().setWakesMainLoop(false);
         server().route("GET", "/platform/index/1/0",
                        testsupport::ScriptedReply{}.withBody(kReply).withContentType("application/json"));
         return server().url("/platform/index/1/0");
@@ -51,41 +54,21 @@ void getsOurs(benchmark::State& state) {
     }
 }
 
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* context) {
-    static_cast<std::string*>(context)->append(data, size * count);
-    return size * count;
-}
-
 void getsBaseline(benchmark::State& state) {
-    const std::string& url = replyUrl();
-    CURL* curl = curl_easy_init();
-    std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    benchsupport::RawCurlGet curl(replyUrl());
     for (auto _ : state) {
         bool failed = false;
-        for (int i = 0; i < kRequests; ++i) {
-            body.clear();
-            long status = 0;
-            if (curl_easy_perform(curl) != CURLE_OK ||
-                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200) {
-                failed = true;
-                break;
-            }
-            auto parsed = core::Value::parse(body, nullptr, false);
-            benchmark::DoNotOptimize(parsed);
-        }
+        for (int i = 0; i < kRequests && !failed; ++i) failed = !curl.get();
         if (failed) {
             state.SkipWithError("a request failed");
             break;
         }
     }
-    curl_easy_cleanup(curl);
 }
 
-}  // namespace
+const bool registered = benchsupport::registerPairInTurns("OperatorPlatformGet200", getsOurs, getsBaseline, 5,
+                                                          [](benchmark::internal::Benchmark* b) {
+                                                              b->Unit(benchmark::kMillisecond);
+                                                          });
 
-BENCHMARK(getsOurs)->Name("OperatorPlatformGet200/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(getsBaseline)->Name("OperatorPlatformGet200/baseline")->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -1,15 +1,19 @@
-// 200 typed requests against the loopback server: through one queue group that runs 2 at once, and
-// the same requests through a group without a limit. The counter "maxConcurrent" is the largest
-// number of requests the server was answering at one moment.
-#include <algorithm>
+// 200 typed requests against a loopback server whose every answer takes a millisecond: through one
+// queue group that runs 2 at once, next to the same requests done by two raw libcurl easy handles
+// (one thread each, taking the next request as they finish one). A third run sends them through a
+// group without a limit, which must not be slower than the group of 2. The counter "maxConcurrent"
+// is the largest number of requests the server was answering at one moment.
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/PairInTurns.h"
+#include "bench/support/RawCurlGet.h"
 #include "common/net/ASIDataProvider.h"
 #include "common/net/HttpClientBase.h"
 #include "platform/core/RunLoop.h"
@@ -35,6 +39,8 @@ struct CountingServer {
     std::atomic<int> maxInFlight{0};
 
     CountingServer() {
+        // Nothing here waits for the server itself; its wake-ups would fall on the queue's side only.
+        server.setWakesMainLoop(false);
         server.route("GET", "/item", [this](const testsupport::ReceivedRequest&) {
             const int now = ++inFlight;
             int seen = maxInFlight.load();
@@ -55,12 +61,13 @@ CountingServer& counting() {
 void runBatch(benchmark::State& state, const std::string& group) {
     auto& server = counting();
     server.maxInFlight = 0;
+    const std::string url = server.server.url("/item");
     for (auto _ : state) {
         int done = 0;
         for (int i = 0; i < kRequests; ++i) {
             auto request = HttpClientBase::create<GroupRequest>(group);
             request->nocacheRequestWithURL(
-                server.server.url("/item"), HttpClientBase::kTypeGet, [&](const core::Value&) { ++done; },
+                url, HttpClientBase::kTypeGet, [&](const core::Value&) { ++done; },
                 [&](const std::optional<core::Error>&) { ++done; });
         }
         core::RunLoop::main().runUntil([&] { return done == kRequests; }, 60.0);
@@ -71,12 +78,48 @@ void runBatch(benchmark::State& state, const std::string& group) {
 
 void queuedRequestsOurs(benchmark::State& state) { runBatch(state, "benchLimitTwo"); }
 
-void queuedRequestsBaseline(benchmark::State& state) {
+void queuedRequestsUnlimited(benchmark::State& state) {
     ASIDataProvider::sharedASIDataProvider().setMaxConcurrentOperationCount(-1, "benchUnlimited");
     runBatch(state, "benchUnlimited");
 }
 
+// One raw handle: takes the next request until none is left; answers whether all it did succeeded.
+bool performRequests(benchsupport::RawCurlGet& curl, std::atomic<int>& next) {
+    bool succeeded = true;
+    while (next.fetch_add(1) < kRequests) succeeded = curl.get() && succeeded;
+    return succeeded;
+}
+
+void queuedRequestsBaseline(benchmark::State& state) {
+    auto& server = counting();
+    server.maxInFlight = 0;
+    const std::string url = server.server.url("/item");
+    benchsupport::RawCurlGet first(url);
+    benchsupport::RawCurlGet second(url);
+    for (auto _ : state) {
+        std::atomic<int> next{0};
+        std::atomic<bool> succeeded{true};
+        std::vector<std::thread> handles;
+        for (benchsupport::RawCurlGet* curl : {&first, &second}) {
+            handles.emplace_back([&, curl] {
+                if (!performRequests(*curl, next)) succeeded = false;
+            });
+        }
+        for (auto& handle : handles) handle.join();
+        if (!succeeded) {
+            state.SkipWithError("a request failed");
+            break;
+        }
+    }
+    state.counters["maxConcurrent"] = server.maxInFlight.load();
+}
+
+const bool registered = benchsupport::registerPairInTurns("QueuedRequests", queuedRequestsOurs,
+                                                          queuedRequestsBaseline, 5,
+                                                          [](benchmark::internal::Benchmark* b) {
+                                                              b->Unit(benchmark::kMillisecond)->UseRealTime();
+                                                          });
+
 }  // namespace
 
-BENCHMARK(queuedRequestsOurs)->Name("QueuedRequests/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(queuedRequestsBaseline)->Name("QueuedRequests/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(queuedRequestsUnlimited)->Name("QueuedRequestsUnlimited")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -28,6 +28,12 @@ std::pair<std::string, std::string> nameAndSide(const std::string& fullName) {
     return {name, side};
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 }  // namespace
 
 PairReporter::PairReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
@@ -41,8 +47,7 @@ void PairReporter::ReportRuns(const std::vector<Run>& runs) {
         auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&name](const Pair& p) { return p.name == name; });
         if (pair == pairs_.end()) pair = pairs_.insert(pairs_.end(), Pair{name, {}, {}});
         Side& side = sideName == "ours" ? pair->ours : pair->baseline;
-        side.seconds += run.real_accumulated_time / static_cast<double>(run.iterations);
-        ++side.runs;
+        side.seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
     }
 }
 
@@ -50,8 +55,10 @@ void PairReporter::printRatios(std::ostream& out) const {
     // A line of its own first, so that the console's last colour reset doesn't begin a ratio line.
     out << '\n';
     for (const Pair& pair : pairs_) {
-        if (pair.ours.runs == 0 || pair.baseline.runs == 0 || pair.baseline.seconds <= 0) continue;
-        const double ratio = (pair.ours.seconds / pair.ours.runs) / (pair.baseline.seconds / pair.baseline.runs);
+        if (pair.ours.seconds.empty() || pair.baseline.seconds.empty()) continue;
+        const double baseline = median(pair.baseline.seconds);
+        if (baseline <= 0) continue;
+        const double ratio = median(pair.ours.seconds) / baseline;
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", ratio);
         out << pair.name << ": ours/baseline = " << text << '\n';

@@ -9,7 +9,8 @@
 namespace benchsupport {
 
 // The console report, plus what it takes to compare each "<Name>/ours" benchmark with its
-// "<Name>/baseline": the mean time per iteration of every run of either side.
+// "<Name>/baseline": the median over the runs of either side of the time per iteration, so that a
+// run slowed by other work on the machine moves the ratio as little as possible.
 class PairReporter : public benchmark::ConsoleReporter {
 public:
     // Coloured only on a terminal, as Google Benchmark's own main does by default.
@@ -23,8 +24,7 @@ public:
 
 private:
     struct Side {
-        double seconds = 0;  // summed seconds per iteration over the runs
-        int runs = 0;
+        std::vector<double> seconds;  // per iteration, one entry per run
     };
     struct Pair {
         std::string name;

@@ -109,7 +109,7 @@ public:
         expected_ = length >= 0 ? offset_ + length : -1;
         if (!synchronous_) {
             auto request = request_;
-            core::RunLoop::main().post([request, response] {
+            NetworkThread::postToMain([request, response] {
                 if (auto r = request.lock()) r->receivedHead(response);
             });
         }
@@ -129,7 +129,7 @@ public:
         if (!synchronous_ && expected_ > 0) {
             const double fraction = std::min(1.0, static_cast<double>(offset_ + received_) / static_cast<double>(expected_));
             auto request = request_;
-            core::RunLoop::main().post([request, fraction] {
+            NetworkThread::postToMain([request, fraction] {
                 if (auto r = request.lock()) r->receivedProgress(fraction);
             });
         }
@@ -162,7 +162,7 @@ public:
             return;
         }
         auto request = request_;
-        core::RunLoop::main().post([request, head = std::move(head_), body = std::move(body_), outcome]() mutable {
+        NetworkThread::postToMain([request, head = std::move(head_), body = std::move(body_), outcome]() mutable {
             if (auto r = request.lock()) r->ended(std::move(head), std::move(body), std::move(outcome));
         });
     }

@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "platform/core/RunLoop.h"
 #include "platform/net/CookieStore.h"
@@ -14,6 +16,8 @@ namespace net {
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// Enough for the transfers a screen runs at once.
+constexpr std::size_t kMaxIdleEasyHandles = 8;
 
 double steadyNow() {
     using namespace std::chrono;
@@ -21,6 +25,9 @@ double steadyNow() {
 }
 
 CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
+
+// The thread whose listeners are running; set on network threads only.
+thread_local NetworkThread* listenersThread = nullptr;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -79,6 +86,7 @@ NetworkThread::~NetworkThread() {
     thread_.join();
     for (auto& [id, transfer] : transfers_) endHop(*transfer);
     transfers_.clear();
+    for (void* easy : idleEasy_) curl_easy_cleanup(easy);
     curl_multi_cleanup(asMulti(multi_));
 }
 
@@ -111,7 +119,31 @@ void NetworkThread::cancel(std::uint64_t id) {
     cancelled_.wait(lock, [&] { return cancelRoundDone_ >= round || stopping_; });
 }
 
+void NetworkThread::postToMain(std::function<void()> task) {
+    if (listenersThread != nullptr) {
+        listenersThread->gatherForMain(std::move(task));
+    } else {
+        core::RunLoop::main().post(std::move(task));
+    }
+}
+
+void NetworkThread::gatherForMain(std::function<void()> task) {
+    if (toMain_.empty()) toMainSince_ = steadyNow();
+    toMain_.push_back(std::move(task));
+}
+
+void NetworkThread::handOverToMain() {
+    const bool due = transferEnded_ || (!toMain_.empty() && steadyNow() - toMainSince_ >= kHandOverSeconds);
+    transferEnded_ = false;
+    if (toMain_.empty() || !due) return;
+    core::RunLoop::main().post([tasks = std::move(toMain_)] {
+        for (const auto& task : tasks) task();
+    });
+    toMain_.clear();
+}
+
 void NetworkThread::run() {
+    listenersThread = this;
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> starting;
         std::vector<std::uint64_t> cancelling;
@@ -153,6 +185,7 @@ void NetworkThread::run() {
             if (transfer != nullptr) hopDone(*transfer, message->data.result);
         }
         expireIdleTransfers();
+        handOverToMain();
         curl_multi_poll(asMulti(multi_), nullptr, 0, pollMilliseconds(), nullptr);
     }
     std::lock_guard lock(mutex_);
@@ -166,7 +199,7 @@ bool NetworkThread::beginHop(Transfer& t) {
     t.redirectTo.reset();
     t.lastDown = t.lastUp = 0;
 
-    CURL* easy = curl_easy_init();
+    CURL* easy = takeEasyHandle();
     if (easy == nullptr) return false;
     t.easy = easy;
     const Exchange& x = t.exchange;
@@ -214,11 +247,28 @@ bool NetworkThread::beginHop(Transfer& t) {
 void NetworkThread::endHop(Transfer& t) {
     if (t.easy != nullptr) {
         curl_multi_remove_handle(asMulti(multi_), t.easy);
-        curl_easy_cleanup(t.easy);
+        keepEasyHandle(t.easy);
         t.easy = nullptr;
     }
     curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
+}
+
+void* NetworkThread::takeEasyHandle() {
+    if (idleEasy_.empty()) return curl_easy_init();
+    CURL* easy = idleEasy_.back();
+    idleEasy_.pop_back();
+    return easy;
+}
+
+void NetworkThread::keepEasyHandle(void* easy) {
+    if (idleEasy_.size() >= kMaxIdleEasyHandles) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    // Back to every default, so that nothing of the last hop reaches the next.
+    curl_easy_reset(easy);
+    idleEasy_.push_back(easy);
 }
 
 void NetworkThread::hopDone(Transfer& t, int curlCode) {
@@ -262,6 +312,7 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     transfers_.erase(found);
     endHop(*transfer);
     transfer->listener->transferEnded(error);
+    transferEnded_ = true;
 }
 
 void NetworkThread::expireIdleTransfers() {
@@ -279,6 +330,7 @@ int NetworkThread::pollMilliseconds() const {
     for (const auto& [id, transfer] : transfers_) {
         wait = std::min(wait, transfer->expiry() - now);
     }
+    if (!toMain_.empty()) wait = std::min(wait, toMainSince_ + kHandOverSeconds - now);
     long curlWait = -1;
     curl_multi_timeout(asMulti(multi_), &curlWait);
     int ms = static_cast<int>(std::max(0.0, wait) * 1000.0) + 1;
@@ -290,25 +342,25 @@ std::size_t NetworkThread::onHeader(char* data, std::size_t size, std::size_t co
     auto& t = *static_cast<Transfer*>(context);
     const std::size_t bytes = size * count;
     t.lastActivity = steadyNow();
-    std::string line(data, bytes);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    // Read in place: a reply has a few of these lines, and copies of each would cost more than it.
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
 
     if (line.starts_with("HTTP/")) {
         t.status = 0;
         t.headers = HttpHeaders();
         t.headComplete = false;
         const std::size_t space = line.find(' ');
-        if (space != std::string::npos) t.status = std::atoi(line.c_str() + space + 1);
+        if (space != std::string_view::npos) std::from_chars(line.data() + space + 1, line.data() + line.size(), t.status);
         return bytes;
     }
     if (!line.empty()) {
         const std::size_t colon = line.find(':');
-        if (colon == std::string::npos) return bytes;
-        std::string value = line.substr(colon + 1);
-        const std::size_t first = value.find_first_not_of(" \t");
-        value = first == std::string::npos ? std::string() : value.substr(first);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-        t.headers.add(line.substr(0, colon), std::move(value));
+        if (colon == std::string_view::npos) return bytes;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        t.headers.add(std::string(line.substr(0, colon)), std::string(value));
         return bytes;
     }
     // The blank line that closes a head. Interim 1xx heads are followed by the real one.

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,12 +66,23 @@ public:
     // but the network thread's listeners.
     void cancel(std::uint64_t id);
 
+    // How listeners hand what they heard to the main loop, in the order given. On the network thread
+    // tasks are gathered and posted together once a transfer ends, or at the latest `kHandOverSeconds`
+    // after the first of them: a reply's head, body and end then wake the main thread once, and a long
+    // download's progress wakes it at most that often. Elsewhere the task is posted at once.
+    static void postToMain(std::function<void()> task);
+    static constexpr double kHandOverSeconds = 0.01;
+
 private:
     struct Transfer;
 
     void run();
+    void gatherForMain(std::function<void()> task);
+    void handOverToMain();
     bool beginHop(Transfer& transfer);
     void endHop(Transfer& transfer);
+    void* takeEasyHandle();
+    void keepEasyHandle(void* easy);
     void hopDone(Transfer& transfer, int curlCode);
     void end(std::uint64_t id, const std::optional<core::Error>& error);
     void expireIdleTransfers();
@@ -93,6 +105,11 @@ private:
 
     // Network thread only.
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
+    std::vector<std::function<void()>> toMain_;
+    double toMainSince_ = 0;
+    bool transferEnded_ = false;
+    // Handles of ended hops, reset, for the next ones: making a handle costs more than a small reply.
+    std::vector<void*> idleEasy_;
     std::thread thread_;
 };
 

@@ -6,7 +6,7 @@
 
 namespace net {
 
-// Hands every event over to the main loop as it comes.
+// Hands every event over to the main loop, in the order they came.
 class UrlConnection::Sink : public TransferListener {
 public:
     explicit Sink(std::weak_ptr<UrlConnection> connection) : connection_(std::move(connection)) {}
@@ -25,7 +25,7 @@ public:
 private:
     template <typename Event>
     void post(Event event) {
-        core::RunLoop::main().post([connection = connection_, event = std::move(event)] {
+        NetworkThread::postToMain([connection = connection_, event = std::move(event)] {
             if (auto c = connection.lock(); c && c->running_) event(*c);
         });
     }

@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "platform/core/RunLoop.h"
 
@@ -11,15 +12,14 @@
 namespace testsupport {
 namespace {
 
+// The library listens with a backlog of 5, so a client opening dozens of connections at once has most
+// of them refused, and the kernel tries each again only a second later. The system's cap still applies.
+constexpr int kListenBacklog = 1024;
+
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-// A test waiting in the main loop for what this server saw is woken to look again.
-void wakeMainLoop() {
-    core::RunLoop::main().post([] {});
 }
 
 }  // namespace
@@ -53,7 +53,20 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
         handle(request, reply);
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-        if (reply.dropAfter) {
+        if (reply.pauseAfter) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            const std::size_t pause = std::min(*reply.pauseAfter, body->size());
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [this, body, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         if (offset == pause) {
+                                             std::unique_lock lock(mutex_);
+                                             if (!waitForRelease(lock)) return false;
+                                         }
+                                         const std::size_t end = offset < pause ? pause : body->size();
+                                         sink.write(body->data() + offset, std::min(length, end - offset));
+                                         return true;
+                                     });
+        } else if (reply.dropAfter) {
             auto body = std::make_shared<std::string>(std::move(reply.body));
             const std::size_t cut = std::min(*reply.dropAfter, body->size());
             res.set_content_provider(body->size(), reply.contentType,
@@ -82,7 +95,15 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
     server_->Delete(any, handler);
     server_->Patch(any, handler);
     server_->Options(any, handler);
+    int listening = -1;
+    server_->set_socket_options([&listening](int socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
+    server_->set_socket_options(httplib::default_socket_options);
+    // Listening again on a listening socket only changes its backlog.
+    if (listening >= 0) ::listen(listening, kListenBacklog);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the accept loop runs would be lost, and the join would never return.
     while (!server_->is_running()) std::this_thread::yield();
@@ -146,6 +167,10 @@ bool LoopbackServer::pause(double seconds) {
     return !changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping_; });
 }
 
+void LoopbackServer::wakeMainLoop() const {
+    if (wakesMainLoop_) core::RunLoop::main().post([] {});
+}
+
 void LoopbackServer::handle(const ReceivedRequest& request, ScriptedReply& reply) {
     Script script;
     {
@@ -166,12 +191,15 @@ void LoopbackServer::handle(const ReceivedRequest& request, ScriptedReply& reply
     if (reply.delaySeconds > 0) {
         changed_.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds), [&] { return stopping_; });
     }
-    if (reply.hold) {
-        ++held_;
-        wakeMainLoop();
-        changed_.wait(lock, [&] { return released_ || stopping_; });
-        --held_;
-    }
+    if (reply.hold) waitForRelease(lock);
+}
+
+bool LoopbackServer::waitForRelease(std::unique_lock<std::mutex>& lock) {
+    ++held_;
+    wakeMainLoop();
+    changed_.wait(lock, [&] { return released_ || stopping_; });
+    --held_;
+    return !stopping_;
 }
 
 }  // namespace testsupport

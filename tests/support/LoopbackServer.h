@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -46,6 +47,9 @@ struct ScriptedReply {
     std::optional<std::size_t> dropAfter;
     // Sends the body one byte at a time, this long (real time) apart; cut short when the server stops.
     std::optional<double> trickleSeconds;
+    // Sends the head and this many bytes of the body, then the rest once `release()` is called; the
+    // reply counts as held meanwhile.
+    std::optional<std::size_t> pauseAfter;
 
     ScriptedReply& withStatus(int code) { status = code; return *this; }
     ScriptedReply& withBody(std::string text) { body = std::move(text); return *this; }
@@ -58,6 +62,7 @@ struct ScriptedReply {
     ScriptedReply& held() { hold = true; return *this; }
     ScriptedReply& droppingAfter(std::size_t bytes) { dropAfter = bytes; return *this; }
     ScriptedReply& trickling(double secondsPerByte) { trickleSeconds = secondsPerByte; return *this; }
+    ScriptedReply& pausingAfter(std::size_t bytes) { pauseAfter = bytes; return *this; }
 };
 
 // An HTTP server on 127.0.0.1 at a free port, running in the test's process. A test scripts its
@@ -86,6 +91,11 @@ public:
     // The requests received for `path`.
     std::vector<ReceivedRequest> requestsFor(std::string_view path) const;
 
+    // On by default: every request received, and every reply held, wakes the main loop, so that a
+    // test waiting there for what the server saw looks again. A benchmark that waits only for its
+    // own replies turns it off, so that the server never wakes the loop being measured.
+    void setWakesMainLoop(bool wakes) { wakesMainLoop_ = wakes; }
+
     // Lets every held reply go, and every later one too.
     void release();
     // How many replies are being held now.
@@ -95,10 +105,14 @@ private:
     void handle(const ReceivedRequest& request, ScriptedReply& reply);
     // Waits this long, or less when the server stops; false when it stops.
     bool pause(double seconds);
+    void wakeMainLoop() const;
+    // Counts as held until `release()`; answers false when the server stops instead.
+    bool waitForRelease(std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<bool> wakesMainLoop_{true};
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

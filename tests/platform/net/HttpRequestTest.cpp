@@ -410,3 +410,56 @@ TEST_F(HttpRequestTest, AFloodOfCookiesKeepsOnlyWhatBrowsersKeep) {
     EXPECT_NE(sent.find("c2999=v"), std::string::npos);
     EXPECT_EQ(sent.find("c2949=v"), std::string::npos);
 }
+
+TEST_F(HttpRequestTest, TheHeadOfASlowReplyReachesTheDelegateBeforeItsEnd) {
+    server.route("GET", "/slow", ScriptedReply().withHeader("X-Step", "1").withBody("0123456789").pausingAfter(4));
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto request = HttpRequest::create(server.url("/slow"));
+    request->setDelegate(delegate);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return !delegate->events.empty(); }));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"headers 1"}));
+    EXPECT_EQ(server.heldCount(), 1u);
+
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return request->isFinished(); }));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"headers 1", "finished"}));
+    EXPECT_EQ(core::textOf(request->responseData()), "0123456789");
+}
+
+TEST_F(HttpRequestTest, NothingOfOneRequestReachesTheNext) {
+    server.route("*", "/r", ScriptedReply().withBody("reply"));
+    struct Step {
+        std::string method;
+        std::string body;
+        bool extras;  // a header of its own and an explicit cookie
+    };
+    // One after another, so that each runs on what the one before it left behind.
+    const std::vector<Step> steps = {
+        {"PUT", "sent", true}, {"GET", "", false}, {"HEAD", "", true}, {"GET", "", false},
+        {"POST", "", false},   {"GET", "", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.method);
+        auto request = HttpRequest::create(server.url("/r"));
+        request->setRequestMethod(step.method);
+        if (!step.body.empty()) request->setPostBody(core::Bytes(step.body.begin(), step.body.end()));
+        if (step.extras) {
+            request->addRequestHeader("X-Once", "1");
+            request->setRequestCookies(std::vector<net::Cookie>{*net::Cookie::create("ONLY", "once", "127.0.0.1")});
+        }
+        const std::size_t before = server.requestCount();
+        Outcome outcome;
+        watch(request, outcome);
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+
+        ASSERT_EQ(server.requestCount(), before + 1);
+        const auto sent = server.requests().back();
+        EXPECT_EQ(sent.method, step.method);
+        EXPECT_EQ(sent.body, step.body);
+        EXPECT_EQ(sent.header("X-Once").has_value(), step.extras);
+        EXPECT_EQ(sent.header("Cookie").has_value(), step.extras);
+        EXPECT_EQ(outcome.body, step.method == "HEAD" ? "" : "reply");
+    }
+}

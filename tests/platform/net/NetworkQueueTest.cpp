@@ -68,7 +68,8 @@ TEST_F(NetworkQueueTest, StartsOnlyAfterGoAndRunsNoMoreThanItsLimit) {
 
     server.release();
     ASSERT_TRUE(allEnded(3));
-    EXPECT_EQ(ended.back(), "/third");
+    // The third starts once either held one ends; the other may still end after it.
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), "/third"), 1);
     EXPECT_EQ(queue->requestsCount(), 0u);
 }
 

@@ -551,6 +551,8 @@ TEST_F(MainPageViewControllerTest, ShowingThePageSignedInReloadsTheCardSwitches)
     LoginInfo::sharedInstance().cardType = "4";
     home->viewWillAppear(false);
     ASSERT_TRUE(waitFor([&] { return server.requestsFor("/clientConfig/json/cardFunction/4.json").size() == 1; }));
+    // The reply fills the switches; the test ends only once it has arrived.
+    ASSERT_TRUE(waitFor([&] { return !LoginInfo::sharedInstance().onlineConfigDict.empty(); }));
 }
 
 TEST_F(MainPageViewControllerTest, HeaderAndNoNetworkButtonsPushTheirScreens) {

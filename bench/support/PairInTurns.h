@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+namespace benchsupport {
+
+using BenchmarkFunction = void (*)(benchmark::State&);
+
+// Registers "<name>/ours" and "<name>/baseline" to run by turns, `turns` times each, so that on a
+// shared machine both sides meet the same passing load; `configure` sets up every registration
+// (unit, real time). Call it before the benchmarks run, from a static initialiser.
+bool registerPairInTurns(const std::string& name, BenchmarkFunction ours, BenchmarkFunction baseline, int turns,
+                         const std::function<void(benchmark::internal::Benchmark*)>& configure);
+
+}  // namespace benchsupport
