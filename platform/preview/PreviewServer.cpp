@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -100,6 +101,17 @@ std::unique_ptr<PreviewServer> PreviewServer::start(int port, ScreenMirror::Push
         if (auto mirror = weak.lock()) mirror->start();
     });
     return server;
+}
+
+std::optional<int> PreviewServer::portFromArgument(std::string_view argument) {
+    constexpr std::string_view flag = "--preview";
+    if (argument == flag) return kDefaultPort;
+    if (!argument.starts_with(flag) || argument.size() == flag.size() || argument[flag.size()] != '=') return std::nullopt;
+    const std::string_view digits = argument.substr(flag.size() + 1);
+    int port = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || port < 1 || port > 65535) return -1;
+    return port;
 }
 
 PreviewServer::PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/preview/FrameStore.h"
@@ -34,6 +36,10 @@ public:
     // Serves on 127.0.0.1 at `port` (0: a free one) and starts mirroring the screen. Nothing, with
     // the reason in `whyNot`, when the port cannot be had. Made and destroyed on the main thread.
     static std::unique_ptr<PreviewServer> start(int port, ScreenMirror::PushHandler push, std::string& whyNot);
+    // The port a command-line argument `--preview[=PORT]` asks for (8686 when it names none);
+    // nothing when the argument is something else, -1 when its port is no port from 1 to 65535.
+    static std::optional<int> portFromArgument(std::string_view argument);
+    static constexpr int kDefaultPort = 8686;
     ~PreviewServer();
     PreviewServer(const PreviewServer&) = delete;
     PreviewServer& operator=(const PreviewServer&) = delete;

@@ -202,3 +202,15 @@ TEST_F(PreviewServerTest, OnlyThePreviewsOwnPageDrivesTheApp) {
     EXPECT_EQ(send("POST", "/back", "", {{"Origin", "http://" + own}}).status, 200);
     EXPECT_EQ(stack->topViewController(), home);
 }
+
+TEST(PreviewServer, ThePortComesFromTheCommandLineFlag) {
+    const struct {
+        const char* argument;
+        std::optional<int> port;
+    } cases[] = {
+        {"--preview", 8686}, {"--preview=9000", 9000}, {"--preview=1", 1}, {"--preview=65535", 65535},
+        {"--preview=", -1},  {"--preview=0", -1},      {"--preview=65536", -1}, {"--preview=80x", -1},
+        {"--preview=-5", -1}, {"--preview=+80", -1},   {"--previews", std::nullopt}, {"-p", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PreviewServer::portFromArgument(c.argument), c.port) << c.argument;
+}
