@@ -1,0 +1,52 @@
+#include "tools/standins/SettingsOverlay.h"
+
+#include "platform/net/Url.h"
+
+namespace standins {
+namespace {
+
+// Settings that hold a domain or host names rather than an address.
+constexpr const char* kDomainSettings[][2] = {
+    {"web", "makerDomain"},
+    {"requestLayer", "makerCookieDomain"},
+};
+constexpr const char* kHostListSettings[][2] = {
+    {"web", "bridgeHosts"},
+};
+
+// The overlay of one object: its addresses moved, its sub-objects walked; nothing else.
+core::Value movedAddresses(const core::Value& object, const net::Url& origin) {
+    core::Value overlay = core::Value::object();
+    for (const auto& [key, value] : object.items()) {
+        if (value.is_object()) {
+            core::Value inner = movedAddresses(value, origin);
+            if (!inner.empty()) overlay[key] = std::move(inner);
+        } else if (value.is_string()) {
+            const auto address = net::Url::parse(value.get<std::string>());
+            if (!address || (address->scheme() != "http" && address->scheme() != "https")) continue;
+            std::string moved = origin.text() + (address->path() == "/" ? "" : address->path());
+            if (address->query()) moved += "?" + *address->query();
+            overlay[key] = moved;
+        }
+    }
+    return overlay;
+}
+
+}  // namespace
+
+core::Value settingsOverlay(const core::Value& appSettings, const std::string& origin) {
+    const auto originUrl = net::Url::parse(origin);
+    if (!originUrl) return core::Value::object();
+    core::Value overlay = movedAddresses(appSettings, *originUrl);
+    for (const auto& [group, key] : kDomainSettings) {
+        const core::Value* section = core::member(appSettings, group);
+        if (section && core::member(*section, key)) overlay[group][key] = originUrl->host();
+    }
+    for (const auto& [group, key] : kHostListSettings) {
+        const core::Value* section = core::member(appSettings, group);
+        if (section && core::member(*section, key)) overlay[group][key] = core::Value::array({originUrl->host()});
+    }
+    return overlay;
+}
+
+}  // namespace standins
