@@ -29,12 +29,6 @@ std::optional<std::string> accessSeed(const RouteContext& context, const httplib
     return std::nullopt;
 }
 
-bool signedWith(const httplib::Request& req, const std::string& joined) {
-    std::string expected = crypto::Md5::hex(joined);
-    std::transform(expected.begin(), expected.end(), expected.begin(), [](unsigned char c) { return std::toupper(c); });
-    return field(req, "sVerifyStr") == expected;
-}
-
 std::string upperHex(const std::string& text) {
     return crypto::Hex::upper(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
@@ -54,17 +48,34 @@ std::string textOfHex(std::string_view hex) {
 
 core::Value failure(std::string message) { return {{"msgcode", 0}, {"message", std::move(message)}}; }
 
+// Refuses the request (and answers false) unless it carries the access id and password of one of
+// the app's environments and is signed over `signedFields`, in that order, and that environment's seed.
+bool accessChecked(const RouteContext& context, const httplib::Request& req, httplib::Response& res,
+                   std::initializer_list<const char*> signedFields) {
+    const auto seed = accessSeed(context, req);
+    if (!seed) {
+        context.answerJson(res, failure("接入信息有误"));
+        return false;
+    }
+    std::string joined;
+    for (const char* name : signedFields) joined += field(req, name);
+    std::string expected = crypto::Md5::hex(joined + *seed);
+    std::transform(expected.begin(), expected.end(), expected.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (field(req, "sVerifyStr") != expected) {
+        context.answerJson(res, failure("签名校验失败"));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void addPassportRoutes(httplib::Server& server, const RouteContext& context) {
     const RouteContext* ctx = &context;
     server.Post("/passport/generalLogin.do", [ctx](const httplib::Request& req, httplib::Response& res) {
-        const auto seed = accessSeed(*ctx, req);
-        if (!seed) return ctx->answerJson(res, failure("接入信息有误"));
-        if (!signedWith(req, field(req, "accessId") + field(req, "accessPasswd") + field(req, "accessType") +
-                                 field(req, "account") + field(req, "pwd") + field(req, "uuid") + field(req, "gameId") +
-                                 field(req, "returnType") + *seed)) {
-            return ctx->answerJson(res, failure("签名校验失败"));
+        if (!accessChecked(*ctx, req, res,
+                           {"accessId", "accessPasswd", "accessType", "account", "pwd", "uuid", "gameId", "returnType"})) {
+            return;
         }
         const DemoSubscriber& subscriber = ctx->state.subscriber();
         if (field(req, "account") != upperHex(subscriber.account) ||
@@ -77,12 +88,9 @@ void addPassportRoutes(httplib::Server& server, const RouteContext& context) {
                               {"aid", subscriber.passportAccountId}});
     });
     server.Post("/passport/login/getValidateInfo.do", [ctx](const httplib::Request& req, httplib::Response& res) {
-        const auto seed = accessSeed(*ctx, req);
-        if (!seed) return ctx->answerJson(res, failure("接入信息有误"));
-        if (!signedWith(req, field(req, "accessId") + field(req, "accessPasswd") + field(req, "accessType") +
-                                 field(req, "sessionId") + field(req, "uuid") + field(req, "aid") + field(req, "gameId") +
-                                 field(req, "returnType") + *seed)) {
-            return ctx->answerJson(res, failure("签名校验失败"));
+        if (!accessChecked(*ctx, req, res,
+                           {"accessId", "accessPasswd", "accessType", "sessionId", "uuid", "aid", "gameId", "returnType"})) {
+            return;
         }
         // The session id comes back as the hex of its text.
         const std::string session = textOfHex(field(req, "sessionId"));

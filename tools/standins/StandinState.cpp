@@ -20,42 +20,30 @@ std::string StandinState::randomToken() {
     return crypto::Hex::lower(bytes);
 }
 
-std::string StandinState::openPassportSession() {
-    std::string session = randomToken();
+std::string StandinState::openSession(std::set<std::string>& sessions, std::string_view prefix) {
+    std::string session = std::string(prefix) + randomToken();
     std::lock_guard lock(mutex_);
-    passportSessions_.insert(session);
+    sessions.insert(session);
     return session;
 }
 
-bool StandinState::isPassportSession(const std::string& sessionId) const {
+bool StandinState::hasSession(const std::set<std::string>& sessions, const std::string& session) const {
     std::lock_guard lock(mutex_);
-    return passportSessions_.contains(sessionId);
+    return sessions.contains(session);
 }
 
-std::string StandinState::openOperatorSession() {
-    std::string token = randomToken();
-    std::lock_guard lock(mutex_);
-    operatorSessions_.insert(token);
-    return token;
-}
+std::string StandinState::openPassportSession() { return openSession(passportSessions_); }
 
-bool StandinState::isOperatorSession(const std::string& token) const {
-    std::lock_guard lock(mutex_);
-    return operatorSessions_.contains(token);
-}
+bool StandinState::isPassportSession(const std::string& sessionId) const { return hasSession(passportSessions_, sessionId); }
 
-std::string StandinState::grantTicket() {
-    std::string ticket = "TGT-" + randomToken();
-    std::lock_guard lock(mutex_);
-    grantingTickets_.insert(ticket);
-    return ticket;
-}
+std::string StandinState::openOperatorSession() { return openSession(operatorSessions_); }
+
+bool StandinState::isOperatorSession(const std::string& token) const { return hasSession(operatorSessions_, token); }
+
+std::string StandinState::grantTicket() { return openSession(grantingTickets_, "TGT-"); }
 
 std::optional<std::string> StandinState::serviceTicket(const std::string& grantingTicket) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!grantingTickets_.contains(grantingTicket)) return std::nullopt;
-    }
+    if (!hasSession(grantingTickets_, grantingTicket)) return std::nullopt;
     return "ST-" + randomToken();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/standins/DemoSubscriber.h"
@@ -46,6 +47,9 @@ public:
 
 private:
     static std::string randomToken();
+    // A new random token (after `prefix`) kept in `sessions`.
+    std::string openSession(std::set<std::string>& sessions, std::string_view prefix = "");
+    bool hasSession(const std::set<std::string>& sessions, const std::string& session) const;
 
     const DemoSubscriber subscriber_;
     mutable std::mutex mutex_;
