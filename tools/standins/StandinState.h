@@ -45,8 +45,10 @@ public:
     void addFeedback(std::string text);
     std::vector<std::string> feedback() const;
 
-private:
+    // 32 random hex digits, for cookies and ids that are checked nowhere.
     static std::string randomToken();
+
+private:
     // A new random token (after `prefix`) kept in `sessions`.
     std::string openSession(std::set<std::string>& sessions, std::string_view prefix = "");
     bool hasSession(const std::set<std::string>& sessions, const std::string& session) const;

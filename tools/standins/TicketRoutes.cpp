@@ -19,7 +19,7 @@ void addTicketRoutes(httplib::Server& server, const RouteContext& context) {
         const std::string ticket = ctx->state.grantTicket();
         res.status = 201;
         res.set_header("Location", ctx->origin + "/v1/tickets/" + ticket);
-        res.set_header("Set-Cookie", "bsid=" + ctx->state.openPassportSession() + "; Path=/; HttpOnly");
+        res.set_header("Set-Cookie", "bsid=" + StandinState::randomToken() + "; Path=/; HttpOnly");
         res.set_content("Created", "text/plain; charset=utf-8");
     });
     server.Post(R"(/v1/tickets/(TGT-[0-9a-f]+))", [ctx](const httplib::Request& req, httplib::Response& res) {
