@@ -55,7 +55,14 @@ UserDefaults::UserDefaults(std::filesystem::path file) : state_(std::make_shared
 std::optional<Value> UserDefaults::objectForKey(std::string_view key) const {
     std::lock_guard lock(state_->mutex);
     if (const Value* value = member(state_->values, key)) return *value;
+    if (const Value* value = member(state_->registered, key)) return *value;
     return std::nullopt;
+}
+
+void UserDefaults::registerDefaults(const Value& defaults) {
+    if (!defaults.is_object()) return;
+    std::lock_guard lock(state_->mutex);
+    for (const auto& [key, value] : defaults.items()) state_->registered[key] = value;
 }
 
 std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {

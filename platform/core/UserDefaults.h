@@ -36,6 +36,9 @@ public:
     bool boolForKey(std::string_view key) const;
     std::int64_t integerForKey(std::string_view key) const;
 
+    // Values read for keys that hold none; kept in memory only, never written to the file.
+    void registerDefaults(const Value& defaults);
+
     // Storing null removes the key.
     void setObject(Value value, std::string_view key);
     void setBool(bool value, std::string_view key);
@@ -53,6 +56,7 @@ private:
         std::filesystem::path file;
         mutable std::mutex mutex;
         Value values = Value::object();
+        Value registered = Value::object();
         bool dirty = false;
         bool writeScheduled = false;
         // Whatever is at the path did not read as defaults: it is kept aside before the first write.

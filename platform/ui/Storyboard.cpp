@@ -31,6 +31,10 @@ void Storyboard::registerScene(const std::string& storyboard, const std::string&
     if (factory) registry().scenes[{storyboard, identifier}] = std::move(factory);
 }
 
+bool Storyboard::hasScene(const std::string& storyboard, const std::string& identifier) {
+    return registry().scenes.contains({storyboard, identifier});
+}
+
 void Storyboard::setInitialScene(const std::string& storyboard, const std::string& identifier) {
     registry().initial[storyboard] = identifier;
 }

@@ -18,6 +18,8 @@ public:
     using Factory = std::function<std::shared_ptr<ViewController>()>;
 
     static void registerScene(const std::string& storyboard, const std::string& identifier, Factory factory);
+    // Whether a scene is registered under the storyboard name and identifier.
+    static bool hasScene(const std::string& storyboard, const std::string& identifier);
     static void setInitialScene(const std::string& storyboard, const std::string& identifier);
     static void registerSegue(const std::string& storyboard, const std::string& sourceIdentifier,
                               const std::string& segueIdentifier, StoryboardSegue::Kind kind,

@@ -1,16 +1,15 @@
-// The app's process entry. Until the application delegate exists it reports the sandbox it would
-// run in and the non-secret facts of its bundle. With --preview[=PORT] it shows its screen on a
-// page on 127.0.0.1 and runs until it is stopped.
+// The app's process entry: the application runs with the app's delegate until it stops. With
+// --preview[=PORT] its screen is also shown on a page on 127.0.0.1 (platform/preview).
 #include <iostream>
+#include <memory>
 #include <optional>
 
-#include "platform/core/Bundle.h"
-#include "platform/core/RunLoop.h"
-#include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/preview/PreviewServer.h"
 #include "platform/render/PangoTextMeasurer.h"
 #include "platform/ui/Application.h"
+#include "platform/vendor/PushClient.h"
+#include "shell/app/AppDelegate.h"
 
 int main(int argc, char** argv) {
     std::optional<int> previewPort;
@@ -27,24 +26,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     render::PangoTextMeasurer::install();
-    const auto& bundle = core::Bundle::mainBundle();
-    std::cout << bundle.objectForInfoDictionaryKey("CFBundleName") << ' '
-              << bundle.objectForInfoDictionaryKey("CFBundleShortVersionString") << " ("
-              << bundle.objectForInfoDictionaryKey("CFBundleVersion") << ")\n"
-              << "sandbox:   " << core::Sandbox::root().string() << '\n'
-              << "resources: " << bundle.resourcePath().string() << '\n';
-    if (!previewPort) return 0;
 
-    std::string whyNot;
-    const auto preview = preview::PreviewServer::start(
-        *previewPort,
-        [](const core::Value& payload) { ui::Application::sharedApplication().deliverRemoteNotification(payload); },
-        whyNot);
-    if (!preview) {
-        std::cerr << "vorndal: " << whyNot << '\n';
-        return 1;
+    std::unique_ptr<preview::PreviewServer> preview;
+    if (previewPort) {
+        std::string whyNot;
+        // A simulated push reaches the app as the push service's would.
+        preview = preview::PreviewServer::start(
+            *previewPort, [](const core::Value& payload) { vendor::PushClient::shared().receivePush(payload); }, whyNot);
+        if (!preview) {
+            std::cerr << "vorndal: " << whyNot << '\n';
+            return 1;
+        }
+        std::cout << "preview: " << preview->url() << std::endl;
     }
-    std::cout << "preview:   " << preview->url() << std::endl;
-    core::RunLoop::main().run();
-    return 0;
+    return ui::Application::main(std::make_shared<AppDelegate>());
 }

@@ -26,21 +26,25 @@ namespace testsupport {
 class OperatorPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        useResources(
-            {
-                {"operatorPlatform",
-                 {{"baseURL", server.url("")},
-                  {"agentURL", server.url("/agent")},
-                  {"forumURL", "https://bbs.vorndal.example"}}},
-                {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
-            },
-            {{"CFBundleIdentifier", "com.vorndal.selfservice"}, {"CFBundleVersion", "7"}});
+        core::Value settings{
+            {"operatorPlatform",
+             {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}, {"forumURL", "https://bbs.vorndal.example"}}},
+            {"keychain", {{"accessGroup", "TEST.com.vorndal.selfservice"}}},
+        };
+        settings.merge_patch(moreSettings());
+        core::Value info{{"CFBundleIdentifier", "com.vorndal.selfservice"}, {"CFBundleVersion", "7"}};
+        info.merge_patch(moreInfo());
+        useResources(settings, info);
 
         // A screen for the toasts and the blocking indicator to land on.
         window = std::make_shared<ui::Window>();
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();
     }
+
+    // What a fixture built on this one adds to the settings and to the bundle's facts.
+    virtual core::Value moreSettings() const { return core::Value::object(); }
+    virtual core::Value moreInfo() const { return core::Value::object(); }
 
     // The texts of the toasts on the screen, oldest first (the manual clock keeps them there).
     static std::vector<std::string> toasts() {

@@ -107,3 +107,17 @@ TEST(UserDefaults, SuitesAreSharedByNameAndNamesCannotLeaveThePreferencesFolder)
     EXPECT_NE(suite.get(), &UserDefaults::standard());
     for (const char* bad : {"", "../escape", "a/b", ".."}) EXPECT_FALSE(UserDefaults::suite(bad)) << bad;
 }
+
+TEST(UserDefaults, RegisteredValuesAnswerOnlyForKeysWithoutOneAndAreNeverWritten) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject("stored", "kept");
+    defaults.registerDefaults({{"UserAgent", "agent"}, {"kept", "registered"}});
+    EXPECT_EQ(defaults.stringForKey("UserAgent"), "agent");
+    EXPECT_EQ(defaults.stringForKey("kept"), "stored");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_FALSE(UserDefaults(defaults.file()).objectForKey("UserAgent").has_value());
+    defaults.setObject("mine", "UserAgent");
+    EXPECT_EQ(defaults.stringForKey("UserAgent"), "mine");
+    defaults.removeObjectForKey("UserAgent");
+    EXPECT_EQ(defaults.stringForKey("UserAgent"), "agent");
+}

@@ -28,13 +28,6 @@ AppRun runApp() {
 
 }  // namespace
 
-TEST(Main, StartsWithTheAppsOwnSettings) {
-    testsupport::useResources({});
-    const AppRun run = runApp();
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("sandbox:"), std::string::npos) << run.output;
-}
-
 TEST(Main, RefusesToStartWithABrokenSettingAndNamesIt) {
     testsupport::useResources({{"des", {{"key", "short"}}}, {"hosts", {{"productImage", nullptr}}}});
     const AppRun run = runApp();

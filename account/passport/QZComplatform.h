@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+class NavigationController;
+}
+
+// The passport side's facade for its sign-in screen. Screens that need a signed-in subscriber call
+// PopCommonLoginViewWithGameId; whoever owns the sign-in screens installs the presenter that shows
+// them. Without a presenter nothing is shown and the completion does not run. Main thread only.
+class QZComplatform {
+public:
+    // Runs once the sign-in screen has closed, whether or not the subscriber signed in.
+    using Complete = std::function<void()>;
+    using Presenter = std::function<void(const std::string& gameId,
+                                         const std::shared_ptr<ui::NavigationController>& navigationController,
+                                         const std::string& naviTitle, Complete complete)>;
+
+    // "false" selects the production services (this creates the passport configuration).
+    static void setDebug(const std::string& debug);
+    static void PopCommonLoginViewWithGameId(const std::string& gameId,
+                                             const std::shared_ptr<ui::NavigationController>& navigationController,
+                                             const std::string& naviTitle, Complete complete);
+    // Replaces the presenter; an empty one shows nothing again.
+    static void setPresenter(Presenter presenter);
+};

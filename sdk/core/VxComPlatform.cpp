@@ -1,0 +1,41 @@
+#include "sdk/core/VxComPlatform.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+
+namespace {
+
+VxComPlatform::State& mutableState() {
+    static VxComPlatform::State state;
+    return state;
+}
+
+}  // namespace
+
+void VxComPlatform::quollInit(const std::string& channel, const std::string& platformId,
+                              const std::string& platformVersion) {
+    mutableState() = State{"36", channel, channel, platformId, platformVersion, {}};
+}
+
+const VxComPlatform::State& VxComPlatform::state() { return mutableState(); }
+
+void VxComPlatform::quollVorndalinpay(const std::optional<std::string>& account,
+                                      const std::optional<std::string>& productName,
+                                      const std::optional<std::string>& orderNum,
+                                      const std::optional<std::string>& orderMoney,
+                                      const std::optional<std::string>& orderSource,
+                                      const std::optional<std::string>& platformId,
+                                      const std::shared_ptr<ui::ViewController>& window) {
+    if (!window) return;
+    mutableState().orders.push_back(Order{account, productName, orderNum, orderMoney, orderSource, platformId});
+    auto board = ui::Storyboard::storyboardWithName(kStoryboard);
+    auto order = board ? board->instantiateViewControllerWithIdentifier(kOrderScene) : nullptr;
+    if (!order) return;
+    if (platformId == kCardPluginPlatformId) {
+        auto navigation = std::make_shared<ui::NavigationController>(order);
+        navigation->setNavigationBarHidden(true);
+        window->presentViewController(navigation, true);
+        return;
+    }
+    window->presentViewController(order, true);
+}

@@ -1,0 +1,182 @@
+#include "services/messages/MessageModel.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Date.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path storeFile() { return core::Sandbox::documents() / "nanostore.sqlite"; }
+
+std::string nowText() { return core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Date::now()); }
+
+// Puts a message with a chosen date straight into the store, as an earlier launch would have left it.
+MessageRecord seed(const std::string& title, const std::string& date, const std::string& isRead) {
+    MessageRecord record{"", {{"title", title}, {"message", "m"}, {"date", date}, {"isRead", isRead}}};
+    auto* store = MessageModel::sharedInstance().defaultNanoStore();
+    EXPECT_NE(store, nullptr);
+    if (store != nullptr) {
+        EXPECT_EQ(store->addObject(MessageModel::kRecordCollection, record), std::nullopt);
+    }
+    return record;
+}
+
+std::vector<std::string> titles(const std::vector<MessageRecord>& records) {
+    std::vector<std::string> result;
+    for (const auto& record : records) result.push_back(record.info.value("title", "<none>"));
+    return result;
+}
+
+}  // namespace
+
+TEST(MessageModel, ASavedMessageIsStampedUnreadAndKeptInTheFile) {
+    core::Value payload = {{"title", "话费提醒"}, {"message", "本月余额不足"}, {"date", "1999-01-01 00:00:00"}};
+    const std::string before = nowText();
+    MessageModel::sharedInstance().saveNanoObject(payload);
+    const std::string after = nowText();
+
+    // The caller's map now holds the time of receipt, not the payload's date, and the unread flag.
+    const std::string date = payload.value("date", "");
+    EXPECT_GE(date, before);
+    EXPECT_LE(date, after);
+    EXPECT_EQ(payload.value("isRead", ""), "0");
+
+    const auto all = MessageModel::sharedInstance().searchFromNanoObject();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].info, payload);
+
+    // Another store on the same file finds it: it was written at once.
+    auto reopened = std::get<storage::ObjectStore>(storage::ObjectStore::open(storeFile()));
+    auto stored = std::get<std::vector<storage::StoredObject>>(reopened.objects(MessageModel::kRecordCollection));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].info, payload);
+}
+
+// Push payload values are outside text: stored exactly, whatever they look like, and as texts only.
+TEST(MessageModel, PayloadValuesAreStoredAsTexts) {
+    struct Case {
+        const char* name;
+        std::optional<core::Value> title;   // nothing: the payload has no "title"
+        std::optional<std::string> stored;  // nothing: stored without a "title"
+    };
+    const Case cases[] = {
+        {"quotes", "O'Brien \"quoted\"", "O'Brien \"quoted\""},
+        {"SQL-looking", "'); DROP TABLE objects; --", "'); DROP TABLE objects; --"},
+        {"empty text", "", ""},
+        {"missing", std::nullopt, std::nullopt},
+        {"null", core::Value(), std::nullopt},
+        {"number", 12, "12"},
+        {"real number", 1.5, "1.5"},
+        {"flag", true, "1"},
+        {"list", core::Value::array({1, "a"}), "[1,\"a\"]"},
+        {"invalid UTF-8", "a\xff", "a\xef\xbf\xbd"},
+    };
+    auto& model = MessageModel::sharedInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Value payload = {{"message", "body"}};
+        if (c.title) payload["title"] = *c.title;
+        model.saveNanoObject(payload);
+
+        const auto all = model.searchFromNanoObject();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(core::stringMember(all[0].info, "title"), c.stored);
+        EXPECT_EQ(all[0].info.contains("title"), c.stored.has_value());
+        for (const auto& [key, value] : all[0].info.items()) EXPECT_TRUE(value.is_string()) << key;
+        model.removeNanoObject(all[0]);
+    }
+
+    // Something that is no map at all is stored as a message without title or text.
+    core::Value bare = "no map";
+    model.saveNanoObject(bare);
+    EXPECT_TRUE(bare.is_object());
+    const auto all = model.searchFromNanoObject();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_FALSE(all[0].info.contains("title"));
+    EXPECT_FALSE(all[0].info.contains("message"));
+    EXPECT_EQ(all[0].info.value("isRead", ""), "0");
+}
+
+TEST(MessageModel, MessagesListNewestFirstAndReadingMarksThemRead) {
+    auto& model = MessageModel::sharedInstance();
+    EXPECT_FALSE(model.isHasUnReadMessage());
+    EXPECT_TRUE(model.getAllUnReadMessage().empty());
+
+    seed("old", "2026-01-01 08:00:00", "0");
+    seed("read", "2026-03-01 08:00:00", "1");
+    seed("newest", "2026-12-01 08:00:00", "0");
+    seed("same second, first", "2026-02-01 08:00:00", "0");
+    seed("same second, later", "2026-02-01 08:00:00", "0");
+    seed("odd flag", "2026-04-01 08:00:00", "no");
+
+    EXPECT_EQ(titles(model.searchFromNanoObject()),
+              (std::vector<std::string>{"newest", "odd flag", "read", "same second, later", "same second, first",
+                                        "old"}));
+    EXPECT_EQ(titles(model.getAllUnReadMessage()),
+              (std::vector<std::string>{"newest", "same second, later", "same second, first", "old"}));
+    EXPECT_TRUE(model.isHasUnReadMessage());
+
+    model.AllMessageRead();
+    EXPECT_FALSE(model.isHasUnReadMessage());
+    EXPECT_TRUE(model.getAllUnReadMessage().empty());
+    const auto all = model.searchFromNanoObject();
+    EXPECT_EQ(all.size(), 6u);
+    for (const auto& record : all) {
+        const bool wasUnread = record.info.value("title", "") != "odd flag";
+        EXPECT_EQ(record.info.value("isRead", ""), wasUnread ? "1" : "no");
+    }
+}
+
+TEST(MessageModel, MessagesAreRemovedOneOrAllAtOnce) {
+    auto& model = MessageModel::sharedInstance();
+    seed("a", "2026-01-01 08:00:00", "0");
+    const MessageRecord b = seed("b", "2026-01-02 08:00:00", "1");
+    seed("c", "2026-01-03 08:00:00", "0");
+
+    model.removeNanoObject(b);
+    model.removeNanoObject(MessageRecord{});  // a record that was never stored
+    EXPECT_EQ(titles(model.searchFromNanoObject()), (std::vector<std::string>{"c", "a"}));
+
+    int completions = 0;
+    model.clearAllMessage([&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(model.searchFromNanoObject().empty());
+
+    model.clearAllMessage(nullptr);  // no completion to call
+    model.clearAllMessage([&] { ++completions; });
+    EXPECT_EQ(completions, 2);
+}
+
+TEST(MessageModel, ADamagedStoreReadsEmptyIsKeptAsideAndIsReplaced) {
+    const core::Bytes damaged(6000, 0x42);
+    ASSERT_TRUE(core::Sandbox::writeAtomically(storeFile(), damaged));
+
+    auto& model = MessageModel::sharedInstance();
+    EXPECT_TRUE(model.searchFromNanoObject().empty());
+    EXPECT_EQ(core::Sandbox::read(core::Sandbox::documents() / "nanostore.sqlite.damaged"), damaged);
+
+    core::Value payload = {{"title", "t"}, {"message", "m"}};
+    model.saveNanoObject(payload);
+    EXPECT_EQ(model.getAllUnReadMessage().size(), 1u);
+}
+
+TEST(MessageModel, WithoutAnyStoreEverythingReadsEmptyAndNothingFails) {
+    // A file where the Documents folder belongs: no store can be made.
+    ASSERT_TRUE(core::Sandbox::writeAtomically(core::Sandbox::root() / "Documents", core::bytesOf("x")));
+
+    auto& model = MessageModel::sharedInstance();
+    EXPECT_EQ(model.defaultNanoStore(), nullptr);
+    core::Value payload = {{"title", "t"}};
+    model.saveNanoObject(payload);
+    EXPECT_EQ(payload.value("isRead", ""), "0");
+    EXPECT_TRUE(model.searchFromNanoObject().empty());
+    EXPECT_FALSE(model.isHasUnReadMessage());
+    model.AllMessageRead();
+    bool completed = false;
+    model.clearAllMessage([&] { completed = true; });
+    EXPECT_TRUE(completed);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Application.h"
+#include "common/net/HTTPCommunication.h"
+#include "platform/net/HttpRequest.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/BBLaunchAdMonitor.h"
+#include "tests/common/net/OperatorPlatformFixture.h"
+
+namespace testsupport {
+
+// The operator platform and the app store lookup on one loopback server, and the app's delegate
+// ready to launch. The launch advertisement query answers "none" unless a test routes it.
+class AppTest : public OperatorPlatformTest {
+protected:
+    void SetUp() override {
+        OperatorPlatformTest::SetUp();
+        server.route("GET", "/platform/index/4/0", json(R"({"code":1,"msg":"none"})"));
+    }
+    core::Value moreSettings() const override {
+        return {{"appStore", {{"lookupHost", server.url("/store")}, {"webPrefix", "https://apps.example/"}, {"appId", "42"}}}};
+    }
+    core::Value moreInfo() const override { return {{"CFBundleShortVersionString", "1.9"}}; }
+    void TearDown() override { EXPECT_TRUE(waitFor([this] { return settled(); })); }
+
+    // Launches the application with a new delegate and waits until its launch advertisement query
+    // has been answered; answers what the launch answered.
+    bool launch() {
+        const bool answer = launchWithoutWaiting();
+        EXPECT_TRUE(waitFor([this] { return settled(); }));
+        return answer;
+    }
+    bool launchWithoutWaiting() {
+        app = std::make_shared<AppDelegate>();
+        return ui::Application::sharedApplication().launch(app);
+    }
+
+    // Nothing the app started on the network is still under way.
+    bool settled() const {
+        const auto query = app ? app->launchAdRequest() : nullptr;
+        const auto check = app ? app->versionCheck() : nullptr;
+        return (!query || query->isFinished()) && (!check || !check->didFinishBlock) &&
+               BBLaunchAdMonitor::defaultMonitor().loadsInFlight() == 0;
+    }
+
+    std::shared_ptr<AppDelegate> app;
+};
+
+}  // namespace testsupport

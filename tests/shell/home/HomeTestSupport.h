@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "shell/web/AdWebViewController.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace testsupport {
+
+// A PNG of one opaque red pixel, as the picture server sends it.
+inline std::string onePixelPng() {
+    static const unsigned char bytes[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+        0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff,
+        0x56, 0xc7, 0x2f, 0x0d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+inline ScriptedReply pngReply() { return ScriptedReply{}.withBody(onePixelPng()).withContentType("image/png"); }
+
+// The web page a navigation stack shows on top, or nothing when the top is no web container.
+inline std::shared_ptr<AdWebViewController> topWebPage(const ui::NavigationController& stack) {
+    return std::dynamic_pointer_cast<AdWebViewController>(stack.topViewController());
+}
+
+}  // namespace testsupport
