@@ -22,11 +22,13 @@ core::Value movedAddresses(const core::Value& object, const net::Url& origin) {
             core::Value inner = movedAddresses(value, origin);
             if (!inner.empty()) overlay[key] = std::move(inner);
         } else if (value.is_string()) {
-            const auto address = net::Url::parse(value.get<std::string>());
+            const std::string& text = value.get_ref<const std::string&>();
+            const auto address = net::Url::parse(text);
             if (!address || (address->scheme() != "http" && address->scheme() != "https")) continue;
-            std::string moved = origin.text() + (address->path() == "/" ? "" : address->path());
-            if (address->query()) moved += "?" + *address->query();
-            overlay[key] = moved;
+            // Whatever follows the host and port stays as written ("/" or nothing, path, query).
+            const std::size_t authority = text.find("://") + 3;
+            const std::size_t rest = text.find_first_of("/?#", authority);
+            overlay[key] = origin.text() + (rest == std::string::npos ? "" : text.substr(rest));
         }
     }
     return overlay;

@@ -207,6 +207,9 @@ TEST(SettingsOverlay, EveryAddressOfTheAppsSettingsMovesToTheStandins) {
     EXPECT_EQ(settings["web"]["bridgeHosts"], Value::array({"127.0.0.1"}));
     EXPECT_EQ(settings["des"]["iv"], standinstest::appSettings()["des"]["iv"]);
 
-    EXPECT_EQ(standins::settingsOverlay({{"a", {{"b", "https://x.example/path?q=1"}, {"c", "text"}}}}, "http://127.0.0.1:1"),
-              (Value{{"a", {{"b", "http://127.0.0.1:1/path?q=1"}}}}));
+    const Value addresses{{"a", {{"path", "https://x.example:8443/path?q=1"}, {"slash", "https://x.example/"},
+                                 {"bare", "http://x.example"}, {"text", "text"}, {"ftp", "ftp://x.example/"}}}};
+    EXPECT_EQ(standins::settingsOverlay(addresses, "http://127.0.0.1:1"),
+              (Value{{"a", {{"path", "http://127.0.0.1:1/path?q=1"}, {"slash", "http://127.0.0.1:1/"},
+                            {"bare", "http://127.0.0.1:1"}}}}));
 }
