@@ -13,6 +13,11 @@ constexpr const char* kDomainSettings[][2] = {
 constexpr const char* kHostListSettings[][2] = {
     {"web", "bridgeHosts"},
 };
+// Prefixes the app tells addresses apart by: moved to a path of their own, so that the stand-ins'
+// other addresses do not start with them (every page would count as the app store's).
+constexpr const char* kPrefixSettings[][3] = {
+    {"appStore", "webPrefix", "/app-store/"},
+};
 
 // The overlay of one object: its addresses moved, its sub-objects walked; nothing else.
 core::Value movedAddresses(const core::Value& object, const net::Url& origin) {
@@ -43,6 +48,10 @@ core::Value settingsOverlay(const core::Value& appSettings, const std::string& o
     for (const auto& [group, key] : kDomainSettings) {
         const core::Value* section = core::member(appSettings, group);
         if (section && core::member(*section, key)) overlay[group][key] = originUrl->host();
+    }
+    for (const auto& [group, key, path] : kPrefixSettings) {
+        const core::Value* section = core::member(appSettings, group);
+        if (section && core::member(*section, key)) overlay[group][key] = originUrl->text() + path;
     }
     for (const auto& [group, key] : kHostListSettings) {
         const core::Value* section = core::member(appSettings, group);
