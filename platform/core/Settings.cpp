@@ -1,5 +1,7 @@
 #include "platform/core/Settings.h"
 
+#include <cstdlib>
+
 #include "platform/core/Bundle.h"
 #include "platform/core/Sandbox.h"
 
@@ -7,6 +9,7 @@ namespace core {
 namespace {
 
 constexpr std::string_view kFileName = "settings.json";
+constexpr const char* kOverlayVariable = "VORNDAL_SETTINGS_OVERLAY";
 
 enum class Form {
     text,         // a text that is not empty
@@ -135,6 +138,16 @@ Settings Settings::load() {
     if (!bytes) return Settings(Value::object(), std::string(kFileName) + ": missing or unreadable");
     auto root = parseJson(*bytes);
     if (!root || !root->is_object()) return Settings(Value::object(), std::string(kFileName) + ": no JSON object");
+    // A run against other hosts (the local stand-ins) names a file merged over the app's own; one
+    // that cannot be used stops the app rather than let it run against the hosts it was meant to replace.
+    if (const char* overlayPath = std::getenv(kOverlayVariable); overlayPath != nullptr && *overlayPath != '\0') {
+        const std::string name = std::string(kOverlayVariable) + " (" + overlayPath + ")";
+        const auto overlayBytes = Sandbox::read(overlayPath);
+        if (!overlayBytes) return Settings(Value::object(), name + ": missing or unreadable");
+        const auto overlay = parseJson(*overlayBytes);
+        if (!overlay || !overlay->is_object()) return Settings(Value::object(), name + ": no JSON object");
+        root->merge_patch(*overlay);
+    }
     return Settings(std::move(*root));
 }
 

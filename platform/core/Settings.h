@@ -10,7 +10,8 @@ namespace core {
 
 // The app's built-in configuration: hosts (with their scheme), access ids, keys, seeds and
 // passwords, read once from the resource file settings.json. Keys are dotted paths
-// ("des.key" is settings["des"]["key"]).
+// ("des.key" is settings["des"]["key"]). When $VORNDAL_SETTINGS_OVERLAY names a JSON file, it is
+// merged over settings.json as it loads (objects merge, other values replace, null removes a key).
 //
 // Every setting the app reads without a fallback is required, and is checked when the settings
 // load (the table is in Settings.cpp): the app does not start while one is missing or malformed,

@@ -7,6 +7,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewTreeRevision.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -46,6 +47,7 @@ View::~View() {
 
 void View::setFrame(Rect frame) {
     const Size old = frame_.size;
+    if (frame != frame_) ViewTreeRevision::advance();
     frame_ = frame;
     if (old != frame.size) {
         resizeSubviews(old);
@@ -56,11 +58,13 @@ void View::setFrame(Rect frame) {
 
 void View::setBounds(Rect b) {
     const Point c = center();
+    if (b.origin != boundsOrigin_) ViewTreeRevision::advance();
     boundsOrigin_ = b.origin;
     setFrame({c.x - b.size.width / 2, c.y - b.size.height / 2, b.size.width, b.size.height});
 }
 
 void View::setCenter(Point c) {
+    ViewTreeRevision::advance();
     frame_.origin = {c.x - frame_.size.width / 2, c.y - frame_.size.height / 2};
 }
 
@@ -108,6 +112,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     }
     view->setNeedsLayout();
     setNeedsLayout();
+    ViewTreeRevision::advance();
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
@@ -150,6 +155,7 @@ void View::removeFromSuperview() {
     didMoveToSuperview();
     if (hadWindow) notifyMovedToWindow();
     parent->setNeedsLayout();
+    ViewTreeRevision::advance();
 }
 
 void View::notifyMovedToWindow() {
@@ -163,6 +169,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
     if (it == subviews_.end()) return;
     subviews_.erase(it);
     subviews_.push_back(view);
+    ViewTreeRevision::advance();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
@@ -170,6 +177,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
     if (it == subviews_.end()) return;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), view);
+    ViewTreeRevision::advance();
 }
 
 bool View::isDescendantOfView(const View* view) const {
@@ -221,6 +229,7 @@ std::shared_ptr<ViewController> View::enclosingViewController() const {
 void View::setHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
+    ViewTreeRevision::advance();
     if (hidden) {
         if (auto responder = currentFirstResponder(); responder && responder->isDescendantOfView(this)) {
             responder->resignFirstResponder();
@@ -228,7 +237,15 @@ void View::setHidden(bool hidden) {
     }
 }
 
-void View::setAlpha(double alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+void View::setAlpha(double alpha) {
+    alpha_ = std::clamp(alpha, 0.0, 1.0);
+    ViewTreeRevision::advance();
+}
+
+void View::setTransform(AffineTransform t) {
+    transform_ = t;
+    ViewTreeRevision::advance();
+}
 
 void View::setBackgroundColor(Color color) {
     backgroundColor_ = color;
@@ -280,6 +297,11 @@ void View::sizeToFit() {
 }
 
 void View::drawRect(DrawingContext&, Rect) {}
+
+void View::setNeedsDisplay() {
+    ++displayRequests_;
+    ViewTreeRevision::advance();
+}
 
 DrawingContext View::recordDrawing() {
     DrawingContext context;
@@ -376,11 +398,15 @@ bool View::becomeFirstResponder() {
         if (!resigned) return false;
     }
     firstResponderSlot() = weak_from_this();
+    ViewTreeRevision::advance();
     return true;
 }
 
 bool View::resignFirstResponder() {
-    if (isFirstResponder()) firstResponderSlot().reset();
+    if (isFirstResponder()) {
+        firstResponderSlot().reset();
+        ViewTreeRevision::advance();
+    }
     return true;
 }
 

@@ -65,7 +65,7 @@ public:
     void setCenter(Point center);
     // Drawn about the centre; frames and hit testing ignore it.
     const AffineTransform& transform() const { return transform_; }
-    void setTransform(AffineTransform t) { transform_ = t; }
+    void setTransform(AffineTransform t);
 
     // Hierarchy.
     std::shared_ptr<View> superview() const { return superview_.lock(); }
@@ -122,7 +122,8 @@ public:
 
     // Drawing: drawRect records what the view draws itself, in its bounds coordinates.
     virtual void drawRect(DrawingContext& context, Rect rect);
-    void setNeedsDisplay() { ++displayRequests_; }
+    // Asks for the view to be drawn again (and counts a change of the screen: ViewTreeRevision).
+    void setNeedsDisplay();
     int displayRequests() const { return displayRequests_; }
     // The view's own drawing over its bounds, recorded.
     DrawingContext recordDrawing();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/Bundle.h"
@@ -79,4 +81,45 @@ TEST(Bundle, ResourcesCannotBeReachedOutsideTheResourceFolder) {
     EXPECT_FALSE(bundle.pathForResource("../CMakeLists.txt").has_value());
     EXPECT_FALSE(bundle.pathForResource("/etc/passwd").has_value());
     EXPECT_FALSE(bundle.objectForInfoDictionaryKey("CFBundleVersion").empty());
+}
+
+namespace {
+
+// Writes `text` to a file in the test's own folder and names it as the settings overlay.
+void useOverlay(const std::string& text) {
+    const auto path = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "overlay.json";
+    std::ofstream(path) << text;
+    ::setenv("VORNDAL_SETTINGS_OVERLAY", path.c_str(), 1);
+}
+
+}  // namespace
+
+TEST(Settings, AnOverlayIsMergedOverTheAppsOwnFile) {
+    useOverlay(R"({"operatorPlatform": {"baseURL": "http://127.0.0.1:8687"}, "device": {"locale": null}})");
+    const auto& settings = core::Settings::shared();
+    EXPECT_EQ(settings.problem(), std::nullopt);
+    EXPECT_EQ(settings.text("operatorPlatform.baseURL"), "http://127.0.0.1:8687");
+    EXPECT_EQ(settings.text("operatorPlatform.agentURL"), "https://agent.vorndal.example");
+    EXPECT_TRUE(settings.value("device.locale").is_null());
+}
+
+TEST(Settings, AnOverlayIsCheckedAsTheAppsOwnFileIs) {
+    useOverlay(R"({"des": {"iv": "short"}})");
+    EXPECT_EQ(core::Settings::shared().problem(), R"(settings.json: "des.iv" must be a text of at least 8 bytes)");
+}
+
+TEST(Settings, AnOverlayThatIsNoJsonObjectStopsTheApp) {
+    useOverlay("[1]");
+    const auto& problem = core::Settings::shared().problem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("VORNDAL_SETTINGS_OVERLAY"), std::string::npos) << *problem;
+    EXPECT_NE(problem->find("no JSON object"), std::string::npos) << *problem;
+    EXPECT_EQ(core::Settings::shared().text("des.key"), "");
+}
+
+TEST(Settings, AMissingOverlayFileStopsTheApp) {
+    ::setenv("VORNDAL_SETTINGS_OVERLAY", "/nonexistent/overlay.json", 1);
+    const auto& problem = core::Settings::shared().problem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("missing or unreadable"), std::string::npos) << *problem;
 }

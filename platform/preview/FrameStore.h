@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/core/Bytes.h"
+
+namespace preview {
+
+// One picture of the screen and its number.
+struct Frame {
+    std::uint64_t number = 0;
+    core::Bytes png;
+};
+
+// The latest frame, handed from the main thread (which draws it) to the server's threads (which
+// send it). Every member is safe from any thread.
+class FrameStore {
+public:
+    // Keeps the picture as the next frame and wakes everybody waiting for one.
+    void publish(core::Bytes png);
+    Frame latest() const;
+    // The number of the latest frame once it is above `after`, or when `timeout` has passed or the
+    // store is closed, whatever it is then.
+    std::uint64_t waitForFrameAfter(std::uint64_t after, std::chrono::milliseconds timeout) const;
+    // Ends every wait now and every later one at once (the server is stopping).
+    void close();
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    Frame frame_;
+    bool closed_ = false;
+};
+
+}  // namespace preview

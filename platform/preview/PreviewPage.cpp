@@ -1,0 +1,143 @@
+#include "platform/preview/PreviewPage.h"
+
+namespace preview {
+
+std::string_view previewPage() {
+    return R"PAGE(<!doctype html>
+<html lang="zh-CN">
+<head>
+<meta charset="utf-8">
+<title>Vorndal preview</title>
+<style>
+  body { margin: 0; padding: 24px; display: flex; gap: 24px; align-items: flex-start;
+         background: #2b2b2b; color: #ddd; font: 14px sans-serif; }
+  #screen { width: 375px; border-radius: 6px; box-shadow: 0 0 0 10px #111; cursor: pointer;
+            user-select: none; touch-action: none; outline: none; }
+  aside { width: 240px; display: flex; flex-direction: column; gap: 12px; }
+  fieldset { border: 1px solid #555; display: flex; flex-direction: column; gap: 6px; }
+  input, textarea, button { font: inherit; }
+  #status { color: #999; }
+</style>
+</head>
+<body>
+<img id="screen" src="/frame.png" alt="the phone's screen" draggable="false" tabindex="0">
+<aside>
+  <button id="back">&#9664; Back</button>
+  <p>Click to tap, drag to swipe. Type or paste to enter text in the field that has the focus.</p>
+  <fieldset>
+    <legend>Simulated push</legend>
+    <input id="title" placeholder="Title" value="话费提醒">
+    <textarea id="message" rows="3" placeholder="Message">您本月话费余额不足10元，请及时充值。</textarea>
+    <button id="push">Send push</button>
+  </fieldset>
+  <p id="status"></p>
+</aside>
+<script>
+"use strict";
+const screen = document.getElementById("screen");
+const status = text => { document.getElementById("status").textContent = text; };
+let frame = 0;
+
+// Input goes out one request at a time, in the order it happened; moves made while a request is
+// on its way are merged into the latest.
+const queue = [];
+let sending = false;
+function send(path, body) { queue.push({ path, body: body || {} }); pump(); }
+function sendMove(body) {
+  const last = queue[queue.length - 1];
+  if (last && last.path === "/touch" && last.body.phase === "move") last.body = body;
+  else send("/touch", body);
+}
+async function pump() {
+  if (sending) return;
+  sending = true;
+  while (queue.length > 0) {
+    const { path, body } = queue.shift();
+    try {
+      await fetch(path, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body) });
+    } catch (error) {
+      status("input lost: " + error);
+    }
+  }
+  sending = false;
+}
+
+// Screen points under the mouse: the picture has 2 pixels per point.
+function point(event) {
+  const box = screen.getBoundingClientRect();
+  return { x: (event.clientX - box.left) * (screen.naturalWidth / 2) / box.width,
+           y: (event.clientY - box.top) * (screen.naturalHeight / 2) / box.height };
+}
+let fingerDown = false;
+screen.addEventListener("pointerdown", event => {
+  event.preventDefault();
+  screen.focus();
+  screen.setPointerCapture(event.pointerId);
+  fingerDown = true;
+  send("/touch", { phase: "down", ...point(event) });
+});
+screen.addEventListener("pointermove", event => { if (fingerDown) sendMove({ phase: "move", ...point(event) }); });
+screen.addEventListener("pointerup", event => {
+  if (!fingerDown) return;
+  fingerDown = false;
+  send("/touch", { phase: "up", ...point(event) });
+});
+screen.addEventListener("pointercancel", () => {
+  if (!fingerDown) return;
+  fingerDown = false;
+  send("/touch", { phase: "cancel", x: 0, y: 0 });
+});
+
+// Keys typed anywhere but in the push panel go to the app.
+const inPanel = event => event.target instanceof Element && event.target.closest("aside") !== null;
+document.addEventListener("keydown", event => {
+  if (inPanel(event) || event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return;
+  if (event.key === "Backspace" || event.key === "Enter") {
+    event.preventDefault();
+    send("/key", { key: event.key });
+  } else if ([...event.key].length === 1) {
+    event.preventDefault();
+    send("/text", { text: event.key });
+  }
+});
+document.addEventListener("paste", event => {
+  if (inPanel(event)) return;
+  const text = event.clipboardData.getData("text");
+  if (text) {
+    event.preventDefault();
+    send("/text", { text });
+  }
+});
+
+document.getElementById("back").addEventListener("click", () => send("/back"));
+document.getElementById("push").addEventListener("click", () =>
+  send("/push", { title: document.getElementById("title").value, message: document.getElementById("message").value }));
+
+// A new frame is fetched only when there is one: the server holds the question until then.
+function show(source) {
+  return new Promise(done => { screen.onload = done; screen.onerror = done; screen.src = source; });
+}
+async function follow() {
+  for (;;) {
+    try {
+      const reply = await fetch("/frame?after=" + frame);
+      const next = (await reply.json()).frame;
+      if (next !== frame) {
+        frame = next;
+        await show("/frame.png?n=" + frame);
+        status("frame " + frame);
+      }
+    } catch (error) {
+      status("the app does not answer; trying again");
+      await new Promise(wait => setTimeout(wait, 2000));
+    }
+  }
+}
+follow();
+</script>
+</body>
+</html>
+)PAGE";
+}
+
+}  // namespace preview

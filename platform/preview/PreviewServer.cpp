@@ -1,0 +1,227 @@
+#include "platform/preview/PreviewServer.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <optional>
+
+#include "platform/core/RunLoop.h"
+#include "platform/core/Utf8.h"
+#include "platform/core/Value.h"
+#include "platform/preview/PreviewPage.h"
+
+namespace preview {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a page's question for a new frame is held before it is answered with the old one.
+constexpr auto kFrameWait = 20s;
+// How long input waits for the main loop to play it.
+constexpr auto kInputWait = 5s;
+
+void answerJson(httplib::Response& res, const core::Value& value, int status = 200) {
+    res.status = status;
+    res.set_content(value.dump(), "application/json");
+}
+
+void refuse(httplib::Response& res, int status, const std::string& why) { answerJson(res, {{"error", why}}, status); }
+
+// Runs `work` on the main loop and answers what it answered; nothing when the loop has not run it
+// in time (the app is busy or stopped).
+std::optional<bool> onMainLoop(std::function<bool()> work) {
+    auto promise = std::make_shared<std::promise<bool>>();
+    auto answer = promise->get_future();
+    core::RunLoop::main().post([promise, work = std::move(work)] { promise->set_value(work()); });
+    if (answer.wait_for(kInputWait) != std::future_status::ready) return std::nullopt;
+    return answer.get();
+}
+
+void answerPlayed(httplib::Response& res, std::function<bool()> work) {
+    if (const auto done = onMainLoop(std::move(work))) {
+        answerJson(res, {{"done", *done}});
+    } else {
+        refuse(res, 503, "the app did not take the input in time");
+    }
+}
+
+std::optional<core::Value> jsonObjectBody(const httplib::Request& req, httplib::Response& res) {
+    auto body = core::parseJson(req.body);
+    if (!body || !body->is_object()) {
+        refuse(res, 400, "the body must be a JSON object");
+        return std::nullopt;
+    }
+    return body;
+}
+
+std::optional<std::string> textMember(const core::Value& object, std::string_view key) {
+    const core::Value* value = core::member(object, key);
+    if (value == nullptr || !value->is_string()) return std::nullopt;
+    const auto& text = value->get_ref<const std::string&>();
+    if (!core::Utf8::isValid(text)) return std::nullopt;
+    return text;
+}
+
+std::optional<double> coordinate(const core::Value& object, std::string_view key) {
+    const core::Value* value = core::member(object, key);
+    if (value == nullptr || !value->is_number()) return std::nullopt;
+    const double number = value->get<double>();
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+std::optional<TouchPhase> touchPhase(std::string_view name) {
+    if (name == "down") return TouchPhase::down;
+    if (name == "move") return TouchPhase::move;
+    if (name == "up") return TouchPhase::up;
+    if (name == "cancel") return TouchPhase::cancel;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<PreviewServer> PreviewServer::start(int port, ScreenMirror::PushHandler push, std::string& whyNot) {
+    auto frames = std::make_shared<FrameStore>();
+    auto mirror = ScreenMirror::create(frames, std::move(push));
+    auto server = std::make_unique<PreviewServer>(Passkey{}, frames, mirror);
+    if (port == 0) {
+        server->port_ = server->server_->bind_to_any_port("127.0.0.1");
+    } else if (server->server_->bind_to_port("127.0.0.1", port)) {
+        server->port_ = port;
+    }
+    if (server->port_ <= 0) {
+        whyNot = "cannot serve the preview on 127.0.0.1:" + std::to_string(port) + " (is the port in use?)";
+        return nullptr;
+    }
+    server->thread_ = std::thread([http = server->server_.get()] { http->listen_after_bind(); });
+    core::RunLoop::main().post([weak = std::weak_ptr(mirror)] {
+        if (auto mirror = weak.lock()) mirror->start();
+    });
+    return server;
+}
+
+std::optional<int> PreviewServer::portFromArgument(std::string_view argument) {
+    constexpr std::string_view flag = "--preview";
+    if (argument == flag) return kDefaultPort;
+    if (!argument.starts_with(flag) || argument.size() == flag.size() || argument[flag.size()] != '=') return std::nullopt;
+    const std::string_view digits = argument.substr(flag.size() + 1);
+    int port = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || port < 1 || port > 65535) return -1;
+    return port;
+}
+
+PreviewServer::PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror)
+    : frames_(std::move(frames)), mirror_(std::move(mirror)), server_(std::make_unique<httplib::Server>()) {
+    addRoutes();
+}
+
+PreviewServer::~PreviewServer() {
+    mirror_->stop();
+    frames_->close();
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string PreviewServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+void PreviewServer::addRoutes() {
+    // A page of another site may send requests here, and a name it controls may resolve here:
+    // only this address is served, and input only from its own page.
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        const std::string port = std::to_string(port_);
+        const std::string host = req.get_header_value("Host");
+        if (host != "127.0.0.1:" + port && host != "localhost:" + port) {
+            refuse(res, 403, "the preview answers only on 127.0.0.1");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.method == "POST" && req.has_header("Origin") && req.get_header_value("Origin") != "http://" + host) {
+            refuse(res, 403, "input is taken only from the preview's own page");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(previewPage()), "text/html; charset=utf-8");
+    });
+    server_->Get("/frame", [this](const httplib::Request& req, httplib::Response& res) {
+        std::uint64_t after = 0;
+        if (req.has_param("after")) {
+            try {
+                after = std::stoull(req.get_param_value("after"));
+            } catch (const std::exception&) {
+                return refuse(res, 400, "after must be a frame number");
+            }
+        }
+        answerJson(res, {{"frame", frames_->waitForFrameAfter(after, kFrameWait)}});
+    });
+    server_->Get("/frame.png", [this](const httplib::Request&, httplib::Response& res) {
+        // The first frame may still be on its way when the page first loads.
+        frames_->waitForFrameAfter(0, kInputWait);
+        const Frame frame = frames_->latest();
+        if (frame.png.empty()) return refuse(res, 503, "no frame drawn yet");
+        res.set_header("Cache-Control", "no-store");
+        res.set_header("X-Frame", std::to_string(frame.number));
+        res.set_content(reinterpret_cast<const char*>(frame.png.data()), frame.png.size(), "image/png");
+    });
+
+    const std::weak_ptr<ScreenMirror> weak = mirror_;
+    server_->Post("/touch", [weak](const httplib::Request& req, httplib::Response& res) {
+        const auto body = jsonObjectBody(req, res);
+        if (!body) return;
+        const auto phaseName = textMember(*body, "phase");
+        const auto phase = phaseName ? touchPhase(*phaseName) : std::nullopt;
+        const auto x = coordinate(*body, "x");
+        const auto y = coordinate(*body, "y");
+        if (!phase || !x || !y) return refuse(res, 400, "a touch needs a phase (down, move, up, cancel), x and y");
+        answerPlayed(res, [weak, phase = *phase, point = ui::Point{*x, *y}] {
+            auto mirror = weak.lock();
+            return mirror && mirror->touch(phase, point);
+        });
+    });
+    server_->Post("/text", [weak](const httplib::Request& req, httplib::Response& res) {
+        const auto body = jsonObjectBody(req, res);
+        if (!body) return;
+        auto text = textMember(*body, "text");
+        if (!text) return refuse(res, 400, "text must be UTF-8 text");
+        answerPlayed(res, [weak, text = std::move(*text)] {
+            auto mirror = weak.lock();
+            return mirror && mirror->typeText(text);
+        });
+    });
+    server_->Post("/key", [weak](const httplib::Request& req, httplib::Response& res) {
+        const auto body = jsonObjectBody(req, res);
+        if (!body) return;
+        const auto name = textMember(*body, "key");
+        if (name != "Backspace" && name != "Enter") return refuse(res, 400, "key must be Backspace or Enter");
+        answerPlayed(res, [weak, key = name == "Backspace" ? Key::backspace : Key::enter] {
+            auto mirror = weak.lock();
+            return mirror && mirror->pressKey(key);
+        });
+    });
+    server_->Post("/back", [weak](const httplib::Request&, httplib::Response& res) {
+        answerPlayed(res, [weak] {
+            auto mirror = weak.lock();
+            return mirror && mirror->goBack();
+        });
+    });
+    server_->Post("/push", [weak](const httplib::Request& req, httplib::Response& res) {
+        const auto body = jsonObjectBody(req, res);
+        if (!body) return;
+        auto title = textMember(*body, "title");
+        auto message = textMember(*body, "message");
+        if (!title || !message) return refuse(res, 400, "a push needs a title and a message");
+        answerPlayed(res, [weak, title = std::move(*title), message = std::move(*message)] {
+            auto mirror = weak.lock();
+            if (!mirror) return false;
+            mirror->push(title, message);
+            return true;
+        });
+    });
+}
+
+}  // namespace preview

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/preview/FrameStore.h"
+#include "platform/preview/ScreenMirror.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace preview {
+
+// The device preview: one web page on 127.0.0.1 that shows the screen and takes the person's
+// clicks, drags, keys, the back button and simulated pushes. The HTTP server runs on threads of its
+// own; it never touches views: drawing and input run on the main run loop, which must be running.
+//
+//   GET  /                 the page
+//   GET  /frame?after=N    {"frame": M} once frame M > N exists (waits up to 20 s, then answers N)
+//   GET  /frame.png        the latest frame, 2 pixels per point
+//   POST /touch            {"phase": "down"|"move"|"up"|"cancel", "x": points, "y": points}
+//   POST /text             {"text": "..."}         to the first responder
+//   POST /key              {"key": "Backspace"|"Enter"}
+//   POST /back             pops the top navigation controller
+//   POST /push             {"title": "...", "message": "..."}
+// Input answers {"done": true|false} once the main loop has played it.
+//
+// Only requests addressed to the loopback host are served, and input only from the page itself, so
+// that another site open in the browser cannot drive the app.
+class PreviewServer {
+public:
+    // Serves on 127.0.0.1 at `port` (0: a free one) and starts mirroring the screen. Nothing, with
+    // the reason in `whyNot`, when the port cannot be had. Made and destroyed on the main thread.
+    static std::unique_ptr<PreviewServer> start(int port, ScreenMirror::PushHandler push, std::string& whyNot);
+    // The port a command-line argument `--preview[=PORT]` asks for (8686 when it names none);
+    // nothing when the argument is something else, -1 when its port is no port from 1 to 65535.
+    static std::optional<int> portFromArgument(std::string_view argument);
+    static constexpr int kDefaultPort = 8686;
+    ~PreviewServer();
+    PreviewServer(const PreviewServer&) = delete;
+    PreviewServer& operator=(const PreviewServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>/"
+    std::string url() const;
+
+private:
+    struct Passkey {};
+
+public:
+    PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror);
+
+private:
+    void addRoutes();
+
+    std::shared_ptr<FrameStore> frames_;
+    std::shared_ptr<ScreenMirror> mirror_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace preview

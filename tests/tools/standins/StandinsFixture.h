@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/Sandbox.h"
+#include "tools/standins/StandinServer.h"
+
+namespace standinstest {
+
+// The app's own settings file, read as the stand-ins read it.
+inline core::Value appSettings() {
+    const auto bytes = core::Sandbox::read(std::filesystem::path(VORNDAL_RESOURCES_DIR) / "settings.json");
+    return bytes ? core::parseJson(*bytes).value_or(core::Value::object()) : core::Value::object();
+}
+
+// The stand-ins with their own fixture data on a free port; the lines they log are kept.
+class StandinsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standins::StandinServer::Options options;
+        options.dataFolder = VORNDAL_STANDINS_DATA;
+        options.appSettings = appSettings();
+        options.log = [this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            logLines.push_back(line);
+        };
+        std::string whyNot;
+        server = standins::StandinServer::start(0, std::move(options), whyNot);
+        ASSERT_TRUE(server) << whyNot;
+    }
+
+    std::vector<std::string> log() {
+        std::lock_guard lock(logMutex);
+        return logLines;
+    }
+
+    // The log outlives the server, whose threads write to it until it stops.
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+    std::unique_ptr<standins::StandinServer> server;
+};
+
+}  // namespace standinstest

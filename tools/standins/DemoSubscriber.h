@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace standins {
+
+// The one subscriber the stand-ins know: a passport account and the operator account behind it,
+// signed in with the same name and password.
+struct DemoSubscriber {
+    std::string account = "17088886666";
+    std::string password = "demo2026";
+    std::string phone = "17088886666";
+    std::string userId = "100086";
+    std::string identity = "7d1c2e9a4b";
+    std::string cardType = "4";
+    std::string source = "0";
+    std::string customName = "周晓明";
+    std::string cardName = "宙卡畅享199";
+    long passportAccountId = 20261213;
+    // In fen (hundredths of a yuan).
+    long balanceFen = 5860;
+};
+
+}  // namespace standins

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Value.h"
+#include "tools/standins/Fixtures.h"
+#include "tools/standins/StandinState.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace standins {
+
+// What every group of routes works with. Lives as long as the server.
+struct RouteContext {
+    StandinState& state;
+    const Fixtures& fixtures;
+    // The app's own settings (access ids, passwords and seeds the passport checks).
+    const core::Value& appSettings;
+    // "http://127.0.0.1:<port>"
+    std::string origin;
+
+    // `text` with "{origin}" replaced by the stand-ins' address.
+    std::string withOrigin(std::string text) const;
+    void answerJson(httplib::Response& res, const core::Value& value, int status = 200) const;
+};
+
+// The value of the request's form field or query parameter, or the empty text.
+std::string field(const httplib::Request& req, const std::string& name);
+
+void addOperatorRoutes(httplib::Server& server, const RouteContext& context);
+void addPassportRoutes(httplib::Server& server, const RouteContext& context);
+void addTicketRoutes(httplib::Server& server, const RouteContext& context);
+void addPageRoutes(httplib::Server& server, const RouteContext& context);
+
+}  // namespace standins

@@ -1,0 +1,48 @@
+#include "tools/standins/StandinServer.h"
+
+#include <httplib.h>
+
+namespace standins {
+
+std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, std::string& whyNot) {
+    auto fixtures = Fixtures::load(options.dataFolder, whyNot);
+    if (!fixtures) return nullptr;
+    auto server = std::make_unique<StandinServer>(Passkey{}, std::move(options), std::move(*fixtures));
+    httplib::Server& http = *server->server_;
+    const int bound = port == 0 ? http.bind_to_any_port("127.0.0.1") : (http.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) {
+        whyNot = "cannot serve on 127.0.0.1:" + std::to_string(port) + " (is the port in use?)";
+        return nullptr;
+    }
+    server->context_ = std::make_unique<RouteContext>(RouteContext{
+        server->state_, server->fixtures_, server->options_.appSettings, "http://127.0.0.1:" + std::to_string(bound)});
+    // Page routes last: they answer every GET the others do not.
+    addOperatorRoutes(http, *server->context_);
+    addPassportRoutes(http, *server->context_);
+    addTicketRoutes(http, *server->context_);
+    addPageRoutes(http, *server->context_);
+    if (const auto& log = server->options_.log) {
+        http.set_logger([log](const httplib::Request& req, const httplib::Response& res) {
+            log(req.method + " " + req.path + " " + std::to_string(res.status));
+        });
+    }
+    server->thread_ = std::thread([&http] { http.listen_after_bind(); });
+    return server;
+}
+
+StandinServer::StandinServer(Passkey, Options options, Fixtures fixtures)
+    : options_(std::move(options)),
+      fixtures_(std::move(fixtures)),
+      state_(options_.subscriber),
+      server_(std::make_unique<httplib::Server>()) {}
+
+StandinServer::~StandinServer() {
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void StandinServer::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace standins

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/standins/DemoSubscriber.h"
+
+namespace standins {
+
+enum class PayResult { paid, unknownOrder, alreadyPaid, notEnoughBalance };
+
+// What the stand-ins remember while they run: sessions, tickets, orders, the balance and the
+// subscriber's feedback. Nothing is written to disk. Safe from the server's threads.
+class StandinState {
+public:
+    explicit StandinState(DemoSubscriber subscriber) : subscriber_(std::move(subscriber)) {}
+
+    const DemoSubscriber& subscriber() const { return subscriber_; }
+    // The account and the lower-case hex MD5 of the password, as the app sends them.
+    bool isDemoAccount(const std::string& account, const std::string& passwordDigest) const;
+
+    std::string openPassportSession();
+    bool isPassportSession(const std::string& sessionId) const;
+
+    // The operator platform's session cookie value after a sign-in.
+    std::string openOperatorSession();
+    bool isOperatorSession(const std::string& token) const;
+
+    std::string grantTicket();
+    // A service ticket for a granting ticket this run gave out.
+    std::optional<std::string> serviceTicket(const std::string& grantingTicket);
+
+    std::string createOrder(long amountFen);
+    PayResult pay(const std::string& orderId);
+    long balanceFen() const;
+
+    bool autoRecall() const;
+    void setAutoRecall(bool on);
+
+    void addFeedback(std::string text);
+    std::vector<std::string> feedback() const;
+
+    // 32 random hex digits, for cookies and ids that are checked nowhere.
+    static std::string randomToken();
+
+private:
+    // A new random token (after `prefix`) kept in `sessions`.
+    std::string openSession(std::set<std::string>& sessions, std::string_view prefix = "");
+    bool hasSession(const std::set<std::string>& sessions, const std::string& session) const;
+
+    const DemoSubscriber subscriber_;
+    mutable std::mutex mutex_;
+    long balanceFen_ = subscriber_.balanceFen;
+    std::set<std::string> passportSessions_;
+    std::set<std::string> operatorSessions_;
+    std::set<std::string> grantingTickets_;
+    struct Order {
+        long amountFen = 0;
+        bool paid = false;
+    };
+    std::map<std::string, Order> orders_;
+    int nextOrder_ = 1;
+    bool autoRecall_ = false;
+    std::vector<std::string> feedback_;
+};
+
+}  // namespace standins
