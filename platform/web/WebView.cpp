@@ -282,7 +282,9 @@ struct WebView::Native {
                 std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(keep);
                 capture(view, [weak](core::Bytes png) {
                     auto owner = weak.lock();
-                    if (owner && !png.empty()) owner->snapshot_ = ui::Image::imageWithData(png);
+                    if (!owner || png.empty()) return;
+                    owner->snapshot_ = ui::Image::imageWithData(png);
+                    owner->setNeedsDisplay();
                 });
                 self->owner.didFinish();
             }
@@ -524,6 +526,7 @@ bool WebView::updateSnapshot() {
     MainContextSource::pumpUntil([&] { return capture->done; }, kSnapshotTimeLimit);
     if (capture->png.empty()) return false;
     snapshot_ = ui::Image::imageWithData(capture->png);
+    setNeedsDisplay();
     return snapshot_ != nullptr;
 }
 

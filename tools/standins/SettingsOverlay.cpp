@@ -1,5 +1,7 @@
 #include "tools/standins/SettingsOverlay.h"
 
+#include <string>
+
 #include "platform/net/Url.h"
 
 namespace standins {
@@ -10,14 +12,22 @@ constexpr const char* kDomainSettings[][2] = {
     {"web", "makerDomain"},
     {"requestLayer", "makerCookieDomain"},
 };
-constexpr const char* kHostListSettings[][2] = {
-    {"web", "bridgeHosts"},
+// Lists of origins (scheme, host and port) that the app trusts.
+constexpr const char* kOriginListSettings[][2] = {
+    {"web", "bridgeOrigins"},
 };
 // Prefixes the app tells addresses apart by: moved to a path of their own, so that the stand-ins'
 // other addresses do not start with them (every page would count as the app store's).
 constexpr const char* kPrefixSettings[][3] = {
     {"appStore", "webPrefix", "/app-store/"},
 };
+
+// "scheme://host[:port]", as the app's origin lists write an origin.
+std::string originOf(const net::Url& url) {
+    std::string origin = url.scheme() + "://" + url.host();
+    if (url.hasExplicitPort()) origin += ":" + std::to_string(url.port());
+    return origin;
+}
 
 // The overlay of one object: its addresses moved, its sub-objects walked; nothing else.
 core::Value movedAddresses(const core::Value& object, const net::Url& origin) {
@@ -53,9 +63,9 @@ core::Value settingsOverlay(const core::Value& appSettings, const std::string& o
         const core::Value* section = core::member(appSettings, group);
         if (section && core::member(*section, key)) overlay[group][key] = originUrl->text() + path;
     }
-    for (const auto& [group, key] : kHostListSettings) {
+    for (const auto& [group, key] : kOriginListSettings) {
         const core::Value* section = core::member(appSettings, group);
-        if (section && core::member(*section, key)) overlay[group][key] = core::Value::array({originUrl->host()});
+        if (section && core::member(*section, key)) overlay[group][key] = core::Value::array({originOf(*originUrl)});
     }
     return overlay;
 }

@@ -204,7 +204,7 @@ TEST(SettingsOverlay, EveryAddressOfTheAppsSettingsMovesToTheStandins) {
     walk(settings);
     EXPECT_TRUE(left.empty()) << left.front();
     EXPECT_EQ(settings["operatorPlatform"]["baseURL"], "http://127.0.0.1:8687");
-    EXPECT_EQ(settings["web"]["bridgeHosts"], Value::array({"127.0.0.1"}));
+    EXPECT_EQ(settings["web"]["bridgeOrigins"], Value::array({"http://127.0.0.1:8687"}));
     // The stand-ins' pages must not pass for app store pages, which the app hands to the system.
     EXPECT_EQ(settings["appStore"]["webPrefix"], "http://127.0.0.1:8687/app-store/");
     EXPECT_EQ(settings["des"]["iv"], standinstest::appSettings()["des"]["iv"]);
