@@ -4,12 +4,15 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include "platform/core/NoDestructor.h"
+
 namespace net {
 
 Reachability& Reachability::shared() {
     core::RunLoop::main();
-    static Reachability reachability;
-    return reachability;
+    // Screens kept by the application until the very end stop observing as they go.
+    static core::NoDestructor<Reachability> reachability;
+    return *reachability;
 }
 
 NetworkStatus Reachability::systemStatus() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "tests/support/TestEnvironment.h"
@@ -44,4 +45,16 @@ TEST(Reachability, ObserversHearEachChangeWhileTheNotifierRuns) {
 
     reachability.stopNotifier();
     reachability.setProbe(nullptr);
+}
+
+// A screen that the application keeps to the end stops observing while the process ends, after the
+// monitor's own static storage would have gone.
+TEST(Reachability, AnObserverMayLeaveWhileTheProcessEnds) {
+    struct LeavesAtExit {
+        std::uint64_t id = 0;
+        ~LeavesAtExit() { net::Reachability::shared().removeObserver(id); }
+    };
+    static LeavesAtExit leaver;  // made before the monitor, so torn down after it
+    leaver.id = net::Reachability::shared().addObserver([](net::NetworkStatus) {});
+    EXPECT_NE(leaver.id, 0u);
 }
