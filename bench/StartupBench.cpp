@@ -1,7 +1,9 @@
 // StartupToHomeFrame: from starting the app's process to its first frame of the home tab (the
 // preview's PNG at scale 2), headless, with the launch's requests answered by the stand-in
 // services on 127.0.0.1; beside a process that only loads the settings and draws one empty screen
-// the same way. Both are vorndal_startup_probe, timed from spawn to the line that reports the frame.
+// the same way. Both are small programs of their own (vorndal_startup_probe, linked as the app is,
+// and vorndal_empty_screen_probe, linked with only what an empty screen takes), timed from spawn to
+// the line that reports the frame.
 //
 // Whole processes are timed, not launches inside this one: the settings, the bundle, the font map,
 // the web engine (the launch asks it for the user agent), the push, hot-patch, analytics and share
@@ -39,8 +41,9 @@ struct ProbeRun {
     bool drewFrame() const { return exitedCleanly && report.starts_with("frame "); }
 };
 
-// Runs the probe in `mode` and times it until it reports its frame; waits for it to end, untimed.
-ProbeRun runProbe(const char* mode) {
+// Runs the probe (with one argument or none) and times it until it reports its frame; waits for it
+// to end, untimed.
+ProbeRun runProbe(const char* program, const char* argument = nullptr) {
     ProbeRun run;
     int out[2];
     if (::pipe(out) != 0) return run;
@@ -51,10 +54,10 @@ ProbeRun runProbe(const char* mode) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    char* const argv[] = {const_cast<char*>(VORNDAL_STARTUP_PROBE), const_cast<char*>(mode), nullptr};
+    char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, VORNDAL_STARTUP_PROBE, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) {
@@ -79,7 +82,7 @@ const std::string& setUp() {
         auto started = benchsupport::LocalServices::start(whyNot);
         if (!started) return started;
         started->useInThisProcess();
-        if (const auto prepared = runProbe("--returning-user"); !prepared.exitedCleanly) {
+        if (const auto prepared = runProbe(VORNDAL_STARTUP_PROBE, "--returning-user"); !prepared.exitedCleanly) {
             whyNot = "the probe could not leave the guide pages: " + prepared.report;
         }
         return started;
@@ -87,17 +90,17 @@ const std::string& setUp() {
     return whyNot;
 }
 
-void timeProbe(benchmark::State& state, const char* mode) {
+void timeProbe(benchmark::State& state, const char* program) {
     if (!setUp().empty()) return state.SkipWithError(setUp().c_str());
     for (auto _ : state) {
-        const ProbeRun run = runProbe(mode);
+        const ProbeRun run = runProbe(program);
         if (!run.drewFrame()) return state.SkipWithError(("the probe drew no frame: " + run.report).c_str());
         state.SetIterationTime(run.seconds);
     }
 }
 
-void startupOurs(benchmark::State& state) { timeProbe(state, "--home"); }
-void startupBaseline(benchmark::State& state) { timeProbe(state, "--empty"); }
+void startupOurs(benchmark::State& state) { timeProbe(state, VORNDAL_STARTUP_PROBE); }
+void startupBaseline(benchmark::State& state) { timeProbe(state, VORNDAL_EMPTY_SCREEN_PROBE); }
 
 [[maybe_unused]] const bool kRegistered = benchsupport::registerPairInTurns(
     "StartupToHomeFrame", startupOurs, startupBaseline, kTurns, [](benchmark::internal::Benchmark* benchmark) {
