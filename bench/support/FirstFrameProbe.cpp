@@ -1,0 +1,44 @@
+#include "bench/support/FirstFrameProbe.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/preview/FrameStore.h"
+#include "platform/preview/ScreenMirror.h"
+#include "platform/render/PangoTextMeasurer.h"
+
+namespace benchsupport {
+
+namespace {
+constexpr double kTimeLimitSeconds = 30;
+}  // namespace
+
+void endProbe(int code) {
+    std::fflush(stdout);
+    std::_Exit(code);
+}
+
+void failProbe(const char* reason) {
+    std::printf("error: %s\n", reason);
+    endProbe(1);
+}
+
+void loadSettingsOrFail() {
+    if (const auto& problem = core::Settings::shared().problem()) failProbe(problem->c_str());
+    render::PangoTextMeasurer::install();
+}
+
+void drawFirstFrameOrFail() {
+    auto frames = std::make_shared<preview::FrameStore>();
+    auto mirror = preview::ScreenMirror::create(frames, {});
+    core::RunLoop::main().post([mirror] { mirror->start(); });
+    if (!core::RunLoop::main().runUntil([&] { return frames->latest().number > 0; }, kTimeLimitSeconds)) {
+        failProbe("no frame");
+    }
+    std::printf("frame %zu\n", frames->latest().png.size());
+}
+
+}  // namespace benchsupport
