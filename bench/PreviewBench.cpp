@@ -6,7 +6,7 @@
 // Needs a display for the web engine (scripts/bench starts one).
 #include <cairo.h>
 
-#include <cstdlib>
+#include <cstddef>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -43,13 +43,6 @@ struct HomeScreen {
         render::PangoTextMeasurer::install();
         auto app = std::make_shared<AppDelegate>();
         ui::Application::sharedApplication().launch(app);
-        // The app's singletons cannot be torn down at a normal exit: the application's delegate
-        // goes last, and its home page then unregisters from a reachability monitor already gone.
-        // Registered after them, this ends the process first, once the report is out.
-        std::atexit([] {
-            std::cout.flush();
-            std::_Exit(0);
-        });
         // A first launch shows the guide pages over the home tab; a person leaves them.
         app->firstPressed();
         core::RunLoop::main().runFor(kSettleSeconds);

@@ -180,8 +180,11 @@ TEST_F(StandinServerTest, TheLogHasOneLinePerRequestWithoutSecrets) {
     server.reset();  // waits for the lines of requests still being logged
     const auto lines = log();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "POST /platform/base/identity/login 200");
-    EXPECT_EQ(lines[1], "GET /site/freeVorndalLogin 200");
+    // A line is written once its reply has gone, on the server's thread for that connection, so
+    // lines of requests that follow each other closely may swap.
+    const auto logged = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+    EXPECT_EQ(logged("POST /platform/base/identity/login 200"), 1);
+    EXPECT_EQ(logged("GET /site/freeVorndalLogin 200"), 1);
     for (const auto& line : lines) {
         for (const std::string& secret : std::vector<std::string>{"demo2026", crypto::Md5::hex("demo2026"), "7d1c2e9a4b", "JSESSIONID"}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
