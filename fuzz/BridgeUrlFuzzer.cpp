@@ -45,8 +45,9 @@ struct Harness {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Harness harness;
+    // As the page script's channel hands a call over: from the trusted page, in the trusted page.
     const web::URLRequest request{JSBridgeProxy::kScheme + std::string(reinterpret_cast<const char*>(data), size),
-                                  kTrustedPage, kTrustedPage};
+                                  kTrustedPage, kTrustedPage, true};
     (void)harness.view->bridgeProxy()->webView(*harness.view, request, web::NavigationType::Other);
     // Calls the bridge delayed (the app moving to the background) run before the next input.
     harness.clock->advance(1.0);
