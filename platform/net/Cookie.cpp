@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/Date.h"
 #include "platform/net/PublicSuffix.h"
 
 namespace net {
@@ -52,10 +52,7 @@ constexpr std::size_t kMaxCookieBytes = 4096;
 
 }  // namespace
 
-double Cookie::wallNow() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
+double Cookie::wallNow() { return core::Date::now().timeIntervalSince1970(); }
 
 std::optional<Cookie> Cookie::create(std::string name, std::string value, std::string domain, std::string path,
                                      std::optional<double> expiresAt, bool secure, bool discard, bool httpOnly) {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/NetworkError.h"
@@ -19,10 +19,7 @@ constexpr int kMaxRedirects = 10;
 // Enough for the transfers a screen runs at once.
 constexpr std::size_t kMaxIdleEasyHandles = 8;
 
-double steadyNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double steadyNow() { return core::RealClock().now(); }
 
 CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
 
