@@ -6,6 +6,7 @@
 
 namespace ui {
 class NavigationController;
+class ViewController;
 }
 
 // The passport side's facade for its sign-in screen. Screens that need a signed-in subscriber call
@@ -24,6 +25,13 @@ public:
     static void PopCommonLoginViewWithGameId(const std::string& gameId,
                                              const std::shared_ptr<ui::NavigationController>& navigationController,
                                              const std::string& naviTitle, Complete complete);
+    // Presents the change-password screen in a navigation container of its own (tag 999), animated,
+    // as tall as the application window less `tabBarHeight`. The game id is not used.
+    static void PopModifyPasswordViewWithGameId(const std::string& gameId,
+                                                const std::shared_ptr<ui::ViewController>& viewController);
+    static void PopModifyPasswordViewWithGameId(const std::string& gameId,
+                                                const std::shared_ptr<ui::ViewController>& viewController,
+                                                double tabBarHeight);
     // Replaces the presenter; an empty one shows nothing again.
     static void setPresenter(Presenter presenter);
 };

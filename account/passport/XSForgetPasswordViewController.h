@@ -1,0 +1,7 @@
+#pragma once
+
+#include "account/passport/XSBaseViewController.h"
+
+class XSForgetPasswordViewController : public XSBaseViewController {
+public:
+};
