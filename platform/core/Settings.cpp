@@ -44,6 +44,7 @@ constexpr Required kRequired[] = {
     {"passport.production.paymentHost", Form::address},
     {"passport.production.registerHost", Form::address},
     {"passport.topUpHost", Form::address},
+    {"passport.accountSecurityHost", Form::address},
     {"requestLayer.makerCookieDomain", Form::text},
     {"requestLayer.ssoTicketService", Form::address},
     {"requestLayer.storeBase", Form::address},
