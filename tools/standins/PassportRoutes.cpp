@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -31,19 +30,6 @@ std::optional<std::string> accessSeed(const RouteContext& context, const httplib
 
 std::string upperHex(const std::string& text) {
     return crypto::Hex::upper(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-// The text whose upper-case hex this is; the empty text when it is no such hex.
-std::string textOfHex(std::string_view hex) {
-    std::string text;
-    if (hex.size() % 2 != 0) return text;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned byte = 0;
-        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
-        if (error != std::errc() || end != hex.data() + i + 2) return {};
-        text += static_cast<char>(byte);
-    }
-    return text;
 }
 
 core::Value failure(std::string message) { return {{"msgcode", 0}, {"message", std::move(message)}}; }

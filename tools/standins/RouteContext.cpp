@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <charconv>
+
 namespace standins {
 
 std::string RouteContext::withOrigin(std::string text) const { return replaceAll(std::move(text), "{origin}", origin); }
@@ -13,6 +15,18 @@ void RouteContext::answerJson(httplib::Response& res, const core::Value& value, 
 
 std::string field(const httplib::Request& req, const std::string& name) {
     return req.has_param(name) ? req.get_param_value(name) : std::string();
+}
+
+std::string textOfHex(std::string_view hex) {
+    std::string text;
+    if (hex.size() % 2 != 0) return text;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        unsigned byte = 0;
+        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+        if (error != std::errc() || end != hex.data() + i + 2) return {};
+        text += static_cast<char>(byte);
+    }
+    return text;
 }
 
 }  // namespace standins

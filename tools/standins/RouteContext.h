@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ struct RouteContext {
     const core::Value& appSettings;
     // "http://127.0.0.1:<port>"
     std::string origin;
+    // Writes a line of the stand-ins' log; may be empty.
+    std::function<void(const std::string&)> log;
 
     // `text` with "{origin}" replaced by the stand-ins' address.
     std::string withOrigin(std::string text) const;
@@ -31,10 +34,13 @@ struct RouteContext {
 
 // The value of the request's form field or query parameter, or the empty text.
 std::string field(const httplib::Request& req, const std::string& name);
+// The text whose hex this is (either case); the empty text when it is no such hex.
+std::string textOfHex(std::string_view hex);
 
 void addOperatorRoutes(httplib::Server& server, const RouteContext& context);
 void addPassportRoutes(httplib::Server& server, const RouteContext& context);
 void addTicketRoutes(httplib::Server& server, const RouteContext& context);
 void addPageRoutes(httplib::Server& server, const RouteContext& context);
+void addAccountSecurityRoutes(httplib::Server& server, const RouteContext& context);
 
 }  // namespace standins

@@ -15,11 +15,13 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
         return nullptr;
     }
     server->context_ = std::make_unique<RouteContext>(RouteContext{
-        server->state_, server->fixtures_, server->options_.appSettings, "http://127.0.0.1:" + std::to_string(bound)});
+        server->state_, server->fixtures_, server->options_.appSettings, "http://127.0.0.1:" + std::to_string(bound),
+        server->options_.log});
     // Page routes last: they answer every GET the others do not.
     addOperatorRoutes(http, *server->context_);
     addPassportRoutes(http, *server->context_);
     addTicketRoutes(http, *server->context_);
+    addAccountSecurityRoutes(http, *server->context_);
     addPageRoutes(http, *server->context_);
     if (const auto& log = server->options_.log) {
         http.set_logger([log](const httplib::Request& req, const httplib::Response& res) {

@@ -9,8 +9,35 @@
 
 namespace standins {
 
+StandinState::StandinState(DemoSubscriber subscriber)
+    : subscriber_(std::move(subscriber)), passwordDigest_(crypto::Md5::hex(subscriber_.password)) {}
+
 bool StandinState::isDemoAccount(const std::string& account, const std::string& passwordDigest) const {
-    return account == subscriber_.account && passwordDigest == crypto::Md5::hex(subscriber_.password);
+    std::lock_guard lock(mutex_);
+    return account == subscriber_.account && passwordDigest == passwordDigest_;
+}
+
+void StandinState::setPassword(const std::string& password) { setPasswordDigest(crypto::Md5::hex(password)); }
+
+void StandinState::setPasswordDigest(std::string digest) {
+    std::lock_guard lock(mutex_);
+    passwordDigest_ = std::move(digest);
+}
+
+std::string StandinState::issueSmsCode(const std::string& account) {
+    static thread_local std::random_device device;
+    std::string code = std::to_string(100000 + device() % 900000);
+    std::lock_guard lock(mutex_);
+    smsCodes_[account] = code;
+    return code;
+}
+
+bool StandinState::useSmsCode(const std::string& account, const std::string& code) {
+    std::lock_guard lock(mutex_);
+    const auto issued = smsCodes_.find(account);
+    if (issued == smsCodes_.end() || code.empty() || issued->second != code) return false;
+    smsCodes_.erase(issued);
+    return true;
 }
 
 std::string StandinState::randomToken() {

@@ -18,11 +18,20 @@ enum class PayResult { paid, unknownOrder, alreadyPaid, notEnoughBalance };
 // subscriber's feedback. Nothing is written to disk. Safe from the server's threads.
 class StandinState {
 public:
-    explicit StandinState(DemoSubscriber subscriber) : subscriber_(std::move(subscriber)) {}
+    explicit StandinState(DemoSubscriber subscriber);
 
     const DemoSubscriber& subscriber() const { return subscriber_; }
     // The account and the lower-case hex MD5 of the password, as the app sends them.
     bool isDemoAccount(const std::string& account, const std::string& passwordDigest) const;
+    // Replace the subscriber's password (the demo one at first), given as typed or as the
+    // lower-case hex MD5 that the sign-ins send; only the digest is kept.
+    void setPassword(const std::string& password);
+    void setPasswordDigest(std::string digest);
+
+    // A new six-digit SMS code for the account; it replaces the account's earlier one.
+    std::string issueSmsCode(const std::string& account);
+    // True when the code is the account's latest one, which is then used up.
+    bool useSmsCode(const std::string& account, const std::string& code);
 
     std::string openPassportSession();
     bool isPassportSession(const std::string& sessionId) const;
@@ -56,6 +65,8 @@ private:
     const DemoSubscriber subscriber_;
     mutable std::mutex mutex_;
     long balanceFen_ = subscriber_.balanceFen;
+    std::string passwordDigest_;
+    std::map<std::string, std::string> smsCodes_;
     std::set<std::string> passportSessions_;
     std::set<std::string> operatorSessions_;
     std::set<std::string> grantingTickets_;
