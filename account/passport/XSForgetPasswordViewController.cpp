@@ -41,8 +41,7 @@ void XSForgetPasswordViewController::viewDidLoad() {
                                     {.icon = kIconPassword, .placeholder = "请输入密码", .secureTextEntry = true},
                                     {.icon = kIconPassword, .placeholder = "请再次输入密码", .secureTextEntry = true},
                                 });
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    const auto self = [weak] { return std::static_pointer_cast<XSForgetPasswordViewController>(weak.lock()); };
+    const auto weak = weakSelf();
 
     const auto codeField = verificationCodeTextField();
     auto sendCode = std::make_shared<ui::Button>(
@@ -51,15 +50,15 @@ void XSForgetPasswordViewController::viewDidLoad() {
     sendCode->setTitle("发送验证码", ui::ControlStateNormal);
     sendCode->setTitleColor(XSUtility::colorWith("#000000"), ui::ControlStateNormal);
     sendCode->titleLabel()->setFont(ui::Font::systemFontOfSize(14));
-    sendCode->addTarget([self](ui::Control&) { if (auto screen = self()) screen->takeVerificationCode(); },
+    sendCode->addTarget([weak](ui::Control&) { if (auto screen = weak.lock()) screen->takeVerificationCode(); },
                         ui::ControlEventTouchUpInside);
     form_->bgImageView()->addSubview(sendCode);
     takeVerificationCodeButton_ = sendCode;
 
     backButton = form_->backButton();
-    form_->backButton()->addTarget([self](ui::Control&) { if (auto screen = self()) screen->pop(); },
+    form_->backButton()->addTarget([weak](ui::Control&) { if (auto screen = weak.lock()) screen->pop(); },
                                    ui::ControlEventTouchUpInside);
-    form_->submitButton()->addTarget([self](ui::Control&) { if (auto screen = self()) screen->doModify(); },
+    form_->submitButton()->addTarget([weak](ui::Control&) { if (auto screen = weak.lock()) screen->doModify(); },
                                      ui::ControlEventTouchUpInside);
 }
 
@@ -112,14 +111,14 @@ bool XSForgetPasswordViewController::checkInput() {
 }
 
 void XSForgetPasswordViewController::start(const std::shared_ptr<net::HttpRequest>& request) {
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    const auto weak = weakSelf();
     // A reply that comes after the screen has gone (the reset runs without the blocking indicator)
     // is dropped.
     request->setCompletionBlock([weak](net::HttpRequest& finished) {
-        if (auto screen = std::static_pointer_cast<XSForgetPasswordViewController>(weak.lock())) screen->requestFinished(finished);
+        if (auto screen = weak.lock()) screen->requestFinished(finished);
     });
     request->setFailedBlock([weak](net::HttpRequest& failed, const core::Error&) {
-        if (auto screen = std::static_pointer_cast<XSForgetPasswordViewController>(weak.lock())) screen->requestFailed(failed);
+        if (auto screen = weak.lock()) screen->requestFailed(failed);
     });
     request->startAsynchronous();
 }
@@ -174,9 +173,9 @@ void XSForgetPasswordViewController::startCountdown() {
         button->setTitle(waitTitle(second), ui::ControlStateDisabled);
         button->setEnabled(false);
     }
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    const auto weak = weakSelf();
     timer = core::Timer::scheduledTimer(1.0, true, [weak](core::Timer& tick) {
-        if (auto screen = std::static_pointer_cast<XSForgetPasswordViewController>(weak.lock())) {
+        if (auto screen = weak.lock()) {
             screen->counttime();
         } else {
             tick.invalidate();
@@ -206,4 +205,8 @@ void XSForgetPasswordViewController::cancelInput() {
 
 void XSForgetPasswordViewController::pop() {
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+std::weak_ptr<XSForgetPasswordViewController> XSForgetPasswordViewController::weakSelf() {
+    return std::static_pointer_cast<XSForgetPasswordViewController>(shared_from_this());
 }

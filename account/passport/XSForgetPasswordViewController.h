@@ -51,6 +51,9 @@ public:
     std::int32_t secondsLeft() const { return second; }
 
 private:
+    // Screens are made shared; what outlives a call into the screen holds it weakly.
+    std::weak_ptr<XSForgetPasswordViewController> weakSelf();
+
     enum Row : std::size_t { kPassportRow, kCodeRow, kPasswordRow, kPasswordAgainRow };
 
     std::shared_ptr<ui::TextField> field(Row row) const { return form_ ? form_->field(row) : nullptr; }

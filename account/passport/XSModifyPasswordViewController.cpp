@@ -42,12 +42,11 @@ void XSModifyPasswordViewController::viewDidLoad() {
         view()->setFrame(navigation->view()->bounds());
     }
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    const auto self = [weak] { return std::static_pointer_cast<XSModifyPasswordViewController>(weak.lock()); };
+    const auto weak = weakSelf();
     backButton = form_->backButton();
-    form_->backButton()->addTarget([self](ui::Control&) { if (auto screen = self()) screen->pop(); },
+    form_->backButton()->addTarget([weak](ui::Control&) { if (auto screen = weak.lock()) screen->pop(); },
                                    ui::ControlEventTouchUpInside);
-    form_->submitButton()->addTarget([self](ui::Control&) { if (auto screen = self()) screen->doModify(); },
+    form_->submitButton()->addTarget([weak](ui::Control&) { if (auto screen = weak.lock()) screen->doModify(); },
                                      ui::ControlEventTouchUpInside);
 }
 
@@ -99,12 +98,12 @@ void XSModifyPasswordViewController::sendModifyRequest() {
     // Lower case here, unlike the sign-in's signatures.
     request->addPostValue("sVerifyStr", XSUtility::md5(signed_ + center.access_seed));
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    const auto weak = weakSelf();
     request->setCompletionBlock([weak](net::HttpRequest& finished) {
-        if (auto screen = std::static_pointer_cast<XSModifyPasswordViewController>(weak.lock())) screen->requestFinished(finished);
+        if (auto screen = weak.lock()) screen->requestFinished(finished);
     });
     request->setFailedBlock([weak](net::HttpRequest& failed, const core::Error&) {
-        if (auto screen = std::static_pointer_cast<XSModifyPasswordViewController>(weak.lock())) screen->requestFailed(failed);
+        if (auto screen = weak.lock()) screen->requestFailed(failed);
     });
     XSUtility::startLoading();
     request->startAsynchronous();
@@ -170,4 +169,8 @@ void XSModifyPasswordViewController::pop() {
 
 void XSModifyPasswordViewController::cancelInput() {
     if (form_) form_->cancelInput();
+}
+
+std::weak_ptr<XSModifyPasswordViewController> XSModifyPasswordViewController::weakSelf() {
+    return std::static_pointer_cast<XSModifyPasswordViewController>(shared_from_this());
 }

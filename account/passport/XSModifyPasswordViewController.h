@@ -46,6 +46,9 @@ public:
     std::shared_ptr<ui::ImageView> promptLine(std::size_t row) const { return form_ ? form_->promptLine(row) : nullptr; }
 
 private:
+    // Screens are made shared; what outlives a call into the screen holds it weakly.
+    std::weak_ptr<XSModifyPasswordViewController> weakSelf();
+
     enum Row : std::size_t { kNowRow, kNewRow, kNewAgainRow };
 
     std::shared_ptr<ui::TextField> field(Row row) const { return form_ ? form_->field(row) : nullptr; }
