@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "platform/core/Text.h"
+
 namespace standins {
 
 std::string RouteContext::withOrigin(std::string text) const { return replaceAll(std::move(text), "{origin}", origin); }
@@ -13,6 +15,16 @@ void RouteContext::answerJson(httplib::Response& res, const core::Value& value, 
 
 std::string field(const httplib::Request& req, const std::string& name) {
     return req.has_param(name) ? req.get_param_value(name) : std::string();
+}
+
+std::string cookie(const httplib::Request& req, std::string_view name) {
+    const std::string header = req.get_header_value("Cookie");
+    for (std::string_view pair : core::split(header, ';')) {
+        while (pair.starts_with(' ')) pair.remove_prefix(1);
+        const auto equals = pair.find('=');
+        if (equals != std::string_view::npos && pair.substr(0, equals) == name) return std::string(pair.substr(equals + 1));
+    }
+    return {};
 }
 
 }  // namespace standins
