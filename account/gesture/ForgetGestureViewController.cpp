@@ -43,10 +43,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screenOwner->passwordTextField = field;
         screenOwner->submitButton = submit;
         field->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(screenOwner);
-        const std::weak_ptr<ForgetGestureViewController> weak = screenOwner;
-        submit->addTarget([weak](ui::Control&) {
-            if (auto self = weak.lock()) self->didPressVerify();
-        }, ui::ControlEventTouchUpInside);
+        LockScreenParts::connect(submit, screenOwner, &ForgetGestureViewController::didPressVerify);
     }
     return {root};
 }

@@ -20,8 +20,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto root = LockScreenParts::rootView();
     auto name = LockScreenParts::hintLabel({0, padTop - 84, screen.width(), 24});
     auto hint = LockScreenParts::errorHintLabel({0, padTop - 48, screen.width(), 20});
-    auto forget = LockScreenParts::linkButton(GestureLockTexts::kForgetGesture,
-                                              {(screen.width() - 120) / 2, padTop + GesturePad::kSide + 12, 120, 30});
+    auto forget = LockScreenParts::forgetButton(padTop + GesturePad::kSide);
     root->addSubview(name);
     root->addSubview(hint);
     root->addSubview(forget);
@@ -32,13 +31,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screenOwner->hintLabel = hint;
         screenOwner->forgetBtn = forget;
         screenOwner->backBtn = back;
-        const std::weak_ptr<GestureInputViewController> weak = screenOwner;
-        back->addTarget([weak](ui::Control&) {
-            if (auto self = weak.lock()) self->didPressBack();
-        }, ui::ControlEventTouchUpInside);
-        forget->addTarget([weak](ui::Control&) {
-            if (auto self = weak.lock()) self->didPressForgetGesture();
-        }, ui::ControlEventTouchUpInside);
+        LockScreenParts::connect(back, screenOwner, &GestureInputViewController::didPressBack);
+        LockScreenParts::connect(forget, screenOwner, &GestureInputViewController::didPressForgetGesture);
     }
     return {root, back};
 }

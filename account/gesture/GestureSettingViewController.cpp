@@ -25,7 +25,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto root = LockScreenParts::rootView();
     auto hint = LockScreenParts::hintLabel({0, padTop - 72, screen.width(), 24});
     auto errorHint = LockScreenParts::errorHintLabel({0, padTop - 42, screen.width(), 20});
-    auto forget = LockScreenParts::linkButton("忘记手势密码", {(screen.width() - 120) / 2, padTop + GesturePad::kSide + 12, 120, 30});
+    auto forget = LockScreenParts::forgetButton(padTop + GesturePad::kSide);
     auto line = std::make_shared<ui::View>(ui::Rect{(screen.width() - 84) / 2, padTop + GesturePad::kSide + 38, 84, 0.5});
     line->setBackgroundColor(LockScreenParts::linkColor());
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{hint, errorHint, forget, line}) {
@@ -39,13 +39,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screenOwner->forgetButton = forget;
         screenOwner->lineView = line;
         screenOwner->backBtn = back;
-        const std::weak_ptr<GestureSettingViewController> weak = screenOwner;
-        back->addTarget([weak](ui::Control&) {
-            if (auto self = weak.lock()) self->didPressBack();
-        }, ui::ControlEventTouchUpInside);
-        forget->addTarget([weak](ui::Control&) {
-            if (auto self = weak.lock()) self->didPressForgetBtn();
-        }, ui::ControlEventTouchUpInside);
+        LockScreenParts::connect(back, screenOwner, &GestureSettingViewController::didPressBack);
+        LockScreenParts::connect(forget, screenOwner, &GestureSettingViewController::didPressForgetBtn);
     }
     return {root, back};
 }

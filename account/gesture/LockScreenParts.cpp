@@ -1,8 +1,14 @@
 #include "account/gesture/LockScreenParts.h"
 
+#include "account/gesture/GestureLockTexts.h"
 #include "platform/ui/Screen.h"
 
 namespace LockScreenParts {
+namespace {
+
+constexpr double kForgetWidth = 120;
+
+}  // namespace
 
 ui::Color linkColor() { return ui::Color::rgb255(102, 102, 102); }
 
@@ -36,6 +42,11 @@ std::shared_ptr<ui::Button> linkButton(const std::string& title, ui::Rect frame)
     button->setTitleColor(linkColor(), ui::ControlStateNormal);
     button->titleLabel()->setFont(ui::Font::systemFontOfSize(14));
     return button;
+}
+
+std::shared_ptr<ui::Button> forgetButton(double padBottom) {
+    const double width = ui::Screen::mainScreen().bounds().width();
+    return linkButton(GestureLockTexts::kForgetGesture, {(width - kForgetWidth) / 2, padBottom + 12, kForgetWidth, 30});
 }
 
 std::shared_ptr<ui::Button> backButton() {

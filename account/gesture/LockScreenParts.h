@@ -18,9 +18,19 @@ std::shared_ptr<ui::View> rootView();
 std::shared_ptr<ui::Label> hintLabel(ui::Rect frame);
 // The wrong-pattern message, hidden until needed.
 std::shared_ptr<ui::Label> errorHintLabel(ui::Rect frame);
-// A plain text button such as "忘记手势密码".
+// A plain text button.
 std::shared_ptr<ui::Button> linkButton(const std::string& title, ui::Rect frame);
+// The "忘记手势密码" button, centred just below a pad whose bottom is at `padBottom`.
+std::shared_ptr<ui::Button> forgetButton(double padBottom);
 // The left item of the navigation bar.
 std::shared_ptr<ui::Button> backButton();
+
+// A tap on the button calls the screen's action while the screen lives.
+template <class Screen>
+void connect(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<Screen>& screen, void (Screen::*action)()) {
+    button->addTarget([weak = std::weak_ptr<Screen>(screen), action](ui::Control&) {
+        if (const auto owner = weak.lock()) ((*owner).*action)();
+    }, ui::ControlEventTouchUpInside);
+}
 
 }  // namespace LockScreenParts
