@@ -1,10 +1,12 @@
 // Sample screens of the gesture lock: the set-up screen while the pattern is drawn the second time,
-// the forgotten-gesture screen with a password typed, and the password management screen with the
-// lock on. Nothing is stored: the first entry lives in
+// the check screen after a wrong pattern, the forgotten-gesture screen with a password typed, and the
+// password management screen with the lock on. Nothing is stored: the first entry lives in
 // the screen, and the switch is turned on by hand as the stored state would turn it.
 #include <memory>
 
 #include "account/gesture/ForgetGestureViewController.h"
+#include "account/gesture/GestureInputViewController.h"
+#include "account/gesture/GestureLockTexts.h"
 #include "account/gesture/GestureSettingViewController.h"
 #include "account/gesture/ManagePasswordViewController.h"
 #include "platform/ui/NavigationBar.h"
@@ -38,6 +40,16 @@ const snapshots::Registration kGestureSettingDrawing{"gesture_setting_drawing", 
     for (const int index : {0, 3, 4}) ui::Touches::touchMove(pad, centre(index));
     const ui::Point towards5{(centre(4).x + centre(5).x) / 2, (centre(4).y + centre(5).y) / 2 + 8};
     ui::Touches::touchMove(pad, towards5);
+    window->layoutIfNeeded();
+    return window;
+}};
+
+const snapshots::Registration kGestureCheck{"gesture_check_wrong", [] {
+    auto check = std::make_shared<GestureInputViewController>();
+    auto window = windowWithStack(check);
+    check->userNameLabel->setText("17088886666");
+    check->hintLabel->setText(GestureLockTexts::wrongPattern(5));
+    check->hintLabel->setHidden(false);
     window->layoutIfNeeded();
     return window;
 }};
