@@ -6,29 +6,16 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/Text.h"
 #include "tools/standins/RouteContext.h"
 
 namespace standins {
 namespace {
-
-constexpr const char* kSessionCookie = "JSESSIONID";
 
 core::Value ok(core::Value value, std::string message = "成功") {
     return {{"code", 0}, {"msg", std::move(message)}, {"value", std::move(value)}};
 }
 
 core::Value refused(int code, std::string message) { return {{"code", code}, {"msg", std::move(message)}}; }
-
-std::string cookie(const httplib::Request& req, std::string_view name) {
-    const std::string header = req.get_header_value("Cookie");
-    for (std::string_view pair : core::split(header, ';')) {
-        while (pair.starts_with(' ')) pair.remove_prefix(1);
-        const auto equals = pair.find('=');
-        if (equals != std::string_view::npos && pair.substr(0, equals) == name) return std::string(pair.substr(equals + 1));
-    }
-    return {};
-}
 
 std::string yuan(long fen) {
     char text[32];
@@ -64,7 +51,7 @@ private:
 
     Handler signedIn(Handler handler) {
         return [ctx = ctx_, handler = std::move(handler)](const httplib::Request& req) {
-            if (!ctx->state.isOperatorSession(cookie(req, kSessionCookie))) {
+            if (!ctx->state.isOperatorSession(cookie(req, kOperatorSessionCookie))) {
                 return refused(1013, "登录信息失效，请重新登录");
             }
             return handler(req);
@@ -81,7 +68,7 @@ private:
         // The sign-in sets the session cookie the other requests are recognised by.
         const auto signIn = [ctx = ctx_](const httplib::Request& req, httplib::Response& res, bool accepted) {
             if (!accepted) return ctx->answerJson(res, refused(1001, "账号或密码错误"));
-            res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + ctx->state.openOperatorSession() +
+            res.set_header("Set-Cookie", std::string(kOperatorSessionCookie) + "=" + ctx->state.openOperatorSession() +
                                              "; Path=/; HttpOnly");
             ctx->answerJson(res, ok(subscriberValue(ctx), "登录成功"));
             (void)req;
@@ -95,12 +82,6 @@ private:
             const DemoSubscriber& s = ctx->state.subscriber();
             signIn(req, res, field(req, "account") == s.account && field(req, "userId") == s.userId &&
                                  field(req, "identity") == s.identity);
-        });
-        // The forgotten-gesture check: the account's password again.
-        post("/platform/base/identity/user/validate", [ctx = ctx_](const httplib::Request& req) {
-            return ctx->state.isDemoAccount(field(req, "account"), field(req, "password"))
-                       ? ok(core::Value::object(), "验证成功")
-                       : refused(1001, "账号或密码错误");
         });
     }
 

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include "platform/core/Text.h"
 
 namespace standins {
 
@@ -27,6 +28,16 @@ std::string textOfHex(std::string_view hex) {
         text += static_cast<char>(byte);
     }
     return text;
+}
+
+std::string cookie(const httplib::Request& req, std::string_view name) {
+    const std::string header = req.get_header_value("Cookie");
+    for (std::string_view pair : core::split(header, ';')) {
+        while (pair.starts_with(' ')) pair.remove_prefix(1);
+        const auto equals = pair.find('=');
+        if (equals != std::string_view::npos && pair.substr(0, equals) == name) return std::string(pair.substr(equals + 1));
+    }
+    return {};
 }
 
 }  // namespace standins

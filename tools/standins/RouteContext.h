@@ -36,11 +36,17 @@ struct RouteContext {
 std::string field(const httplib::Request& req, const std::string& name);
 // The text whose hex this is (either case); the empty text when it is no such hex.
 std::string textOfHex(std::string_view hex);
+// The value of the request's cookie of that name, or the empty text.
+std::string cookie(const httplib::Request& req, std::string_view name);
+
+// The operator platform's session cookie, set by its sign-in.
+inline constexpr const char* kOperatorSessionCookie = "JSESSIONID";
 
 void addOperatorRoutes(httplib::Server& server, const RouteContext& context);
 void addPassportRoutes(httplib::Server& server, const RouteContext& context);
 void addTicketRoutes(httplib::Server& server, const RouteContext& context);
 void addPageRoutes(httplib::Server& server, const RouteContext& context);
 void addAccountSecurityRoutes(httplib::Server& server, const RouteContext& context);
+void addGestureRoutes(httplib::Server& server, const RouteContext& context);
 
 }  // namespace standins

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+
+#include "platform/crypto/Md5.h"
+#include "tests/tools/standins/StandinsFixture.h"
+
+namespace {
+
+class GestureRoutesTest : public standinstest::StandinsFixture {
+protected:
+    int validate(const std::string& password, const std::string& cookie) {
+        httplib::Client http(server->origin());
+        const auto reply = http.Post("/platform/base/identity/user/validate",
+                                     cookie.empty() ? httplib::Headers{} : httplib::Headers{{"Cookie", cookie}},
+                                     httplib::Params{{"password", crypto::Md5::hex(password)}});
+        if (!reply) return -1;
+        return core::parseJson(reply->body).value_or(core::Value::object()).value("code", -1);
+    }
+};
+
+}  // namespace
+
+TEST_F(GestureRoutesTest, TheForgottenGestureCheckWantsTheSignedInSubscribersPassword) {
+    EXPECT_EQ(validate("demo2026", ""), 1013);
+    EXPECT_EQ(validate("demo2026", "JSESSIONID=forged"), 1013);
+
+    httplib::Client http(server->origin());
+    const auto signIn = http.Post("/platform/base/identity/login",
+                                  httplib::Params{{"account", "17088886666"}, {"password", crypto::Md5::hex("demo2026")}});
+    ASSERT_TRUE(signIn);
+    const std::string setCookie = signIn->get_header_value("Set-Cookie");
+    const std::string session = setCookie.substr(0, setCookie.find(';'));
+    EXPECT_EQ(validate("demo2026", session), 0);
+    EXPECT_EQ(validate("demo2027", session), 1001);
+}
