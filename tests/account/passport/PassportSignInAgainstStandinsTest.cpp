@@ -3,8 +3,6 @@
 // runs the operator stage.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include "account/passport/LoginViewModel.h"
@@ -14,13 +12,11 @@
 #include "common/session/XSDataCenter.h"
 #include "common/session/XSUserInfo.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Settings.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/standins/StandinsFixture.h"
-#include "tools/standins/SettingsOverlay.h"
 
 namespace {
 
@@ -28,10 +24,7 @@ class PassportSignInAgainstStandinsTest : public standinstest::StandinsFixture {
 protected:
     void SetUp() override {
         StandinsFixture::SetUp();
-        const auto overlay = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "standins-overlay.json";
-        std::ofstream(overlay) << standins::settingsOverlay(standinstest::appSettings(), server->origin()).dump();
-        ::setenv("VORNDAL_SETTINGS_OVERLAY", overlay.c_str(), 1);
-        ASSERT_EQ(core::Settings::shared().problem(), std::nullopt);
+        pointTheAppAtTheStandins();
         QZComplatform::setDebug("false");
 
         window = std::make_shared<ui::Window>();
