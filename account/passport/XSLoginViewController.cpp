@@ -1,6 +1,7 @@
 #include "account/passport/XSLoginViewController.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "account/passport/XSButton.h"
@@ -83,6 +84,12 @@ std::weak_ptr<XSLoginViewController> XSLoginViewController::weakSelf() {
     return std::static_pointer_cast<XSLoginViewController>(shared_from_this());
 }
 
+ui::Control::Action XSLoginViewController::actionFor(void (XSLoginViewController::*operation)()) {
+    return [self = weakSelf(), operation](ui::Control&) {
+        if (auto screen = self.lock()) ((*screen).*operation)();
+    };
+}
+
 void XSLoginViewController::viewDidLoad() {
     XSBaseViewController::viewDidLoad();
     const double statusBar = systemIsVersion7OrLater() ? 20 : 0;
@@ -119,17 +126,12 @@ void XSLoginViewController::viewDidLoad() {
 void XSLoginViewController::buildForm(double statusBar) {
     const auto container = bgImageView();
     const double w = container->frame().width();
-    const auto self = weakSelf();
+    const auto screen = weakSelf().lock();
     const auto add = [&](const std::shared_ptr<ui::View>& view) { container->addSubview(view); };
-    const auto action = [self](void (XSLoginViewController::*operation)()) {
-        return [self, operation](ui::Control&) {
-            if (auto screen = self.lock()) ((*screen).*operation)();
-        };
-    };
 
     auto keyboardShade = invisibleButton(container->bounds());
     keyboardShade->setHidden(true);
-    keyboardShade->addTarget(this, "cancelInput:", action(&XSLoginViewController::cancelInput), ui::ControlEventTouchUpInside);
+    keyboardShade->addTarget(this, "cancelInput:", actionFor(&XSLoginViewController::cancelInput), ui::ControlEventTouchUpInside);
     add(keyboardShade);
     shadeButtonForKeyBoard_ = keyboardShade;
 
@@ -139,7 +141,7 @@ void XSLoginViewController::buildForm(double statusBar) {
     auto back = std::make_shared<ui::Button>(ui::Rect{8, 0, 50, 40});
     back->setImage(passportImage(kBackImage), ui::ControlStateNormal);
     back->setCenter({back->center().x, statusBar + 22});
-    back->addTarget(this, "close", action(&XSLoginViewController::close), ui::ControlEventTouchUpInside);
+    back->addTarget(this, "close", actionFor(&XSLoginViewController::close), ui::ControlEventTouchUpInside);
     topBar->addSubview(back);
     backButton = back;
     auto title = std::make_shared<ui::Label>();
@@ -156,7 +158,7 @@ void XSLoginViewController::buildForm(double statusBar) {
     promptLineForPassport_ = passportLine;
     auto passport = formField({48, statusBar + 44, w - 80, 48}, "请输入宙卡账号");
     passport->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
-    passport->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(self.lock());
+    passport->delegate = screen;
     add(passport);
     passportTextField_ = passport;
     auto arrow = imageView({w - 32, statusBar + 60, 16, 16}, kArrowClosed);
@@ -164,7 +166,7 @@ void XSLoginViewController::buildForm(double statusBar) {
     moreImageView_ = arrow;
     auto userList = invisibleButton({0, 0, 32, 32});
     userList->setCenter(arrow->center());
-    userList->addTarget(this, "extendOrRecoverUserList:", action(&XSLoginViewController::extendOrRecoverUserList),
+    userList->addTarget(this, "extendOrRecoverUserList:", actionFor(&XSLoginViewController::extendOrRecoverUserList),
                         ui::ControlEventTouchUpInside);
     add(userList);
     userListButton_ = userList;
@@ -176,7 +178,7 @@ void XSLoginViewController::buildForm(double statusBar) {
     promptLineForPassword_ = passwordLine;
     auto password = formField({48, statusBar + 93, w - 48, 47}, "请输入密码");
     password->secureTextEntry = true;
-    password->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(self.lock());
+    password->delegate = screen;
     add(password);
     passwordTextField_ = password;
     add(imageView({0, statusBar + 141, w, 1}, kLineImage));
@@ -187,7 +189,7 @@ void XSLoginViewController::buildForm(double statusBar) {
     forgot->titleLabel()->setFont(ui::Font::systemFontOfSize(12));
     forgot->sizeToFit();
     forgot->setFrame({w - forgot->frame().width() - 8, statusBar + 142, forgot->frame().width(), forgot->frame().height()});
-    forgot->addTarget(this, "pushToForgetPasswordViewController:", action(&XSLoginViewController::pushToForgetPasswordViewController),
+    forgot->addTarget(this, "pushToForgetPasswordViewController:", actionFor(&XSLoginViewController::pushToForgetPasswordViewController),
                       ui::ControlEventTouchUpInside);
     add(forgot);
 
@@ -197,7 +199,7 @@ void XSLoginViewController::buildForm(double statusBar) {
     signIn->setTitle("登录", ui::ControlStateNormal);
     signIn->setTitleColor(XSUtility::colorWith("#ffffff"), ui::ControlStateNormal);
     signIn->titleLabel()->setFont(ui::Font::systemFontOfSize(18));
-    signIn->addTarget(this, "doLogin:", action(&XSLoginViewController::doLogin), ui::ControlEventTouchUpInside);
+    signIn->addTarget(this, "doLogin:", actionFor(&XSLoginViewController::doLogin), ui::ControlEventTouchUpInside);
     add(signIn);
 
     auto hintTitle = fittedLabel("温馨提示：", kRed);
@@ -214,12 +216,9 @@ void XSLoginViewController::buildForm(double statusBar) {
 
 void XSLoginViewController::buildUserList(double statusBar) {
     const auto container = bgImageView();
-    const auto self = weakSelf();
     auto shade = invisibleButton(container->bounds());
     shade->setHidden(true);
-    shade->addTarget(this, "recoverUserList:", [self](ui::Control&) {
-        if (auto screen = self.lock()) screen->recoverUserList();
-    }, ui::ControlEventTouchUpInside);
+    shade->addTarget(this, "recoverUserList:", actionFor(&XSLoginViewController::recoverUserList), ui::ControlEventTouchUpInside);
     container->addSubview(shade);
     shadeButtonForUserList_ = shade;
 
@@ -229,9 +228,9 @@ void XSLoginViewController::buildUserList(double statusBar) {
     table->separatorStyle = ui::TableViewCellSeparatorStyle::None;
     table->rowHeight = heightOfTableView_ / 3;
     table->setHidden(true);
-    const auto screen = self.lock();
-    table->dataSource = std::static_pointer_cast<ui::TableViewDataSource>(screen);
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(screen));
+    const auto screen = weakSelf().lock();
+    table->dataSource = screen;
+    table->setDelegate(screen);
     container->addSubview(table);
     tableview_ = table;
 }
@@ -351,8 +350,7 @@ void XSLoginViewController::deleteUserFromUserList(const XSButton& button) {
     const auto row = button.index();
     if (row < 0 || static_cast<std::size_t>(row) >= records.size()) return;
     deletePassport_ = records[static_cast<std::size_t>(row)]->passport;
-    auto alert = std::make_shared<ui::AlertView>("", "确认删除？", std::static_pointer_cast<ui::AlertViewDelegate>(weakSelf().lock()),
-                                                 "取消", std::vector<std::string>{"删除"});
+    auto alert = std::make_shared<ui::AlertView>("", "确认删除？", weakSelf().lock(), "取消", std::vector<std::string>{"删除"});
     alert->show();
 }
 
@@ -443,10 +441,6 @@ bool XSLoginViewController::textFieldShouldReturn(ui::TextField& textField) {
 
 int XSLoginViewController::numberOfRowsInSection(ui::TableView&, int) {
     return static_cast<int>(userListDataSource().size());
-}
-
-std::optional<double> XSLoginViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
-    return heightOfTableView_ / 3;
 }
 
 std::shared_ptr<ui::TableViewCell> XSLoginViewController::makeUserListCell(const ui::TableView& tableView) {

@@ -91,7 +91,6 @@ public:
     // The drop-down's rows.
     int numberOfRowsInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
     // The delete question.
@@ -99,6 +98,8 @@ public:
 
 private:
     std::weak_ptr<XSLoginViewController> weakSelf();
+    // A control action that runs the operation while the screen lives.
+    ui::Control::Action actionFor(void (XSLoginViewController::*operation)());
     void buildForm(double statusBar);
     void buildUserList(double statusBar);
     void observe();
