@@ -6,9 +6,7 @@
 
 void XSBaseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    if (core::doubleFromText(device::DeviceInfo::current().systemVersion) >= 7.0) {
-        edgesForExtendedLayout = ui::RectEdgeNone;
-    }
+    if (systemIsVersion7OrLater()) edgesForExtendedLayout = ui::RectEdgeNone;
     if (const auto navigation = navigationController()) {
         auto frame = view()->frame();
         frame.size.height = navigation->view()->frame().size.height;
@@ -22,6 +20,10 @@ void XSBaseViewController::viewDidLoad() {
     hideBackButtonObservation_ = center.addObserver("hideBackButton", nullptr, [weak](const core::Notification&) {
         if (auto self = std::static_pointer_cast<XSBaseViewController>(weak.lock())) self->hideBackButton();
     });
+}
+
+bool XSBaseViewController::systemIsVersion7OrLater() {
+    return core::doubleFromText(device::DeviceInfo::current().systemVersion) >= 7.0;
 }
 
 void XSBaseViewController::postNotificationForBackButtonClicked() {

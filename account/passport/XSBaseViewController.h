@@ -20,6 +20,11 @@ public:
 
     std::weak_ptr<ui::Button> backButton;
 
+protected:
+    // System version 7 and later: nothing is laid out under bars, and screens leave 20 points for
+    // the status bar at their top.
+    static bool systemIsVersion7OrLater();
+
 private:
     core::Observation showBackButtonObservation_;
     core::Observation hideBackButtonObservation_;

@@ -70,6 +70,14 @@ bool isBound(const core::Value& reply) {
     return flagIsSet(*info, "isMobileAuthed") || flagIsSet(*info, "isEmailAuthed");
 }
 
+// A POST of form fields to the passport service, with the steps' time-out.
+std::shared_ptr<net::FormRequest> passportForm(const std::string& url) {
+    auto request = net::FormRequest::create(url);
+    request->setRequestMethod("POST");
+    request->setTimeOutSeconds(XSDataCenter::kTimeOutSeconds);
+    return request;
+}
+
 void cancelSilently(std::shared_ptr<net::FormRequest>& request) {
     if (!request) return;
     request->clearDelegatesAndCancel();
@@ -116,11 +124,22 @@ void XSDataCenter::doLoginRequestWithCompletion(std::function<void(bool success)
 
     const std::string passport = userInfo ? userInfo->passport : std::string();
     const std::string password = userInfo ? userInfo->password : std::string();
+    auto request = loginStepRequest(passport, password, sourceUUID, gameId);
+    request->setTag(kLoginStepTag);
+
+    requestForDoLogin = request;
+    this->completion = std::move(completion);
+    startRequest(request);
+}
+
+std::shared_ptr<net::FormRequest> XSDataCenter::loginStepRequest(const std::string& passport, const std::string& password,
+                                                                const std::string& deviceId,
+                                                                const std::string& forGameId) const {
     const std::string account = XSUtility::enCode(passport);
     const std::string pwd = XSUtility::md5(password);
-    const std::string uuid = XSUtility::enCode(sourceUUID);
+    const std::string uuid = XSUtility::enCode(deviceId);
 
-    auto request = net::FormRequest::create(quoll_innerme_web_url + "/passport/generalLogin.do");
+    auto request = passportForm(quoll_innerme_web_url + "/passport/generalLogin.do");
     request->addPostValue("accessId", access_id);
     request->addPostValue("accessPasswd", access_pwd);
     request->addPostValue("accessType", access_type);
@@ -130,15 +149,16 @@ void XSDataCenter::doLoginRequestWithCompletion(std::function<void(bool success)
     request->addPostValue("uuid", uuid);
     request->addPostValue("extendValue", "AP");
     request->addPostValue("version", "2");
-    request->addPostValue("gameId", gameId);
+    request->addPostValue("gameId", forGameId);
     // The return type follows the game id here, unlike in the form.
-    request->addPostValue("sVerifyStr", signature({&access_id, &access_pwd, &access_type, &account, &pwd, &uuid, &gameId,
+    request->addPostValue("sVerifyStr", signature({&access_id, &access_pwd, &access_type, &account, &pwd, &uuid, &forGameId,
                                                    &return_type, &access_seed}));
-    request->setTag(kLoginStepTag);
+    return request;
+}
 
-    requestForDoLogin = request;
-    this->completion = std::move(completion);
-    startRequest(request);
+bool XSDataCenter::loginStepAccepted(const net::HttpRequest& reply) {
+    const auto object = replyObject(reply);
+    return isSuccess(object) && !textMember(object, "sessionId").empty();
 }
 
 void XSDataCenter::doGetBindingInfo() {
@@ -147,7 +167,7 @@ void XSDataCenter::doGetBindingInfo() {
     const std::string encodedSession = XSUtility::enCode(sessionId);
     const std::string uuid = XSUtility::enCode(sourceUUID);
 
-    auto request = net::FormRequest::create(quoll_innerme_web_url + "/passport/login/getValidateInfo.do");
+    auto request = passportForm(quoll_innerme_web_url + "/passport/login/getValidateInfo.do");
     request->addPostValue("accessId", access_id);
     request->addPostValue("accessPasswd", access_pwd);
     request->addPostValue("accessType", access_type);
@@ -165,8 +185,6 @@ void XSDataCenter::doGetBindingInfo() {
 }
 
 void XSDataCenter::startRequest(const std::shared_ptr<net::FormRequest>& request) {
-    request->setRequestMethod("POST");
-    request->setTimeOutSeconds(kTimeOutSeconds);
     // The data center lives as long as the process; the request is handed in by the callback.
     request->setCompletionBlock([this](net::HttpRequest& finished) { requestFinished(finished); });
     request->setFailedBlock([this](net::HttpRequest& failed, const core::Error&) { requestFailed(failed); });

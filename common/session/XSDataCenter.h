@@ -46,6 +46,13 @@ public:
     // shows its message and hides the blocking indicator itself. A sign-in started while one runs
     // cancels it silently. Callers set `userInfo` first and show the blocking indicator themselves.
     void doLoginRequestWithCompletion(std::function<void(bool success)> completion);
+    // The sign-in step's form for these values, signed with this environment's access values, as
+    // doLoginRequestWithCompletion sends it: a POST with the steps' time-out, not started.
+    std::shared_ptr<net::FormRequest> loginStepRequest(const std::string& passport, const std::string& password,
+                                                       const std::string& deviceId, const std::string& forGameId) const;
+    // Whether the reply to a sign-in step accepts the user: "msgcode" 1 with a session id. The
+    // status is not looked at.
+    static bool loginStepAccepted(const net::HttpRequest& reply);
     // The binding step; started by the reply to a successful sign-in step.
     void doGetBindingInfo();
     // Replies and transfer failures of both steps.

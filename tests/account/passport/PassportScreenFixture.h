@@ -1,48 +1,84 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "account/passport/QZComplatform.h"
+#include "account/passport/XSLoginViewController.h"
 #include "common/session/XSDataCenter.h"
-#include "platform/core/Text.h"
-#include "platform/crypto/Hex.h"
-#include "platform/crypto/Md5.h"
-#include "platform/net/Url.h"
+#include "common/session/XSUserInfo.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Touches.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace testsupport {
 
-// The loopback server stands in for the passport service and the account-security service, and the
-// passport configuration is production's (access id "302", type "6").
+// The passport sign-in screen as the facade presents it over the window's screen, with the passport
+// service on the loopback server. `journal` records "backButtonClicked" and the facade's completion
+// in the order they came.
 class PassportScreenTest : public OperatorPlatformTest {
 protected:
-    using Fields = std::vector<std::pair<std::string, std::string>>;
+    static constexpr const char* kLoginPath = "/passport/generalLogin.do";
+    static constexpr const char* kBindingPath = "/passport/login/getValidateInfo.do";
 
     void SetUp() override {
         OperatorPlatformTest::SetUp();
-        auto& center = XSDataCenter::getInstance();
-        center.setIsDebug(false);
-        center.quoll_innerme_web_url = server.url("");
+        XSDataCenter::getInstance().setIsDebug(false);
+        XSDataCenter::getInstance().quoll_innerme_web_url = server.url("");
     }
 
-    core::Value moreSettings() const override { return {{"passport", {{"accountSecurityHost", server.url("")}}}}; }
+    // The passport service's answers to the two steps of its sign-in.
+    void routePassport(const std::string& loginReply = R"({"msgcode":1,"sessionId":"S1","aid":"42"})",
+                       const std::string& bindingReply = R"({"msgcode":1,"sessionId":"S2","info":{"isMobileAuthed":true}})") {
+        server.route("POST", kLoginPath, json(loginReply));
+        server.route("POST", kBindingPath, json(bindingReply));
+    }
 
-    // A form body's fields, unescaped, in the order sent.
-    static Fields formFields(const ReceivedRequest& request) {
-        Fields fields;
-        if (request.body.empty()) return fields;
-        for (const auto pair : core::split(request.body, '&')) {
-            const auto equals = pair.find('=');
-            fields.emplace_back(net::percentUnescape(pair.substr(0, equals)).value_or("<bad>"),
-                                net::percentUnescape(pair.substr(equals + 1)).value_or("<bad>"));
+    std::shared_ptr<XSLoginViewController> present() {
+        QZComplatform::PopCommonLoginViewWithGameId("37", window->rootViewController(), "袋鼬移动", [this] {
+            journal.push_back(window->rootViewController()->presentedViewController() ? "complete while shown" : "complete");
+        });
+        return shown();
+    }
+
+    // The sign-in screen presented over the window's screen, or nothing.
+    std::shared_ptr<XSLoginViewController> shown() const {
+        const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()->presentedViewController());
+        return navigation ? std::dynamic_pointer_cast<XSLoginViewController>(navigation->viewControllers().front()) : nullptr;
+    }
+
+    // The button of the screen with that title.
+    static std::shared_ptr<ui::Button> button(const std::shared_ptr<ui::View>& root, const std::string& title) {
+        if (auto found = std::dynamic_pointer_cast<ui::Button>(root); found && found->currentTitle() == title) return found;
+        for (const auto& child : root->subviews()) {
+            if (auto found = button(child, title)) return found;
         }
-        return fields;
+        return nullptr;
     }
 
-    static std::string upperMd5(const std::string& text) { return crypto::Hex::upper(crypto::Md5::digest(text)); }
+    static void remember(std::initializer_list<const char*> passports) {
+        for (const char* passport : passports) {
+            XSUserInfo record;
+            record.passport = passport;
+            record.saveUserInfo();
+        }
+    }
 
-    static const std::string& seed() { return XSDataCenter::getInstance().access_seed; }
+    // Lets the posted work run and any indicator finish fading.
+    static void settle() {
+        core::RunLoop::main().runUntilIdle();
+        manualClock().advance(1.0);
+        core::RunLoop::main().runUntilIdle();
+    }
+
+    std::vector<std::string> journal;
+    core::Observation backObservation = core::NotificationCenter::defaultCenter().addObserver(
+        "backButtonClicked", nullptr, [this](const core::Notification&) { journal.push_back("backButtonClicked"); });
 };
 
 }  // namespace testsupport

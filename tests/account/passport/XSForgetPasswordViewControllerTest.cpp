@@ -15,7 +15,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
-#include "tests/account/passport/PassportScreenFixture.h"
+#include "tests/account/passport/PasswordScreenFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::ScriptedReply;
@@ -37,11 +37,11 @@ std::vector<std::string> rememberedPassports() {
     return passports;
 }
 
-class XSForgetPasswordViewControllerTest : public testsupport::PassportScreenTest {
+class XSForgetPasswordViewControllerTest : public testsupport::PasswordScreenTest {
 protected:
     // The sign-in screen's navigation stack with the forgot-password screen pushed onto it.
     void SetUp() override {
-        PassportScreenTest::SetUp();
+        PasswordScreenTest::SetUp();
         signIn = std::make_shared<ui::ViewController>();
         navigation = std::make_shared<ui::NavigationController>(signIn);
         navigation->setNavigationBarHidden(true);

@@ -15,7 +15,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
-#include "tests/account/passport/PassportScreenFixture.h"
+#include "tests/account/passport/PasswordScreenFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::ScriptedReply;
@@ -27,11 +27,11 @@ constexpr const char* kChangePath = "/passport/login/updatePwd.do";
 constexpr const char* kPassport = "17088886666";
 constexpr const char* kNetworkFailure = "网络异常，请稍后再试";
 
-class XSModifyPasswordViewControllerTest : public testsupport::PassportScreenTest {
+class XSModifyPasswordViewControllerTest : public testsupport::PasswordScreenTest {
 protected:
     // Signed in to the passport, with the change-password screen presented by the facade.
     void SetUp() override {
-        PassportScreenTest::SetUp();
+        PasswordScreenTest::SetUp();
         auto& center = XSDataCenter::getInstance();
         center.sessionId = "S1";
         center.sourceUUID = "dev-1";

@@ -6,11 +6,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "account/passport/QZComplatform.h"
+#include "account/passport/XSLoginViewController.h"
 #include "common/session/CurrentSession.h"
 #include "common/session/UserDefaultsUtils.h"
 #include "common/session/Utils.h"
 #include "common/session/XSDataCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
@@ -510,26 +512,23 @@ TEST_F(AppDelegateTest, TheKeptHomeAndSignInHelpersFindTheHomePageInItsStack) {
     app->showMainVC();
     EXPECT_EQ(home->topViewController(), mainPage);
 
-    struct Call {
-        std::string gameId;
-        std::shared_ptr<ui::NavigationController> navigation;
-        std::string title;
-    };
-    std::vector<Call> calls;
-    QZComplatform::setPresenter([&](const std::string& gameId, const std::shared_ptr<ui::NavigationController>& navigation,
-                                    const std::string& title, QZComplatform::Complete) {
-        calls.push_back({gameId, navigation, title});
-    });
+    // The passport sign-in opens over the home page's stack.
     app->showLoginVC();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].gameId, "37");
-    EXPECT_EQ(calls[0].navigation, home);
-    EXPECT_EQ(calls[0].title, "袋鼬移动");
+    const auto signIn = std::dynamic_pointer_cast<ui::NavigationController>(home->presentedViewController());
+    ASSERT_NE(signIn, nullptr);
+    const auto screen = std::dynamic_pointer_cast<XSLoginViewController>(signIn->topViewController());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->naviTitle(), "袋鼬移动");
+    EXPECT_EQ(XSDataCenter::getInstance().gameId, "37");
+    EXPECT_EQ(XSDataCenter::getInstance().viewController, home);
+    ASSERT_TRUE(ui::Touches::tap(screen->backButton.lock()));
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(home->presentedViewController(), nullptr);
 
     // Without a home page in the stack, a new one is pushed and nobody is asked to sign in.
     home->setViewControllers({std::make_shared<ui::ViewController>()});
     app->showLoginVC();
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(home->presentedViewController(), nullptr);
     app->showMainVC();
     EXPECT_EQ(home->viewControllers().size(), 2u);
     EXPECT_EQ(home->topViewController()->storyboardIdentifier(), "MainPageViewController");

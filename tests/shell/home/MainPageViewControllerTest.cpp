@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "account/passport/QZComplatform.h"
+#include "account/passport/XSLoginViewController.h"
 #include "common/session/ConfigUtils.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/SessionNotifications.h"
 #include "common/session/StoredCredentials.h"
 #include "common/session/UserDefaultsUtils.h"
+#include "common/session/XSDataCenter.h"
 #include "common/ui/NoNetworkViewController.h"
 #include "platform/core/Localization.h"
 #include "platform/net/Reachability.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Touches.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "services/messages/MessageModel.h"
 #include "shell/app/BBLaunchAdMonitor.h"
@@ -67,13 +69,6 @@ protected:
         net::Reachability::shared().setProbe([this] { return network; });
         server.route("GET", kGoodsPath, json(R"({"code":0,"value":[]})"));
         server.route("GET", kSwitchesPath, json(R"({"code":0,"value":[]})"));
-        // The passport side shows its sign-in screen; here the test plays it.
-        QZComplatform::setPresenter([this](const std::string& gameId,
-                                           const std::shared_ptr<ui::NavigationController>& over,
-                                           const std::string& title, QZComplatform::Complete complete) {
-            signIns.push_back({gameId, over.get(), title});
-            signInDone = std::move(complete);
-        });
     }
 
     void open() {
@@ -123,17 +118,23 @@ protected:
         ADD_FAILURE() << "no button " << title;
     }
 
-    struct SignInRequest {
-        std::string gameId;
-        const ui::NavigationController* stack;
-        std::string title;
-    };
+    // The passport sign-in screen presented over the home stack, or nothing.
+    std::shared_ptr<XSLoginViewController> signInScreen() const {
+        const auto presented = std::dynamic_pointer_cast<ui::NavigationController>(stack->presentedViewController());
+        return presented ? std::dynamic_pointer_cast<XSLoginViewController>(presented->topViewController()) : nullptr;
+    }
+    // Closes the sign-in screen with its back button, as the subscriber would.
+    void closeSignIn() {
+        const auto screen = signInScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(ui::Touches::tap(screen->backButton.lock()));
+        core::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(stack->presentedViewController(), nullptr);
+    }
 
     net::NetworkStatus network = net::NetworkStatus::reachableViaWiFi;
     std::shared_ptr<MainPageViewController> home;
     std::shared_ptr<ui::NavigationController> stack;
-    std::vector<SignInRequest> signIns;
-    QZComplatform::Complete signInDone;
 };
 
 }  // namespace
@@ -338,19 +339,20 @@ TEST_F(MainPageViewControllerTest, TheLaunchAdPageOpensOnlyWithAnAddress) {
 TEST_F(MainPageViewControllerTest, AShortcutThatNeedsSignInWaitsForIt) {
     openSettled();
     tapShortcut("查账单");
-    ASSERT_EQ(signIns.size(), 1u);
-    EXPECT_EQ(signIns[0].gameId, "37");
-    EXPECT_EQ(signIns[0].stack, stack.get());
-    EXPECT_EQ(signIns[0].title, "袋鼬移动");
+    ASSERT_NE(signInScreen(), nullptr);
+    EXPECT_EQ(signInScreen()->naviTitle(), "袋鼬移动");
+    EXPECT_EQ(XSDataCenter::getInstance().gameId, "37");
+    EXPECT_EQ(XSDataCenter::getInstance().viewController, stack);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 
     // The sign-in screen closed without a sign-in: nothing opens.
-    signInDone();
+    closeSignIn();
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 
+    // Signed in by the time the screen has closed: the shortcut opens.
     tapShortcut("查账单");
     signIn();
-    signInDone();
+    closeSignIn();
     ASSERT_NE(topWebPage(*stack), nullptr);
     EXPECT_EQ(topWebPage(*stack)->title(), "查账单");
     EXPECT_EQ(topWebPage(*stack)->requestURLString, server.url("/mobile/querybill.html"));
@@ -359,7 +361,7 @@ TEST_F(MainPageViewControllerTest, AShortcutThatNeedsSignInWaitsForIt) {
     // Signed in, the next tap opens at once.
     stack->popToRootViewControllerAnimated(false);
     tapShortcut("购买资费包");
-    EXPECT_EQ(signIns.size(), 2u);
+    EXPECT_EQ(signInScreen(), nullptr);
     EXPECT_EQ(topWebPage(*stack)->requestURLString, server.url("/mobile/pack_buy.html"));
 }
 
@@ -372,7 +374,7 @@ TEST_F(MainPageViewControllerTest, ShortcutsWithoutSignInOpenAtOnce) {
     // The forum signs on with the operator user as it is: nobody signed in yet.
     stack->popToRootViewControllerAnimated(false);
     tapShortcut(core::Localization::localizedString("KZHOUKA_LUNTAN"));
-    EXPECT_TRUE(signIns.empty());
+    EXPECT_EQ(stack->presentedViewController(), nullptr);
     EXPECT_EQ(topWebPage(*stack)->requestURLString,
               "https://bbs.vorndal.example/plugin.php?id=quoll_passport:sso&action=store&mobile=&userId=&identity="
               "&&source=0&redirect_to=https://bbs.vorndal.example/forum-48-1.html");

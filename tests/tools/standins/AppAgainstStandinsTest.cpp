@@ -1,17 +1,13 @@
 // The app's own clients, pointed at the stand-ins by the settings overlay as scripts/run does.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/XSDataCenter.h"
 #include "common/session/XSUserInfo.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Settings.h"
 #include "tests/tools/standins/StandinsFixture.h"
-#include "tools/standins/SettingsOverlay.h"
 
 using core::Value;
 
@@ -21,10 +17,7 @@ class AppAgainstStandinsTest : public standinstest::StandinsFixture {
 protected:
     void SetUp() override {
         StandinsFixture::SetUp();
-        const auto overlay = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "standins-overlay.json";
-        std::ofstream(overlay) << standins::settingsOverlay(standinstest::appSettings(), server->origin()).dump();
-        ::setenv("VORNDAL_SETTINGS_OVERLAY", overlay.c_str(), 1);
-        ASSERT_EQ(core::Settings::shared().problem(), std::nullopt);
+        pointTheAppAtTheStandins();
     }
 
     // Runs the main loop until the reply has come.

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/core/Sandbox.h"
+#include "platform/core/Settings.h"
+#include "tools/standins/SettingsOverlay.h"
 #include "tools/standins/StandinServer.h"
 
 namespace standinstest {
@@ -32,6 +36,15 @@ protected:
         std::string whyNot;
         server = standins::StandinServer::start(0, std::move(options), whyNot);
         ASSERT_TRUE(server) << whyNot;
+    }
+
+    // Points this process's app at the stand-ins through the settings overlay, as scripts/run does;
+    // before anything reads the settings.
+    void pointTheAppAtTheStandins() {
+        const auto overlay = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "standins-overlay.json";
+        std::ofstream(overlay) << standins::settingsOverlay(appSettings(), server->origin()).dump();
+        ::setenv("VORNDAL_SETTINGS_OVERLAY", overlay.c_str(), 1);
+        ASSERT_EQ(core::Settings::shared().problem(), std::nullopt);
     }
 
     std::vector<std::string> log() {
