@@ -36,7 +36,8 @@ std::shared_ptr<ui::Label> makeLabel(double size, ui::Color colour, bool bold = 
 
 std::shared_ptr<ui::ImageView> makeAvatar() {
     auto avatar = std::make_shared<ui::ImageView>(ui::Image::imageNamed("defaultHead"));
-    avatar->setBackgroundColor(ui::Color::whiteColor());
+    // The picture is a white figure, so the circle behind it is a lighter red.
+    avatar->setBackgroundColor(ui::Color{1, 1, 1, 0.25});
     avatar->layer().cornerRadius = kAvatarSide / 2;
     avatar->layer().borderWidth = 2;
     avatar->layer().borderColor = kTranslucentWhite;
@@ -116,6 +117,7 @@ void AccountHeaderView::buildAmountStrip() {
     balanceCaption_->setText("栗栗币余额");
     bus1_->addSubview(balanceCaption_);
     yueBBBLbl_ = makeLabel(17, kAmountColour, true);
+    yueBBBLbl_->setText(kNoAmount);
     bus1_->addSubview(yueBBBLbl_);
     strip_->addSubview(bus1_);
 
@@ -124,6 +126,7 @@ void AccountHeaderView::buildAmountStrip() {
     consumptionCaption_->setText("本月消费");
     bus2_->addSubview(consumptionCaption_);
     xiaofeiBBBLbl_ = makeLabel(17, kAmountColour, true);
+    xiaofeiBBBLbl_->setText(kNoAmount);
     bus2_->addSubview(xiaofeiBBBLbl_);
     strip_->addSubview(bus2_);
 
@@ -161,9 +164,13 @@ void AccountHeaderView::layoutPanels(double width, double height) {
     const double textWidth = width - textX - kMargin;
     signedInAvatar_->setFrame({kMargin, avatarY, kAvatarSide, kAvatarSide});
     mobileLbl_->setFrame({textX, avatarY + 2, textWidth, 26});
-    userNameLbl_->setFrame({textX, avatarY + 34, textWidth * 0.45, 20});
-    const double cardWidth = cardNameLbl_->sizeThatFits({}).width + 16;
-    cardNameLbl_->setFrame({textX + textWidth * 0.45, avatarY + 35, std::min(cardWidth, textWidth * 0.55), 18});
+    // The card's name follows the customer's name, each kept to its share of the line.
+    const double nameWidth = std::min(userNameLbl_->sizeThatFits({}).width, textWidth * 0.5);
+    userNameLbl_->setFrame({textX, avatarY + 34, nameWidth, 20});
+    const double cardX = textX + nameWidth + (nameWidth > 0 ? 10 : 0);
+    const double cardWidth = std::min(cardNameLbl_->sizeThatFits({}).width + 16, textX + textWidth - cardX);
+    cardNameLbl_->setFrame({cardX, avatarY + 35, cardWidth, 18});
+    cardNameLbl_->setHidden(cardNameLbl_->text().empty());
 
     signedOutAvatar_->setFrame({kMargin, avatarY, kAvatarSide, kAvatarSide});
     const double loginX = width - kMargin - kLoginWidth;

@@ -15,6 +15,9 @@
 // header's size on every layout. The screen decides what the parts show and do.
 class AccountHeaderView : public ui::View {
 public:
+    // What the amounts show while nobody is signed in.
+    static constexpr const char* kNoAmount = "--- 栗栗币";
+
     static std::shared_ptr<AccountHeaderView> create(ui::Rect frame);
     struct Passkey {
     private:

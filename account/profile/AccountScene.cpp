@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kCurrencySuffix = " 栗栗币";
-constexpr const char* kNoAmount = "--- 栗栗币";
 constexpr const char* kUserInfoFailed = "请求失败，请重试";
 constexpr const char* kCellIdentifier = "AccountCell";
 constexpr double kSectionGap = 10;
@@ -202,8 +201,8 @@ void AccountScene::exitLogin() {
     setSignInEnabled(true);
     activityV()->stopAnimating();
     activityV()->setHidden(true);
-    yueBBBLbl()->setText(kNoAmount);
-    xiaofeiBBBLbl()->setText(kNoAmount);
+    yueBBBLbl()->setText(AccountHeaderView::kNoAmount);
+    xiaofeiBBBLbl()->setText(AccountHeaderView::kNoAmount);
 }
 
 void AccountScene::showSetting() { performSegueWithIdentifier(kSettingSegue); }
