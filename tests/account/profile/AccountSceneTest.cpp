@@ -259,6 +259,7 @@ TEST_F(AccountSceneTest, ASignOutShowsTheSignedOutHeaderAndDropsTheRefreshInFlig
     core::NotificationCenter::defaultCenter().post(notifications::logout);
     server.release();
     ASSERT_TRUE(waitFor([&] { return server.heldCount() == 0; }));
+    // A dropped answer changes nothing to wait for: give it time to arrive.
     core::RunLoop::main().runFor(0.2);
     EXPECT_TRUE(scene->userInfoV()->isHidden());
     EXPECT_FALSE(scene->unLoginedV()->isHidden());
@@ -295,7 +296,8 @@ TEST_F(AccountSceneTest, RefreshesRunOnAppearanceAndChargesOnlyWhileSignedIn) {
     scene->beginAppearanceTransition(true, false);
     scene->endAppearanceTransition();
     testsupport::manualClock().advance(1.0);
-    core::RunLoop::main().runFor(0.2);
+    // No refresh started: it would have turned the spinner at once.
+    EXPECT_FALSE(scene->activityV()->isAnimating());
     EXPECT_EQ(headerRequests(), 9u);
 }
 
