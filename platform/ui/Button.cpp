@@ -95,6 +95,8 @@ void Button::attachParts() {
 
 void Button::stateDidChange() { updateContent(); }
 
+void Button::didMoveToSuperview() { titleLabel_->setTextColor(currentTitleColor()); }
+
 void Button::updateContent() {
     titleLabel_->setText(currentTitle().value_or(""));
     titleLabel_->setTextColor(currentTitleColor());

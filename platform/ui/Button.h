@@ -50,6 +50,8 @@ public:
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void drawRect(DrawingContext& context, Rect rect) override;
+    // A title without a colour of its own takes the tint of where the button now is.
+    void didMoveToSuperview() override;
 
 protected:
     void stateDidChange() override;

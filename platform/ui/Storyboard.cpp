@@ -10,6 +10,8 @@ namespace {
 
 struct SegueEntry {
     StoryboardSegue::Kind kind;
+    // Empty for a scene of the source's own storyboard.
+    std::string destinationStoryboard;
     std::string destination;
 };
 
@@ -42,7 +44,14 @@ void Storyboard::setInitialScene(const std::string& storyboard, const std::strin
 void Storyboard::registerSegue(const std::string& storyboard, const std::string& sourceIdentifier,
                                const std::string& segueIdentifier, StoryboardSegue::Kind kind,
                                const std::string& destinationIdentifier) {
-    registry().segues[{storyboard, sourceIdentifier, segueIdentifier}] = {kind, destinationIdentifier};
+    registry().segues[{storyboard, sourceIdentifier, segueIdentifier}] = {kind, {}, destinationIdentifier};
+}
+
+void Storyboard::registerSegue(const std::string& storyboard, const std::string& sourceIdentifier,
+                               const std::string& segueIdentifier, StoryboardSegue::Kind kind,
+                               const std::string& destinationStoryboard, const std::string& destinationIdentifier) {
+    registry().segues[{storyboard, sourceIdentifier, segueIdentifier}] = {kind, destinationStoryboard,
+                                                                          destinationIdentifier};
 }
 
 std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& name) {
@@ -77,9 +86,11 @@ std::shared_ptr<StoryboardSegue> Storyboard::segueFrom(ViewController& source, c
     auto& r = registry();
     auto it = r.segues.find({name_, source.storyboardIdentifier(), identifier});
     if (it == r.segues.end()) return nullptr;
-    auto destination = instantiateViewControllerWithIdentifier(it->second.destination);
+    const auto& entry = it->second;
+    const auto board = entry.destinationStoryboard.empty() ? shared_from_this() : storyboardWithName(entry.destinationStoryboard);
+    auto destination = board ? board->instantiateViewControllerWithIdentifier(entry.destination) : nullptr;
     if (!destination) return nullptr;
-    return std::make_shared<StoryboardSegue>(identifier, source.shared_from_this(), destination, it->second.kind);
+    return std::make_shared<StoryboardSegue>(identifier, source.shared_from_this(), destination, entry.kind);
 }
 
 }  // namespace ui

@@ -12,7 +12,8 @@ class ViewController;
 
 // Storyboards as the app declares them in code: scenes are factories registered under a
 // storyboard name and an identifier (a factory builds the scene's views and wires its outlets);
-// segues go from a scene, by identifier, to another scene of the same storyboard.
+// segues go from a scene, by identifier, to another scene of the same storyboard or, through a
+// storyboard reference, to a scene of another storyboard.
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
 public:
     using Factory = std::function<std::shared_ptr<ViewController>()>;
@@ -24,6 +25,11 @@ public:
     static void registerSegue(const std::string& storyboard, const std::string& sourceIdentifier,
                               const std::string& segueIdentifier, StoryboardSegue::Kind kind,
                               const std::string& destinationIdentifier);
+    // A segue to the scene `destinationIdentifier` of the storyboard `destinationStoryboard`; the
+    // destination keeps that storyboard as its own.
+    static void registerSegue(const std::string& storyboard, const std::string& sourceIdentifier,
+                              const std::string& segueIdentifier, StoryboardSegue::Kind kind,
+                              const std::string& destinationStoryboard, const std::string& destinationIdentifier);
 
     // The storyboard of that name, or nothing when no scene is registered under it.
     static std::shared_ptr<Storyboard> storyboardWithName(const std::string& name);

@@ -19,6 +19,8 @@ struct DemoSubscriber {
     long passportAccountId = 20261213;
     // In fen (hundredths of a yuan).
     long balanceFen = 5860;
+    // The virtual currency (栗栗币) the account tab shows.
+    long biboBalance = 1280;
 };
 
 }  // namespace standins

@@ -94,7 +94,7 @@ private:
             return ok(std::move(value));
         });
         getSignedIn("/platform/personal/center/user/balance", [ctx = ctx_](const httplib::Request&) {
-            return ok({{"balance", yuan(ctx->state.balanceFen())}, {"bibo", "1280"}});
+            return ok(ctx->state.subscriber().biboBalance);
         });
         getSignedIn("/platform/auto/recall/user/order", [ctx = ctx_](const httplib::Request&) {
             return ok({{"isOrder", ctx->state.autoRecall()}, {"price", "3.00"}});

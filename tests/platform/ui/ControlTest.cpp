@@ -94,6 +94,21 @@ TEST(Button, LaysOutImageThenTitleCentredWithinTheInsets) {
     EXPECT_EQ(button->sizeThatFits({}), (Size{53, 20}));
 }
 
+TEST(Button, ASystemTitleTakesTheTintOfTheViewItJoins) {
+    auto bar = std::make_shared<View>(Rect{0, 0, 320, 44});
+    bar->setTintColor(Color::whiteColor());
+    auto settings = Button::buttonWithType(ButtonType::System);
+    settings->setTitle("设置", ControlStateNormal);
+    EXPECT_EQ(settings->titleLabel()->textColor(), (Color{0, 122.0 / 255, 1, 1}));
+    bar->addSubview(settings);
+    EXPECT_EQ(settings->titleLabel()->textColor(), Color::whiteColor());
+    // A colour of the button's own stays.
+    auto red = Button::buttonWithType(ButtonType::System);
+    red->setTitleColor(Color{1, 0, 0, 1}, ControlStateNormal);
+    bar->addSubview(red);
+    EXPECT_EQ(red->titleLabel()->textColor(), (Color{1, 0, 0, 1}));
+}
+
 TEST(Controls, SwitchSegmentsAndPagesChangeValueOnTaps) {
     auto window = visibleWindow();
     auto toggle = std::make_shared<Switch>(Rect{0, 0, 10, 10});

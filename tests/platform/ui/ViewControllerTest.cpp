@@ -279,6 +279,26 @@ TEST(Storyboard, ScenesComeFromFactoriesAndSeguesPrepareThenPush) {
     EXPECT_FALSE(scene->performSegueWithIdentifier("unknown"));
 }
 
+TEST(Storyboard, ASegueThroughAReferenceMakesTheSceneOfTheOtherStoryboard) {
+    Storyboard::registerScene("Account", "AccountScene", [] { return std::make_shared<ViewController>(); });
+    Storyboard::registerSegue("Account", "AccountScene", "showSettingSegue", StoryboardSegue::Kind::Push,
+                              "SettingScene", "SettingScene");
+    Storyboard::registerSegue("Account", "AccountScene", "showMissing", StoryboardSegue::Kind::Push, "Nowhere",
+                              "SettingScene");
+    auto scene = Storyboard::storyboardWithName("Account")->instantiateViewControllerWithIdentifier("AccountScene");
+    auto nav = std::make_shared<NavigationController>(scene);
+    // Nothing is registered under the other storyboard yet.
+    EXPECT_FALSE(scene->performSegueWithIdentifier("showSettingSegue"));
+
+    Storyboard::registerScene("SettingScene", "SettingScene", [] { return std::make_shared<ViewController>(); });
+    EXPECT_TRUE(scene->performSegueWithIdentifier("showSettingSegue"));
+    const auto settings = nav->topViewController();
+    ASSERT_NE(settings, scene);
+    EXPECT_EQ(settings->storyboard(), Storyboard::storyboardWithName("SettingScene"));
+    EXPECT_EQ(settings->storyboardIdentifier(), "SettingScene");
+    EXPECT_FALSE(scene->performSegueWithIdentifier("showMissing"));
+}
+
 TEST(Nib, AControllersViewComesFromItsNibWithOutletsWired) {
     struct Help : ViewController {
         Help() : ViewController("NoNetworkViewController") {}

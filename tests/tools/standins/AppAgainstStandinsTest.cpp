@@ -56,7 +56,7 @@ TEST_F(AppAgainstStandinsTest, TheDemoSubscriberSignsInToThePassportAndTheOperat
     // The session cookie of the sign-in carries the queries that follow.
     const auto balance = await([](auto done) { HTTPLogicDataBuilder::getPhoneCardBiboBalanceWithFinishBlock(done); });
     ASSERT_TRUE(balance);
-    EXPECT_EQ((*balance)["value"].value("balance", ""), "58.60");
+    EXPECT_EQ((*balance)["value"], 1280);
 
     const auto banner = await([](auto done) { HTTPLogicDataBuilder::getTopAdsDataFromServerFinishBlock(done); });
     ASSERT_TRUE(banner);

@@ -99,7 +99,8 @@ TEST_F(StandinServerTest, SubscriberQueriesNeedTheSessionOfASignIn) {
     const Value info = getJson("/platform/personal/center/user/info", session);
     EXPECT_EQ(info.value("code", -1), 0);
     EXPECT_EQ(info["value"].value("customName", ""), "周晓明");
-    EXPECT_EQ(getJson("/platform/personal/center/user/balance", session)["value"].value("balance", ""), "58.60");
+    EXPECT_EQ(getJson("/platform/personal/center/user/balance", session)["value"], 1280);
+    EXPECT_EQ(getJson("/platform/personal/bill/user/consum", session)["value"], 86);
 }
 
 TEST_F(StandinServerTest, AnOrderIsPaidFromTheBalanceOnce) {
