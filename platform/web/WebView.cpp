@@ -190,24 +190,41 @@ struct WebView::Native {
         webkit_user_script_unref(script);
     }
 
-    // Asks the engine for a picture of what it shows; `done` gets it as PNG, empty when there is none.
-    static void capture(WebKitWebView* view, std::function<void(core::Bytes)> done) {
+    // Asks the engine for a picture of what it shows; `done` gets it, nothing when there is none.
+    static void capture(WebKitWebView* view, std::function<void(std::shared_ptr<ui::Image>)> done) {
+        using Done = std::function<void(std::shared_ptr<ui::Image>)>;
         webkit_web_view_get_snapshot(
             view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<std::function<void(core::Bytes)>> owned(static_cast<std::function<void(core::Bytes)>*>(data));
-                core::Bytes png;
+                std::unique_ptr<Done> owned(static_cast<Done*>(data));
+                std::shared_ptr<ui::Image> image;
                 if (GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                    GBytes* bytes = gdk_texture_save_to_png_bytes(texture);
-                    gsize size = 0;
-                    const auto* start = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
-                    png.assign(start, start + size);
-                    g_bytes_unref(bytes);
+                    image = imageOf(texture);
                     g_object_unref(texture);
                 }
-                (*owned)(std::move(png));
+                (*owned)(std::move(image));
             },
-            new std::function<void(core::Bytes)>(std::move(done)));
+            new Done(std::move(done)));
+    }
+
+    // The texture's pixels as they are, without encoding them: a picture follows every load.
+    static std::shared_ptr<ui::Image> imageOf(GdkTexture* texture) {
+        const int width = gdk_texture_get_width(texture);
+        const int height = gdk_texture_get_height(texture);
+        if (width <= 0 || height <= 0) return nullptr;
+        // Cairo's layout: premultiplied, one native-endian ARGB word per pixel.
+        const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        std::vector<std::uint32_t> argb(pixels);
+        gdk_texture_download(texture, reinterpret_cast<guchar*>(argb.data()), static_cast<gsize>(width) * 4);
+        std::vector<std::uint8_t> rgba(pixels * 4);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::uint32_t word = argb[i];
+            rgba[4 * i] = static_cast<std::uint8_t>(word >> 16);
+            rgba[4 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+            rgba[4 * i + 2] = static_cast<std::uint8_t>(word);
+            rgba[4 * i + 3] = static_cast<std::uint8_t>(word >> 24);
+        }
+        return ui::Image::imageWithPixels(width, height, std::move(rgba));
     }
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -280,10 +297,10 @@ struct WebView::Native {
                 EngineCookies::copyToStore(self->committedURL);
                 // The view shows the finished page from the engine's next picture of it on.
                 std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(keep);
-                capture(view, [weak](core::Bytes png) {
+                capture(view, [weak](std::shared_ptr<ui::Image> image) {
                     auto owner = weak.lock();
-                    if (!owner || png.empty()) return;
-                    owner->snapshot_ = ui::Image::imageWithData(png);
+                    if (!owner || !image) return;
+                    owner->snapshot_ = std::move(image);
                     owner->setNeedsDisplay();
                 });
                 self->owner.didFinish();
@@ -515,19 +532,19 @@ void WebView::setPageScript(const std::string& source, const std::vector<std::st
 bool WebView::updateSnapshot() {
     struct Capture {
         bool done = false;
-        core::Bytes png;
+        std::shared_ptr<ui::Image> image;
     };
     auto capture = std::make_shared<Capture>();
     // The engine may answer after the time limit: the callback owns what it writes to.
-    Native::capture(native()->view, [capture](core::Bytes png) {
-        capture->png = std::move(png);
+    Native::capture(native()->view, [capture](std::shared_ptr<ui::Image> image) {
+        capture->image = std::move(image);
         capture->done = true;
     });
     MainContextSource::pumpUntil([&] { return capture->done; }, kSnapshotTimeLimit);
-    if (capture->png.empty()) return false;
-    snapshot_ = ui::Image::imageWithData(capture->png);
+    if (!capture->image) return false;
+    snapshot_ = std::move(capture->image);
     setNeedsDisplay();
-    return snapshot_ != nullptr;
+    return true;
 }
 
 void WebView::drawRect(ui::DrawingContext& context, ui::Rect rect) {
