@@ -65,6 +65,11 @@ void bridgeRoundTripBaseline(benchmark::State& state) {
     }
 }
 
+const bool kBridgeRegistered = benchsupport::registerPairInTurns(
+    "BridgeRoundTrip1000", bridgeRoundTripOurs, bridgeRoundTripBaseline, 5, [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    });
+
 // A 50 KB operator-style page: a long list of plans.
 std::string fiftyKilobytePage() {
     std::string page = "<!doctype html><meta charset=utf-8><title>套餐</title><ul>";
@@ -168,5 +173,3 @@ const bool kPageLoadRegistered = benchsupport::registerPairInTurns(
 
 }  // namespace
 
-BENCHMARK(bridgeRoundTripOurs)->Name("BridgeRoundTrip1000/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(bridgeRoundTripBaseline)->Name("BridgeRoundTrip1000/baseline")->Unit(benchmark::kMillisecond);
