@@ -3,7 +3,8 @@
 //   read by the page), made by the page in one loop, beside 1,000 plain script evaluations from
 //   native code (native -> page -> value read by native code).
 // - PageLoad50KB: from the load request to did-finish for a 50 KB page from the loopback server, in
-//   the app's web view beside a bare engine view in the same process.
+//   the app's web view beside a bare engine view in the same process; both views warm, loading the
+//   same number of times, by turns.
 // Needs a display (scripts/bench starts one when there is none).
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <webkit/webkit.h>
 
+#include "bench/support/PairInTurns.h"
 #include "platform/core/RunLoop.h"
 #include "platform/web/WebView.h"
 #include "shell/web/JSBridgeProxy.h"
@@ -63,6 +65,11 @@ void bridgeRoundTripBaseline(benchmark::State& state) {
     }
 }
 
+const bool kBridgeRegistered = benchsupport::registerPairInTurns(
+    "BridgeRoundTrip1000", bridgeRoundTripOurs, bridgeRoundTripBaseline, 5, [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    });
+
 // A 50 KB operator-style page: a long list of plans.
 std::string fiftyKilobytePage() {
     std::string page = "<!doctype html><meta charset=utf-8><title>套餐</title><ul>";
@@ -83,6 +90,10 @@ testsupport::LoopbackServer& pageServer() {
     return server;
 }
 
+// Every turn of either side loads the page this many times, so both sides time the same work.
+constexpr int kLoadsPerTurn = 20;
+constexpr int kTurns = 7;
+
 class FinishCounter : public web::WebViewDelegate {
 public:
     int finished = 0;
@@ -90,44 +101,75 @@ public:
     void webView(web::WebView&, const core::Error&) override { ++finished; }
 };
 
-void pageLoadOurs(benchmark::State& state) {
-    if (!web::WebView::isAvailable()) return state.SkipWithError("no display");
-    auto view = std::make_shared<web::WebView>(ui::Rect(0, 0, 375, 667));
-    auto counter = std::make_shared<FinishCounter>();
-    view->setDelegate(counter);
+// The app's web view, made once and warmed by a first load (engine processes started, the server's
+// connection open), so that no turn pays for a start-up the other side does not.
+struct OurPageView {
+    std::shared_ptr<web::WebView> view = std::make_shared<web::WebView>(ui::Rect(0, 0, 375, 667));
+    std::shared_ptr<FinishCounter> counter = std::make_shared<FinishCounter>();
     const std::string url = pageServer().url("/page.html");
-    for (auto _ : state) {
+
+    OurPageView() {
+        view->setDelegate(counter);
+        // As the container shows its pages: with a page script for the page's origin, whose
+        // secret changes with every document.
+        view->setPageScript("window.bench = send;", {pageServer().url("")});
+        load();
+    }
+
+    bool load() {
         const int before = counter->finished;
         view->loadRequest(web::URLRequest{url, {}, {}});
-        core::RunLoop::main().runUntil([&] { return counter->finished > before; }, 30.0);
+        return core::RunLoop::main().runUntil([&] { return counter->finished > before; }, 30.0);
+    }
+};
+
+// The bare engine's view at the same size in a window of its own, as the app's view is, with an
+// ephemeral session of its own as the app's views share one; made once and warmed the same way.
+struct BarePageView {
+    WebKitWebView* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", webkit_network_session_new_ephemeral(), nullptr));
+    GtkWidget* window = gtk_window_new();
+    int finished = 0;
+    const std::string url = pageServer().url("/page.html");
+
+    BarePageView() {
+        gtk_window_set_default_size(GTK_WINDOW(window), 375, 667);
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+        gtk_window_present(GTK_WINDOW(window));
+        g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, int* count) {
+                             if (event == WEBKIT_LOAD_FINISHED) ++*count;
+                         }),
+                         &finished);
+        load();
+    }
+    ~BarePageView() { gtk_window_destroy(GTK_WINDOW(window)); }
+
+    void load() {
+        const int before = finished;
+        webkit_web_view_load_uri(view, url.c_str());
+        while (finished == before) g_main_context_iteration(nullptr, TRUE);
+    }
+};
+
+void pageLoadOurs(benchmark::State& state) {
+    if (!web::WebView::isAvailable()) return state.SkipWithError("no display");
+    static OurPageView shown;
+    for (auto _ : state) {
+        if (!shown.load()) return state.SkipWithError("the page did not finish loading");
     }
 }
 
 void pageLoadBaseline(benchmark::State& state) {
     if (!web::WebView::isAvailable()) return state.SkipWithError("no display");
-    WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
-                                                       webkit_network_session_new_ephemeral(), nullptr));
-    GtkWidget* window = gtk_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window), 375, 667);
-    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
-    gtk_window_present(GTK_WINDOW(window));
-    int finished = 0;
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, int* count) {
-                         if (event == WEBKIT_LOAD_FINISHED) ++*count;
-                     }),
-                     &finished);
-    const std::string url = pageServer().url("/page.html");
-    for (auto _ : state) {
-        const int before = finished;
-        webkit_web_view_load_uri(view, url.c_str());
-        while (finished == before) g_main_context_iteration(nullptr, TRUE);
-    }
-    gtk_window_destroy(GTK_WINDOW(window));
+    static BarePageView shown;
+    for (auto _ : state) shown.load();
 }
+
+// By turns, so that both sides meet the same passing load on a shared machine.
+const bool kPageLoadRegistered = benchsupport::registerPairInTurns(
+    "PageLoad50KB", pageLoadOurs, pageLoadBaseline, kTurns, [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kLoadsPerTurn);
+    });
 
 }  // namespace
 
-BENCHMARK(bridgeRoundTripOurs)->Name("BridgeRoundTrip1000/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(bridgeRoundTripBaseline)->Name("BridgeRoundTrip1000/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(pageLoadOurs)->Name("PageLoad50KB/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(pageLoadBaseline)->Name("PageLoad50KB/baseline")->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -91,6 +92,12 @@ std::string userAgent() {
 // The engine's side of one view: a toplevel window of its own (so the engine lays the page out and
 // draws it), the engine's view and its page scripts. Its signal handlers call back into the owner.
 struct WebView::Native {
+    struct TextureUnref {
+        void operator()(GdkTexture* texture) const { g_object_unref(texture); }
+    };
+    // A picture of the toolkit's, held by one reference.
+    using Texture = std::unique_ptr<GdkTexture, TextureUnref>;
+
     WebView& owner;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -112,6 +119,7 @@ struct WebView::Native {
     bool started = false;                // a start was reported and no finish or failure yet
     bool failurePending = false;         // a failure of a load that never reached the engine is on its way
     std::vector<std::string>* channelScripts = nullptr;  // set while a page-script call is answered
+    Texture picture;  // the engine's latest picture of the page, not yet made into the view's snapshot
 
     Native(WebView& webView, ui::Rect frame) : owner(webView) {
         content = webkit_user_content_manager_new();
@@ -190,24 +198,37 @@ struct WebView::Native {
         webkit_user_script_unref(script);
     }
 
-    // Asks the engine for a picture of what it shows; `done` gets it as PNG, empty when there is none.
-    static void capture(WebKitWebView* view, std::function<void(core::Bytes)> done) {
+    // Asks the engine for a picture of what it shows; `done` gets it, nothing when there is none.
+    static void capture(WebKitWebView* view, std::function<void(Texture)> done) {
+        using Done = std::function<void(Texture)>;
         webkit_web_view_get_snapshot(
             view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<std::function<void(core::Bytes)>> owned(static_cast<std::function<void(core::Bytes)>*>(data));
-                core::Bytes png;
-                if (GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                    GBytes* bytes = gdk_texture_save_to_png_bytes(texture);
-                    gsize size = 0;
-                    const auto* start = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
-                    png.assign(start, start + size);
-                    g_bytes_unref(bytes);
-                    g_object_unref(texture);
-                }
-                (*owned)(std::move(png));
+                std::unique_ptr<Done> owned(static_cast<Done*>(data));
+                (*owned)(Texture(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr)));
             },
-            new std::function<void(core::Bytes)>(std::move(done)));
+            new Done(std::move(done)));
+    }
+
+    // The texture's pixels as the toolkit draws them.
+    static std::shared_ptr<ui::Image> imageOf(GdkTexture* texture) {
+        const int width = gdk_texture_get_width(texture);
+        const int height = gdk_texture_get_height(texture);
+        if (width <= 0 || height <= 0) return nullptr;
+        const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        std::vector<std::uint8_t> rgba(pixels * 4);
+        gdk_texture_download(texture, rgba.data(), static_cast<gsize>(width) * 4);
+        // Downloaded in cairo's layout (premultiplied, one native-endian ARGB word per pixel),
+        // reordered in place into the toolkit's premultiplied RGBA bytes.
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, &rgba[i], 4);
+            rgba[i] = static_cast<std::uint8_t>(word >> 16);
+            rgba[i + 1] = static_cast<std::uint8_t>(word >> 8);
+            rgba[i + 2] = static_cast<std::uint8_t>(word);
+            rgba[i + 3] = static_cast<std::uint8_t>(word >> 24);
+        }
+        return ui::Image::imageWithPixels(width, height, std::move(rgba));
     }
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -278,12 +299,13 @@ struct WebView::Native {
             if (self->started) {
                 self->started = false;
                 EngineCookies::copyToStore(self->committedURL);
-                // The view shows the finished page from the engine's next picture of it on.
+                // The view shows the finished page from the engine's next picture of it on. It
+                // becomes pixels only when drawn or asked for: a page soon left is seldom looked at.
                 std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(keep);
-                capture(view, [weak](core::Bytes png) {
+                capture(view, [weak](Texture texture) {
                     auto owner = weak.lock();
-                    if (!owner || png.empty()) return;
-                    owner->snapshot_ = ui::Image::imageWithData(png);
+                    if (!owner || !owner->native_ || !texture) return;
+                    owner->native_->picture = std::move(texture);
                     owner->setNeedsDisplay();
                 });
                 self->owner.didFinish();
@@ -515,24 +537,34 @@ void WebView::setPageScript(const std::string& source, const std::vector<std::st
 bool WebView::updateSnapshot() {
     struct Capture {
         bool done = false;
-        core::Bytes png;
+        Native::Texture texture;
     };
     auto capture = std::make_shared<Capture>();
     // The engine may answer after the time limit: the callback owns what it writes to.
-    Native::capture(native()->view, [capture](core::Bytes png) {
-        capture->png = std::move(png);
+    Native::capture(native()->view, [capture](Native::Texture texture) {
+        capture->texture = std::move(texture);
         capture->done = true;
     });
     MainContextSource::pumpUntil([&] { return capture->done; }, kSnapshotTimeLimit);
-    if (capture->png.empty()) return false;
-    snapshot_ = ui::Image::imageWithData(capture->png);
+    auto image = capture->texture ? Native::imageOf(capture->texture.get()) : nullptr;
+    if (!image) return false;
+    native_->picture.reset();
+    snapshot_ = std::move(image);
     setNeedsDisplay();
-    return snapshot_ != nullptr;
+    return true;
+}
+
+const std::shared_ptr<ui::Image>& WebView::snapshot() const {
+    if (native_ && native_->picture) {
+        if (auto image = Native::imageOf(native_->picture.get())) snapshot_ = std::move(image);
+        native_->picture.reset();
+    }
+    return snapshot_;
 }
 
 void WebView::drawRect(ui::DrawingContext& context, ui::Rect rect) {
     ui::View::drawRect(context, rect);
-    if (snapshot_) context.drawImage(snapshot_, bounds());
+    if (const auto& picture = snapshot()) context.drawImage(picture, bounds());
 }
 
 void WebView::didStart() {

@@ -72,7 +72,7 @@ public:
 
     // The engine's latest picture of the page, drawn in the view's place: taken after every finished
     // load (it arrives a moment later); nothing before the first.
-    const std::shared_ptr<ui::Image>& snapshot() const { return snapshot_; }
+    const std::shared_ptr<ui::Image>& snapshot() const;
     // Asks the engine for a new picture now and waits for it (a few seconds at most).
     bool updateSnapshot();
     void drawRect(ui::DrawingContext& context, ui::Rect rect) override;
@@ -92,7 +92,7 @@ private:
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ui::ScrollView> scrollView_;
     mutable std::unique_ptr<Native> native_;
-    std::shared_ptr<ui::Image> snapshot_;
+    mutable std::shared_ptr<ui::Image> snapshot_;
     std::uint64_t documentSerial_ = 0;
 };
 

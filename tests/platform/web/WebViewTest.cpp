@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -280,11 +281,19 @@ TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {
     load(server.url("/red.html"));
     // Taken after every finished load, and on request.
     ASSERT_TRUE(waitFor([&] { return view->snapshot() != nullptr; }));
+    const auto afterLoad = view->snapshot();
     ASSERT_TRUE(view->updateSnapshot());
     const auto picture = view->snapshot();
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size().width, 320);
     EXPECT_EQ(picture->size().height, 480);
+    // Both pictures are the page's own colours, in the toolkit's pixel order (RGBA).
+    const std::vector<std::uint8_t> red{255, 0, 0, 255};
+    for (const auto& taken : {afterLoad, picture}) {
+        ASSERT_EQ(taken->pixels().size(), 320u * 480u * 4u);
+        EXPECT_EQ(std::vector<std::uint8_t>(taken->pixels().begin(), taken->pixels().begin() + 4), red);
+        EXPECT_EQ(std::vector<std::uint8_t>(taken->pixels().end() - 4, taken->pixels().end()), red);
+    }
     ui::DrawingContext context;
     view->drawRect(context, view->bounds());
     EXPECT_FALSE(context.operations().empty());
