@@ -75,11 +75,18 @@ ImagePainter::~ImagePainter() {
     for (auto& [path, surface] : files_) {
         if (surface) cairo_surface_destroy(surface);
     }
+    for (auto& [bytes, surface] : decoded_) {
+        if (surface) cairo_surface_destroy(surface);
+    }
 }
 
 cairo_surface_t* ImagePainter::surfaceFor(const ui::Image& image) {
     if (!image.pixels().empty()) return surfaceFromRgba(image);
-    if (!image.encodedData().empty()) return surfaceFromPng(image.encodedData());
+    if (!image.encodedData().empty()) {
+        auto [it, added] = decoded_.try_emplace(image.encodedData(), nullptr);
+        if (added) it->second = surfaceFromPng(image.encodedData());
+        return it->second ? cairo_surface_reference(it->second) : nullptr;
+    }
     if (!image.filePath()) return nullptr;
     auto [it, added] = files_.try_emplace(*image.filePath(), nullptr);
     if (added) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/Bytes.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
@@ -15,7 +16,7 @@ namespace render {
 // Draws toolkit images: the picture's file, its pixels or its PNG bytes, scaled into the rectangle (only the part
 // between the cap insets stretches). A picture the app names but does not have (known by size
 // only, or a file that will not load) becomes a labelled placeholder box, so a person looking at
-// a snapshot sees what belongs there. Loaded files are kept for the painter's life.
+// a snapshot sees what belongs there. Loaded files and decoded bytes are kept for the painter's life.
 class ImagePainter {
 public:
     ImagePainter() = default;
@@ -33,6 +34,9 @@ private:
 
     // Loaded files; a file that failed to load is kept as nothing, so it is not read again.
     std::map<std::filesystem::path, cairo_surface_t*> files_;
+    // Decoded PNG bytes by their content, kept the same way: one picture often shows several
+    // times (a banner's pages and their wrap-around copies).
+    std::map<core::Bytes, cairo_surface_t*> decoded_;
 };
 
 }  // namespace render

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/Sandbox.h"
+#include "platform/render/PngWriter.h"
 
 namespace render {
 namespace {
@@ -21,11 +22,6 @@ cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length
     if (cursor->bytes->size() - cursor->at < length) return CAIRO_STATUS_READ_ERROR;
     std::memcpy(data, cursor->bytes->data() + cursor->at, length);
     cursor->at += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<core::Bytes*>(closure)->insert(static_cast<core::Bytes*>(closure)->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -142,10 +138,7 @@ std::vector<std::uint8_t> Picture::premultipliedRGBA() const {
 }
 
 core::Bytes Picture::pngBytes() const {
-    core::Bytes out;
-    if (!surface_ || pixelWidth() == 0 || pixelHeight() == 0) return out;
-    if (cairo_surface_write_to_png_stream(surface_, writeChunk, &out) != CAIRO_STATUS_SUCCESS) out.clear();
-    return out;
+    return PngWriter::encode(surface_);
 }
 
 bool Picture::writePNG(const std::filesystem::path& path) const {

@@ -82,11 +82,6 @@ std::string header(WebKitURIRequest* request, const char* name) {
     return value ? value : "";
 }
 
-std::string userAgent() {
-    // The app may set its own agent in the "UserAgent" default, as it does for every web view.
-    return core::UserDefaults::standard().stringForKey("UserAgent").value_or(kDefaultUserAgent);
-}
-
 }  // namespace
 
 // The engine's side of one view: a toplevel window of its own (so the engine lays the page out and
@@ -128,7 +123,7 @@ struct WebView::Native {
         WebKitSettings* settings = webkit_web_view_get_settings(view);
         // A restored page would keep the secret of its first visit; pages load anew, as they did.
         webkit_settings_set_enable_page_cache(settings, FALSE);
-        webkit_settings_set_user_agent(settings, userAgent().c_str());
+        webkit_settings_set_user_agent(settings, defaultUserAgent().c_str());
         g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), this);
@@ -362,6 +357,11 @@ WebView::~WebView() = default;
 
 bool WebView::isAvailable() { return MainContextSource::install(); }
 
+std::string WebView::defaultUserAgent() {
+    // Every view hands this to the engine, which reports it unchanged to the page.
+    return core::UserDefaults::standard().stringForKey("UserAgent").value_or(kDefaultUserAgent);
+}
+
 WebView::Native* WebView::native() const {
     if (!native_) {
         // Without a display there is no engine; that is a set-up fault no caller can mend.
@@ -403,7 +403,7 @@ void WebView::loadRequest(const URLRequest& request) {
     if (resolved.empty()) return reportFailureLater(kErrorBadURL, "URL 错误。");
     if (!loadable(url)) return reportFailureLater(kErrorUnsupportedURL, "不支持的 URL。");
     EngineCookies::copyFromStore(url);
-    webkit_settings_set_user_agent(webkit_web_view_get_settings(engine->view), userAgent().c_str());
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(engine->view), defaultUserAgent().c_str());
     engine->nativeDecisionPending = true;
     engine->nativeURL = url;
     engine->startPending = true;

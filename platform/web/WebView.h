@@ -32,6 +32,9 @@ public:
 
     // Whether the engine can run here (a display to draw on).
     static bool isAvailable();
+    // The agent a new web view's pages see as navigator.userAgent: the "UserAgent" default when the
+    // app set one, else the platform's own. Known without starting the engine or needing a display.
+    static std::string defaultUserAgent();
 
     std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -111,8 +111,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 }
 
 void AppDelegate::registerUserAgent() {
-    auto probe = std::make_shared<web::WebView>(ui::Rect{});
-    const auto agent = probe->stringByEvaluatingJavaScriptFromString("navigator.userAgent") + " VorndalIOS " + shortVersion();
+    // The agent a web view would report, read without starting the web engine for it.
+    const auto agent = web::WebView::defaultUserAgent() + " VorndalIOS " + shortVersion();
     core::UserDefaults::standard().registerDefaults(core::Value{{"UserAgent", agent}});
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/net/Cookie.h"
 #include "platform/net/CookieStore.h"
 #include "platform/ui/DrawingContext.h"
@@ -222,6 +223,18 @@ TEST_F(WebViewTest, HtmlStringModernScriptAndAGoneDelegate) {
     ASSERT_TRUE(waitFor([this] { return !view->isLoading(); }));
     EXPECT_EQ(js("document.title + ' ' + new URL('x', location.href)"), "again http://127.0.0.1:1/base/x");
     EXPECT_EQ(view->scrollView()->superview().get(), view.get());
+}
+
+TEST_F(WebViewTest, PagesSeeTheDefaultUserAgentBeforeAndAfterTheAppRegistersItsOwn) {
+    const std::string platformAgent = web::WebView::defaultUserAgent();
+    EXPECT_FALSE(platformAgent.empty());
+    load("about:blank");
+    EXPECT_EQ(js("navigator.userAgent"), platformAgent);
+
+    core::UserDefaults::standard().registerDefaults(core::Value{{"UserAgent", platformAgent + " App 2.0"}});
+    EXPECT_EQ(web::WebView::defaultUserAgent(), platformAgent + " App 2.0");
+    auto fresh = std::make_shared<web::WebView>(ui::Rect(0, 0, 320, 480));
+    EXPECT_EQ(fresh->stringByEvaluatingJavaScriptFromString("navigator.userAgent"), platformAgent + " App 2.0");
 }
 
 TEST_F(WebViewTest, AGbkPageDeclaredInItsMetaReadsAsChinese) {
