@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/core/DispatchQueue.h"
 #include "platform/render/TextLayout.h"
 
 namespace render {
@@ -24,18 +23,7 @@ TextLayout& layoutFor(const ui::Font& font) {
 
 }  // namespace
 
-void PangoTextMeasurer::install() {
-    ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>());
-    // Finding and opening the fonts costs more than laying out a whole screen of text; it starts
-    // now, on a worker, so the first screen finds them ready. The font map's caches are shared.
-    core::DispatchQueue::global().async([] {
-        for (const bool bold : {false, true}) {
-            TextLayout layout(ui::Font{"System", ui::Font{}.pointSize, bold});
-            layout.setText("首页 Aa 1");
-            layout.advances();
-        }
-    });
-}
+void PangoTextMeasurer::install() { ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>()); }
 
 std::vector<double> PangoTextMeasurer::advancesOfText(const ui::Font& font, std::string_view text) const {
     TextLayout& layout = layoutFor(font);
