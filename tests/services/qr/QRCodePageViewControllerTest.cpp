@@ -8,11 +8,11 @@
 #include "platform/device/BarcodeDecoder.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ViewTexts.h"
 
 namespace {
 
@@ -24,14 +24,7 @@ std::vector<device::MetadataObject> codesIn(const render::Picture& picture) {
 
 const std::vector<device::MetadataObject> kTheAddress = {{device::MetadataObjectType::QRCode, kAddress}};
 
-std::string toastText() {
-    const auto toast = HUD::getCurrentToast(HUD::rootView());
-    if (!toast) return {};
-    for (const auto& subview : toast->subviews()) {
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(subview)) return label->text();
-    }
-    return {};
-}
+std::string toastText() { return testsupport::labelTextIn(HUD::getCurrentToast(HUD::rootView())); }
 
 class QRCodePageTest : public ::testing::Test {
 protected:
