@@ -1,7 +1,11 @@
 #include "platform/device/PhotoAlbum.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
@@ -16,16 +20,26 @@ core::Error albumError(PhotoAlbum::ErrorCode code, const char* message) {
     return error;
 }
 
-// The first free name after the highest one there, so that a photo deleted by hand is never reused.
+// The number of a photo file of ours ("IMG_0012.png" is 12), or nothing for any other name.
+std::optional<int> photoNumber(const std::string& name) {
+    constexpr std::string_view prefix = "IMG_", suffix = ".png";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+        return std::nullopt;
+    }
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size() - suffix.size();
+    int number = 0;
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (error != std::errc() || end != last) return std::nullopt;
+    return number;
+}
+
+// The name after the highest number there, so that a photo deleted by hand is never reused.
 std::filesystem::path nextPhotoFile(const std::filesystem::path& folder) {
     int highest = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        int number = 0;
-        char tail = 0;
-        if (std::sscanf(entry.path().filename().c_str(), "IMG_%d.pn%c", &number, &tail) == 2 && tail == 'g') {
-            highest = std::max(highest, number);
-        }
+        highest = std::max(highest, photoNumber(entry.path().filename().string()).value_or(0));
     }
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04d.png", highest + 1);
