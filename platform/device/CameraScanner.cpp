@@ -57,10 +57,8 @@ const render::Picture* CameraScanner::currentPicture() {
 }
 
 CameraScanner::~CameraScanner() {
-    std::erase_if(camera().running, [this](const auto& weak) {
-        const auto scanner = weak.lock();
-        return !scanner || scanner.get() == this;
-    });
+    // This scanner's own entry has expired by now.
+    std::erase_if(camera().running, [](const auto& weak) { return weak.expired(); });
 }
 
 void CameraScanner::startRunning() {
