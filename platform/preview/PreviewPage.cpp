@@ -30,6 +30,11 @@ std::string_view previewPage() {
     <textarea id="message" rows="3" placeholder="Message">您本月话费余额不足10元，请及时充值。</textarea>
     <button id="push">Send push</button>
   </fieldset>
+  <fieldset id="camera">
+    <legend>Camera</legend>
+    <input id="picture" type="file" accept="image/png">
+    <span>or drop a PNG here: the scanner sees it.</span>
+  </fieldset>
   <p id="status"></p>
 </aside>
 <script>
@@ -52,9 +57,12 @@ async function pump() {
   if (sending) return;
   sending = true;
   while (queue.length > 0) {
-    const { path, body } = queue.shift();
+    const { path, body, raw } = queue.shift();
     try {
-      await fetch(path, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body) });
+      const reply = raw
+        ? await fetch(path, { method: "POST", headers: { "Content-Type": "image/png" }, body: raw })
+        : await fetch(path, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body) });
+      if (raw && !(await reply.json()).done) status("the camera takes PNG pictures only");
     } catch (error) {
       status("input lost: " + error);
     }
@@ -112,6 +120,21 @@ document.addEventListener("paste", event => {
 document.getElementById("back").addEventListener("click", () => send("/back"));
 document.getElementById("push").addEventListener("click", () =>
   send("/push", { title: document.getElementById("title").value, message: document.getElementById("message").value }));
+
+// The picture the camera sees goes as it is; its turn comes after the input sent before it.
+async function showToCamera(file) {
+  if (!file) return;
+  const bytes = await file.arrayBuffer();
+  queue.push({ path: "/camera", raw: bytes });
+  pump();
+}
+document.getElementById("picture").addEventListener("change", event => showToCamera(event.target.files[0]));
+const camera = document.getElementById("camera");
+camera.addEventListener("dragover", event => event.preventDefault());
+camera.addEventListener("drop", event => {
+  event.preventDefault();
+  showToCamera(event.dataTransfer.files[0]);
+});
 
 // A new frame is fetched only when there is one: the server holds the question until then.
 function show(source) {

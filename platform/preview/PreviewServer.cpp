@@ -11,6 +11,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Value.h"
+#include "platform/device/CameraScanner.h"
 #include "platform/preview/PreviewPage.h"
 
 namespace preview {
@@ -219,6 +220,14 @@ void PreviewServer::addRoutes() {
             auto mirror = weak.lock();
             if (!mirror) return false;
             mirror->push(title, message);
+            return true;
+        });
+    });
+    server_->Post("/camera", [](const httplib::Request& req, httplib::Response& res) {
+        answerPlayed(res, [png = core::Bytes(req.body.begin(), req.body.end())] {
+            auto picture = render::Picture::readPNG(png);
+            if (!picture) return false;
+            device::CameraScanner::showPicture(std::move(*picture));
             return true;
         });
     });

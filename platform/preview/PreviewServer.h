@@ -16,7 +16,7 @@ class Server;
 namespace preview {
 
 // The device preview: one web page on 127.0.0.1 that shows the screen and takes the person's
-// clicks, drags, keys, the back button and simulated pushes. The HTTP server runs on threads of its
+// clicks, drags, keys, the back button, simulated pushes and the picture the camera sees. The HTTP server runs on threads of its
 // own; it never touches views: drawing and input run on the main run loop, which must be running.
 //
 //   GET  /                 the page
@@ -27,6 +27,8 @@ namespace preview {
 //   POST /key              {"key": "Backspace"|"Enter"}
 //   POST /back             pops the top navigation controller
 //   POST /push             {"title": "...", "message": "..."}
+//   POST /camera           a PNG picture: what the camera sees from now on ({"done": false} when
+//                          the body is no PNG)
 // Input answers {"done": true|false} once the main loop has played it.
 //
 // Only requests addressed to the loopback host are served, and input only from the page itself, so

@@ -5,33 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/render/Picture.h"
 #include "platform/render/TextPainter.h"
 
 namespace render {
 namespace {
 
+// The image's own pixels as a surface of the caller's.
 cairo_surface_t* surfaceFromRgba(const ui::Image& image) {
-    const int w = image.pixelWidth(), h = image.pixelHeight();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const auto& rgba = image.pixels();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            // Both are premultiplied; cairo wants one native-endian word per pixel.
-            const std::uint32_t argb = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
-                                       (std::uint32_t{p[1]} << 8) | p[2];
-            std::memcpy(data + y * stride + 4 * x, &argb, 4);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
+    const auto picture = Picture::fromPixels(image.pixelWidth(), image.pixelHeight(), image.pixels(), image.scale());
+    return picture ? cairo_surface_reference(picture->surface()) : nullptr;
 }
 
 // A PNG kept in memory as a cairo surface; nothing when the bytes do not decode (JPEG among them).

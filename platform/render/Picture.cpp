@@ -58,6 +58,31 @@ std::optional<Picture> Picture::blank(int pixelWidth, int pixelHeight, double sc
     return Picture(surface, scale);
 }
 
+std::optional<Picture> Picture::fromPixels(int pixelWidth, int pixelHeight, const std::vector<std::uint8_t>& rgba,
+                                           double scale) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 ||
+        rgba.size() != static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) * 4) {
+        return std::nullopt;
+    }
+    auto picture = blank(pixelWidth, pixelHeight, scale);
+    if (!picture) return std::nullopt;
+    cairo_surface_t* surface = picture->surface_;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < pixelHeight; ++y) {
+        for (int x = 0; x < pixelWidth; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * pixelWidth + x) * 4];
+            // Both are premultiplied; cairo wants one native-endian word per pixel.
+            const std::uint32_t argb = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
+                                       (std::uint32_t{p[1]} << 8) | p[2];
+            std::memcpy(data + y * stride + 4 * x, &argb, 4);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return picture;
+}
+
 std::optional<Picture> Picture::readPNG(const std::filesystem::path& path) {
     auto bytes = core::Sandbox::read(path);
     if (!bytes) return std::nullopt;
@@ -72,6 +97,7 @@ std::optional<Picture> Picture::readPNG(const core::Bytes& png) {
 }
 
 std::optional<Picture> Picture::readImage(const ui::Image& image) {
+    if (!image.pixels().empty()) return fromPixels(image.pixelWidth(), image.pixelHeight(), image.pixels(), image.scale());
     std::optional<Picture> picture;
     if (!image.encodedData().empty()) {
         picture = readPNG(image.encodedData());

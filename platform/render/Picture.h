@@ -26,11 +26,15 @@ class Picture {
 public:
     // A transparent picture of that many pixels; nothing when cairo cannot make one that size.
     static std::optional<Picture> blank(int pixelWidth, int pixelHeight, double scale = 1.0);
+    // A picture of premultiplied RGBA pixels (the toolkit's own pixel form), row by row; nothing when
+    // their count is not the size's.
+    static std::optional<Picture> fromPixels(int pixelWidth, int pixelHeight, const std::vector<std::uint8_t>& rgba,
+                                             double scale = 1.0);
     // The PNG file or bytes read back; nothing when they are not a PNG cairo can read.
     static std::optional<Picture> readPNG(const std::filesystem::path& path);
     static std::optional<Picture> readPNG(const core::Bytes& png);
-    // The PNG a toolkit image keeps (its bytes, or the file it names) at the image's scale; nothing
-    // when it keeps none or it does not decode.
+    // A toolkit image's picture at the image's scale: its pixels, or the PNG it keeps (its bytes, or
+    // the file it names); nothing when it keeps none or it does not decode.
     static std::optional<Picture> readImage(const ui::Image& image);
 
     Picture(const Picture&) = delete;

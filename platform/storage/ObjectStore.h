@@ -15,23 +15,19 @@ namespace storage {
 // A file of objects in named collections (one per kind of record), each object a key and a value map
 // kept as JSON. Every change is written to the file when it is made, as one SQLite transaction.
 //
-// Opening keeps whatever it cannot use: a damaged file, a file that is no database, another program's
-// database or a folder where the file belongs is moved aside as "<name>.damaged" (with its journal
-// files) and a new, empty store is made in its place. Not thread-safe: the owner uses it from one
+// Opening keeps whatever it cannot use, as StoreFile says. Not thread-safe: the owner uses it from one
 // thread at a time.
 class ObjectStore {
 public:
     static constexpr std::string_view kErrorDomain = "ObjectStore";
     enum ErrorCode : int {
-        // The file could not be made into a store, not even after moving it aside.
-        unusableFile = 1,
         // An object's value map was no map.
         notAMap = 2,
         // No new key could be made (the system gave no randomness).
         noKey = 3,
     };
 
-    // Opens the store at `file`, creating it when nothing is there.
+    // Opens the store at `file`, creating it when nothing is there; errors of StoreFile when it can't.
     static std::variant<ObjectStore, core::Error> open(const std::filesystem::path& file);
 
     // Stores `object` in `collection`, replacing the object with the same key there. An object

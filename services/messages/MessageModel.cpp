@@ -1,21 +1,41 @@
 #include "services/messages/MessageModel.h"
 
-#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/core/Date.h"
 #include "platform/core/Sandbox.h"
+#include "platform/storage/StoreFile.h"
 
 namespace {
 
-std::optional<storage::ObjectStore> openStore() {
-    auto opened = storage::ObjectStore::open(core::Sandbox::documents() / "nanostore.sqlite");
-    if (auto* store = std::get_if<storage::ObjectStore>(&opened)) return std::move(*store);
+// Keys never come back once used (AUTOINCREMENT), so a record a screen still holds can never name a
+// newer message. The index serves the unread list, the home badge's question at every push.
+const storage::StoreSchema& schema() {
+    static const storage::StoreSchema kSchema{
+        0x564e4d53,  // "VNMS"
+        1,
+        {"CREATE TABLE messages (key INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, message TEXT, "
+         "date TEXT NOT NULL, isRead TEXT NOT NULL)",
+         "CREATE INDEX messages_by_read_and_date ON messages (isRead, date)"},
+    };
+    return kSchema;
+}
+
+constexpr const char* kSelectAll =
+    "SELECT key, title, message, date, isRead FROM messages ORDER BY date DESC, key DESC";
+constexpr const char* kSelectUnread =
+    "SELECT key, title, message, date, isRead FROM messages WHERE isRead = '0' ORDER BY date DESC, key DESC";
+
+std::optional<storage::Database> openStore() {
+    auto opened = storage::StoreFile::open(core::Sandbox::documents() / "nanostore.sqlite", schema());
+    if (auto* store = std::get_if<storage::Database>(&opened)) return std::move(*store);
     return std::nullopt;
 }
 
-// A stored message holds texts only, whatever the push carried.
+// A stored message holds texts only, whatever the push carried; nothing (null) is no text.
 void keepTextsOnly(core::Value& message) {
     for (auto it = message.begin(); it != message.end();) {
         if (it->is_null()) {
@@ -27,8 +47,20 @@ void keepTextsOnly(core::Value& message) {
     }
 }
 
-std::string textOf(const MessageRecord& record, std::string_view key) {
-    return core::stringMember(record.info, key).value_or(std::string());
+storage::SqlValue textOrNull(const core::Value& message, const char* key) {
+    const auto it = message.find(key);
+    if (it == message.end()) return nullptr;
+    return it->get<std::string>();
+}
+
+MessageRecord recordOf(storage::SqlRow& row) {
+    MessageRecord record;
+    if (const auto* key = std::get_if<std::int64_t>(&row[0])) record.key = std::to_string(*key);
+    static constexpr std::array<const char*, 4> kKeys = {"title", "message", "date", "isRead"};
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        if (auto* text = std::get_if<std::string>(&row[i + 1])) record.info[kKeys[i]] = std::move(*text);
+    }
+    return record;
 }
 
 }  // namespace
@@ -50,46 +82,47 @@ void MessageModel::saveNanoObject(core::Value& message) {
     message["date"] = formatter_.stringFromDate(core::Date::now());
     message["isRead"] = "0";
     if (!store_) return;
-    MessageRecord record{std::string(), message};
-    store_->addObject(kRecordCollection, record);
+    const std::array<storage::SqlValue, 4> row = {textOrNull(message, "title"), textOrNull(message, "message"),
+                                                  message["date"].get<std::string>(), std::string("0")};
+    store_->execute("INSERT INTO messages (title, message, date, isRead) VALUES (?, ?, ?, ?)", row);
 }
 
-std::vector<MessageRecord> MessageModel::searchFromNanoObject() const {
+std::vector<MessageRecord> MessageModel::select(bool unreadOnly) const {
     if (!store_) return {};
-    auto result = store_->objects(kRecordCollection);
-    auto* records = std::get_if<std::vector<MessageRecord>>(&result);
-    if (records == nullptr) return {};
-    // The store lists the oldest first; reversed, messages of the same second stay newest first.
-    std::reverse(records->begin(), records->end());
-    std::stable_sort(records->begin(), records->end(), [](const MessageRecord& a, const MessageRecord& b) {
-        return textOf(a, "date") > textOf(b, "date");
-    });
-    return std::move(*records);
-}
-
-std::vector<MessageRecord> MessageModel::getAllUnReadMessage() const {
-    auto records = searchFromNanoObject();
-    std::erase_if(records, [](const MessageRecord& record) { return textOf(record, "isRead") != "0"; });
+    auto result = store_->query(unreadOnly ? kSelectUnread : kSelectAll);
+    auto* rows = std::get_if<std::vector<storage::SqlRow>>(&result);
+    if (rows == nullptr) return {};
+    std::vector<MessageRecord> records;
+    records.reserve(rows->size());
+    for (auto& row : *rows) records.push_back(recordOf(row));
     return records;
 }
 
-bool MessageModel::isHasUnReadMessage() const { return !getAllUnReadMessage().empty(); }
+std::vector<MessageRecord> MessageModel::searchFromNanoObject() const { return select(false); }
+
+std::vector<MessageRecord> MessageModel::getAllUnReadMessage() const { return select(true); }
+
+bool MessageModel::isHasUnReadMessage() const {
+    if (!store_) return false;
+    auto result = store_->query("SELECT 1 FROM messages WHERE isRead = '0' LIMIT 1");
+    const auto* rows = std::get_if<std::vector<storage::SqlRow>>(&result);
+    return rows != nullptr && !rows->empty();
+}
 
 void MessageModel::AllMessageRead() {
-    if (!store_) return;
-    for (auto& record : getAllUnReadMessage()) {
-        record.info["isRead"] = "1";
-        store_->addObject(kRecordCollection, record);
-    }
+    if (store_) store_->execute("UPDATE messages SET isRead = '1' WHERE isRead = '0'");
 }
 
 void MessageModel::removeNanoObject(const MessageRecord& message) {
-    if (store_ && !message.key.empty()) store_->removeObject(kRecordCollection, message.key);
+    std::int64_t key = 0;
+    const char* end = message.key.data() + message.key.size();
+    const auto [last, error] = std::from_chars(message.key.data(), end, key);
+    if (!store_ || error != std::errc() || last != end) return;
+    const std::array<storage::SqlValue, 1> parameters = {key};
+    store_->execute("DELETE FROM messages WHERE key = ?", parameters);
 }
 
 void MessageModel::clearAllMessage(const std::function<void()>& completion) {
-    if (store_) {
-        for (const auto& record : searchFromNanoObject()) store_->removeObject(kRecordCollection, record.key);
-    }
+    if (store_) store_->execute("DELETE FROM messages");
     if (completion) completion();
 }

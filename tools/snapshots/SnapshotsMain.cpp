@@ -1,6 +1,7 @@
 // Writes a picture of every sample screen, so that a person can look at what the toolkit and the
 // app draw: vorndal_snapshots [folder]   (default: build/snapshots)
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -29,6 +30,14 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argc == 2 ? argv[1] : "build/snapshots";
     render::PangoTextMeasurer::install();
+    // Sample screens store what they show (messages, defaults): they do it in a scratch sandbox of
+    // their own, never in the app's files.
+    std::string scratch = (std::filesystem::temp_directory_path() / "vorndal-snapshots-XXXXXX").string();
+    if (::mkdtemp(scratch.data()) == nullptr) {
+        std::cerr << "no scratch folder could be made\n";
+        return 1;
+    }
+    ::setenv("VORNDAL_HOME", scratch.c_str(), 1);
     auto screens = snapshots::sampleScreens();
     std::stable_sort(screens.begin(), screens.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
 
@@ -47,5 +56,7 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
     return failures == 0 ? 0 : 1;
 }

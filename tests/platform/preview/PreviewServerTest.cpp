@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/device/CameraScanner.h"
+#include "platform/device/QRCodeGenerator.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -186,6 +188,41 @@ TEST_F(PreviewServerTest, APushGoesToTheAppAndBadInputIsRefused) {
     };
     for (const auto& c : refused) EXPECT_EQ(send("POST", c.path, c.body).status, 400) << c.path << ' ' << c.body;
     EXPECT_EQ(pushes.size(), 1u);
+}
+
+struct CameraRecorder : device::CameraScannerDelegate {
+    std::vector<std::vector<device::MetadataObject>> deliveries;
+    void captureOutput(device::CameraScanner&, const std::vector<device::MetadataObject>& objects) override {
+        deliveries.push_back(objects);
+    }
+};
+
+TEST_F(PreviewServerTest, APictureSentToTheCameraIsWhatTheScannerSees) {
+    auto scanner = std::get<std::shared_ptr<device::CameraScanner>>(device::CameraScanner::open());
+    auto recorder = std::make_shared<CameraRecorder>();
+    scanner->setDelegate(recorder);
+    scanner->setMetadataObjectTypes({device::MetadataObjectType::QRCode});
+    scanner->startRunning();
+
+    const auto symbol = device::QRCodeGenerator::generate("http://127.0.0.1/from-the-preview");
+    const int side = symbol->width * 4;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4, 255);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (symbol->isDark(x / 4, y / 4)) std::fill_n(&rgba[(static_cast<std::size_t>(y) * side + x) * 4], 3, 0);
+        }
+    }
+    const core::Bytes png = render::Picture::fromPixels(side, side, rgba)->pngBytes();
+    const Reply shown = send("POST", "/camera", std::string(png.begin(), png.end()));
+    EXPECT_EQ(shown.json().value("done", false), true);
+    core::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(recorder->deliveries.size(), 1u);
+    EXPECT_EQ(recorder->deliveries[0],
+              (std::vector<device::MetadataObject>{{device::MetadataObjectType::QRCode, "http://127.0.0.1/from-the-preview"}}));
+
+    EXPECT_EQ(send("POST", "/camera", "no picture").json().value("done", true), false);
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(recorder->deliveries.size(), 1u);
 }
 
 TEST_F(PreviewServerTest, OnlyThePreviewsOwnPageDrivesTheApp) {

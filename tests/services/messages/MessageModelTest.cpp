@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+
 #include "platform/core/Date.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Sandbox.h"
@@ -16,13 +19,15 @@ std::string nowText() { return core::DateFormatter("yyyy-MM-dd HH:mm:ss").string
 
 // Puts a message with a chosen date straight into the store, as an earlier launch would have left it.
 MessageRecord seed(const std::string& title, const std::string& date, const std::string& isRead) {
-    MessageRecord record{"", {{"title", title}, {"message", "m"}, {"date", date}, {"isRead", isRead}}};
     auto* store = MessageModel::sharedInstance().defaultNanoStore();
     EXPECT_NE(store, nullptr);
-    if (store != nullptr) {
-        EXPECT_EQ(store->addObject(MessageModel::kRecordCollection, record), std::nullopt);
-    }
-    return record;
+    if (store == nullptr) return {};
+    const std::array<storage::SqlValue, 4> row = {title, std::string("m"), date, isRead};
+    EXPECT_EQ(store->execute("INSERT INTO messages (title, message, date, isRead) VALUES (?, ?, ?, ?)", row),
+              std::nullopt);
+    auto last = std::get<std::vector<storage::SqlRow>>(store->query("SELECT max(key) FROM messages"));
+    return MessageRecord{std::to_string(std::get<std::int64_t>(last[0][0])),
+                         {{"title", title}, {"message", "m"}, {"date", date}, {"isRead", isRead}}};
 }
 
 std::vector<std::string> titles(const std::vector<MessageRecord>& records) {
@@ -49,11 +54,22 @@ TEST(MessageModel, ASavedMessageIsStampedUnreadAndKeptInTheFile) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].info, payload);
 
-    // Another store on the same file finds it: it was written at once.
-    auto reopened = std::get<storage::ObjectStore>(storage::ObjectStore::open(storeFile()));
-    auto stored = std::get<std::vector<storage::StoredObject>>(reopened.objects(MessageModel::kRecordCollection));
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].info, payload);
+}
+
+// A launch that saved a message and ended; the next launch finds it.
+TEST(MessageModel, AMessageSurvivesARestart) {
+    core::Value payload = {{"title", "t"}, {"message", "m"}};
+    EXPECT_EXIT(
+        {
+            MessageModel::sharedInstance().saveNanoObject(payload);
+            std::_Exit(MessageModel::sharedInstance().isHasUnReadMessage() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    auto& model = MessageModel::sharedInstance();
+    const auto all = model.searchFromNanoObject();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].info.value("title", ""), "t");
+    EXPECT_EQ(all[0].info.value("isRead", ""), "0");
 }
 
 // Push payload values are outside text: stored exactly, whatever they look like, and as texts only.
@@ -65,7 +81,8 @@ TEST(MessageModel, PayloadValuesAreStoredAsTexts) {
     };
     const Case cases[] = {
         {"quotes", "O'Brien \"quoted\"", "O'Brien \"quoted\""},
-        {"SQL-looking", "'); DROP TABLE objects; --", "'); DROP TABLE objects; --"},
+        {"SQL-looking", "'); DROP TABLE messages; --", "'); DROP TABLE messages; --"},
+        {"NUL inside", std::string("a\0b", 3), std::string("a\0b", 3)},
         {"empty text", "", ""},
         {"missing", std::nullopt, std::nullopt},
         {"null", core::Value(), std::nullopt},
@@ -73,7 +90,7 @@ TEST(MessageModel, PayloadValuesAreStoredAsTexts) {
         {"real number", 1.5, "1.5"},
         {"flag", true, "1"},
         {"list", core::Value::array({1, "a"}), "[1,\"a\"]"},
-        {"invalid UTF-8", "a\xff", "a\xef\xbf\xbd"},
+        {"invalid UTF-8", "a\xff\xc3(", "a\xff\xc3("},
     };
     auto& model = MessageModel::sharedInstance();
     for (const Case& c : cases) {
