@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "account/gesture/GestureInputDelegate.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 #include "platform/net/HttpRequest.h"
@@ -34,7 +35,7 @@ class AlertView;
 // "BBShowLaunchAdDetailNotification", "BBLaunchAdRemoveNotification", "QZLoginFailed",
 // "UN_READ_MESSAGE_COUNT" and the network monitor. Posts "QZLogout" after a failed operator sign-in
 // and "VxcLoginSucceedNotification" once a successful one has loaded the card's switches.
-class MainPageViewController : public ui::ViewController, public JCTopicDelegate {
+class MainPageViewController : public ui::ViewController, public JCTopicDelegate, public GestureInputDelegate {
 public:
     // Where the application delegate finds this screen.
     static constexpr const char* kStoryboardName = "Main";
@@ -109,7 +110,7 @@ public:
     // Gesture-lock callbacks: an alert tagged kGestureAlertTag offers to set a gesture password.
     static constexpr int kGestureAlertTag = 999;
     void alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex);
-    void inputGestureFinished();
+    void inputGestureFinished() override;
 
     // The address behind a shortcut's page path, the forum's sign-on page and the SIM-change page
     // for a query reply.
