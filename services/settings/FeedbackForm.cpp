@@ -30,11 +30,16 @@ void FeedbackForm::resetToPlaceholder() {
         contentView->setText(placeholder());
         contentView->textColor = kPlaceholderColor;
     }
-    if (submitButton) submitButton->setEnabled(false);
+    setSubmitEnabled(false);
 }
 
-void FeedbackForm::updateSubmitButton(const std::string& text) {
-    if (submitButton) submitButton->setEnabled(acceptsText(text));
+void FeedbackForm::updateSubmitButton(const std::string& text) { setSubmitEnabled(acceptsText(text)); }
+
+void FeedbackForm::setSubmitEnabled(bool enabled) {
+    if (!submitButton) return;
+    submitButton->setEnabled(enabled);
+    // Faded while it cannot be used.
+    submitButton->setAlpha(enabled ? 1.0 : 0.5);
 }
 
 bool FeedbackForm::textViewShouldBeginEditing(ui::TextView& textView) {

@@ -65,4 +65,5 @@ protected:
 
 private:
     void updateSubmitButton(const std::string& text);
+    void setSubmitEnabled(bool enabled);
 };
