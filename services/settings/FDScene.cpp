@@ -20,33 +20,10 @@ std::string trimmedOfBlanks(const std::string& text) {
 }  // namespace
 
 void FDScene::loadView() {
-    const double width = ui::Screen::mainScreen().bounds().width();
     auto root = std::make_shared<ui::View>(ui::Screen::mainScreen().bounds());
     root->autoresizingMask = ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight;
-
-    contentView = std::make_shared<ui::TextView>(ui::Rect{kMargin, kMargin, width - 2 * kMargin, kTextHeight});
-    contentView->font = ui::Font::systemFontOfSize(15);
-    contentView->layer().cornerRadius = 4;
-    root->addSubview(contentView);
-
-    charNumLbl = std::make_shared<ui::Label>(ui::Rect{kMargin, kMargin + kTextHeight + 6, width - 2 * kMargin, 18});
-    charNumLbl->setFont(ui::Font::systemFontOfSize(13));
-    charNumLbl->setTextColor(ui::Color::rgb255(153, 153, 153));
-    charNumLbl->textAlignment = ui::TextAlignment::Right;
-    root->addSubview(charNumLbl);
-
-    submitButton = std::make_shared<ui::Button>(ui::Rect{kMargin, kMargin + kTextHeight + 40, width - 2 * kMargin, 44});
-    submitButton->setTitle("提交", ui::ControlStateNormal);
-    submitButton->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-    submitButton->setBackgroundColor(ui::Color::rgb255(226, 25, 50));
-    submitButton->layer().cornerRadius = 4;
-    const std::weak_ptr<FDScene> weak = std::static_pointer_cast<FDScene>(shared_from_this());
-    submitButton->addTarget(
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->postUserFeedBack();
-        },
-        ui::ControlEventTouchUpInside);
-    root->addSubview(submitButton);
+    const double bottom = addTextArea(*root, kMargin, kTextHeight);
+    addSubmitButton(*root, {kMargin, bottom + 16, root->bounds().width() - 2 * kMargin, 44});
     setView(root);
 }
 

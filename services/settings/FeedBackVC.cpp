@@ -53,18 +53,7 @@ void FeedBackVC::loadView() {
         *radios[index] = button;
     }
 
-    double y = kMargin + 40;
-    contentView = std::make_shared<ui::TextView>(ui::Rect{kMargin, y, width - 2 * kMargin, kTextHeight});
-    contentView->font = ui::Font::systemFontOfSize(15);
-    contentView->layer().cornerRadius = 4;
-    root->addSubview(contentView);
-    y += kTextHeight + 6;
-    charNumLbl = std::make_shared<ui::Label>(ui::Rect{kMargin, y, width - 2 * kMargin, 18});
-    charNumLbl->setFont(ui::Font::systemFontOfSize(13));
-    charNumLbl->setTextColor(ui::Color::rgb255(153, 153, 153));
-    charNumLbl->textAlignment = ui::TextAlignment::Right;
-    root->addSubview(charNumLbl);
-    y += 28;
+    const double y = addTextArea(*root, kMargin + 40, kTextHeight) + 4;
     auto phoneRow = std::make_shared<ui::View>(ui::Rect{kMargin, y, width - 2 * kMargin, kRowHeight});
     phoneRow->setBackgroundColor(ui::Color::whiteColor());
     phoneRow->layer().cornerRadius = 4;
@@ -73,19 +62,7 @@ void FeedBackVC::loadView() {
     phoneNumTextF->keyboardType = ui::KeyboardType::PhonePad;
     phoneRow->addSubview(phoneNumTextF);
     root->addSubview(phoneRow);
-    y += kRowHeight + 20;
-
-    submitButton = std::make_shared<ui::Button>(ui::Rect{kMargin, y, width - 2 * kMargin, kRowHeight});
-    submitButton->setTitle("提交", ui::ControlStateNormal);
-    submitButton->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-    submitButton->setBackgroundColor(ui::Color::rgb255(226, 25, 50));
-    submitButton->layer().cornerRadius = 4;
-    submitButton->addTarget(
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->postUserFeedBack();
-        },
-        ui::ControlEventTouchUpInside);
-    root->addSubview(submitButton);
+    addSubmitButton(*root, {kMargin, y + kRowHeight + 20, width - 2 * kMargin, kRowHeight});
     setView(root);
 }
 

@@ -10,10 +10,40 @@
 namespace {
 
 const ui::Color kPlaceholderColor = ui::Color{2.0 / 3, 2.0 / 3, 2.0 / 3, 1};
+constexpr double kMargin = 10;
 
 }  // namespace
 
 std::string FeedbackForm::counterText(std::size_t left) { return "还可以输入" + std::to_string(left) + "字"; }
+
+double FeedbackForm::addTextArea(ui::View& root, double top, double height) {
+    const double width = root.bounds().width() - 2 * kMargin;
+    contentView = std::make_shared<ui::TextView>(ui::Rect{kMargin, top, width, height});
+    contentView->font = ui::Font::systemFontOfSize(15);
+    contentView->layer().cornerRadius = 4;
+    root.addSubview(contentView);
+    charNumLbl = std::make_shared<ui::Label>(ui::Rect{kMargin, top + height + 6, width, 18});
+    charNumLbl->setFont(ui::Font::systemFontOfSize(13));
+    charNumLbl->setTextColor(ui::Color::rgb255(153, 153, 153));
+    charNumLbl->textAlignment = ui::TextAlignment::Right;
+    root.addSubview(charNumLbl);
+    return top + height + 24;
+}
+
+void FeedbackForm::addSubmitButton(ui::View& root, ui::Rect frame) {
+    submitButton = std::make_shared<ui::Button>(frame);
+    submitButton->setTitle("提交", ui::ControlStateNormal);
+    submitButton->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    submitButton->setBackgroundColor(ui::Color::rgb255(226, 25, 50));
+    submitButton->layer().cornerRadius = 4;
+    const std::weak_ptr<FeedbackForm> weak = std::static_pointer_cast<FeedbackForm>(shared_from_this());
+    submitButton->addTarget(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->postUserFeedBack();
+        },
+        ui::ControlEventTouchUpInside);
+    root.addSubview(submitButton);
+}
 
 void FeedbackForm::bindTextView() {
     if (!contentView) return;

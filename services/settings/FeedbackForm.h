@@ -54,6 +54,11 @@ protected:
     // The reply, or nothing when the request failed; the indicator is already hidden.
     virtual void handleReply(const std::optional<core::Value>& reply) = 0;
 
+    // The text view at `top` across the screen's width with the counter below it, and the submit
+    // button, wired to postUserFeedBack, in `frame`; each added to `root`. Answers the bottom of the
+    // counter.
+    double addTextArea(ui::View& root, double top, double height);
+    void addSubmitButton(ui::View& root, ui::Rect frame);
     // Links the text view to this screen, shows the placeholder and sets the submit button by the
     // rule for it; the screen's view-did-load calls it once the outlets are there.
     void bindTextView();
