@@ -112,7 +112,7 @@ private:
         getSignedIn(R"(/platform/product/order/user/lists/(\d+)/(\d+))",
                     [ctx = ctx_](const httplib::Request&) { return fixed(ctx, "/platform/product/order/user/lists"); });
         post("/platform/center/feedback", [ctx = ctx_](const httplib::Request& req) {
-            const std::string text = field(req, "content");
+            const std::string text = field(req, "context");
             if (text.empty()) return refused(1002, "请填写反馈内容");
             ctx->state.addFeedback(text);
             return ok(core::Value::object(), "感谢您的反馈");
