@@ -37,7 +37,11 @@ StandinServer::StandinServer(Passkey, Options options, Fixtures fixtures)
     : options_(std::move(options)),
       fixtures_(std::move(fixtures)),
       state_(options_.subscriber),
-      server_(std::make_unique<httplib::Server>()) {}
+      server_(std::make_unique<httplib::Server>()) {
+    // Stopping waits for every idle kept-alive connection to time out; a short time-out keeps a
+    // stop quick while the app still reuses its connection between requests.
+    server_->set_keep_alive_timeout(1);
+}
 
 StandinServer::~StandinServer() {
     server_->stop();
