@@ -3,10 +3,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Value.h"
-#include "platform/vendor/OutcomePickerViewController.h"
+#include "platform/vendor/PayOutcome.h"
 
 namespace vendor {
 

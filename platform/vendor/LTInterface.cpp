@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/ui/NavigationController.h"
+#include "platform/vendor/OutcomePickerViewController.h"
 
 namespace vendor {
 

@@ -6,7 +6,7 @@
 
 #include "platform/ui/ViewController.h"
 #include "platform/vendor/LTInterfaceDelegate.h"
-#include "platform/vendor/OutcomePickerViewController.h"
+#include "platform/vendor/PayOutcome.h"
 
 namespace vendor {
 

@@ -6,11 +6,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
+#include "platform/vendor/PayOutcome.h"
 
 namespace vendor {
-
-// How a person ends a payment in a payment party's own screen.
-enum class PayOutcome { paid, cancelled, failed };
 
 // The small screen of a payment stand-in on which a person picks how the payment ends: a title, a
 // line about the order and one button per outcome ("支付", "取消", "失败"). The pick goes to the

@@ -11,6 +11,7 @@
 #include "platform/ui/Touches.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/AlipaySDK.h"
+#include "platform/vendor/OutcomePickerViewController.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

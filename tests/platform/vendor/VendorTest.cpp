@@ -12,6 +12,7 @@
 #include "platform/vendor/AnalyticsClient.h"
 #include "platform/vendor/AppStoreLookup.h"
 #include "platform/vendor/LTInterface.h"
+#include "platform/vendor/OutcomePickerViewController.h"
 #include "platform/vendor/PushClient.h"
 #include "tests/support/TestResources.h"
 
