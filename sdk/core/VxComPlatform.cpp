@@ -2,6 +2,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "sdk/pay/PayEntry.h"
 
 namespace {
 
@@ -26,16 +27,5 @@ void VxComPlatform::quollVorndalinpay(const std::optional<std::string>& account,
                                       const std::optional<std::string>& orderSource,
                                       const std::optional<std::string>& platformId,
                                       const std::shared_ptr<ui::ViewController>& window) {
-    if (!window) return;
-    mutableState().orders.push_back(Order{account, productName, orderNum, orderMoney, orderSource, platformId});
-    auto board = ui::Storyboard::storyboardWithName(kStoryboard);
-    auto order = board ? board->instantiateViewControllerWithIdentifier(kOrderScene) : nullptr;
-    if (!order) return;
-    if (platformId == kCardPluginPlatformId) {
-        auto navigation = std::make_shared<ui::NavigationController>(order);
-        navigation->setNavigationBarHidden(true);
-        window->presentViewController(navigation, true);
-        return;
-    }
-    window->presentViewController(order, true);
+    PayEntry::present({account, productName, orderNum, orderMoney, orderSource, platformId}, state().platformId, window);
 }

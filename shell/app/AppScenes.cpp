@@ -5,7 +5,6 @@
 
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
-#include "sdk/core/VxComPlatform.h"
 
 namespace AppScenes {
 namespace {
@@ -27,7 +26,6 @@ constexpr Placeholder kPlaceholders[] = {
     {"MessageScene", "MessageScene", "消息中心"},
     {"QRCodeScene", "QRCodeScene", "扫一扫"},
     {"GestureSettingViewController", "GestureSettingViewController", "手势密码"},
-    {VxComPlatform::kStoryboard, VxComPlatform::kOrderScene, "订单支付"},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/Settings.h"
+#include "platform/preview/AlipayCashier.h"
 #include "platform/preview/PreviewServer.h"
 #include "platform/render/PangoTextMeasurer.h"
 #include "platform/ui/Application.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::cout << "preview: " << preview->url() << std::endl;
+        preview::installAlipayCashier();
     }
     return ui::Application::main(std::make_shared<AppDelegate>());
 }

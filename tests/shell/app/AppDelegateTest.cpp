@@ -34,6 +34,7 @@
 #include "platform/vendor/PushClient.h"
 #include "platform/vendor/ShareClient.h"
 #include "sdk/core/VxComPlatform.h"
+#include "sdk/pay/payOrderViewController.h"
 #include "services/messages/MessageModel.h"
 #include "shell/app/BBLaunchAdMonitor.h"
 #include "shell/app/CustomNavigationController.h"
@@ -346,23 +347,21 @@ TEST_F(AppDelegateTest, TheShareQuickActionPresentsTheShareSheetAndOthersDoNothi
 
 TEST_F(AppDelegateTest, PaymentsShowTheOrderScreenOverTheSelectedTab) {
     app = std::make_shared<AppDelegate>();
-    app->quollVorndalinPay("a", "p", "1", "9.9", "s", "200");
-    EXPECT_TRUE(VxComPlatform::state().orders.empty()) << "no tabs, no order screen";
+    app->quollVorndalinPay("a", "p", "1", "9.9", "s", "200");  // no tabs yet: nothing to show it on
 
     ASSERT_TRUE(launch());
     app->tb()->setSelectedIndex(1);
     app->quollVorndalinPay("acc", "流量包", "N1", "10.00", "web", std::nullopt);
-    ASSERT_EQ(VxComPlatform::state().orders.size(), 1u);
-    const auto& order = VxComPlatform::state().orders.back();
-    EXPECT_EQ(order.account, "acc");
-    EXPECT_EQ(order.productName, "流量包");
-    EXPECT_EQ(order.orderNum, "N1");
-    EXPECT_EQ(order.orderMoney, "10.00");
-    EXPECT_EQ(order.orderSource, "web");
-    EXPECT_EQ(order.platformId, std::nullopt);
-    auto shown = app->nav1()->presentedViewController();
+    auto shown = std::dynamic_pointer_cast<payOrderViewController>(app->nav1()->presentedViewController());
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->storyboardIdentifier(), VxComPlatform::kOrderScene);
+    const auto& order = shown->order();
+    EXPECT_EQ(order.account, "acc");
+    EXPECT_EQ(order.productname, "流量包");
+    EXPECT_EQ(order.orderno, "N1");
+    EXPECT_EQ(order.ordermoney, "10.00");
+    EXPECT_EQ(order.ordersource, "web");
+    EXPECT_EQ(order.platform, std::nullopt);
+    EXPECT_EQ(shown->returnScheme(), "AlipayQuollLYPay998") << "the scheme the app registers";
     shown->dismissViewControllerAnimated(false);
 
     // The bank-card plug-in's order screen comes in its own navigation controller, bar hidden.
@@ -370,14 +369,16 @@ TEST_F(AppDelegateTest, PaymentsShowTheOrderScreenOverTheSelectedTab) {
     auto wrapped = std::dynamic_pointer_cast<ui::NavigationController>(app->nav1()->presentedViewController());
     ASSERT_TRUE(wrapped);
     EXPECT_TRUE(wrapped->isNavigationBarHidden());
-    EXPECT_EQ(wrapped->topViewController()->storyboardIdentifier(), VxComPlatform::kOrderScene);
+    ASSERT_TRUE(std::dynamic_pointer_cast<payOrderViewController>(wrapped->topViewController()));
     wrapped->dismissViewControllerAnimated(false);
 
     // Pages reach the hand-off, the analytics client and the share client through the bridge.
     auto services = WebBridge::sharedBridge()->appServices();
     ASSERT_EQ(services, app);
     WebBridge::sharedBridge()->quollVorndalinPay("acc", "话费", "N3", "50.00", "web", "200");
-    EXPECT_EQ(VxComPlatform::state().orders.back().orderNum, "N3");
+    shown = std::dynamic_pointer_cast<payOrderViewController>(app->nav1()->presentedViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->order().orderno, "N3");
     services->event("pay_page");
     EXPECT_EQ(vendor::AnalyticsClient::shared().events().back(), "pay_page");
     services->presentShareSheet(*app->nav1(), {"分享", "https://m.vorndal.example/s", "", {"wechat"}});
