@@ -5,6 +5,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/Url.h"
+#include "sdk/core/VxComPlatform.h"
 
 namespace {
 
@@ -33,9 +34,8 @@ std::optional<std::string> billingSessionOf(const core::Value& info) {
 
 }  // namespace
 
-QuollSSOHttpRequest::QuollSSOHttpRequest(ConstructionKey key, std::shared_ptr<SSOAccountSource> platform)
+QuollSSOHttpRequest::QuollSSOHttpRequest(ConstructionKey key)
     : HttpClientBase(key),
-      platform_(std::move(platform)),
       ticketService_(core::Settings::shared().text("requestLayer.ssoTicketService")),
       serviceAddress_(core::Settings::shared().text("requestLayer.storeBase") + "/site/ssousername/bbs") {}
 
@@ -47,14 +47,14 @@ void QuollSSOHttpRequest::preprocessRequest(net::HttpRequest& request) {
 }
 
 void QuollSSOHttpRequest::GetQuollSSOInfo() {
-    if (!platform_ || !platform_->isLogin()) return;
+    if (!VxComPlatform::isLogin()) return;
     // An SDK getter that answers nothing sends the empty text.
     _reqPostDict = core::Value::object();
     const std::string& billing = CurrentSession::sharedSession().BillingSessionID;
-    _reqPostDict["bSessionId"] = !billing.empty() ? billing : platform_->getSessionId().value_or("");
-    _reqPostDict["uuid"] = platform_->getSourceUUID().value_or("");
-    _reqPostDict["aid"] = platform_->getLoginUin().value_or("");
-    _reqPostDict["gameId"] = platform_->getGameId().value_or("");
+    _reqPostDict["bSessionId"] = !billing.empty() ? billing : VxComPlatform::getSessionId().value_or("");
+    _reqPostDict["uuid"] = VxComPlatform::getSourceUUID().value_or("");
+    _reqPostDict["aid"] = VxComPlatform::getLoginUin().value_or("");
+    _reqPostDict["gameId"] = VxComPlatform::getGameId();
     // The service answers 201 Created, which arrives as a failure; a plain success carries no address.
     nocacheRequestWithURL(
         ticketService_ + "/v1/tickets", kTypePost, [](const core::Value&) {},

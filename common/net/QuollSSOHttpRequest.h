@@ -6,7 +6,6 @@
 
 #include "common/net/HttpClientBase.h"
 #include "common/net/QuollSSOHttpRequestDelegate.h"
-#include "common/net/SSOAccountSource.h"
 
 // Gets a service ticket for the maker's online store from the single-sign-on service, for the
 // account signed in to the store-and-pay SDK: first a ticket-granting address (the service answers
@@ -17,9 +16,9 @@
 // the ticket service's own scheme, host and port, since the requests carry the account's session.
 class QuollSSOHttpRequest : public HttpClientBase {
 public:
-    // Made with `HttpClientBase::create<QuollSSOHttpRequest>(platform)`. The ticket service and the
-    // store come from the settings "requestLayer.ssoTicketService" and "requestLayer.storeBase".
-    QuollSSOHttpRequest(ConstructionKey key, std::shared_ptr<SSOAccountSource> platform);
+    // Made with `HttpClientBase::create<QuollSSOHttpRequest>()`. The ticket service and the store
+    // come from the settings "requestLayer.ssoTicketService" and "requestLayer.storeBase".
+    explicit QuollSSOHttpRequest(ConstructionKey key);
 
     const std::weak_ptr<QuollSSOHttpRequestDelegate>& delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<QuollSSOHttpRequestDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -37,7 +36,6 @@ private:
     void ticketGrantingFailed(const std::optional<core::Error>& error);
     void tell(const std::optional<std::string>& ticket, const std::optional<core::Error>& error);
 
-    std::shared_ptr<SSOAccountSource> platform_;
     std::weak_ptr<QuollSSOHttpRequestDelegate> delegate_;
     std::string ticketService_;
     std::string serviceAddress_;

@@ -70,6 +70,18 @@ constexpr Required kRequired[] = {
     {"appStore.lookupHost", Form::address},
     {"appStore.webPrefix", Form::address},
     {"appStore.appId", Form::text},
+    {"sdk.accessPassword", Form::text},
+    {"sdk.signingKey", Form::text},
+    {"sdk.userInfoKey", Form::text},
+    {"sdk.passportListKey", Form::text},
+    {"sdk.passportHost", Form::address},
+    {"sdk.storeHost", Form::address},
+    {"sdk.registrationHost", Form::address},
+    {"sdk.topUpApiHost", Form::address},
+    {"sdk.payWebHost", Form::address},
+    {"sdk.cardServiceHost", Form::address},
+    {"sdk.statisticsURL", Form::address},
+    {"sdk.storeAppBundleId", Form::text},
 };
 
 bool isText(const Value& value) { return value.is_string() && !value.get_ref<const std::string&>().empty(); }

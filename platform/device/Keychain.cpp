@@ -7,6 +7,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Value.h"
+#include "platform/crypto/Hex.h"
 
 namespace device {
 namespace fs = std::filesystem;
@@ -16,38 +17,6 @@ namespace {
 std::mutex& fileLock() {
     static std::mutex lock;
     return lock;
-}
-
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-std::string hexOf(const core::Bytes& bytes) {
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const auto byte : bytes) {
-        text += kHexDigits[byte >> 4];
-        text += kHexDigits[byte & 0x0f];
-    }
-    return text;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<core::Bytes> bytesOfHex(const std::string& text) {
-    if (text.size() % 2 != 0) return std::nullopt;
-    core::Bytes bytes;
-    bytes.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-    }
-    return bytes;
 }
 
 // What the file holds. Nothing is ever dropped by a write: entries this version can't use are written
@@ -81,7 +50,7 @@ Contents load(const fs::path& file) {
         text("description", item.description);
         std::string data;
         text("data", data);
-        auto secret = bytesOfHex(data);
+        auto secret = crypto::Hex::decode(data);
         if (!wellFormed || !secret) {
             contents.unusable.push_back(entry);
             continue;
@@ -102,7 +71,7 @@ Keychain::Status save(const fs::path& file, const Contents& contents) {
                         {"generic", item.generic},
                         {"label", item.label},
                         {"description", item.description},
-                        {"data", hexOf(item.data)}});
+                        {"data", crypto::Hex::lower(item.data)}});
     }
     for (const auto& entry : contents.unusable) list.push_back(entry);
     const core::Value root = {{"version", 1}, {"items", std::move(list)}};

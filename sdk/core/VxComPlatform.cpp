@@ -1,24 +1,158 @@
 #include "sdk/core/VxComPlatform.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Storyboard.h"
+#include <filesystem>
+#include <system_error>
+
+#include "common/util/DeviceIdentifierItem.h"
+#include "platform/core/Settings.h"
+#include "platform/net/FormRequest.h"
+#include "platform/ui/Application.h"
+#include "sdk/core/CMQuollUtil.h"
+#include "sdk/core/KVRPBGRequestClient.h"
+#include "sdk/core/KVRPHttpRequest.h"
+#include "sdk/core/KVRPToolConstants.h"
+#include "sdk/core/PassPortList.h"
+#include "sdk/core/StoreAppCredentials.h"
 #include "sdk/pay/PayEntry.h"
 
 namespace {
 
-VxComPlatform::State& mutableState() {
-    static VxComPlatform::State state;
-    return state;
+KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
+
+void deleteArchive() {
+    std::error_code ec;
+    std::filesystem::remove(KVRPUserInfo::archivePath(), ec);
+}
+
+// The archived record; nothing when there is none. A file that is no readable record counts as
+// none and is deleted, so that it cannot stand in the way of the next sign-in.
+std::optional<KVRPUserInfo> archivedRecord() {
+    std::error_code ec;
+    if (!std::filesystem::exists(KVRPUserInfo::archivePath(), ec)) return std::nullopt;
+    auto record = KVRPUserInfo::unarchiveFromFile(KVRPUserInfo::archivePath());
+    if (!record) deleteArchive();
+    return record;
+}
+
+bool isSet(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+void sendAsynchronously(const std::shared_ptr<net::FormRequest>& request) {
+    // Nothing reads the reply; the request keeps itself alive until it ends.
+    request->startAsynchronous();
 }
 
 }  // namespace
 
 void VxComPlatform::quollInit(const std::string& channel, const std::string& platformId,
                               const std::string& platformVersion) {
-    mutableState() = State{"36", channel, channel, platformId, platformVersion, {}};
+    user() = KVRPUserInfo{.token = "", .phoneNo = "", .aid = "", .appid = kGameId, .identity = "", .uPhoto = "",
+                          .uNickName = "", .passport = "", .password = "", .channel = channel, .appchannel = channel,
+                          .platformid = platformId, .platformversion = platformVersion};
 }
 
-const VxComPlatform::State& VxComPlatform::state() { return mutableState(); }
+void VxComPlatform::noInterfaceQuollInit(const std::string& appKey, const std::string& appId,
+                                         const std::string& appChannel) {
+    user() = KVRPUserInfo{.token = "", .phoneNo = "", .aid = "", .appid = appId, .identity = "", .uPhoto = "",
+                          .uNickName = "", .passport = "", .password = "", .channel = "", .appchannel = appChannel};
+    KVRPHttpRequest::httpRequestInit(appKey, appId, core::Settings::shared().text("sdk.storeHost"));
+}
+
+bool VxComPlatform::isLogin() {
+    auto record = archivedRecord();
+    if (!record) return false;
+    user() = std::move(*record);
+    if (isSet(user().identity) && isSet(user().passport) && user().password) return true;
+    deleteArchive();
+    return false;
+}
+
+void VxComPlatform::checkUserInfo() {
+    if (auto record = archivedRecord()) user() = std::move(*record);
+}
+
+std::optional<std::string> VxComPlatform::getPhoto() { return checkUserInfo(), user().uPhoto; }
+std::optional<std::string> VxComPlatform::getNickName() { return checkUserInfo(), user().uNickName; }
+std::optional<std::string> VxComPlatform::getPassport() { return checkUserInfo(), user().passport; }
+std::optional<std::string> VxComPlatform::getSessionId() { return checkUserInfo(), user().identity; }
+std::optional<std::string> VxComPlatform::getToken() { return checkUserInfo(), user().token; }
+std::optional<std::string> VxComPlatform::getLoginUin() { return checkUserInfo(), user().aid; }
+std::optional<std::string> VxComPlatform::getSourceUUID() { return checkUserInfo(), user().sourceUUID; }
+std::optional<std::string> VxComPlatform::getAppid() { return checkUserInfo(), user().appid; }
+
+bool VxComPlatform::saveToken(const std::string& token) {
+    auto record = archivedRecord();
+    if (!record) return false;
+    user() = std::move(*record);
+    user().token = token;
+    return user().archiveToFile(KVRPUserInfo::archivePath());
+}
+
+void VxComPlatform::quollLogOut() {
+    auto record = archivedRecord();
+    if (!record) return;
+    user() = std::move(*record);
+    user().token = "";
+    deleteArchive();
+    serverLogout();
+    // Signed out means signed out in memory too: the getters keep the in-memory record while no
+    // file exists. The set-up values stay for the next sign-in.
+    KVRPUserInfo& blank = user();
+    for (auto* field : {&blank.token, &blank.phoneNo, &blank.aid, &blank.identity, &blank.uPhoto,
+                        &blank.uNickName, &blank.passport, &blank.password}) {
+        *field = "";
+    }
+}
+
+void VxComPlatform::serverLogout() {
+    auto& state = KVRPToolConstants::getInstance();
+    state.goldServerIP = core::Settings::shared().text("sdk.storeHost");
+    auto request = net::FormRequest::create(*state.goldServerIP + "/store/platform/sdk/user/logout");
+    request->setRequestMethod("POST");
+    const KVRPUserInfo& record = state.userInfo;
+    request->addPostValue("cImei", record.sourceUUID.value_or(""));
+    request->addPostValue("nUserId", record.aid.value_or(""));
+    request->addPostValue("nAppId", record.appid.value_or(""));
+    request->addPostValue("cIdentity", record.identity.value_or(""));
+    request->addPostValue("uuid", record.sourceUUID.value_or(""));
+    sendAsynchronously(request);
+}
+
+void VxComPlatform::oneKeyLogout() {
+    auto& state = KVRPToolConstants::getInstance();
+    state.goldServerIP = core::Settings::shared().text("sdk.passportHost");
+    auto request = net::FormRequest::create(*state.goldServerIP + "/passport/oneKeyToLogout.do");
+    request->setRequestMethod("POST");
+    CMQuollUtil::initRequest(*request);
+    const std::string uuid = state.userInfo.UUID.value_or("");
+    const std::string aid = state.userInfo.aid.value_or("");
+    request->addPostValue("uuid", uuid);
+    request->addPostValue("aid", aid);
+    request->addPostValue("gameId", kGameId);
+    request->addPostValue("sVerifyStr",
+                          CMQuollUtil::signature({"116", CMQuollUtil::accessPassword(), "6", uuid, aid, kGameId, "json"}));
+    sendAsynchronously(request);
+}
+
+std::optional<core::Value> VxComPlatform::getPerchMartUserInfo() {
+    const auto credentials = StoreAppCredentials::read();
+    if (!credentials || !ui::Application::sharedApplication().canOpenURL(kStoreAppURL)) return std::nullopt;
+    return core::Value{{"passport", credentials->passport}, {"password", credentials->password}};
+}
+
+std::optional<std::string> VxComPlatform::bundleSeedID() { return StoreAppCredentials::bundleSeedID(); }
+
+void VxComPlatform::installApp(const std::string& appId) {
+    auto request = net::FormRequest::create(core::Settings::shared().text("sdk.storeHost") + "/store/platform/extend/app/idfa");
+    request->setRequestMethod("POST");
+    request->addPostValue("idfa", DeviceIdentifierItem::identifier());
+    request->addPostValue("iAppId", appId);
+    if (isSet(user().aid)) request->addPostValue("nUserId", *user().aid);
+    KVRPBGRequestClient::handle(*request, KVRPBGRequestClient::kDeviceIdFlag);
+    request->startAsynchronous();
+}
+
+std::optional<std::vector<PassPortModel>> VxComPlatform::getUserinfoList() { return PassPortList::load(); }
+
 
 void VxComPlatform::quollVorndalinpay(const std::optional<std::string>& account,
                                       const std::optional<std::string>& productName,
@@ -27,5 +161,5 @@ void VxComPlatform::quollVorndalinpay(const std::optional<std::string>& account,
                                       const std::optional<std::string>& orderSource,
                                       const std::optional<std::string>& platformId,
                                       const std::shared_ptr<ui::ViewController>& window) {
-    PayEntry::present({account, productName, orderNum, orderMoney, orderSource, platformId}, state().platformId, window);
+    PayEntry::present({account, productName, orderNum, orderMoney, orderSource, platformId}, user().platformid, window);
 }

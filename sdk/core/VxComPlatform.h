@@ -5,35 +5,66 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Value.h"
+#include "sdk/core/PassPortModel.h"
+
 namespace ui {
 class ViewController;
 }
 
-// Entry of the store-and-pay SDK: its set-up at launch and the pay entry that shows its order
-// screen. The order screen is the scene "VxComOrderScene" of the storyboard "VxComPlatform".
+// Entry of the store-and-pay SDK, class operations only: set-up, the signed-in state and the user
+// values of the archived record (Documents/"info.quoll"), sign-out, the saved passports, the store
+// app's shared sign-in, the device-id report and the pay entry. Results of requests leave the SDK as
+// notifications, never as return values. Main thread only.
 class VxComPlatform {
 public:
-    struct Order {
-        std::optional<std::string> account, productName, orderNum, orderMoney, orderSource, platformId;
-    };
-    struct State {
-        std::string appId;
-        std::string channel;
-        std::string appChannel;
-        std::string platformId;
-        std::string platformVersion;
-        // The orders the pay entry was given, oldest first.
-        std::vector<Order> orders;
-    };
-    static constexpr const char* kStoryboard = "VxComPlatform";
-    static constexpr const char* kOrderScene = "VxComOrderScene";
-    // The bank-card plug-in's platform id: its order screen comes in a full-screen navigation
-    // controller without a bar.
-    static constexpr const char* kCardPluginPlatformId = "198";
+    static constexpr const char* kGameId = "36";
+    // The store app's URL, which opens only when it is installed.
+    static constexpr const char* kStoreAppURL = "PerchNookQR://";
 
-    // Sets up the SDK's state in memory; nothing is stored or sent.
+    // A fresh in-memory user record for the host app: empty user values, app id "36", the channel
+    // as channel and app channel. Nothing is stored or sent.
     static void quollInit(const std::string& channel, const std::string& platformId, const std::string& platformVersion);
-    static const State& state();
+    // A fresh user record for a host without the SDK's screens, then the app-key check against the
+    // store platform, which posts "VxcInitSucceedNotification" or "VxcInitFailNotification".
+    static void noInterfaceQuollInit(const std::string& appKey, const std::string& appId, const std::string& appChannel);
+
+    // Loads the archived record into the state and answers whether it holds a signed-in user
+    // (identity, passport and a password, which may be empty). A record that does not, or a file
+    // that is no readable record, is deleted; a missing file answers false.
+    static bool isLogin();
+    // Replaces the in-memory record with the archived one when there is one.
+    static void checkUserInfo();
+    // The record's values after checkUserInfo; each may be absent.
+    static std::optional<std::string> getPhoto();
+    static std::optional<std::string> getNickName();
+    static std::optional<std::string> getPassport();
+    // The store platform identity (not the token).
+    static std::optional<std::string> getSessionId();
+    static std::optional<std::string> getToken();
+    static std::optional<std::string> getLoginUin();
+    static std::optional<std::string> getSourceUUID();
+    static std::optional<std::string> getAppid();
+    static std::string getGameId() { return kGameId; }
+    // Stores a new token in the archived record; false when there is none or it could not be written.
+    static bool saveToken(const std::string& token);
+
+    // Signs out here (the archived record goes, the user values in memory are blanked, the set-up
+    // values stay) and at the store platform. Without an archived record nothing happens.
+    static void quollLogOut();
+    // The passport service's one-key sign-out for the current record; its reply is not read.
+    static void oneKeyLogout();
+    // The store platform's sign-out for the current record; its reply is not read.
+    static void serverLogout();
+
+    // {"passport", "password"} the maker's store app shares, when it is installed and shares both.
+    static std::optional<core::Value> getPerchMartUserInfo();
+    static std::optional<std::string> bundleSeedID();
+    // Reports the device identifier to the store platform for the app id; the outcome is posted as
+    // "VxcIDFASucceedNotification" or "VxcIDFAFailNotification".
+    static void installApp(const std::string& appId);
+    // The saved passports, newest first; nothing when none were ever saved.
+    static std::optional<std::vector<PassPortModel>> getUserinfoList();
 
     // Shows the order screen for the six values over `window`, animated.
     static void quollVorndalinpay(const std::optional<std::string>& account, const std::optional<std::string>& productName,

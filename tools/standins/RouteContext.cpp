@@ -2,8 +2,9 @@
 
 #include <httplib.h>
 
-#include <charconv>
+#include "platform/core/Bytes.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Hex.h"
 
 namespace standins {
 
@@ -19,15 +20,8 @@ std::string field(const httplib::Request& req, const std::string& name) {
 }
 
 std::string textOfHex(std::string_view hex) {
-    std::string text;
-    if (hex.size() % 2 != 0) return text;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned byte = 0;
-        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
-        if (error != std::errc() || end != hex.data() + i + 2) return {};
-        text += static_cast<char>(byte);
-    }
-    return text;
+    const auto bytes = crypto::Hex::decode(hex);
+    return bytes ? core::textOf(*bytes) : "";
 }
 
 std::string cookie(const httplib::Request& req, std::string_view name) {

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "common/session/CurrentSession.h"
+#include "sdk/core/KVRPUserInfo.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "tests/support/LoopbackServer.h"
@@ -21,20 +22,12 @@ using testsupport::ScriptedReply;
 
 namespace {
 
-// The SDK's signed-in account as the tests want it.
-class FakeAccount : public SSOAccountSource {
-public:
-    bool signedIn = true;
-    std::optional<std::string> sessionId = "sdk-session";
-    std::optional<std::string> uuid = "device-1";
-    std::optional<std::string> uin = "42";
-
-    bool isLogin() override { return signedIn; }
-    std::optional<std::string> getSessionId() override { return sessionId; }
-    std::optional<std::string> getSourceUUID() override { return uuid; }
-    std::optional<std::string> getLoginUin() override { return uin; }
-    std::optional<std::string> getGameId() override { return "36"; }
-};
+// Signs a user in to the store-and-pay SDK the way its sign-in does: by archiving its record.
+void signInToSdk(std::optional<std::string> aid = "42") {
+    KVRPUserInfo record{.token = "T", .sourceUUID = "device-1", .aid = std::move(aid), .appid = "36",
+                        .identity = "sdk-session", .passport = "p1", .password = "secret"};
+    ASSERT_TRUE(record.archiveToFile(KVRPUserInfo::archivePath()));
+}
 
 class Listener : public QuollSSOHttpRequestDelegate {
 public:
@@ -63,12 +56,13 @@ class QuollSSOHttpRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::useResources({{"requestLayer", {{"ssoTicketService", server.url("")}, {"storeBase", kStore}}}});
+        signInToSdk();
     }
 
     // Starts a request and runs the loop until the delegate heard of it, or for a moment when it
     // is not meant to hear anything.
     void run(const std::shared_ptr<Listener>& listener, bool expectCall = true) {
-        auto request = HttpClientBase::create<QuollSSOHttpRequest>(account);
+        auto request = HttpClientBase::create<QuollSSOHttpRequest>();
         request->setDelegate(listener);
         request->GetQuollSSOInfo();
         if (expectCall) core::RunLoop::main().runUntil([&] { return listener->calls > 0; }, 5.0);
@@ -90,7 +84,6 @@ protected:
     }
 
     LoopbackServer server;
-    std::shared_ptr<FakeAccount> account = std::make_shared<FakeAccount>();
 };
 
 TEST_F(QuollSSOHttpRequestTest, TradesTheSdkSessionForAServiceTicket) {
@@ -100,7 +93,7 @@ TEST_F(QuollSSOHttpRequestTest, TradesTheSdkSessionForAServiceTicket) {
         archivedFirst = std::filesystem::exists(core::Sandbox::caches() / "local.dat");
         return ScriptedReply{}.withBody("ST-9-abc");
     });
-    account->uin.reset();
+    signInToSdk(std::nullopt);
     auto listener = std::make_shared<Listener>();
     run(listener);
 
@@ -129,11 +122,13 @@ TEST_F(QuollSSOHttpRequestTest, SendsTheStoredBillingSessionWhenThereIsOne) {
 }
 
 TEST_F(QuollSSOHttpRequestTest, DoesNothingWhileNobodyIsSignedInToTheSdk) {
-    account->signedIn = false;
+    // A record without a password is no signed-in user.
+    ASSERT_TRUE((KVRPUserInfo{.identity = "sdk-session", .passport = "p1"}.archiveToFile(KVRPUserInfo::archivePath())));
     auto listener = std::make_shared<Listener>();
     run(listener, false);
     EXPECT_EQ(listener->calls, 0);
     EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(KVRPUserInfo::archivePath()));
 }
 
 TEST_F(QuollSSOHttpRequestTest, FollowsOnlyAddressesOnTheTicketServiceItself) {
@@ -224,7 +219,7 @@ TEST_F(QuollSSOHttpRequestTest, FollowsRedirectsOnlyWithinTheTicketService) {
 
 TEST_F(QuollSSOHttpRequestTest, ATransferFailureReachesTheDelegateAndNoDelegateIsFine) {
     // Made only shared, so that no request can be made that would silently do nothing.
-    EXPECT_FALSE((std::is_constructible_v<QuollSSOHttpRequest, std::shared_ptr<SSOAccountSource>>));
+    EXPECT_FALSE((std::is_default_constructible_v<QuollSSOHttpRequest>));
 
     server.route("POST", "/v1/tickets", ScriptedReply{}.withStatus(201).withBody("0123456789").droppingAfter(2));
     auto listener = std::make_shared<Listener>();
@@ -235,7 +230,7 @@ TEST_F(QuollSSOHttpRequestTest, ATransferFailureReachesTheDelegateAndNoDelegateI
 
     server.route("POST", "/v1/tickets", granted(server.url("/v1/tickets/TGT-1")));
     server.route("POST", "/v1/tickets/TGT-1", ScriptedReply{}.withBody("ST-1"));
-    auto request = HttpClientBase::create<QuollSSOHttpRequest>(account);
+    auto request = HttpClientBase::create<QuollSSOHttpRequest>();
     request->GetQuollSSOInfo();
     request.reset();
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return server.requestsFor("/v1/tickets/TGT-1").size() == 1; }, 5.0));

@@ -33,6 +33,7 @@
 #include "platform/vendor/HotPatchClient.h"
 #include "platform/vendor/PushClient.h"
 #include "platform/vendor/ShareClient.h"
+#include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/VxComPlatform.h"
 #include "sdk/pay/payOrderViewController.h"
 #include "services/messages/MessageModel.h"
@@ -128,10 +129,12 @@ TEST_F(AppDelegateTest, LaunchSetsUpEveryClientAndTheTabsThenShowsTheWindowBefor
     }
     EXPECT_FALSE(app->topTabVC());
     EXPECT_TRUE(core::UserDefaults::standard().boolForKey("FirstLaunch"));
-    EXPECT_EQ(VxComPlatform::state().appId, "36");
-    EXPECT_EQ(VxComPlatform::state().channel, "1");
-    EXPECT_EQ(VxComPlatform::state().platformId, "998");
-    EXPECT_EQ(VxComPlatform::state().platformVersion, "1.0.0");
+    const KVRPUserInfo& sdkUser = KVRPToolConstants::getInstance().userInfo;
+    EXPECT_EQ(sdkUser.appid, "36");
+    EXPECT_EQ(sdkUser.channel, "1");
+    EXPECT_EQ(sdkUser.appchannel, "1");
+    EXPECT_EQ(sdkUser.platformid, "998");
+    EXPECT_EQ(sdkUser.platformversion, "1.0.0");
     // The first start of this version shows the guide; nothing has answered the query yet.
     ASSERT_TRUE(app->guideScrollerView());
     EXPECT_EQ(app->guideScrollerView()->superview(), app->tb()->view());

@@ -1,0 +1,57 @@
+#include "sdk/core/KVRPUserInfo.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/core/KeyedArchive.h"
+#include "platform/core/Sandbox.h"
+#include "sdk/core/CMQuollUtil.h"
+
+namespace {
+
+constexpr const char* kRootClass = "KVRPUserInfo";
+
+using Field = std::optional<std::string> KVRPUserInfo::*;
+// The archive keys in the order they are written.
+constexpr std::array<std::pair<const char*, Field>, 15> kFields = {{
+    {"token", &KVRPUserInfo::token},
+    {"phoneNo", &KVRPUserInfo::phoneNo},
+    {"UUID", &KVRPUserInfo::UUID},
+    {"sourceUUID", &KVRPUserInfo::sourceUUID},
+    {"aid", &KVRPUserInfo::aid},
+    {"appid", &KVRPUserInfo::appid},
+    {"identity", &KVRPUserInfo::identity},
+    {"uPhoto", &KVRPUserInfo::uPhoto},
+    {"uNickName", &KVRPUserInfo::uNickName},
+    {"passport", &KVRPUserInfo::passport},
+    {"password", &KVRPUserInfo::password},
+    {"channel", &KVRPUserInfo::channel},
+    {"appchannel", &KVRPUserInfo::appchannel},
+    {"platformid", &KVRPUserInfo::platformid},
+    {"platformversion", &KVRPUserInfo::platformversion},
+}};
+
+}  // namespace
+
+std::filesystem::path KVRPUserInfo::archivePath() { return core::Sandbox::documents() / "info.quoll"; }
+
+bool KVRPUserInfo::archiveToFile(const std::filesystem::path& file) const {
+    const std::string key = CMQuollUtil::userInfoKey();
+    core::KeyedArchiver archiver(kRootClass);
+    for (const auto& [name, field] : kFields) {
+        // An absent field is simply not written, so it reads back as absent.
+        if (const auto ciphered = CMQuollUtil::stringEncodeToAES(this->*field, key)) archiver.encodeString(*ciphered, name);
+    }
+    return archiver.archiveToFile(file);
+}
+
+std::optional<KVRPUserInfo> KVRPUserInfo::unarchiveFromFile(const std::filesystem::path& file) {
+    const auto archive = core::KeyedUnarchiver::fromFile(file, kRootClass);
+    if (!archive) return std::nullopt;
+    const std::string key = CMQuollUtil::userInfoKey();
+    KVRPUserInfo record;
+    for (const auto& [name, field] : kFields) {
+        record.*field = CMQuollUtil::stringDecodeFromAES(archive->decodeString(name), key);
+    }
+    return record;
+}

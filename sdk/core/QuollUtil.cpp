@@ -1,0 +1,80 @@
+#include "sdk/core/QuollUtil.h"
+
+#include "platform/core/Bundle.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Value.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/Url.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Window.h"
+#include "sdk/core/AutoLayoutUtil.h"
+#include "sdk/core/CMQuollUtil.h"
+#include "sdk/core/KVRPToolConstants.h"
+
+namespace {
+
+// The captcha probe against `base`; the reply's body when `keepImage`.
+bool probeCaptcha(const std::string& base, bool keepImage) {
+    auto& state = KVRPToolConstants::getInstance();
+    const std::string accessId = state.payAccessId.value_or("");
+    const std::string accessType = state.payAccessType.value_or("");
+    const auto escaped = [](std::string_view text) { return net::percentEscape(text, net::Escaping::unreserved); };
+    auto request = net::HttpRequest::create(base + "/Captcha.jpg?accountid=" + escaped(CMQuollUtil::getUniqueStrByUUID()) +
+                                            "&asid=" + escaped(accessId) + "&asty=" + escaped(accessType));
+    request->startSynchronous();
+    if (request->error()) return false;
+    if (keepImage) state.codeImage = request->responseData();
+    const auto flag = request->responseHeaders().value("show_" + accessId + "_" + accessType);
+    return !(flag && core::intFromText(*flag) == 1);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> QuollUtil::getBundleFromCustomBundle() {
+    return core::Bundle::mainBundle().pathForResource("vxcBundle.bundle");
+}
+
+std::shared_ptr<ui::Image> QuollUtil::imagesNamedFromCustomBundle(const std::string& name) {
+    const auto bundle = getBundleFromCustomBundle();
+    const auto file = bundle ? core::Sandbox::fileIn(*bundle, name) : std::nullopt;
+    return file ? ui::Image::imageWithContentsOfFile(*file) : nullptr;
+}
+
+bool QuollUtil::isShowCode() {
+    const auto& settings = core::Settings::shared();
+    const bool topUp = core::intFromText(KVRPToolConstants::getInstance().payGameId.value_or("")) == 36;
+    return probeCaptcha(settings.text(topUp ? "sdk.topUpApiHost" : "sdk.payWebHost"), true);
+}
+
+bool QuollUtil::isQuollOneCardPayShowCode() {
+    return probeCaptcha(core::Settings::shared().text("sdk.cardServiceHost"), false);
+}
+
+void QuollUtil::startLoading(const std::shared_ptr<ui::View>& view) {
+    if (!view) return;
+    auto window = ui::Application::sharedApplication().keyWindow();
+    const ui::Rect area = window ? window->bounds() : view->bounds();
+    auto overlay = std::make_shared<ui::View>(ui::Rect{0, 0, area.width(), area.height()});
+    overlay->tag = kLoadingTag;
+    overlay->userInteractionEnabled = true;
+    if (auto pattern = imagesNamedFromCustomBundle("load_back.png")) {
+        auto backdrop = std::make_shared<ui::ImageView>(pattern);
+        backdrop->setFrame(overlay->bounds());
+        overlay->addSubview(backdrop);
+    }
+    auto spinner = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
+    spinner->setFrame({0, 0, 40, 40});
+    AutoLayoutUtil::centerViewTo(spinner, overlay);
+    spinner->startAnimating();
+    overlay->addSubview(spinner);
+    view->addSubview(overlay);
+}
+
+void QuollUtil::stopLoading(const std::shared_ptr<ui::View>& view) {
+    if (!view) return;
+    if (auto overlay = view->viewWithTag(kLoadingTag)) overlay->removeFromSuperview();
+}

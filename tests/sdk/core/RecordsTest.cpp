@@ -1,0 +1,140 @@
+// The SDK user record and the saved passports, on real files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/KeyedArchive.h"
+#include "platform/core/Sandbox.h"
+#include "sdk/core/CMQuollUtil.h"
+#include "sdk/core/KVRPUserInfo.h"
+#include "sdk/core/PassPortList.h"
+#include "tests/sdk/core/SdkTestSettings.h"
+
+namespace {
+
+KVRPUserInfo fullRecord() {
+    return KVRPUserInfo{"tok", "", std::nullopt, "device-9", "77", "36", "IDENT-9", "http://p/1.png", "昵称", "user-p1", "",
+                        "1", "1", "998", "1.0.0"};
+}
+
+mode_t modeOf(const std::filesystem::path& file) {
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+std::vector<PassPortModel> records(std::initializer_list<std::pair<const char*, const char*>> accountsAndFast) {
+    std::vector<PassPortModel> list;
+    for (const auto& [account, fast] : accountsAndFast) list.push_back({account, std::string("pw-") + account, fast});
+    return list;
+}
+
+std::vector<std::string> accountsOf(const std::vector<PassPortModel>& list) {
+    std::vector<std::string> out;
+    for (const auto& r : list) out.push_back(r.account.value_or("<nil>"));
+    return out;
+}
+
+}  // namespace
+
+class RecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override { sdktest::useSdkSettings(); }
+};
+
+TEST_F(RecordsTest, UserRecordRoundTripsKeepingNilApartFromEmpty) {
+    const auto file = KVRPUserInfo::archivePath();
+    ASSERT_TRUE(fullRecord().archiveToFile(file));
+    EXPECT_EQ(modeOf(file), 0600u);
+    const auto back = KVRPUserInfo::unarchiveFromFile(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, fullRecord());
+    EXPECT_EQ(back->phoneNo, "");
+    EXPECT_EQ(back->UUID, std::nullopt);
+
+    // Every stored value is ciphered: the clear texts appear nowhere, and the empty phone number
+    // is one block of cipher.
+    const auto raw = core::textOf(*core::Sandbox::read(file));
+    for (const char* clear : {"IDENT-9", "user-p1", "device-9", "昵称"}) EXPECT_EQ(raw.find(clear), std::string::npos) << clear;
+    const auto archive = core::KeyedUnarchiver::fromFile(file, "KVRPUserInfo");
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->decodeString("phoneNo")->size(), 32u);
+    EXPECT_FALSE(archive->containsKey("UUID"));
+}
+
+TEST_F(RecordsTest, AFieldThatDoesNotDecipherReadsAsNilAndAnUnreadableFileAsNothing) {
+    const auto file = KVRPUserInfo::archivePath();
+    core::KeyedArchiver archiver("KVRPUserInfo");
+    archiver.encodeString(*CMQuollUtil::stringEncodeToAES(std::string("ident"), sdktest::kUserInfoKey), "identity");
+    archiver.encodeString("NOT-HEX", "passport");
+    archiver.encodeString("00112233445566778899AABBCCDDEEFF", "password");
+    ASSERT_TRUE(archiver.archiveToFile(file));
+    const auto record = KVRPUserInfo::unarchiveFromFile(file);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->identity, "ident");
+    EXPECT_EQ(record->passport, std::nullopt);
+    EXPECT_EQ(record->password, std::nullopt);
+
+    ASSERT_TRUE(core::Sandbox::writeAtomically(file, core::bytesOf("garbage")));
+    EXPECT_FALSE(KVRPUserInfo::unarchiveFromFile(file));
+    EXPECT_FALSE(KVRPUserInfo::unarchiveFromFile(core::Sandbox::documents() / "missing"));
+}
+
+TEST(PassPortList, UpdateRules) {
+    struct Case {
+        const char* name;
+        std::vector<PassPortModel> before;
+        PassPortModel used;
+        std::vector<std::string> accounts;
+        const char* frontPassword;
+    };
+    const auto eleven = records({{"a", "0"}, {"b", "0"}, {"c", "0"}, {"d", "0"}, {"e", "0"}, {"f", "0"},
+                                 {"g", "0"}, {"h", "0"}, {"i", "0"}, {"j", "0"}, {"k", "0"}});
+    auto elevenFastLast = eleven;
+    elevenFastLast.back().fast = "1";
+    const Case cases[] = {
+        {"empty list", {}, {"n", "p", "0"}, {"n"}, "p"},
+        {"same passport, same password stays in front", records({{"a", "0"}, {"b", "0"}}), {"a", "pw-a", "0"}, {"a", "b"}, "pw-a"},
+        {"same passport, new password moves to front", records({{"a", "0"}, {"b", "0"}}), {"b", "new", "0"}, {"b", "a"}, "new"},
+        {"a fast record keeps its password", records({{"a", "0"}, {"b", "1"}}), {"b", "new", "0"}, {"b", "a"}, "pw-b"},
+        {"duplicates collapse into one", records({{"a", "0"}, {"b", "0"}, {"a", "0"}}), {"a", "new", "0"}, {"a", "b"}, "new"},
+        {"new passport into eleven drops the oldest", eleven, {"n", "p", "0"}, {"n", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, "p"},
+        {"the oldest fast record stays", elevenFastLast, {"n", "p", "0"}, {"n", "a", "b", "c", "d", "e", "f", "g", "h", "i", "k"}, "p"},
+    };
+    for (const auto& c : cases) {
+        auto list = c.before;
+        PassPortList::apply(list, c.used);
+        EXPECT_EQ(accountsOf(list), c.accounts) << c.name;
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list.front().password, c.frontPassword) << c.name;
+    }
+}
+
+TEST_F(RecordsTest, PassportListIsStoredCipheredAndSavesNeedAllThreeValues) {
+    EXPECT_FALSE(PassPortList::load());
+    EXPECT_TRUE(PassPortList::update("0", "0", "p1", "secret1"));
+    EXPECT_TRUE(PassPortList::update("0", "0", "p2", ""));
+    for (const auto& [first, passport, password] :
+         {std::tuple<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>{std::nullopt, "p3", "x"},
+          {"0", std::nullopt, "x"},
+          {"0", "p3", std::nullopt}}) {
+        EXPECT_TRUE(PassPortList::update(first, "0", passport, password));
+    }
+    const auto list = PassPortList::load();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0], (PassPortModel{"p2", "", "0"}));
+    EXPECT_EQ((*list)[1], (PassPortModel{"p1", "secret1", "0"}));
+    EXPECT_EQ(modeOf(PassPortList::archivePath()), 0600u);
+    EXPECT_EQ(core::textOf(*core::Sandbox::read(PassPortList::archivePath())).find("secret1"), std::string::npos);
+}
+
+TEST_F(RecordsTest, APassportListThatCannotBeWrittenIsReported) {
+    // A folder where the file belongs cannot be replaced by a rename.
+    std::filesystem::create_directories(PassPortList::archivePath() / "inside");
+    EXPECT_FALSE(PassPortList::update("0", "0", "p1", "secret1"));
+}
