@@ -1,0 +1,10 @@
+#include "services/balance/Float32Value.h"
+
+#include <cmath>
+#include <limits>
+
+std::optional<float> float32Value(const core::Value& value) {
+    const double number = core::doubleValue(value);
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(number);
+}
