@@ -50,10 +50,11 @@ std::shared_ptr<BalanceSceneView> BalanceSceneView::create(ui::Rect frame) {
     auto view = std::make_shared<BalanceSceneView>(Passkey{}, frame);
     const double width = frame.width();
     view->buildSubscriberBand(width);
-    // The ring keeps the proportions of a 320-point screen's 200-point gauge.
+    // A square gauge, which keeps the ring's gradient over the whole ring; its side is a 320-point
+    // screen's 200 points, scaled.
     const double gaugeTop = kSubscriberHeight + kGap;
     const double gaugeHeight = width * 200 / 320;
-    view->balanceV_ = HsProfitRatePieWidgets::create({0, gaugeTop, width, gaugeHeight});
+    view->balanceV_ = HsProfitRatePieWidgets::create({(width - gaugeHeight) / 2, gaugeTop, gaugeHeight, gaugeHeight});
     view->addSubview(view->balanceV_);
     const double figuresTop = gaugeTop + gaugeHeight + kGap;
     view->buildFigureBand(figuresTop, width);
@@ -107,6 +108,8 @@ void BalanceSceneView::buildFigureBand(double top, double width) {
     liuliangDescLbl_->setFrame({data.maxX() - 22, data.y() + 8, 22, 16});
     band->addSubview(liuliangDescLbl_);
     laixianLbl_ = addFigure(band, column(3), "来电显示", &laixianDescLBl_);
+    // A date is wider than the other figures.
+    laixianLbl_->setFont(ui::Font::systemFontOfSize(17));
     for (int line = 1; line < kFigureColumns; ++line) {
         auto separator = std::make_shared<ui::View>(ui::Rect{columnWidth * line, 16, 0.5, kFigureHeight - 32});
         separator->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
