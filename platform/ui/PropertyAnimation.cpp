@@ -48,6 +48,11 @@ struct PropertyAnimation::Private {};
 
 PropertyAnimation::PropertyAnimation(const Private&, AnimatableProperty property) : property_(std::move(property)) {}
 
+// A scheduled timer outlives every pointer to it until invalidated.
+PropertyAnimation::~PropertyAnimation() {
+    if (timer_) timer_->invalidate();
+}
+
 std::shared_ptr<PropertyAnimation> PropertyAnimation::create(AnimatableProperty property) {
     return std::make_shared<PropertyAnimation>(Private{}, std::move(property));
 }
@@ -87,7 +92,8 @@ void PropertyAnimation::frame() {
         return;
     }
     const double elapsed = core::RunLoop::main().clock().now() - startTime_;
-    const bool last = duration <= 0 || elapsed >= duration;
+    // Frame times add up in floating point: the frame due at the end may come a hair early.
+    const bool last = duration <= 0 || elapsed >= duration - 1e-9;
     const double value = last ? toValue : fromValue + (toValue - fromValue) * timing.valueAt(elapsed / duration);
     if (property_.write) property_.write(*target, value);
     if (!last) return;

@@ -30,6 +30,7 @@ public:
     struct Private;
     PropertyAnimation(const Private&, AnimatableProperty property);
     static std::shared_ptr<PropertyAnimation> create(AnimatableProperty property);
+    ~PropertyAnimation();
 
     double fromValue = 0;
     double toValue = 0;
