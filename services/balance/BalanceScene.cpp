@@ -1,6 +1,5 @@
 #include "services/balance/BalanceScene.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,12 +25,6 @@ namespace {
 
 constexpr ui::Color kLightGrey{2.0 / 3, 2.0 / 3, 2.0 / 3, 1};
 constexpr float kMegabytesPerGigabyte = 1024;
-
-std::string twoDecimals(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    return text;
-}
 
 void setTextIfAny(const std::shared_ptr<ui::Label>& label, const std::optional<std::string>& text) {
     if (text) label->setText(*text);

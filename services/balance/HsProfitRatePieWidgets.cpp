@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <utility>
 
@@ -22,12 +21,6 @@ double screenWidth() { return ui::Screen::mainScreen().bounds().width(); }
 double clampedToUnit(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
-
-std::string twoDecimals(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    return text;
-}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #include "services/balance/NumberJump.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "services/balance/Float32Value.h"
 
 namespace {
 
@@ -10,12 +11,6 @@ float polynomial(float p0, float p1, float p2, float p3, float t) {
     const float b = 3 * (p2 - p1) - c;
     const float a = p3 - p0 - c - b;
     return a * t * t * t + b * t * t + c * t + p0;
-}
-
-std::string twoDecimals(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    return text;
 }
 
 }  // namespace
