@@ -21,10 +21,12 @@ std::shared_ptr<core::UserDefaults> SharedDataSuite::suite() {
 }
 
 bool SharedDataSuite::storeCredentials(const std::string& userName, const std::string& password) {
-    if (const auto defaults = suite()) {
-        defaults->setObject(userName, kUserNameKey);
-        defaults->removeObjectForKey(kPasswordKey);
-    }
+    if (const auto defaults = suite()) defaults->setObject(userName, kUserNameKey);
+    return storePassword(password);
+}
+
+bool SharedDataSuite::storePassword(const std::string& password) {
+    if (const auto defaults = suite()) defaults->removeObjectForKey(kPasswordKey);
     auto& keychain = device::Keychain::shared();
     const auto query = passwordQuery();
     const core::Bytes secret = core::bytesOf(password);

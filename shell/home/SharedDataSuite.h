@@ -19,6 +19,8 @@ public:
     // Writes both; a password left in the suite by an older version is removed. False when the
     // keychain refused the password (the user name is written all the same).
     static bool storeCredentials(const std::string& userName, const std::string& password);
+    // Writes the password alone, as storeCredentials does; false when the keychain refused it.
+    static bool storePassword(const std::string& password);
     // The password the extension reads, or nothing.
     static std::optional<std::string> password();
 };

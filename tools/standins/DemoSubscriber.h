@@ -21,6 +21,10 @@ struct DemoSubscriber {
     long balanceFen = 5860;
     // The virtual currency (栗栗币) the account tab shows.
     long biboBalance = 1280;
+    // What is left this month: minutes and texts (sent as text), data in megabytes.
+    std::string voiceRemain = "612";
+    std::string messagesRemain = "87";
+    double dataRemainMegabytes = 13568.5;
 };
 
 }  // namespace standins

@@ -49,5 +49,6 @@ void addPageRoutes(httplib::Server& server, const RouteContext& context);
 void addAccountSecurityRoutes(httplib::Server& server, const RouteContext& context);
 void addGestureRoutes(httplib::Server& server, const RouteContext& context);
 void addSdkCoreRoutes(httplib::Server& server, const RouteContext& context);
+void addBalanceRoutes(httplib::Server& server, const RouteContext& context);
 
 }  // namespace standins
