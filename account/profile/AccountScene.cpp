@@ -4,7 +4,7 @@
 
 #include "account/passport/LoginViewModel.h"
 #include "account/passport/QZComplatform.h"
-#include "account/profile/ReplyJoin.h"
+#include "common/net/ReplyJoin.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/ConfigUtils.h"
 #include "common/session/LoginInfo.h"

@@ -7,7 +7,7 @@
 #include "account/gesture/GestureSettingViewController.h"
 #include "account/gesture/GestureView.h"
 #include "account/passport/LoginViewModel.h"
-#include "account/profile/ReplyJoin.h"
+#include "common/net/ReplyJoin.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/SessionNotifications.h"
 #include "common/ui/HUD.h"

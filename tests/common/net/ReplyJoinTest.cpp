@@ -1,4 +1,4 @@
-#include "account/profile/ReplyJoin.h"
+#include "common/net/ReplyJoin.h"
 
 #include <gtest/gtest.h>
 
