@@ -219,12 +219,7 @@ void AccountScene::pushScene(const std::string& storyboard, const std::string& i
 }
 
 void AccountScene::pushWebPage(const std::string& title, const std::string& path) {
-    const auto navigation = navigationController();
-    if (!navigation) return;
-    auto page = std::make_shared<AdWebViewController>(title);
-    page->requestURLString = HTTPLogicDataBuilder::baseURL() + path;
-    page->hidesBottomBarWhenPushed = true;
-    navigation->pushViewController(page, true);
+    AdWebViewController::pushOperatorPage(navigationController(), title, path);
 }
 
 void AccountScene::openSignIn(std::function<void()> completion) {

@@ -206,10 +206,5 @@ void BalanceScene::clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
 void BalanceScene::inputGestureFinished() { pushWebPage("查详单", kBillDetailPage); }
 
 void BalanceScene::pushWebPage(const std::string& title, const std::string& path) {
-    const auto navigation = navigationController();
-    if (!navigation) return;
-    auto page = std::make_shared<AdWebViewController>(title);
-    page->requestURLString = HTTPLogicDataBuilder::baseURL() + path;
-    page->hidesBottomBarWhenPushed = true;
-    navigation->pushViewController(page, true);
+    AdWebViewController::pushOperatorPage(navigationController(), title, path);
 }

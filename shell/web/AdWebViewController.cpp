@@ -113,6 +113,15 @@ void AdWebViewController::viewDidLoad() {
     }));
 }
 
+void AdWebViewController::pushOperatorPage(const std::shared_ptr<ui::NavigationController>& navigation,
+                                           const std::string& title, const std::string& path) {
+    if (!navigation) return;
+    auto page = std::make_shared<AdWebViewController>(title);
+    page->requestURLString = HTTPLogicDataBuilder::baseURL() + path;
+    page->hidesBottomBarWhenPushed = true;
+    navigation->pushViewController(page, true);
+}
+
 // Attached again on every appearance, so the gate, the progress and the expiry check keep working
 // after a modal screen (the pay screen) or a pushed one has gone.
 void AdWebViewController::viewWillAppear(bool animated) {

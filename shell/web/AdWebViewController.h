@@ -33,6 +33,11 @@ public:
     // initWIthTitle:
     explicit AdWebViewController(std::string title);
 
+    // Pushes, animated, a container titled `title` on the operator page at `path` (after the
+    // operator platform's base address) with the bottom bar hidden; nothing without a stack.
+    static void pushOperatorPage(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& title,
+                                 const std::string& path);
+
     // The address loaded when the view loads and on every reload.
     std::optional<std::string> requestURLString;
 
