@@ -139,8 +139,10 @@ void NetworkThread::endSleep() {
 
 void NetworkThread::lingerForWork() const {
     const double until = steadyNow() + kLingerSeconds;
-    // Yielding leaves the core to whatever else is ready on a busy machine.
-    while (!workPending_.load(std::memory_order_acquire) && steadyNow() < until) std::this_thread::yield();
+    // No yielding: on a busy machine a yield hands the core to another task for a whole time slice,
+    // far longer than the wake-up this spares.
+    while (!workPending_.load(std::memory_order_acquire) && steadyNow() < until) {
+    }
 }
 
 void NetworkThread::postToMain(std::function<void()> task) {
