@@ -18,6 +18,9 @@ namespace {
 constexpr int kMaxRedirects = 10;
 // Enough for the transfers a screen runs at once.
 constexpr std::size_t kMaxIdleEasyHandles = 8;
+// How long the thread spins for new work after a hand-over before it sleeps: longer than the main
+// thread usually takes to wake and answer a reply, short enough that the spinning costs little.
+constexpr double kLingerSeconds = 0.0002;
 
 double steadyNow() { return core::RealClock().now(); }
 

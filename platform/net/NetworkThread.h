@@ -73,8 +73,6 @@ public:
     // download's progress wakes it at most that often. Elsewhere the task is posted at once.
     static void postToMain(std::function<void()> task);
     static constexpr double kHandOverSeconds = 0.01;
-    // How long the thread spins for new work after a hand-over, before it sleeps.
-    static constexpr double kLingerSeconds = 0.0002;
 
 private:
     struct Transfer;
