@@ -18,6 +18,9 @@ namespace {
 constexpr int kMaxRedirects = 10;
 // Enough for the transfers a screen runs at once.
 constexpr std::size_t kMaxIdleEasyHandles = 8;
+// How long the thread spins for new work after a hand-over before it sleeps: longer than the main
+// thread usually takes to wake and answer a reply, short enough that the spinning costs little.
+constexpr double kLingerSeconds = 0.0002;
 
 double steadyNow() { return core::RealClock().now(); }
 
@@ -78,6 +81,7 @@ NetworkThread::~NetworkThread() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        workPending_.store(true, std::memory_order_release);
     }
     curl_multi_wakeup(asMulti(multi_));
     thread_.join();
@@ -97,8 +101,8 @@ std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferLi
         id = nextId_++;
         transfer->id = id;
         starting_.push_back(std::move(transfer));
+        wakeIfSleeping();
     }
-    curl_multi_wakeup(asMulti(multi_));
     return id;
 }
 
@@ -111,9 +115,37 @@ void NetworkThread::cancel(std::uint64_t id) {
     }
     cancelling_.push_back(id);
     const std::uint64_t round = ++cancelRound_;
-    curl_multi_wakeup(asMulti(multi_));
+    wakeIfSleeping();
     if (std::this_thread::get_id() == thread_.get_id()) return;
     cancelled_.wait(lock, [&] { return cancelRoundDone_ >= round || stopping_; });
+}
+
+void NetworkThread::wakeIfSleeping() {
+    workPending_.store(true, std::memory_order_release);
+    if (!sleeping_) return;
+    // Once per sleep: the wake-up stays pending in curl until the poll sees it.
+    sleeping_ = false;
+    curl_multi_wakeup(asMulti(multi_));
+}
+
+bool NetworkThread::beginSleep() {
+    std::lock_guard lock(mutex_);
+    if (stopping_ || !starting_.empty() || !cancelling_.empty()) return false;
+    sleeping_ = true;
+    return true;
+}
+
+void NetworkThread::endSleep() {
+    std::lock_guard lock(mutex_);
+    sleeping_ = false;
+}
+
+void NetworkThread::lingerForWork() const {
+    const double until = steadyNow() + kLingerSeconds;
+    // No yielding: on a busy machine a yield hands the core to another task for a whole time slice,
+    // far longer than the wake-up this spares.
+    while (!workPending_.load(std::memory_order_acquire) && steadyNow() < until) {
+    }
 }
 
 void NetworkThread::postToMain(std::function<void()> task) {
@@ -129,14 +161,15 @@ void NetworkThread::gatherForMain(std::function<void()> task) {
     toMain_.push_back(std::move(task));
 }
 
-void NetworkThread::handOverToMain() {
+bool NetworkThread::handOverToMain() {
     const bool due = transferEnded_ || (!toMain_.empty() && steadyNow() - toMainSince_ >= kHandOverSeconds);
     transferEnded_ = false;
-    if (toMain_.empty() || !due) return;
+    if (toMain_.empty() || !due) return false;
     core::RunLoop::main().post([tasks = std::move(toMain_)] {
         for (const auto& task : tasks) task();
     });
     toMain_.clear();
+    return true;
 }
 
 void NetworkThread::run() {
@@ -148,6 +181,7 @@ void NetworkThread::run() {
         {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
+            workPending_.store(false, std::memory_order_relaxed);
             starting.swap(starting_);
             cancelling.swap(cancelling_);
             round = cancelRound_;
@@ -182,8 +216,10 @@ void NetworkThread::run() {
             if (transfer != nullptr) hopDone(*transfer, message->data.result);
         }
         expireIdleTransfers();
-        handOverToMain();
+        if (handOverToMain() && transfers_.empty()) lingerForWork();
+        if (!beginSleep()) continue;
         curl_multi_poll(asMulti(multi_), nullptr, 0, pollMilliseconds(), nullptr);
+        endSleep();
     }
     std::lock_guard lock(mutex_);
     cancelled_.notify_all();

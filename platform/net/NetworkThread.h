@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -77,8 +78,18 @@ private:
     struct Transfer;
 
     void run();
+    // Wakes the thread when it sleeps in its poll; a thread awake looks at its work before sleeping.
+    // Called with `mutex_` held.
+    void wakeIfSleeping();
+    // Answers false, and stays awake, when work came in since the last look.
+    bool beginSleep();
+    void endSleep();
+    // Spins a moment for new work after handing replies over: the main thread often answers a reply
+    // with the next request, and a sleeping thread would take longer to wake than that.
+    void lingerForWork() const;
     void gatherForMain(std::function<void()> task);
-    void handOverToMain();
+    // Answers whether anything was handed over.
+    bool handOverToMain();
     bool beginHop(Transfer& transfer);
     void endHop(Transfer& transfer);
     void* takeEasyHandle();
@@ -102,6 +113,10 @@ private:
     std::uint64_t cancelRound_ = 0;
     std::uint64_t cancelRoundDone_ = 0;
     bool stopping_ = false;
+    // The thread sleeps in its poll (or is about to); only then does new work need a wake-up.
+    bool sleeping_ = false;
+    // Set with new work (under `mutex_`), read without the lock while the thread lingers.
+    std::atomic<bool> workPending_{false};
 
     // Network thread only.
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;

@@ -463,3 +463,38 @@ TEST_F(HttpRequestTest, NothingOfOneRequestReachesTheNext) {
         EXPECT_EQ(outcome.body, step.method == "HEAD" ? "" : "reply");
     }
 }
+
+TEST_F(HttpRequestTest, RequestsStartedWhileTheNetworkThreadWaitsAreSentAtOnce) {
+    // A start the network thread missed would wait for its poll to time out (a good part of a
+    // second), and a hundred links would outlast the wait. A reply held back keeps the thread
+    // asleep on its socket between the links; without it, each link starts while the thread lingers.
+    server.route("GET", "/held", ScriptedReply().held());
+    server.route("GET", "/next", ScriptedReply().withBody("n"));
+    Outcome held;
+    auto waiting = HttpRequest::create(server.url("/held"));
+    watch(waiting, held);
+    waiting->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+
+    constexpr int kLinks = 100;
+    int finished = 0;
+    std::function<void()> startNext = [&] {
+        auto request = HttpRequest::create(server.url("/next"));
+        request->setCompletionBlock([&](HttpRequest&) {
+            if (++finished < kLinks) startNext();
+        });
+        request->setFailedBlock([&](HttpRequest&, const core::Error&) { finished = kLinks + 1; });
+        request->startAsynchronous();
+    };
+    startNext();
+    ASSERT_TRUE(waitFor([&] { return finished >= kLinks; }));
+    EXPECT_EQ(finished, kLinks);
+
+    // Once nothing is in flight the thread lingers a moment after each reply before it sleeps.
+    waiting->clearDelegatesAndCancel();
+    finished = 0;
+    startNext();
+    ASSERT_TRUE(waitFor([&] { return finished >= kLinks; }));
+    EXPECT_EQ(finished, kLinks);
+    server.release();
+}
