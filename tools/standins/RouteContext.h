@@ -48,5 +48,6 @@ void addTicketRoutes(httplib::Server& server, const RouteContext& context);
 void addPageRoutes(httplib::Server& server, const RouteContext& context);
 void addAccountSecurityRoutes(httplib::Server& server, const RouteContext& context);
 void addGestureRoutes(httplib::Server& server, const RouteContext& context);
+void addBusinessRoutes(httplib::Server& server, const RouteContext& context);
 
 }  // namespace standins
