@@ -14,7 +14,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
-#include "services/business/PillSegmentedControl.h"
 #include "services/business/ServieCell.h"
 #include "shell/web/AdWebViewController.h"
 
@@ -97,7 +96,7 @@ void ServiceScene::styleSegmentControl() {
     control.setTintColor(red());
     control.selectedTitleColor = ui::Color::whiteColor();
     control.titleFont = ui::Font::systemFontOfSize(13);
-    if (auto* pill = dynamic_cast<PillSegmentedControl*>(&control)) pill->selectionInset = 1;
+    control.selectionInset = 1;
     control.layer().borderColor = red();
     control.layer().borderWidth = 1;
     control.setBackgroundColor(ui::Color::clearColor());

@@ -13,6 +13,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "services/business/PillSegmentedControl.h"
 #include "services/business/ServiceRows.h"
 #include "services/business/WaveTransition.h"
 
@@ -117,7 +118,7 @@ private:
     void openSimChangePage(const std::optional<core::Value>& reply);
 
     std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::SegmentedControl> segmentControl_;
+    std::shared_ptr<PillSegmentedControl> segmentControl_;
     ServiceSections queryItems_;
     ServiceSections processItems_;
     bool showsProcesses_ = false;

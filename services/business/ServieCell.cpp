@@ -1,6 +1,7 @@
 #include "services/business/ServieCell.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "common/util/GColor.h"

@@ -34,41 +34,22 @@ private:
     int count_ = 0;
 };
 
-constexpr const char* kNewRequestPage = R"(<!doctype html>
-<html lang="zh-CN">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>补换卡</title>
-<style>
-  body { margin: 0; font: 15px sans-serif; color: #333; background: #f4f4f4; }
-  header { background: #e8463a; color: #fff; padding: 14px 16px; font-size: 18px; }
-  main { padding: 16px; line-height: 1.6; }
-  .card { background: #fff; border-radius: 6px; padding: 14px; margin-bottom: 12px; }
-  button { width: 100%; padding: 10px; border: 0; border-radius: 4px; background: #e8463a; color: #fff; font-size: 16px; }
-</style>
-</head>
-<body>
-<header>补换卡</header>
-<main>
-  <div class="card">新卡将寄往您的默认收货地址，3个工作日内送达，补卡费用10元。</div>
-  <div class="card" id="result">提交后，原卡将在新卡激活时停用。</div>
+// Added to the fixture's new-request page: the button that sends the request, and where its
+// answer shows.
+constexpr const char* kApplyPart = R"(<div class="card" id="result">提交后，原卡将在新卡激活时停用。</div>
   <button id="apply">提交补换卡申请</button>
-</main>
-<script>
-  document.getElementById("apply").addEventListener("click", function () {
-    var line = document.getElementById("result");
-    fetch("/platform/card/user/sim/apply", { method: "POST", credentials: "same-origin" })
-      .then(function (reply) { return reply.json(); })
-      .then(function (reply) {
-        line.textContent = reply.code === 0 ? "申请已提交，订单号 " + reply.value.orderId : reply.msg;
-      })
-      .catch(function () { line.textContent = "网络连接超时!"; });
-  });
-</script>
-</body>
-</html>
-)";
+  <script>
+    document.getElementById("apply").addEventListener("click", function () {
+      var line = document.getElementById("result");
+      fetch("/platform/card/user/sim/apply", { method: "POST", credentials: "same-origin" })
+        .then(function (reply) { return reply.json(); })
+        .then(function (reply) {
+          line.textContent = reply.code === 0 ? "申请已提交，订单号 " + reply.value.orderId : reply.msg;
+        })
+        .catch(function () { line.textContent = "网络连接超时!"; });
+    });
+  </script>
+</main>)";
 
 core::Value expired() { return {{"code", 1013}, {"msg", "登录信息失效，请重新登录"}}; }
 
@@ -91,8 +72,9 @@ void addBusinessRoutes(httplib::Server& server, const RouteContext& context) {
         if (!signedIn(req)) return ctx->answerJson(res, expired());
         ctx->answerJson(res, {{"code", 0}, {"msg", "申请已提交"}, {"value", {{"orderId", change->start()}}}});
     });
-    server.Get("/mobile/sim_re_1.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(kNewRequestPage, "text/html; charset=utf-8");
+    server.Get("/mobile/sim_re_1.html", [ctx](const httplib::Request&, httplib::Response& res) {
+        const auto page = ctx->fixtures.page("/mobile/sim_re_1.html").value_or("");
+        res.set_content(replaceAll(page, "</main>", kApplyPart), "text/html; charset=utf-8");
     });
     server.Get("/mobile/sim_re_back.html", [ctx](const httplib::Request& req, httplib::Response& res) {
         const std::string text = "您的补换卡订单 " + field(req, "orderNo") + " 正在处理中，新卡寄出后将短信通知您。";

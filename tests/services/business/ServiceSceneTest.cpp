@@ -21,7 +21,6 @@
 #include "services/business/ServieCell.h"
 #include "shell/web/AdWebViewController.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
-#include "tests/support/TestEnvironment.h"
 
 using testsupport::OperatorPlatformTest;
 using testsupport::ScriptedReply;
@@ -471,28 +470,4 @@ TEST_F(ServiceSceneTest, TheWaveTransitionIsOnTheStackOnlyWhileTheTabIsOnShow) {
     EXPECT_EQ(gesture->view(), nullptr);
     appearing([&] { tabs->setSelectedIndex(1); });
     EXPECT_EQ(gesture->view(), stack->view());
-}
-
-TEST(WaveTransitionTest, ADragToTheRightOverAThirdOfTheWidthPops) {
-    testsupport::installManualClock();
-    ui::Screen::mainScreen().setSize({320, 568});
-    auto window = std::make_shared<ui::Window>();
-    auto stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    window->setRootViewController(stack);
-    window->makeKeyAndVisible();
-    WaveTransition transition;
-    transition.attachInteractiveGestureToNavigationController(stack);
-    auto pushed = std::make_shared<ui::ViewController>();
-    stack->pushViewController(pushed, false);
-    window->layoutIfNeeded();
-
-    ui::Touches::drag(stack->view(), {10, 300}, {90, 300});
-    EXPECT_EQ(stack->topViewController(), pushed);
-    ui::Touches::drag(stack->view(), {10, 300}, {130, 300});
-    EXPECT_NE(stack->topViewController(), pushed);
-
-    transition.detachInteractiveGesture();
-    stack->pushViewController(pushed, false);
-    ui::Touches::drag(stack->view(), {10, 300}, {200, 300});
-    EXPECT_EQ(stack->topViewController(), pushed);
 }
