@@ -12,6 +12,7 @@ struct Color {
     static constexpr Color clearColor() { return {0, 0, 0, 0}; }
     static constexpr Color whiteColor() { return {1, 1, 1, 1}; }
     static constexpr Color blackColor() { return {0, 0, 0, 1}; }
+    static constexpr Color lightGrayColor() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
     // Components given as 0-255, as screens write them.
     static constexpr Color rgb255(double r, double g, double b, double a = 1.0) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
 

@@ -55,10 +55,16 @@ std::optional<Fixtures> Fixtures::load(const std::filesystem::path& folder, std:
 const core::Value* Fixtures::reply(std::string_view path) const { return core::member(replies_, path); }
 
 std::optional<std::string> Fixtures::page(std::string_view path) const {
+    const core::Value* found = core::member(pages_, path);
+    if (found == nullptr || !found->is_object()) return std::nullopt;
+    return page(path, found->value("text", ""));
+}
+
+std::optional<std::string> Fixtures::page(std::string_view path, std::string_view text) const {
     const core::Value* page = core::member(pages_, path);
     if (page == nullptr || !page->is_object()) return std::nullopt;
     std::string html = replaceAll(pageTemplate_, "{{title}}", escapedForHtml(page->value("title", "")));
-    return replaceAll(std::move(html), "{{text}}", escapedForHtml(page->value("text", "")));
+    return replaceAll(std::move(html), "{{text}}", escapedForHtml(std::string(text)));
 }
 
 const core::Bytes* Fixtures::image(std::string_view name) const {

@@ -27,6 +27,8 @@ public:
     const core::Value* reply(std::string_view path) const;
     // The page for `path` as HTML, or nothing.
     std::optional<std::string> page(std::string_view path) const;
+    // The page for `path` with `text` (escaped for HTML) in place of its own, or nothing.
+    std::optional<std::string> page(std::string_view path, std::string_view text) const;
     // The picture of that file name, or nothing.
     const core::Bytes* image(std::string_view name) const;
 

@@ -50,5 +50,6 @@ void addAccountSecurityRoutes(httplib::Server& server, const RouteContext& conte
 void addGestureRoutes(httplib::Server& server, const RouteContext& context);
 void addSdkCoreRoutes(httplib::Server& server, const RouteContext& context);
 void addBalanceRoutes(httplib::Server& server, const RouteContext& context);
+void addBusinessRoutes(httplib::Server& server, const RouteContext& context);
 
 }  // namespace standins

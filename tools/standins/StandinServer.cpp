@@ -17,6 +17,9 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     server->context_ = std::make_unique<RouteContext>(RouteContext{
         server->state_, server->fixtures_, server->options_.appSettings, "http://127.0.0.1:" + std::to_string(bound),
         server->options_.log});
+    // The services tab's routes first: its SIM-change query keeps state, where the operator routes
+    // answer the same path with a fixed reply.
+    addBusinessRoutes(http, *server->context_);
     // Page routes last: they answer every GET the others do not.
     addOperatorRoutes(http, *server->context_);
     addPassportRoutes(http, *server->context_);
