@@ -105,8 +105,7 @@ private:
             ctx->state.setAutoRecall(action == "order");
             return ok({{"isOrder", ctx->state.autoRecall()}}, action == "order" ? "来电显示已开通" : "来电显示已取消");
         });
-        for (const char* path : {"/platform/personal/bill/user/info", "/platform/personal/bill/user/consum",
-                                 "/platform/card/user/query/byphone"}) {
+        for (const char* path : {"/platform/personal/bill/user/info", "/platform/personal/bill/user/consum"}) {
             getSignedIn(path, [ctx = ctx_, path](const httplib::Request&) { return fixed(ctx, path); });
         }
         getSignedIn(R"(/platform/product/order/user/lists/(\d+)/(\d+))",
