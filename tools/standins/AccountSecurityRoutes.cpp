@@ -127,6 +127,7 @@ void addAccountSecurityRoutes(httplib::Server& server, const RouteContext& conte
     });
 
     server.Post("/passport/login/updatePwd.do", [ctx](const httplib::Request& req, httplib::Response& res) {
+        if (answeredAsSdkRequest(*ctx, req, res)) return;
         const core::Value* environment = environmentOf(*ctx, field(req, "accessId"));
         if (environment == nullptr || field(req, "accessPasswd") != environment->value("accessPwd", "")) {
             return ctx->answerJson(res, passportReply(0, "接入信息有误"));

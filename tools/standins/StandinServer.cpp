@@ -19,6 +19,8 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
         server->options_.log});
     // Page routes last: they answer every GET the others do not.
     addOperatorRoutes(http, *server->context_);
+    // Before the account-security routes, whose paths take any access id.
+    addSdkAccountRoutes(http, *server->context_);
     addPassportRoutes(http, *server->context_);
     addTicketRoutes(http, *server->context_);
     addAccountSecurityRoutes(http, *server->context_);
