@@ -29,16 +29,21 @@ std::string lowerCased(std::string text) {
 core::Value passportReply(int msgcode, std::string message) { return {{"msgcode", msgcode}, {"message", std::move(message)}}; }
 core::Value codeReply(int code, std::string message) { return {{"code", code}, {"message", std::move(message)}}; }
 
+enum class PasswordField { sent, signedOnly };
+
 // The passport's envelope check: the SDK's access id and password, and "sVerifyStr" over the named
-// fields' values in order. Refuses the request (and answers false) otherwise.
+// fields' values in order, where "accessPasswd" stands for the access password, which the password
+// change signs without sending it. Refuses the request (and answers false) otherwise.
 bool passportChecked(const RouteContext& context, const httplib::Request& req, httplib::Response& res,
-                     std::initializer_list<const char*> signedFields) {
-    if (field(req, "accessId") != kSdkAccessId || field(req, "accessPasswd") != sdkSetting(context, "accessPassword")) {
+                     std::initializer_list<const char*> signedFields, PasswordField password) {
+    const std::string accessPassword = sdkSetting(context, "accessPassword");
+    if (field(req, "accessId") != kSdkAccessId ||
+        (password == PasswordField::sent && field(req, "accessPasswd") != accessPassword)) {
         context.answerJson(res, passportReply(0, "接入信息有误"));
         return false;
     }
     std::string joined;
-    for (const char* name : signedFields) joined += field(req, name);
+    for (const char* name : signedFields) joined += std::string_view(name) == "accessPasswd" ? accessPassword : field(req, name);
     if (field(req, "sVerifyStr") != sdkSignature(context, joined)) {
         context.answerJson(res, passportReply(0, "签名校验失败"));
         return false;
@@ -100,7 +105,8 @@ void answerSignedIn(const RouteContext& context, httplib::Response& res) {
 
 void generalLogin(const RouteContext& context, const httplib::Request& req, httplib::Response& res) {
     if (!passportChecked(context, req, res,
-                         {"accessId", "accessPasswd", "accessType", "account", "pwd", "uuid", "gameId", "returnType"})) {
+                         {"accessId", "accessPasswd", "accessType", "account", "pwd", "uuid", "gameId", "returnType"},
+                         PasswordField::sent)) {
         return;
     }
     // The SDK sends the password's digest in upper case.
@@ -114,7 +120,8 @@ void generalLogin(const RouteContext& context, const httplib::Request& req, http
 void passwordChange(const RouteContext& context, const httplib::Request& req, httplib::Response& res) {
     if (!passportChecked(context, req, res,
                          {"accessId", "accessPasswd", "accessType", "sessionId", "uuid", "aid", "gameId", "oldpwd",
-                          "newpwd", "returnType"})) {
+                          "newpwd", "returnType"},
+                         PasswordField::signedOnly)) {
         return;
     }
     const std::string session = textOfHex(field(req, "sessionId"));
@@ -191,13 +198,15 @@ void addSdkAccountRoutes(httplib::Server& server, const RouteContext& context) {
             field(req, "nUserId") != std::to_string(subscriber.passportAccountId)) {
             return ctx->answerJson(res, {{"code", 1}, {"msg", "会话已失效，请重新登录"}});
         }
+        // The identity is the passport session: the SDK keeps it as its token, which the password
+        // change sends back as the session.
         ctx->answerJson(res, {{"code", 0},
                               {"msg", "成功"},
-                              {"item", {{"cIdentity", subscriber.identity}, {"nUserId", subscriber.passportAccountId}}}});
+                              {"item", {{"cIdentity", field(req, "cSessionId")}, {"nUserId", subscriber.passportAccountId}}}});
     });
     server.Get("/store/platform/sdk/user/balance", [ctx](const httplib::Request& req, httplib::Response& res) {
         const DemoSubscriber& subscriber = ctx->state.subscriber();
-        if (field(req, "cIdentity") != subscriber.identity ||
+        if (!ctx->state.isPassportSession(field(req, "cIdentity")) ||
             field(req, "nUserId") != std::to_string(subscriber.passportAccountId)) {
             return ctx->answerJson(res, {{"code", 1}, {"msg", "请先登录"}});
         }

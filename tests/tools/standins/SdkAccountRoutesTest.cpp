@@ -1,4 +1,5 @@
 // The SDK's screenless account operations, made by the app's own code, against the stand-ins.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -54,8 +55,6 @@ protected:
         return "";
     }
 
-    static bool starts(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
     standins::DemoSubscriber demo;
     std::vector<core::Observation> observations;
     std::vector<std::string> heard;
@@ -64,50 +63,50 @@ protected:
 }  // namespace
 
 TEST_F(SdkAccountRoutesTest, SignInBalanceAndPasswordFlows) {
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceLogin(demo.account, "wrong"); }),
-                       R"(VxcLoginFailNotification {"msgcode":0,"message":"通行证或密码错误"})"));
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceLogin(demo.account, demo.password); }),
-                       "VxcLoginSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceLogin(demo.account, "wrong"); }),
+                ::testing::StartsWith(R"(VxcLoginFailNotification {"msgcode":0,"message":"通行证或密码错误"})"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceLogin(demo.account, demo.password); }),
+                ::testing::StartsWith("VxcLoginSucceedNotification"));
     EXPECT_TRUE(VxComPlatform::isLogin());
-    EXPECT_EQ(VxComPlatform::getSessionId(), demo.identity);
+    EXPECT_EQ(VxComPlatform::getSessionId()->size(), 32u);
     EXPECT_EQ(outcomeOf([] { VxComPlatform::inquireBalance(); }),
               R"(VxcInquireBalanceSucceedNotification {"code":0,"val":1280})");
 
     // Finding the password: the bound mobile, the code on the log line, the new password.
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceFPSendVerification(demo.account); }),
-                       "VxcFindPasswordSendAuthSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceFPSendVerification(demo.account); }),
+                ::testing::StartsWith("VxcFindPasswordSendAuthSucceedNotification"));
     const std::string code = lastSmsCode(demo.account);
     ASSERT_EQ(code.size(), 6u);
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceFindPassword("新密码9", code, demo.account); }),
-                       "VxcFindPasswordSucceedNotification"));
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceLogin(demo.account, "新密码9"); }),
-                       "VxcLoginSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceFindPassword("新密码9", code, demo.account); }),
+                ::testing::StartsWith("VxcFindPasswordSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceLogin(demo.account, "新密码9"); }),
+                ::testing::StartsWith("VxcLoginSucceedNotification"));
 
     // Changing it over the passport session of that sign-in.
-    EXPECT_TRUE(starts(outcomeOf([] { VxComPlatform::noInterfaceResetPassword("n2", "not it"); }),
-                       R"(VxcFindPasswordFailNotification {"msgcode":13107,"message":"原密码错误")"));
-    EXPECT_TRUE(starts(outcomeOf([] { VxComPlatform::noInterfaceResetPassword("n2", "新密码9"); }),
-                       "VxcFindPasswordSucceedNotification"));
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceLogin(demo.account, "n2"); }),
-                       "VxcLoginSucceedNotification"));
+    EXPECT_THAT(outcomeOf([] { VxComPlatform::noInterfaceResetPassword("n2", "not it"); }),
+                ::testing::StartsWith(R"(VxcFindPasswordFailNotification {"msgcode":13107,"message":"原密码错误")"));
+    EXPECT_THAT(outcomeOf([] { VxComPlatform::noInterfaceResetPassword("n2", "新密码9"); }),
+                ::testing::StartsWith("VxcFindPasswordSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceLogin(demo.account, "n2"); }),
+                ::testing::StartsWith("VxcLoginSucceedNotification"));
 }
 
 TEST_F(SdkAccountRoutesTest, SmsSignInAndRegistrationTakeTheLoggedCode) {
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceFastLgoinSendVerification(demo.phone); }),
-                       "VxcFastLoginSendAuthSucceedNotification"));
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceFastLgoin(demo.phone, "000000"); }),
-                       "VxcLoginFailNotification"));
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceFastLgoinSendVerification(demo.phone); }),
-                       "VxcFastLoginSendAuthSucceedNotification"));
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceFastLgoin(demo.phone, lastSmsCode(demo.phone)); }),
-                       "VxcLoginSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceFastLgoinSendVerification(demo.phone); }),
+                ::testing::StartsWith("VxcFastLoginSendAuthSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceFastLgoin(demo.phone, "000000"); }),
+                ::testing::StartsWith("VxcLoginFailNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceFastLgoinSendVerification(demo.phone); }),
+                ::testing::StartsWith("VxcFastLoginSendAuthSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceFastLgoin(demo.phone, lastSmsCode(demo.phone)); }),
+                ::testing::StartsWith("VxcLoginSucceedNotification"));
     EXPECT_EQ(VxComPlatform::getPassport(), demo.phone);
 
     const std::string mobile = "13900001111";
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceRegisterSendVerification(mobile); }),
-                       "VxcRegisterSendAuthSucceedNotification"));
-    EXPECT_TRUE(starts(outcomeOf([&] { VxComPlatform::noInterfaceRegister(mobile, lastSmsCode(mobile), "pw1234"); }),
-                       "VxcRegisterSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceRegisterSendVerification(mobile); }),
+                ::testing::StartsWith("VxcRegisterSendAuthSucceedNotification"));
+    EXPECT_THAT(outcomeOf([&] { VxComPlatform::noInterfaceRegister(mobile, lastSmsCode(mobile), "pw1234"); }),
+                ::testing::StartsWith("VxcRegisterSucceedNotification"));
 }
 
 TEST_F(SdkAccountRoutesTest, AWrongSignatureIsRefusedAndTheOperatorSignInStillAnswersOnTheSamePath) {
