@@ -52,6 +52,10 @@ void addSdkCoreRoutes(httplib::Server& server, const RouteContext& context);
 void addBalanceRoutes(httplib::Server& server, const RouteContext& context);
 void addSdkAccountRoutes(httplib::Server& server, const RouteContext& context);
 
+// The security service's password reset once the request's access and signature are checked: the
+// GB18030 hex "newPassword" replaces the password when "smscode" is the account's latest code.
+void answerPasswordReset(const RouteContext& context, const httplib::Request& req, httplib::Response& res);
+
 // A value of the app's "sdk" settings, or the empty text.
 std::string sdkSetting(const RouteContext& context, const char* key);
 // The SDK's signature of `joined`: upper-case MD5 hex of it followed by the SDK signing key.

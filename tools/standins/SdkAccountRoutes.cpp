@@ -7,12 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <span>
 #include <string>
 
 #include "platform/crypto/Md5.h"
-#include "platform/crypto/TextEncoding.h"
 #include "tools/standins/RouteContext.h"
 
 namespace standins {
@@ -228,15 +225,7 @@ void addSdkAccountRoutes(httplib::Server& server, const RouteContext& context) {
     });
     server.Post(security + "resetpassword", [ctx](const httplib::Request& req, httplib::Response& res) {
         if (!securityChecked(*ctx, req, res, {"account", "newPassword", "smscode"})) return;
-        const std::string bytes = textOfHex(field(req, "newPassword"));
-        const auto password = crypto::TextEncoding::toUtf8(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), crypto::TextEncoding::Encoding::GB18030);
-        if (!password || password->empty()) return ctx->answerJson(res, codeReply(1004, "新密码格式有误"));
-        if (!ctx->state.useSmsCode(field(req, "account"), field(req, "smscode"))) {
-            return ctx->answerJson(res, codeReply(1012, "验证码已过期或错误"));
-        }
-        ctx->state.setPassword(*password);
-        ctx->answerJson(res, codeReply(1, "密码重置成功"));
+        answerPasswordReset(*ctx, req, res);
     });
 
     server.Post("/QuollStatisticTool/user/RegisterServlet", [ctx](const httplib::Request& req, httplib::Response& res) {
