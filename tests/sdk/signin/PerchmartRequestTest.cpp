@@ -22,6 +22,7 @@
 #include "sdk/core/StoreAppCredentials.h"
 #include "sdk/core/VxComPlatform.h"
 #include "tests/sdk/core/SdkTestSettings.h"
+#include "tests/sdk/signin/AccountNotifications.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ViewTexts.h"
@@ -40,17 +41,6 @@ KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
 const KVRPUserInfo kDevice{.token = "", .phoneNo = "", .UUID = "4142", .sourceUUID = "dev-1", .aid = "", .appid = "36",
                            .identity = "", .uPhoto = "", .uNickName = "", .passport = "", .password = "",
                            .channel = "1", .appchannel = "1", .platformid = "998", .platformversion = "1.0.0"};
-
-const char* const kNotifications[] = {
-    "VxcLoginSucceedNotification",          "VxcLoginFailNotification",
-    "VxcFastLoginSendAuthSucceedNotification", "VxcFastLoginSendAuthFailNotification",
-    "VxcFindPasswordSendAuthSucceedNotification", "VxcFindPasswordSendAuthFailNotification",
-    "VxcFindPasswordSucceedNotification",   "VxcFindPasswordFailNotification",
-    "VxcRegisterSendAuthSucceedNotification", "VxcRegisterSendAuthFailNotification",
-    "VxcRegisterSucceedNotification",       "VxcRegisterFailNotification",
-    "VxcInquireBalanceSucceedNotification", "VxcInquireBalanceFailNotification",
-    "VxcInitFailNotification",
-};
 
 // The fields of a form body, unescaped, in order.
 Fields fieldsOf(const std::string& body) {
@@ -75,7 +65,9 @@ protected:
         ui::Screen::mainScreen().setSize({320, 568});
         window = std::make_shared<ui::Window>();
         window->makeKeyAndVisible();
-        for (const char* name : kNotifications) {
+        std::vector<const char*> names(std::begin(sdktest::kAccountNotifications), std::end(sdktest::kAccountNotifications));
+        names.push_back("VxcInitFailNotification");
+        for (const char* name : names) {
             observations.push_back(core::NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [this](const core::Notification& n) { posted.push_back(n.name + " " + n.userInfo.dump()); }));
         }

@@ -10,27 +10,18 @@
 #include "platform/core/RunLoop.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/VxComPlatform.h"
+#include "tests/sdk/signin/AccountNotifications.h"
 #include "tests/tools/standins/StandinsFixture.h"
 #include "tools/standins/DemoSubscriber.h"
 
 namespace {
-
-const char* const kOutcomes[] = {
-    "VxcLoginSucceedNotification",           "VxcLoginFailNotification",
-    "VxcFastLoginSendAuthSucceedNotification", "VxcFastLoginSendAuthFailNotification",
-    "VxcFindPasswordSendAuthSucceedNotification", "VxcFindPasswordSendAuthFailNotification",
-    "VxcFindPasswordSucceedNotification",    "VxcFindPasswordFailNotification",
-    "VxcRegisterSendAuthSucceedNotification", "VxcRegisterSendAuthFailNotification",
-    "VxcRegisterSucceedNotification",        "VxcRegisterFailNotification",
-    "VxcInquireBalanceSucceedNotification",  "VxcInquireBalanceFailNotification",
-};
 
 class SdkAccountRoutesTest : public standinstest::StandinsFixture {
 protected:
     void SetUp() override {
         StandinsFixture::SetUp();
         pointTheAppAtTheStandins();
-        for (const char* name : kOutcomes) {
+        for (const char* name : sdktest::kAccountNotifications) {
             observations.push_back(core::NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [this](const core::Notification& n) { heard.push_back(n.name + " " + n.userInfo.dump()); }));
         }
