@@ -77,6 +77,8 @@ constexpr Required kRequired[] = {
     {"sdk.passportHost", Form::address},
     {"sdk.storeHost", Form::address},
     {"sdk.registrationHost", Form::address},
+    {"sdk.passportApiHost", Form::address},
+    {"sdk.accountSecurityHost", Form::address},
     {"sdk.topUpApiHost", Form::address},
     {"sdk.payWebHost", Form::address},
     {"sdk.cardServiceHost", Form::address},

@@ -31,6 +31,11 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+std::string upperCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
 }  // namespace
 
 void CMQuollUtil::initRequest(net::FormRequest& request) {
@@ -53,12 +58,12 @@ std::string CMQuollUtil::signature(std::initializer_list<std::string_view> value
     joined.reserve(length);
     for (const auto value : values) joined += value;
     joined += key;
-    std::string digest = md5(joined);
-    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
-    return digest;
+    return upperCased(md5(joined));
 }
 
 std::string CMQuollUtil::md5(std::string_view text) { return XSUtility::md5(text); }
+
+std::string CMQuollUtil::passwordDigest(std::string_view password) { return upperCased(md5(password)); }
 
 std::string CMQuollUtil::enCode(const std::optional<std::string>& text) { return text ? XSUtility::enCode(*text) : ""; }
 
@@ -234,6 +239,12 @@ core::Value CMQuollUtil::replyObject(const net::HttpRequest& request) {
 int CMQuollUtil::numberIn(const core::Value& reply, std::string_view key) {
     const core::Value* value = core::member(reply, key);
     return value ? core::intValue(*value) : 0;
+}
+
+std::optional<std::string> CMQuollUtil::textIn(const core::Value& reply, std::string_view key) {
+    const core::Value* value = core::member(reply, key);
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    return core::description(*value);
 }
 
 void CMQuollUtil::showALert(const std::string& message) {

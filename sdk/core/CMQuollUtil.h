@@ -33,6 +33,8 @@ public:
 
     // Lower-case MD5 hex of the UTF-8 bytes up to the first NUL.
     static std::string md5(std::string_view text);
+    // The form a password travels in to the passport service: its md5, upper-cased.
+    static std::string passwordDigest(std::string_view password);
     // Upper-case hex of the UTF-8 bytes; "" for nothing.
     static std::string enCode(const std::optional<std::string>& text);
     // Upper-case hex of the GB18030 bytes; "" for the empty text or one GB18030 cannot hold.
@@ -89,6 +91,9 @@ public:
     // A number of a reply ("code", "msgcode", "bindState", "val"): a JSON number or numeric text,
     // read by the platform's lenient rule; 0 when missing.
     static int numberIn(const core::Value& reply, std::string_view key);
+    // A text of a reply as the user record keeps it: a text as it stands, a number as its decimal
+    // text; nothing when missing or null.
+    static std::optional<std::string> textIn(const core::Value& reply, std::string_view key);
 
     // An alert with no title, the message and the one button "确定".
     static void showALert(const std::string& message);

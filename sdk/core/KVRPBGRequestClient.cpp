@@ -12,13 +12,6 @@ void toastMessageOf(const core::Value& reply) {
     MyToast::showWithText(core::stringMember(reply, "message").value_or(""));
 }
 
-// A reply value as the record keeps it: a text as it stands, a number as its decimal text.
-std::optional<std::string> textOf(const core::Value& object, std::string_view key) {
-    const core::Value* value = core::member(object, key);
-    if (value == nullptr || value->is_null()) return std::nullopt;
-    return core::description(*value);
-}
-
 }  // namespace
 
 void KVRPBGRequestClient::handle(net::HttpRequest& request, int httpFlag) {
@@ -44,8 +37,8 @@ void KVRPBGRequestClient::requestFinished(const net::HttpRequest& request) const
         }
         const core::Value* item = core::member(reply, "item");
         auto& user = KVRPToolConstants::getInstance().userInfo;
-        user.identity = item ? textOf(*item, "cIdentity") : std::nullopt;
-        user.aid = item ? textOf(*item, "nUserId") : std::nullopt;
+        user.identity = item ? CMQuollUtil::textIn(*item, "cIdentity") : std::nullopt;
+        user.aid = item ? CMQuollUtil::textIn(*item, "nUserId") : std::nullopt;
         writeUserInfo();
     }
 }

@@ -18,8 +18,11 @@ struct KVRPToolConstants {
     std::optional<std::string> goldServerIP;
     // Base URL of the store platform for the balance and deduct requests.
     std::optional<std::string> quollNetIp;
-    // Base URL of the registration service (setting "sdk.registrationHost").
+    // Base URL of the registration service, ending in "/"; registrationBase() at first.
     std::optional<std::string> HTTP_ADDRESS;
+    // The registration service's default base: the folder "/QuollStatisticTool/" of the registration
+    // server (setting "sdk.registrationHost").
+    static std::string registrationBase();
 
     // One-key sign-in configuration.
     int SENDSTATE = 0;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/util/DeviceIdentifierItem.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/net/FormRequest.h"
 #include "platform/ui/Application.h"
@@ -14,6 +15,7 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/StoreAppCredentials.h"
 #include "sdk/pay/PayEntry.h"
+#include "sdk/signin/PerchmartRequest.h"
 
 namespace {
 
@@ -132,6 +134,45 @@ void VxComPlatform::oneKeyLogout() {
                           CMQuollUtil::signature({"116", CMQuollUtil::accessPassword(), "6", uuid, aid, kGameId, "json"}));
     sendAsynchronously(request);
 }
+
+void VxComPlatform::noInterfaceLogin(const std::string& passport, const std::string& password) {
+    if (!isSet(user().appid)) {
+        core::NotificationCenter::defaultCenter().post(KVRPHttpRequest::kFailNotification);
+        return;
+    }
+    PerchmartRequest::PerchMartRequestInit(passport, password)->generalLogin();
+}
+
+void VxComPlatform::noInterfaceFPSendVerification(const std::string& passport) {
+    PerchmartRequest::PerchMartRequestInit(passport, std::nullopt)->testingPassPort();
+}
+
+void VxComPlatform::noInterfaceFindPassword(const std::string& newPassword, const std::string& auth,
+                                            const std::string& passport) {
+    PerchmartRequest::PerchMartRequestInit(passport, std::nullopt)->reSetPwd(auth, newPassword);
+}
+
+void VxComPlatform::noInterfaceResetPassword(const std::string& newPassword, const std::string& oldPassword) {
+    PerchmartRequest::PerchMartRequestInit(std::nullopt, newPassword)->reSetPwdWithOldPWD(oldPassword, newPassword);
+}
+
+void VxComPlatform::noInterfaceRegisterSendVerification(const std::string& mobile) {
+    PerchmartRequest::PerchMartRequestInit(std::nullopt, std::nullopt)->getRegisterAuth(mobile);
+}
+
+void VxComPlatform::noInterfaceRegister(const std::string& mobile, const std::string& auth, const std::string& password) {
+    PerchmartRequest::PerchMartRequestInit(std::nullopt, std::nullopt)->mobileRegister(mobile, auth, password);
+}
+
+void VxComPlatform::noInterfaceFastLgoinSendVerification(const std::string& mobile) {
+    PerchmartRequest::PerchMartRequestInit(std::nullopt, std::nullopt)->getFastLoginAuth(mobile);
+}
+
+void VxComPlatform::noInterfaceFastLgoin(const std::string& mobile, const std::string& auth) {
+    PerchmartRequest::PerchMartRequestInit(mobile, "")->mobilePhoneFastLogin(mobile, auth);
+}
+
+void VxComPlatform::inquireBalance() { PerchmartRequest::PerchMartRequestInit(std::nullopt, std::nullopt)->inquireBalance(); }
 
 std::optional<core::Value> VxComPlatform::getPerchMartUserInfo() {
     const auto credentials = StoreAppCredentials::read();

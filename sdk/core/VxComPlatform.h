@@ -57,6 +57,21 @@ public:
     // The store platform's sign-out for the current record; its reply is not read.
     static void serverLogout();
 
+    // Screenless account operations; their outcomes are posted as PerchmartRequest says. Sign-in
+    // needs an app id from set-up: without one "VxcInitFailNotification" is posted and nothing is sent.
+    static void noInterfaceLogin(const std::string& passport, const std::string& password);
+    // The mobile bound to the passport, then an SMS code to it.
+    static void noInterfaceFPSendVerification(const std::string& passport);
+    static void noInterfaceFindPassword(const std::string& newPassword, const std::string& auth, const std::string& passport);
+    // Changes the signed-in user's password.
+    static void noInterfaceResetPassword(const std::string& newPassword, const std::string& oldPassword);
+    static void noInterfaceRegisterSendVerification(const std::string& mobile);
+    static void noInterfaceRegister(const std::string& mobile, const std::string& auth, const std::string& password);
+    static void noInterfaceFastLgoinSendVerification(const std::string& mobile);
+    static void noInterfaceFastLgoin(const std::string& mobile, const std::string& auth);
+    // The signed-in user's virtual-currency balance.
+    static void inquireBalance();
+
     // {"passport", "password"} the maker's store app shares, when it is installed and shares both.
     static std::optional<core::Value> getPerchMartUserInfo();
     static std::optional<std::string> bundleSeedID();

@@ -93,6 +93,18 @@ std::string passwordDigestOf(const std::string& field) {
 
 }  // namespace
 
+void answerPasswordReset(const RouteContext& context, const httplib::Request& req, httplib::Response& res) {
+    const std::string bytes = textOfHex(field(req, "newPassword"));
+    const auto password = crypto::TextEncoding::toUtf8(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), crypto::TextEncoding::Encoding::GB18030);
+    if (!password || password->empty()) return context.answerJson(res, securityReply(1004, "新密码格式有误"));
+    if (!context.state.useSmsCode(field(req, "account"), field(req, "smscode"))) {
+        return context.answerJson(res, securityReply(1012, "验证码已过期或错误"));
+    }
+    context.state.setPassword(*password);
+    context.answerJson(res, securityReply(1, "密码重置成功"));
+}
+
 void addAccountSecurityRoutes(httplib::Server& server, const RouteContext& context) {
     const RouteContext* ctx = &context;
     const std::string operation = kOperationPattern;
@@ -115,18 +127,11 @@ void addAccountSecurityRoutes(httplib::Server& server, const RouteContext& conte
     });
     server.Post(operation + "resetpassword", [ctx](const httplib::Request& req, httplib::Response& res) {
         if (!demoAccountChecked(*ctx, req, res, {"account", "newPassword", "smscode"}, SignCase::upper)) return;
-        const std::string bytes = textOfHex(field(req, "newPassword"));
-        const auto password = crypto::TextEncoding::toUtf8(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), crypto::TextEncoding::Encoding::GB18030);
-        if (!password || password->empty()) return ctx->answerJson(res, securityReply(1004, "新密码格式有误"));
-        if (!ctx->state.useSmsCode(field(req, "account"), field(req, "smscode"))) {
-            return ctx->answerJson(res, securityReply(1012, "验证码已过期或错误"));
-        }
-        ctx->state.setPassword(*password);
-        ctx->answerJson(res, securityReply(1, "密码重置成功"));
+        answerPasswordReset(*ctx, req, res);
     });
 
     server.Post("/passport/login/updatePwd.do", [ctx](const httplib::Request& req, httplib::Response& res) {
+        if (answeredAsSdkRequest(*ctx, req, res)) return;
         const core::Value* environment = environmentOf(*ctx, field(req, "accessId"));
         if (environment == nullptr || field(req, "accessPasswd") != environment->value("accessPwd", "")) {
             return ctx->answerJson(res, passportReply(0, "接入信息有误"));

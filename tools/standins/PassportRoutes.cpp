@@ -59,6 +59,7 @@ bool accessChecked(const RouteContext& context, const httplib::Request& req, htt
 void addPassportRoutes(httplib::Server& server, const RouteContext& context) {
     const RouteContext* ctx = &context;
     server.Post("/passport/generalLogin.do", [ctx](const httplib::Request& req, httplib::Response& res) {
+        if (answeredAsSdkRequest(*ctx, req, res)) return;
         if (!accessChecked(*ctx, req, res,
                            {"accessId", "accessPasswd", "accessType", "account", "pwd", "uuid", "gameId", "returnType"})) {
             return;

@@ -51,5 +51,18 @@ void addGestureRoutes(httplib::Server& server, const RouteContext& context);
 void addSdkCoreRoutes(httplib::Server& server, const RouteContext& context);
 void addBalanceRoutes(httplib::Server& server, const RouteContext& context);
 void addBusinessRoutes(httplib::Server& server, const RouteContext& context);
+void addSdkAccountRoutes(httplib::Server& server, const RouteContext& context);
+
+// The security service's password reset once the request's access and signature are checked: the
+// GB18030 hex "newPassword" replaces the password when "smscode" is the account's latest code.
+void answerPasswordReset(const RouteContext& context, const httplib::Request& req, httplib::Response& res);
+
+// A value of the app's "sdk" settings, or the empty text.
+std::string sdkSetting(const RouteContext& context, const char* key);
+// The SDK's signature of `joined`: upper-case MD5 hex of it followed by the SDK signing key.
+std::string sdkSignature(const RouteContext& context, const std::string& joined);
+// The SDK's passport sign-in and password change share their paths with the operator passport's;
+// the SDK's carry its access id. Answers such a request and says true; false for any other.
+bool answeredAsSdkRequest(const RouteContext& context, const httplib::Request& req, httplib::Response& res);
 
 }  // namespace standins

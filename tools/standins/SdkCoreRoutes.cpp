@@ -3,11 +3,8 @@
 // with the SDK's access password and signing key as the peer checks it.
 #include <httplib.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
-#include "platform/crypto/Md5.h"
 #include "tools/standins/RouteContext.h"
 
 namespace standins {
@@ -15,19 +12,11 @@ namespace {
 
 constexpr const char* kHostAppId = "36";
 
-std::string sdkSetting(const RouteContext& context, const char* key) {
-    const core::Value* sdk = core::member(context.appSettings, "sdk");
-    return sdk ? core::stringMember(*sdk, key).value_or("") : "";
-}
-
 // The signature of the one-key sign-out: upper-case MD5 of the envelope's values, the request's
 // own and the signing key, joined.
 std::string expectedSignature(const RouteContext& context, const httplib::Request& req) {
-    std::string digest = crypto::Md5::hex("116" + sdkSetting(context, "accessPassword") + "6" + field(req, "uuid") +
-                                          field(req, "aid") + field(req, "gameId") + "json" +
-                                          sdkSetting(context, "signingKey"));
-    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
-    return digest;
+    return sdkSignature(context, "116" + sdkSetting(context, "accessPassword") + "6" + field(req, "uuid") +
+                                     field(req, "aid") + field(req, "gameId") + "json");
 }
 
 }  // namespace

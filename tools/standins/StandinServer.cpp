@@ -22,6 +22,8 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addBusinessRoutes(http, *server->context_);
     // Page routes last: they answer every GET the others do not.
     addOperatorRoutes(http, *server->context_);
+    // Before the account-security routes, whose paths take any access id.
+    addSdkAccountRoutes(http, *server->context_);
     addPassportRoutes(http, *server->context_);
     addTicketRoutes(http, *server->context_);
     addAccountSecurityRoutes(http, *server->context_);

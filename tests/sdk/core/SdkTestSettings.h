@@ -22,6 +22,9 @@ inline void useSdkSettings(const std::string& base = "https://sdk.test.example")
                                  {"passportListKey", kPassportListKey},
                                  {"passportHost", base},
                                  {"storeHost", base},
+                                 {"passportApiHost", base + "/papi"},
+                                 {"accountSecurityHost", base + "/sec"},
+                                 {"registrationHost", base + "/reg"},
                                  {"topUpApiHost", base + "/topup"},
                                  {"payWebHost", base + "/payweb"},
                                  {"cardServiceHost", base + "/card"}}}});
