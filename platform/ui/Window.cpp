@@ -45,9 +45,27 @@ void Window::makeKeyAndVisible() {
     layoutIfNeeded();
 }
 
+namespace {
+
+// What the controller or any controller contained in it presents: a screen inside a tab or a
+// navigation stack presents on its own behalf, and the presented view still covers the window.
+std::shared_ptr<ViewController> presentedWithin(const ViewController& vc) {
+    if (auto presented = vc.presentedViewController()) return presented;
+    for (const auto& child : vc.childViewControllers()) {
+        if (auto presented = presentedWithin(*child)) return presented;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<ViewController> Window::topMostViewController() const {
     auto vc = root_;
-    while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
+    while (vc) {
+        auto presented = presentedWithin(*vc);
+        if (!presented) break;
+        vc = presented;
+    }
     return vc;
 }
 

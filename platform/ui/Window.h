@@ -23,7 +23,8 @@ public:
     bool isKeyWindow() const;
     double windowLevel = 0;
 
-    // The root controller, or the last of the controllers presented over it.
+    // The root controller, or the last of the controllers presented over it (by it or by a
+    // controller it contains).
     std::shared_ptr<ViewController> topMostViewController() const;
 
     void layoutSubviews() override;

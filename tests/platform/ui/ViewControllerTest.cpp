@@ -203,6 +203,31 @@ TEST(ViewController, PresentAndDismissWithCompletionAndASecondDismissIsHarmless)
     EXPECT_EQ(completions, 2);
 }
 
+TEST(ViewController, AScreenInsideATabPresentsOverEverythingAndIsTheTopMost) {
+    // Toasts and alerts go to the top-most screen: a screen pushed inside a tab that presents a
+    // sign-in must hand them to the sign-in, not to the tabs it covers.
+    auto screen = std::make_shared<ViewController>();
+    auto stack = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    stack->pushViewController(screen, false);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({std::make_shared<ViewController>(), stack});
+    auto window = showInWindow(tabs);
+
+    auto signIn = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    screen->presentViewController(signIn, false);
+    EXPECT_EQ(window->topMostViewController(), signIn);
+    EXPECT_EQ(Application::sharedApplication().topMostView(), signIn->view());
+
+    // Whatever the presented stack presents in turn is above it.
+    auto alert = std::make_shared<ViewController>();
+    signIn->topViewController()->presentViewController(alert, false);
+    EXPECT_EQ(window->topMostViewController(), alert);
+
+    alert->dismissViewControllerAnimated(false);
+    signIn->dismissViewControllerAnimated(false);
+    EXPECT_EQ(window->topMostViewController(), tabs);
+}
+
 TEST(TabBarController, ATapAsksTheDelegateAndPushedScreensCanHideTheBar) {
     struct Gate : TabBarControllerDelegate {
         bool allow = true;
