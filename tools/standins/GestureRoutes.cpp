@@ -3,7 +3,6 @@
 // comes as the lower-case hex MD5 of what was typed.
 #include <httplib.h>
 
-#include "platform/crypto/Md5.h"
 #include "tools/standins/RouteContext.h"
 
 namespace standins {
@@ -14,7 +13,8 @@ void addGestureRoutes(httplib::Server& server, const RouteContext& context) {
         if (!ctx->state.isOperatorSession(cookie(req, kOperatorSessionCookie))) {
             return ctx->answerJson(res, {{"code", 1013}, {"msg", "登录信息失效，请重新登录"}});
         }
-        if (field(req, "password") != crypto::Md5::hex(ctx->state.subscriber().password)) {
+        // The password as it is now: a change or reset in the app replaces the demo one.
+        if (!ctx->state.isDemoAccount(ctx->state.subscriber().account, field(req, "password"))) {
             return ctx->answerJson(res, {{"code", 1001}, {"msg", "密码错误"}});
         }
         ctx->answerJson(res, {{"code", 0}, {"msg", "验证成功"}, {"value", core::Value::object()}});

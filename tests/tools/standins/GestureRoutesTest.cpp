@@ -34,4 +34,9 @@ TEST_F(GestureRoutesTest, TheForgottenGestureCheckWantsTheSignedInSubscribersPas
     const std::string session = setCookie.substr(0, setCookie.find(';'));
     EXPECT_EQ(validate("demo2026", session), 0);
     EXPECT_EQ(validate("demo2027", session), 1001);
+
+    // A password changed or reset in the app is the one the check wants from then on.
+    server->state().setPassword("demo2030");
+    EXPECT_EQ(validate("demo2030", session), 0);
+    EXPECT_EQ(validate("demo2026", session), 1001);
 }
