@@ -65,11 +65,13 @@ private:
     }
 
     void addSignIn() {
-        // The sign-in sets the session cookie the other requests are recognised by.
+        // The sign-in sets the session cookie the other requests are recognised by, for the paths of
+        // those requests only: the web container writes the web session's cookie of the same name for
+        // its host, which here is this one too (the real services are on different hosts).
         const auto signIn = [ctx = ctx_](const httplib::Request& req, httplib::Response& res, bool accepted) {
             if (!accepted) return ctx->answerJson(res, refused(1001, "账号或密码错误"));
             res.set_header("Set-Cookie", std::string(kOperatorSessionCookie) + "=" + ctx->state.openOperatorSession() +
-                                             "; Path=/; HttpOnly");
+                                             "; Path=/platform; HttpOnly");
             ctx->answerJson(res, ok(subscriberValue(ctx), "登录成功"));
             (void)req;
         };

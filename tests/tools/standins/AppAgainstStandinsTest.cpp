@@ -7,6 +7,8 @@
 #include "common/session/XSDataCenter.h"
 #include "common/session/XSUserInfo.h"
 #include "platform/core/RunLoop.h"
+#include "platform/net/Cookie.h"
+#include "platform/net/CookieStore.h"
 #include "tests/tools/standins/StandinsFixture.h"
 
 using core::Value;
@@ -53,7 +55,11 @@ TEST_F(AppAgainstStandinsTest, TheDemoSubscriberSignsInToThePassportAndTheOperat
     EXPECT_EQ(signIn->value("code", -1), 0);
     EXPECT_EQ((*signIn)["value"].value("userId", ""), "100086");
 
-    // The session cookie of the sign-in carries the queries that follow.
+    // The session cookie of the sign-in carries the queries that follow, also once the web container
+    // has written the web session's own (here empty) cookie of the same name for the whole host.
+    const auto webSession = net::Cookie::create("JSESSIONID", "", "127.0.0.1");
+    ASSERT_TRUE(webSession);
+    net::CookieStore::shared().setCookie(*webSession);
     const auto balance = await([](auto done) { HTTPLogicDataBuilder::getPhoneCardBiboBalanceWithFinishBlock(done); });
     ASSERT_TRUE(balance);
     EXPECT_EQ((*balance)["value"], 1280);
