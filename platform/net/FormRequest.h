@@ -21,6 +21,9 @@ public:
 
     // A text value is sent as it is; any other value as its description (3 as "3").
     void addPostValue(std::string name, const core::Value& value);
+    // Texts are kept as given, without passing through a JSON value on the way.
+    void addPostValue(std::string name, std::string value);
+    void addPostValue(std::string name, const char* value) { addPostValue(std::move(name), std::string(value)); }
     const std::vector<std::pair<std::string, std::string>>& postFields() const { return fields_; }
     void setEscaping(Escaping rule) { escaping_ = rule; }
     Escaping escaping() const { return escaping_; }

@@ -41,12 +41,20 @@ void CMQuollUtil::initRequest(net::FormRequest& request) {
     request.addPostValue("extendValue", "AP");
 }
 
-std::string CMQuollUtil::accessPassword() { return core::Settings::shared().text("sdk.accessPassword"); }
+// The settings load once and never change while the app runs, so these two, read for every signed
+// request, are looked up once.
+const std::string& CMQuollUtil::accessPassword() {
+    static const std::string password = core::Settings::shared().text("sdk.accessPassword");
+    return password;
+}
 
-std::string CMQuollUtil::signingKey() { return core::Settings::shared().text("sdk.signingKey"); }
+const std::string& CMQuollUtil::signingKey() {
+    static const std::string key = core::Settings::shared().text("sdk.signingKey");
+    return key;
+}
 
 std::string CMQuollUtil::signature(std::initializer_list<std::string_view> values) {
-    const std::string key = signingKey();
+    const std::string& key = signingKey();
     std::size_t length = key.size();
     for (const auto value : values) length += value.size();
     std::string joined;
@@ -54,7 +62,10 @@ std::string CMQuollUtil::signature(std::initializer_list<std::string_view> value
     for (const auto value : values) joined += value;
     joined += key;
     std::string digest = md5(joined);
-    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
+    // Lower-case hex digits only: no locale-aware case mapping needed.
+    for (char& c : digest) {
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    }
     return digest;
 }
 
