@@ -12,13 +12,13 @@ FormRequest::FormRequest(ConstructionKey key, std::string url) : HttpRequest(key
 
 void FormRequest::addPostValue(std::string name, const core::Value& value) {
     if (value.is_string()) {
-        addPostValue(std::move(name), value.get_ref<const std::string&>());
+        addText(std::move(name), value.get_ref<const std::string&>());
     } else {
-        addPostValue(std::move(name), core::description(value));
+        addText(std::move(name), core::description(value));
     }
 }
 
-void FormRequest::addPostValue(std::string name, std::string value) {
+void FormRequest::addText(std::string name, std::string value) {
     // The services' forms carry a dozen fields or so: room for them at once rather than by doubling.
     if (fields_.empty()) fields_.reserve(16);
     fields_.emplace_back(std::move(name), std::move(value));
