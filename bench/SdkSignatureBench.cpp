@@ -1,7 +1,8 @@
-// Building and signing one SDK passport sign-in request, next to computing the same signature
-// digest directly with OpenSSL.
+// Building and signing one SDK passport sign-in request, next to computing the same digests
+// directly with OpenSSL.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -35,27 +36,47 @@ void signInOurs(benchmark::State& state) {
     }
 }
 
-// Only the signature's digest: the same joined text, MD5 by OpenSSL, as upper-case hex.
+// The same two digests with OpenSSL alone. The request carries "pwd", the password's MD5, and signs
+// over it, so no sign-in request can be made from a passport and a password without both digests:
+// MD5 of the password as lower-case hex, then MD5 of the joined text (with that hex in it) as
+// upper-case hex. The algorithm is fetched once, as the platform's crypto module does, so both sides
+// pay the same for OpenSSL itself.
 void signInBaseline(benchmark::State& state) {
+    EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    if (md5 == nullptr) {
+        state.SkipWithError("no MD5");
+        return;
+    }
     const std::string account = CMQuollUtil::enCode(std::string(kPassport));
-    const std::string pwd = CMQuollUtil::md5(kPassword);
-    const std::string joined = "116" + CMQuollUtil::accessPassword() + "6" + account + pwd + kUuid + "36json" +
-                               CMQuollUtil::signingKey();
+    const std::string head = "116" + CMQuollUtil::accessPassword() + "6" + account;
+    const std::string tail = std::string(kUuid) + "36json" + CMQuollUtil::signingKey();
+    const std::string_view password = kPassword;
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto hex = [&digest](unsigned int length, const char* digits) {
+        std::string out(2 * length, '0');
+        for (unsigned int i = 0; i < length; ++i) {
+            out[2 * i] = digits[digest[i] >> 4];
+            out[2 * i + 1] = digits[digest[i] & 0x0F];
+        }
+        return out;
+    };
     for (auto _ : state) {
         unsigned int length = 0;
-        if (EVP_Digest(joined.data(), joined.size(), digest.data(), &length, EVP_md5(), nullptr) != 1) {
+        if (EVP_Digest(password.data(), password.size(), digest.data(), &length, md5, nullptr) != 1) {
             state.SkipWithError("MD5 failed");
             break;
         }
-        std::string hex(2 * length, '0');
-        for (unsigned int i = 0; i < length; ++i) {
-            hex[2 * i] = kHex[digest[i] >> 4];
-            hex[2 * i + 1] = kHex[digest[i] & 0x0F];
+        const std::string pwd = hex(length, "0123456789abcdef");
+        std::string joined;
+        joined.reserve(head.size() + pwd.size() + tail.size());
+        joined.append(head).append(pwd).append(tail);
+        if (EVP_Digest(joined.data(), joined.size(), digest.data(), &length, md5, nullptr) != 1) {
+            state.SkipWithError("MD5 failed");
+            break;
         }
-        benchmark::DoNotOptimize(hex);
+        benchmark::DoNotOptimize(hex(length, "0123456789ABCDEF"));
     }
+    EVP_MD_free(md5);
 }
 
 const bool registered = benchsupport::registerPairInTurns("SdkPassportSignIn", signInOurs, signInBaseline, 3,

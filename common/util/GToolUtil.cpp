@@ -135,7 +135,7 @@ bool GToolUtil::isEmptyStr(const core::Value& value) {
 }
 
 std::string GToolUtil::md5(std::string_view text) {
-    if (auto digest = MD5Addition::stringFromMD5(text)) return *digest;
+    if (auto digest = MD5Addition::stringFromMD5(text)) return std::move(*digest);
     // The empty text still has a digest here: callers send it as a password field.
     return crypto::Md5::hex(std::string_view());
 }

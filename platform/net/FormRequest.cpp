@@ -11,14 +11,30 @@ FormRequest::FormRequest(ConstructionKey key, std::string url) : HttpRequest(key
 }
 
 void FormRequest::addPostValue(std::string name, const core::Value& value) {
-    fields_.emplace_back(std::move(name), value.is_string() ? value.get<std::string>() : core::description(value));
+    if (value.is_string()) {
+        addText(std::move(name), value.get_ref<const std::string&>());
+    } else {
+        addText(std::move(name), core::description(value));
+    }
+}
+
+void FormRequest::addText(std::string name, std::string value) {
+    // The services' forms carry a dozen fields or so: room for them at once rather than by doubling.
+    if (fields_.empty()) fields_.reserve(16);
+    fields_.emplace_back(std::move(name), std::move(value));
 }
 
 std::string FormRequest::encodedFields() const {
+    // Room for every field unescaped, its "=" and "&", and some escapes: one allocation for most forms.
+    std::size_t length = 0;
+    for (const auto& [name, value] : fields_) length += name.size() + value.size() + 2;
     std::string out;
+    out.reserve(length + length / 4);
     for (const auto& [name, value] : fields_) {
         if (!out.empty()) out += '&';
-        out += percentEscape(name, escaping_) + "=" + percentEscape(value, escaping_);
+        appendPercentEscaped(out, name, escaping_);
+        out += '=';
+        appendPercentEscaped(out, value, escaping_);
     }
     return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,14 @@ public:
 
     // A text value is sent as it is; any other value as its description (3 as "3").
     void addPostValue(std::string name, const core::Value& value);
+    // A text (std::string or C string) is kept as given, without passing through a JSON value. Only
+    // those exact types: a number, even 0, still goes as its description.
+    template <typename Text>
+        requires std::same_as<std::decay_t<Text>, std::string> || std::same_as<std::decay_t<Text>, const char*> ||
+                 std::same_as<std::decay_t<Text>, char*>
+    void addPostValue(std::string name, Text&& value) {
+        addText(std::move(name), std::string(std::forward<Text>(value)));
+    }
     const std::vector<std::pair<std::string, std::string>>& postFields() const { return fields_; }
     void setEscaping(Escaping rule) { escaping_ = rule; }
     Escaping escaping() const { return escaping_; }
@@ -31,6 +41,8 @@ protected:
     void prepare(std::string& url, HttpHeaders& headers, core::Bytes& body) const override;
 
 private:
+    void addText(std::string name, std::string value);
+
     std::vector<std::pair<std::string, std::string>> fields_;
     Escaping escaping_ = Escaping::strict;
 };

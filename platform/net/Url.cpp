@@ -1,6 +1,7 @@
 #include "platform/net/Url.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -28,17 +29,36 @@ bool isSchemeChar(char c, bool first) {
     return !first && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.');
 }
 
-bool keeps(unsigned char c, Escaping rule) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') return c < 0x80;
+// The bytes a rule leaves as they are, as a table: escaping form fields is on every request's path,
+// and one look-up per byte beats the locale-aware character classes.
+using KeptBytes = std::array<bool, 256>;
+
+constexpr KeptBytes keptBytes(Escaping rule) {
+    KeptBytes kept{};
+    for (int c = 0; c < 0x80; ++c) {
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        kept[c] = alphanumeric || c == '-' || c == '_' || c == '.';
+    }
+    std::string_view extra;
+    if (rule == Escaping::unreserved) extra = "~";
+    if (rule == Escaping::urlText) extra = "!~*'();/?:@&=+$,";
+    for (const char c : extra) kept[static_cast<unsigned char>(c)] = true;
+    return kept;
+}
+
+const KeptBytes& keptBytesOf(Escaping rule) {
+    static constexpr KeptBytes kStrict = keptBytes(Escaping::strict);
+    static constexpr KeptBytes kUnreserved = keptBytes(Escaping::unreserved);
+    static constexpr KeptBytes kUrlText = keptBytes(Escaping::urlText);
     switch (rule) {
         case Escaping::strict:
-            return false;
+            return kStrict;
         case Escaping::unreserved:
-            return c == '~';
+            return kUnreserved;
         case Escaping::urlText:
-            return std::string_view("!~*'();/?:@&=+$,").find(static_cast<char>(c)) != std::string_view::npos;
+            return kUrlText;
     }
-    return false;
+    return kStrict;
 }
 
 int hexValue(char c) {
@@ -177,20 +197,29 @@ std::string Url::lastPathComponent() const {
     return path_.substr(path_.rfind('/') + 1);
 }
 
-std::string percentEscape(std::string_view text, Escaping rule) {
+void appendPercentEscaped(std::string& out, std::string_view text, Escaping rule) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    const KeptBytes& kept = keptBytesOf(rule);
+    const auto* start = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const stop = start + text.size();
+    while (start != stop) {
+        // Kept bytes go over as one run; only an escaped byte is written on its own.
+        const auto* end = start;
+        // Four bytes per test while they are all kept: the fields are mostly long kept runs.
+        while (stop - end >= 4 && (kept[end[0]] & kept[end[1]] & kept[end[2]] & kept[end[3]])) end += 4;
+        while (end != stop && kept[*end]) ++end;
+        out.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+        if (end == stop) break;
+        const char escape[] = {'%', kHex[*end >> 4], kHex[*end & 0xF]};
+        out.append(escape, sizeof escape);
+        start = end + 1;
+    }
+}
+
+std::string percentEscape(std::string_view text, Escaping rule) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (keeps(c, rule)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
+    appendPercentEscaped(out, text, rule);
     return out;
 }
 

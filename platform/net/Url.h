@@ -61,6 +61,8 @@ private:
 // The bytes of `text` percent-escaped under `rule`. Works on bytes, so a caller may escape text in
 // any encoding.
 std::string percentEscape(std::string_view text, Escaping rule);
+// The same, appended to `out`: for callers that assemble many escaped pieces into one text.
+void appendPercentEscaped(std::string& out, std::string_view text, Escaping rule);
 
 // The bytes that the percent escapes of `text` stand for; nothing when an escape is malformed.
 // "+" is left as it is.

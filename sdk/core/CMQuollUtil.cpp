@@ -31,9 +31,12 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::string upperCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
+// Digests are lower-case hex: only a-f change, and no locale-aware mapping is needed.
+std::string upperCased(std::string hex) {
+    for (char& c : hex) {
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return hex;
 }
 
 }  // namespace
@@ -46,12 +49,20 @@ void CMQuollUtil::initRequest(net::FormRequest& request) {
     request.addPostValue("extendValue", "AP");
 }
 
-std::string CMQuollUtil::accessPassword() { return core::Settings::shared().text("sdk.accessPassword"); }
+// The settings load once and never change while the app runs, so these two, read for every signed
+// request, are looked up once.
+const std::string& CMQuollUtil::accessPassword() {
+    static const std::string password = core::Settings::shared().text("sdk.accessPassword");
+    return password;
+}
 
-std::string CMQuollUtil::signingKey() { return core::Settings::shared().text("sdk.signingKey"); }
+const std::string& CMQuollUtil::signingKey() {
+    static const std::string key = core::Settings::shared().text("sdk.signingKey");
+    return key;
+}
 
 std::string CMQuollUtil::signature(std::initializer_list<std::string_view> values) {
-    const std::string key = signingKey();
+    const std::string& key = signingKey();
     std::size_t length = key.size();
     for (const auto value : values) length += value.size();
     std::string joined;

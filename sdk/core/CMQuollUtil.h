@@ -25,11 +25,11 @@ public:
     // "accessPasswd" (setting "sdk.accessPassword"), "accessType" "6", "returnType" "json",
     // "extendValue" "AP".
     static void initRequest(net::FormRequest& request);
-    static std::string accessPassword();
+    static const std::string& accessPassword();
     // The signature of a request: upper-case MD5 hex of the values joined without separators,
     // followed by the SDK signing key (setting "sdk.signingKey").
     static std::string signature(std::initializer_list<std::string_view> values);
-    static std::string signingKey();
+    static const std::string& signingKey();
 
     // Lower-case MD5 hex of the UTF-8 bytes up to the first NUL.
     static std::string md5(std::string_view text);

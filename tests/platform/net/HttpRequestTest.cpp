@@ -82,6 +82,7 @@ TEST_F(HttpRequestTest, FormPostSendsOrderedStrictlyEscapedFields) {
     request->addPostValue("password", "a&b=c d+e");
     request->addPostValue("name", "中文~");
     request->addPostValue("source", 0);
+    request->addPostValue("city", core::Value("x&y"));
     Outcome outcome;
     watch(request, outcome);
     request->startAsynchronous();
@@ -90,7 +91,7 @@ TEST_F(HttpRequestTest, FormPostSendsOrderedStrictlyEscapedFields) {
     ASSERT_EQ(server.requestCount(), 1u);
     const auto sent = server.requests()[0];
     EXPECT_EQ(sent.method, "POST");
-    EXPECT_EQ(sent.body, "account=13800138000&password=a%26b%3Dc%20d%2Be&name=%E4%B8%AD%E6%96%87%7E&source=0");
+    EXPECT_EQ(sent.body, "account=13800138000&password=a%26b%3Dc%20d%2Be&name=%E4%B8%AD%E6%96%87%7E&source=0&city=x%26y");
     EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
 }
 

@@ -1,5 +1,8 @@
 #include "platform/net/Url.h"
 
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using net::Escaping;
@@ -58,6 +61,41 @@ TEST(Url, PercentEscapingFollowsTheChosenRule) {
     EXPECT_EQ(net::percentEscape(text, Escaping::unreserved), "a-_.~%20%26%3D%2B%2F%3F%E4%B8%AD");
     EXPECT_EQ(net::percentEscape(text, Escaping::urlText), "a-_.~%20&=+/?%E4%B8%AD");
     EXPECT_EQ(net::percentEscape("100%#[]", Escaping::urlText), "100%25%23%5B%5D");
+}
+
+// Every byte under every rule: exactly the listed bytes stay, each other byte becomes "%" and two
+// upper-case hex digits, also inside and at both ends of long runs of kept bytes.
+TEST(Url, PercentEscapingKeepsExactlyTheRulesBytes) {
+    const std::string plain = "-.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    const struct {
+        Escaping rule;
+        std::string kept;
+    } cases[] = {
+        {Escaping::strict, plain},
+        {Escaping::unreserved, plain + "~"},
+        {Escaping::urlText, plain + "!$&'()*+,/:;=?@~"},
+    };
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const auto& [rule, kept] : cases) {
+        std::string keptFound;
+        for (int byte = 0; byte < 256; ++byte) {
+            const std::string text(1, static_cast<char>(byte));
+            const std::string escaped = net::percentEscape(text, rule);
+            if (escaped == text) {
+                keptFound += text;
+            } else {
+                EXPECT_EQ(escaped, std::string({'%', kHex[byte >> 4], kHex[byte & 0xF]})) << byte;
+            }
+            // The byte between runs longer than four, and at either end of one.
+            const std::string run = "abcdefgh";
+            EXPECT_EQ(net::percentEscape(run + text + run, rule), run + escaped + run) << byte;
+            EXPECT_EQ(net::percentEscape(text + run + text, rule), escaped + run + escaped) << byte;
+        }
+        std::sort(keptFound.begin(), keptFound.end());
+        std::string keptSorted = kept;
+        std::sort(keptSorted.begin(), keptSorted.end());
+        EXPECT_EQ(keptFound, keptSorted) << static_cast<int>(rule);
+    }
 }
 
 TEST(Url, PercentUnescapingGivesTheBytesOrNothing) {
