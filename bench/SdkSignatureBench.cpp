@@ -1,6 +1,7 @@
 // Building and signing one SDK passport sign-in request, next to computing the same digests
 // directly with OpenSSL.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "bench/support/PairInTurns.h"
 #include "platform/net/FormRequest.h"
 #include "sdk/core/CMQuollUtil.h"
+#include "sdk/signin/PerchmartRequest.h"
 
 namespace {
 
@@ -17,28 +19,20 @@ constexpr const char* kPassport = "passport_user01";
 constexpr const char* kPassword = "secret123";
 constexpr const char* kUuid = "3A7F0C2E-61B4-4F7D-9E25-0B8C1D4A6F33";
 
-// The request as the SDK sends it: the envelope, the passport's fields and their signature.
+// The request as the SDK's passport sign-in builds it: the envelope, the passport's fields and
+// their signature.
 void signInOurs(benchmark::State& state) {
     const std::string url = "https://sdkpassport.vorndal.example/passport/generalLogin.do";
+    const std::optional<std::string> passport = kPassport;
     for (auto _ : state) {
-        auto request = net::FormRequest::create(url);
-        request->setRequestMethod("POST");
-        CMQuollUtil::initRequest(*request);
-        const std::string account = CMQuollUtil::enCode(std::string(kPassport));
-        const std::string pwd = CMQuollUtil::md5(kPassword);
-        request->addPostValue("account", account);
-        request->addPostValue("pwd", pwd);
-        request->addPostValue("uuid", kUuid);
-        request->addPostValue("gameId", "36");
-        request->addPostValue("sVerifyStr", CMQuollUtil::signature({"116", CMQuollUtil::accessPassword(), "6", account,
-                                                                    pwd, kUuid, "36", "json"}));
+        const auto request = PerchmartRequest::passportSignInRequest(url, passport, kPassword, kUuid);
         benchmark::DoNotOptimize(request->encodedFields());
     }
 }
 
 // The same two digests with OpenSSL alone. The request carries "pwd", the password's MD5, and signs
 // over it, so no sign-in request can be made from a passport and a password without both digests:
-// MD5 of the password as lower-case hex, then MD5 of the joined text (with that hex in it) as
+// MD5 of the password as upper-case hex, then MD5 of the joined text (with that hex in it) as
 // upper-case hex. The algorithm is fetched once, as the platform's crypto module does, so both sides
 // pay the same for OpenSSL itself.
 void signInBaseline(benchmark::State& state) {
@@ -66,7 +60,7 @@ void signInBaseline(benchmark::State& state) {
             state.SkipWithError("MD5 failed");
             break;
         }
-        const std::string pwd = hex(length, "0123456789abcdef");
+        const std::string pwd = hex(length, "0123456789ABCDEF");
         std::string joined;
         joined.reserve(head.size() + pwd.size() + tail.size());
         joined.append(head).append(pwd).append(tail);

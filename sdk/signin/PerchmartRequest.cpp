@@ -137,18 +137,26 @@ void PerchmartRequest::firstLuncher() {
 void PerchmartRequest::generalLogin() {
     state().goldServerIP = setting("sdk.passportHost");
     processQueryConfig();
-    auto request = formPost(*state().goldServerIP + "/passport/generalLogin.do");
+    send(passportSignInRequest(*state().goldServerIP + "/passport/generalLogin.do", passPort_, passWord_.value_or(""),
+                               user().UUID.value_or("")),
+         kPassportSignIn);
+}
+
+std::shared_ptr<net::FormRequest> PerchmartRequest::passportSignInRequest(const std::string& url,
+                                                                          const std::optional<std::string>& passport,
+                                                                          const std::string& password,
+                                                                          const std::string& uuid) {
+    auto request = formPost(url);
     CMQuollUtil::initRequest(*request);
-    const std::string account = CMQuollUtil::enCode(passPort_);
-    const std::string pwd = CMQuollUtil::passwordDigest(passWord_.value_or(""));
-    const std::string uuid = user().UUID.value_or("");
+    const std::string account = CMQuollUtil::enCode(passport);
+    const std::string pwd = CMQuollUtil::passwordDigest(password);
     request->addPostValue("account", account);
     request->addPostValue("pwd", pwd);
     request->addPostValue("uuid", uuid);
     request->addPostValue("gameId", kGameId);
     request->addPostValue("sVerifyStr", CMQuollUtil::signature({kAccessId, CMQuollUtil::accessPassword(), kAccessType,
                                                                 account, pwd, uuid, kGameId, "json"}));
-    send(request, kPassportSignIn);
+    return request;
 }
 
 void PerchmartRequest::getFastLoginAuth(const std::string& mobile) {

@@ -7,6 +7,7 @@
 #include "platform/core/Value.h"
 
 namespace net {
+class FormRequest;
 class HttpRequest;
 }
 
@@ -55,6 +56,10 @@ public:
 
     // Passport sign-in with passPort and passWord on the SDK passport host, then the store sign-in.
     void generalLogin();
+    // The passport sign-in request to `url`, built and signed but not sent.
+    static std::shared_ptr<net::FormRequest> passportSignInRequest(const std::string& url,
+                                                                   const std::optional<std::string>& passport,
+                                                                   const std::string& password, const std::string& uuid);
     // Store sign-in with the record's session; success signs the user in: the record gets identity,
     // passport and password and is archived, the passport is remembered and, for the host app's
     // id, shared with the store app.
