@@ -1,0 +1,27 @@
+#include "sdk/widgets/ButtonDataObject.h"
+
+namespace {
+
+std::string textOf(const core::Value& card, const char* key) {
+    const core::Value* value = core::member(card, key);
+    if (!value || value->is_null()) return {};
+    return value->is_string() ? value->get<std::string>() : core::description(*value);
+}
+
+float floatOf(const core::Value& card, const char* key) {
+    const core::Value* value = core::member(card, key);
+    return value ? static_cast<float>(core::doubleValue(*value)) : 0.0f;
+}
+
+}  // namespace
+
+ButtonDataObject ButtonDataObject::initWithDictionary(const core::Value& card) {
+    ButtonDataObject object;
+    if (const core::Value* id = core::member(card, "ID")) object.tag = core::intValue(*id);
+    object.price = floatOf(card, "PRICE");
+    object.money = floatOf(card, "MONEY");
+    object.nssCurrencyName = textOf(card, "CURRENCY_NAME");
+    object.cardName = textOf(card, "CARD_NAME");
+    object.platId = textOf(card, "PLATMENT_ID");
+    return object;
+}

@@ -1,0 +1,83 @@
+#include "sdk/widgets/DynamicButtonViewController.h"
+
+#include <string>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "sdk/core/QuollUtil.h"
+
+namespace {
+
+constexpr int kColumns = 3;
+constexpr double kButtonSide = 60;
+constexpr double kSpacing = 20;
+
+}  // namespace
+
+void DynamicButtonViewController::initiPhoneBackgroundLabelPosition(float x, float y, float height, float width) {
+    fiPhoneX_ = x;
+    fiPhoneY_ = y;
+    fiPhoneHeigh_ = height;
+    fiPhoneWeigh_ = width;
+}
+
+void DynamicButtonViewController::initiPadBackgroundLabelPosition(float x, float y, float height, float width) {
+    fiPadX_ = x;
+    fiPadY_ = y;
+    fiPadHeigh_ = height;
+    fiPadWeigh_ = width;
+}
+
+void DynamicButtonViewController::cookButtons(const core::Value& cards, ButtonInfoMap& allButtonInfoMap,
+                                              const std::shared_ptr<QuollCoinScreen>& payViewController) {
+    const auto view = payViewController->view();
+    const ui::Rect screen = ui::Screen::mainScreen().bounds();
+    view->setFrame({0, 0, screen.width(), screen.height()});
+
+    const int count = cards.is_array() ? static_cast<int>(cards.size()) : 0;
+    const int rows = count == 0 ? 1 : (count + kColumns - 1) / kColumns;
+    auto frameLabel = std::make_shared<ui::Label>(
+        ui::Rect{fiPhoneX_, fiPhoneY_, fiPhoneWeigh_, rows * kButtonSide + 40 + (rows - 1) * kSpacing});
+    frameLabel->tag = kFrameLabelTag;
+    view->addSubview(frameLabel);
+    if (const auto separator = view->viewWithTag(kSeparatorTag)) separator->setFrame({0, 67, 320, 1});
+
+    if (count == 0) {
+        frameLabel->setText("没有卡面值");
+        frameLabel->textAlignment = ui::TextAlignment::Center;
+        frameLabel->adjustsFontSizeToFitWidth = true;
+        return;
+    }
+
+    // Short screens pack the rows closer.
+    const double rowGap = screen.height() < 560 ? 5 : 20;
+    std::weak_ptr<QuollCoinScreen> weakScreen = payViewController;
+    for (int i = 0; i < count; ++i) {
+        const int column = i % kColumns;
+        const int row = i / kColumns;
+        const ButtonDataObject card = ButtonDataObject::initWithDictionary(cards[i]);
+        allButtonInfoMap.insert_or_assign(std::to_string(card.tag), card);
+
+        auto button = std::make_shared<ui::Button>();
+        button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle("quollpay_icon_back.png"), ui::ControlStateNormal);
+        button->setFrame({fiPhoneX_ + (column + 1) * kSpacing + column * kButtonSide,
+                          fiPhoneY_ + row * kButtonSide + (row + 1) * rowGap, kButtonSide, kButtonSide});
+        button->setTitle(std::to_string(static_cast<int>(card.money)) + card.nssCurrencyName, ui::ControlStateNormal);
+        button->setTitleColor(ui::Color::blackColor(), ui::ControlStateNormal);
+        button->titleLabel()->adjustsFontSizeToFitWidth = true;
+        button->tag = card.tag;
+        button->addTarget(
+            [weakScreen](ui::Control& sender) {
+                if (auto screenNow = weakScreen.lock()) screenNow->chooseQuollCoin(sender.shared_from_this());
+            },
+            ui::ControlEventTouchUpInside);
+        view->addSubview(button);
+    }
+
+    const ButtonDataObject first = ButtonDataObject::initWithDictionary(cards[0]);
+    if (const auto button = view->viewWithTag(first.tag)) {
+        fPayMoney_ = first.price;
+        payViewController->chooseQuollCoin(button);
+    }
+}
