@@ -51,6 +51,14 @@ GestureSettingViewController::GestureSettingViewController() : ui::ViewControlle
     if (!ui::Nib::exists(kNibName)) ui::Nib::registerNib(kNibName, buildNib);
 }
 
+void GestureSettingViewController::pushFirstSetUp(const std::shared_ptr<ui::NavigationController>& navigation) {
+    if (!navigation) return;
+    auto setting = std::make_shared<GestureSettingViewController>();
+    setting->style = GestureView::kStyleInitialization;
+    setting->hidesBottomBarWhenPushed = true;
+    navigation->pushViewController(setting, true);
+}
+
 std::int64_t GestureSettingViewController::tryNumber() const { return GestureTryLimit::triesLeft(userName); }
 
 void GestureSettingViewController::viewDidLoad() {

@@ -26,6 +26,10 @@ public:
 
     GestureSettingViewController();
 
+    // Pushes, animated, a new screen that sets a first pattern (style 2), the bottom bar hidden: the
+    // answer of the screens that offer the gesture lock in an alert. Nothing without a stack.
+    static void pushFirstSetUp(const std::shared_ptr<ui::NavigationController>& navigation);
+
     // Set by the presenter before the push; the screen applies it each time it appears.
     std::int64_t style = GestureView::kStyleInitialization;
     // With style 1: a right old pattern switches the lock off (true) or leads on to a new pattern.

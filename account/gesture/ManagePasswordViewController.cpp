@@ -101,7 +101,7 @@ void ManagePasswordViewController::didSelectRowAtIndexPath(ui::TableView& tableV
     const auto stack = navigationController();
     if (indexPath.section == 0) {
         vendor::AnalyticsClient::shared().event("xiugaimima");
-        QZComplatform::PopModifyPasswordViewWithGameId(kGameId, stack);
+        QZComplatform::PopModifyPasswordViewWithGameId(QZComplatform::kGameId, stack);
     } else if (indexPath.section == 2 && stack) {
         if (indexPath.row == 0) {
             auto setting = std::make_shared<GestureSettingViewController>();

@@ -19,8 +19,6 @@ class ManagePasswordViewController : public ui::ViewController,
 public:
     static constexpr const char* kStoryboardName = "Account";
     static constexpr const char* kStoryboardIdentifier = "ManagePasswordViewController";
-    // The operator's game id the change-password screen is presented with.
-    static constexpr const char* kGameId = "37";
 
     // The gesture owner ("USERNAME"), read on view-did-load.
     std::string userName;

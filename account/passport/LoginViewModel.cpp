@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "account/passport/QZComplatform.h"
 #include "common/session/SessionNotifications.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
@@ -96,7 +97,7 @@ void LoginViewModel::autoLogin(LoginCompletion complete) {
     user->passport = *account;
     user->password = *password;
     center.userInfo = std::move(user);
-    center.gameId = "37";
+    center.gameId = QZComplatform::kGameId;
     sendLoginInfo(std::move(complete));
 }
 

@@ -17,6 +17,10 @@ public:
     // callers look at the signed-in state themselves.
     using Complete = std::function<void()>;
 
+    // The operator's game id and the sign-in screen's title, as every caller opens the sign-in.
+    static constexpr const char* kGameId = "37";
+    static constexpr const char* kSignInTitle = "袋鼬移动";
+
     // "false" selects the production services (this creates the passport configuration).
     static void setDebug(const std::string& debug);
 

@@ -1,5 +1,6 @@
 #include "account/passport/XSBaseViewController.h"
 
+#include "common/session/SessionNotifications.h"
 #include "platform/core/Value.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/ui/NavigationController.h"
@@ -27,7 +28,7 @@ bool XSBaseViewController::systemIsVersion7OrLater() {
 }
 
 void XSBaseViewController::postNotificationForBackButtonClicked() {
-    core::NotificationCenter::defaultCenter().post("backButtonClicked");
+    core::NotificationCenter::defaultCenter().post(notifications::passportScreenClosed);
 }
 
 void XSBaseViewController::showBackButton() {

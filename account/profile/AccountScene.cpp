@@ -223,7 +223,7 @@ void AccountScene::pushWebPage(const std::string& title, const std::string& path
 }
 
 void AccountScene::openSignIn(std::function<void()> completion) {
-    QZComplatform::PopCommonLoginViewWithGameId(kGameId, navigationController(), kSignInTitle, std::move(completion));
+    QZComplatform::PopCommonLoginViewWithGameId(QZComplatform::kGameId, navigationController(), QZComplatform::kSignInTitle, std::move(completion));
 }
 
 void AccountScene::openWebPageSignedIn(const std::string& title, const std::string& path) {
@@ -244,7 +244,7 @@ void AccountScene::changePassword() {
     if (!signedIn()) return openSignIn([] {});
     // Reported before the screen opens.
     vendor::AnalyticsClient::shared().event("xiugaimima");
-    QZComplatform::PopModifyPasswordViewWithGameId(kGameId, navigationController());
+    QZComplatform::PopModifyPasswordViewWithGameId(QZComplatform::kGameId, navigationController());
 }
 
 const std::vector<std::vector<AccountScene::Row>>& AccountScene::rows() {

@@ -36,9 +36,6 @@ public:
     static constexpr const char* kSettingSegue = "showSettingSegue";
     static constexpr const char* kSettingStoryboard = "SettingScene";
     static constexpr const char* kSettingScene = "SettingScene";
-    // The passport sign-in this screen opens: the operator's game id and the sign-in screen's title.
-    static constexpr const char* kGameId = "37";
-    static constexpr const char* kSignInTitle = "袋鼬移动";
     // Posted (no user info) when a push message arrived while the app was in the background.
     static constexpr const char* kGotoMessageSceneNotification = "GOTO_MESSAGE_SCENE";
     static constexpr double kAppearRefreshDelay = 0.1;

@@ -14,6 +14,8 @@ inline constexpr const char* loginFailed = "QZLoginFailed";
 // The subscriber was signed out of the operator platform (an expired session, the web container's
 // expired-session page, a failed operator sign-in). No user info.
 inline constexpr const char* logout = "QZLogout";
+// A passport screen (sign-in, forgot or change password) closed, signed in or not. No user info.
+inline constexpr const char* passportScreenClosed = "backButtonClicked";
 // The list of remembered passport users changed. No user info.
 inline constexpr const char* userListUpdated = "userListUpdated";
 

@@ -195,12 +195,7 @@ void BalanceScene::timerFired() {
 }
 
 void BalanceScene::clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
-    const auto navigation = navigationController();
-    if (buttonIndex != 1 || !navigation) return;
-    auto setting = std::make_shared<GestureSettingViewController>();
-    setting->style = GestureView::kStyleInitialization;
-    setting->hidesBottomBarWhenPushed = true;
-    navigation->pushViewController(setting, true);
+    if (buttonIndex == 1) GestureSettingViewController::pushFirstSetUp(navigationController());
 }
 
 void BalanceScene::inputGestureFinished() { pushWebPage("查详单", kBillDetailPage); }

@@ -8,6 +8,7 @@
 #include "account/passport/QZComplatform.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
+#include "common/session/SessionNotifications.h"
 #include "common/ui/HUD.h"
 #include "platform/net/Url.h"
 #include "platform/ui/NavigationController.h"
@@ -86,7 +87,7 @@ void ServiceScene::viewDidLoad() {
         ui::ControlEventValueChanged);
     segmentChanged(nullptr);
     backButtonObservation_ = core::NotificationCenter::defaultCenter().addObserver(
-        kBackButtonClickedNotification, nullptr, [weak = weakSelf()](const core::Notification&) {
+        notifications::passportScreenClosed, nullptr, [weak = weakSelf()](const core::Notification&) {
             if (auto self = weak.lock()) self->backButtonClicked();
         });
 }
@@ -149,7 +150,7 @@ void ServiceScene::backButtonClicked() {
 }
 
 void ServiceScene::openSignIn() {
-    QZComplatform::PopCommonLoginViewWithGameId(kGameId, navigationController(), kSignInTitle, [] {});
+    QZComplatform::PopCommonLoginViewWithGameId(QZComplatform::kGameId, navigationController(), QZComplatform::kSignInTitle, [] {});
 }
 
 void ServiceScene::pushController(const std::shared_ptr<ui::ViewController>& controller) {
@@ -226,10 +227,7 @@ std::vector<std::shared_ptr<ui::TableViewCell>> ServiceScene::visibleCells() con
 }
 
 void ServiceScene::clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
-    if (buttonIndex != 1) return;
-    auto setting = std::make_shared<GestureSettingViewController>();
-    setting->style = GestureView::kStyleInitialization;
-    pushController(setting);
+    if (buttonIndex == 1) GestureSettingViewController::pushFirstSetUp(navigationController());
 }
 
 void ServiceScene::inputGestureFinished() { pushWebPage("查详单", kItemisedBillPage); }

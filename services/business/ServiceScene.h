@@ -38,11 +38,6 @@ class ServiceScene : public ui::ViewController,
 public:
     static constexpr const char* kStoryboardName = "Service";
     static constexpr const char* kStoryboardIdentifier = "ServiceScene";
-    // The passport sign-in this screen opens: the operator's game id and the sign-in screen's title.
-    static constexpr const char* kGameId = "37";
-    static constexpr const char* kSignInTitle = "袋鼬移动";
-    // Posted (no user info) when a passport screen closes.
-    static constexpr const char* kBackButtonClickedNotification = "backButtonClicked";
     static constexpr int kHomeTab = 0;
     static constexpr int kAccountTab = 2;
 

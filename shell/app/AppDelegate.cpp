@@ -51,8 +51,6 @@ constexpr double kBackgroundFlagSeconds = 1.0;
 constexpr double kGotoMessageDelaySeconds = 0.5;
 constexpr int kAccountTabIndex = 2;
 constexpr int kGuidePages = 4;
-constexpr const char* kGameId = "37";
-constexpr const char* kLoginTitle = "袋鼬移动";
 
 std::string shortVersion() { return core::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString"); }
 
@@ -354,7 +352,7 @@ void AppDelegate::showMainVC() {
 void AppDelegate::showLoginVC() {
     HUD::hideUIBlockingIndicator();
     if (auto main = mainPageInHomeStack()) {
-        QZComplatform::PopCommonLoginViewWithGameId(kGameId, main->navigationController(), kLoginTitle, [] {});
+        QZComplatform::PopCommonLoginViewWithGameId(QZComplatform::kGameId, main->navigationController(), QZComplatform::kSignInTitle, [] {});
     }
 }
 

@@ -506,7 +506,8 @@ void MainPageViewController::gate(std::uint64_t menuID, const core::Value& item,
     };
     if (need == 1 && !LoginInfo::sharedInstance().isLogined()) {
         const auto weak = weakSelf();
-        QZComplatform::PopCommonLoginViewWithGameId(kGameId, navigationController(), kSignInTitle, [weak, act] {
+        QZComplatform::PopCommonLoginViewWithGameId(QZComplatform::kGameId, navigationController(),
+                                                    QZComplatform::kSignInTitle, [weak, act] {
             auto self = weak.lock();
             if (self && LoginInfo::sharedInstance().isLogined()) act(*self);
         });

@@ -40,9 +40,6 @@ public:
     // Where the application delegate finds this screen.
     static constexpr const char* kStoryboardName = "Main";
     static constexpr const char* kStoryboardIdentifier = "MainPageViewController";
-    // The passport sign-in the gate opens: the operator's game id and the sign-in screen's title.
-    static constexpr const char* kGameId = "37";
-    static constexpr const char* kSignInTitle = "袋鼬移动";
     // The pop-up advertisement goes by itself this long after it showed.
     static constexpr double kPopupSeconds = 3.0;
 

@@ -12,6 +12,7 @@
 #include "account/passport/XSLoginViewController.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
+#include "common/session/SessionNotifications.h"
 #include "common/session/XSDataCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -398,7 +399,7 @@ TEST_F(ServiceSceneTest, SignedOutEveryAppearanceOpensTheSignInAndClosingItSends
         signOut();
         tabs->setSelectedIndex(c.selected);
         if (c.signedIn) signIn();
-        core::NotificationCenter::defaultCenter().post(ServiceScene::kBackButtonClickedNotification);
+        core::NotificationCenter::defaultCenter().post(notifications::passportScreenClosed);
         EXPECT_EQ(tabs->selectedIndex(), c.after);
     }
 }
