@@ -45,21 +45,21 @@ void AddressBookPickerViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Screen::mainScreen().bounds());
     root->autoresizingMask = ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight;
     root->setBackgroundColor(ui::Color::whiteColor());
-    const auto bounds = root->bounds();
+    const auto area = contactsArea(root->bounds());
+    const ui::Rect belowSearchBar{area.x(), area.y() + kSearchBarHeight, area.width(), area.height() - kSearchBarHeight};
 
-    tableView = makeContactsTable(bounds);
-    searchBar = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, bounds.width(), kSearchBarHeight});
+    tableView = makeContactsTable(area);
+    searchBar = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, area.width(), kSearchBarHeight});
     searchBar->setPlaceholder("搜索");
     tableView->setTableHeaderView(searchBar);
     root->addSubview(tableView);
 
-    resultsTableView = makeContactsTable(
-        {0, kSearchBarHeight, bounds.width(), bounds.height() - kSearchBarHeight});
+    resultsTableView = makeContactsTable(belowSearchBar);
     resultsTableView->setHidden(true);
     root->addSubview(resultsTableView);
 
     sectionIndexView = std::make_shared<SectionIndexView>(
-        ui::Rect{bounds.width() - kIndexWidth, kSearchBarHeight, kIndexWidth, bounds.height() - kSearchBarHeight});
+        ui::Rect{area.x() + area.width() - kIndexWidth, belowSearchBar.y(), kIndexWidth, belowSearchBar.height()});
     sectionIndexView->autoresizingMask = ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleHeight;
     root->addSubview(sectionIndexView);
     setView(root);

@@ -75,6 +75,8 @@ public:
     void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
 
 protected:
+    // Where the tables go within the root view's bounds; a subclass keeps room for its own parts.
+    virtual ui::Rect contactsArea(ui::Rect bounds) const { return bounds; }
     // The person at the row of that table (the sections or the search results).
     std::optional<Contact> contactAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) const;
     // Ticks the person while fewer than numberOfSelectedPeople are ticked; answers whether it did.
