@@ -48,8 +48,9 @@ void AddressBookPickerViewController::loadView() {
     const auto area = contactsArea(root->bounds());
     const ui::Rect belowSearchBar{area.x(), area.y() + kSearchBarHeight, area.width(), area.height() - kSearchBarHeight};
 
-    tableView = makeContactsTable(area);
-    searchBar = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, area.width(), kSearchBarHeight});
+    // The index keeps a column of its own, so that it never covers a row's tick.
+    tableView = makeContactsTable({area.x(), area.y(), area.width() - kIndexWidth, area.height()});
+    searchBar = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, tableView->bounds().width(), kSearchBarHeight});
     searchBar->setPlaceholder("搜索");
     tableView->setTableHeaderView(searchBar);
     root->addSubview(tableView);

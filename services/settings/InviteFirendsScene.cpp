@@ -33,7 +33,7 @@ void InviteFirendsScene::loadView() {
         row->accessoryType = ui::TableViewCellAccessoryType::DisclosureIndicator;
         rows_.push_back(std::move(row));
     }
-    auto footer = std::make_shared<ui::View>();
+    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, root->bounds().width(), 0});
     auto note = std::make_shared<ui::Label>(ui::Rect{15, 20, root->bounds().width() - 30, 60});
     note->setNumberOfLines(0);
     note->setFont(ui::Font::systemFontOfSize(14));
