@@ -1,10 +1,8 @@
 #include "services/business/OtherPayChannelModel.h"
 
-#include <utility>
-
 namespace {
 
-constexpr std::pair<const char*, RecordFields::KeptValue OtherPayChannelModel::*> kFields[] = {
+constexpr RecordFields::KeptFields<OtherPayChannelModel> kFields[] = {
     {"acceptCharset", &OtherPayChannelModel::acceptCharset},
     {"defaultBankName", &OtherPayChannelModel::defaultBankName},
     {"method", &OtherPayChannelModel::method},
@@ -18,16 +16,10 @@ constexpr std::pair<const char*, RecordFields::KeptValue OtherPayChannelModel::*
 }  // namespace
 
 OtherPayChannelModel OtherPayChannelModel::initWithDictionary(const core::Value& object) {
-    OtherPayChannelModel record;
-    for (const auto& [key, field] : kFields) RecordFields::read(object, key, record.*field);
-    return record;
+    return RecordFields::readAll(object, kFields);
 }
 
-core::Value OtherPayChannelModel::toDictionary() const {
-    core::Value object = core::Value::object();
-    for (const auto& [key, field] : kFields) RecordFields::write(object, key, this->*field);
-    return object;
-}
+core::Value OtherPayChannelModel::toDictionary() const { return RecordFields::writeAll(*this, kFields); }
 
 std::string OtherPayChannelModel::description() const {
     using RecordFields::describe;

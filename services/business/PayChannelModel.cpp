@@ -1,10 +1,8 @@
 #include "services/business/PayChannelModel.h"
 
-#include <utility>
-
 namespace {
 
-constexpr std::pair<const char*, RecordFields::KeptValue PayChannelModel::*> kFields[] = {
+constexpr RecordFields::KeptFields<PayChannelModel> kFields[] = {
     {"id", &PayChannelModel::id},
     {"name", &PayChannelModel::name},
     {"url", &PayChannelModel::url},
@@ -13,13 +11,7 @@ constexpr std::pair<const char*, RecordFields::KeptValue PayChannelModel::*> kFi
 }  // namespace
 
 PayChannelModel PayChannelModel::initWithDictionary(const core::Value& object) {
-    PayChannelModel record;
-    for (const auto& [key, field] : kFields) RecordFields::read(object, key, record.*field);
-    return record;
+    return RecordFields::readAll(object, kFields);
 }
 
-core::Value PayChannelModel::toDictionary() const {
-    core::Value object = core::Value::object();
-    for (const auto& [key, field] : kFields) RecordFields::write(object, key, this->*field);
-    return object;
-}
+core::Value PayChannelModel::toDictionary() const { return RecordFields::writeAll(*this, kFields); }

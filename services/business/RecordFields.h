@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Value.h"
 
@@ -18,6 +20,24 @@ using KeptValue = std::optional<core::Value>;
 void read(const core::Value& object, std::string_view key, KeptValue& field);
 // `field` as the member `key` of `object`, only when it is set.
 void write(core::Value& object, const std::string& key, const KeptValue& field);
+
+// A record whose members are all kept values, read and written by a table of (JSON key, member).
+template <typename Record>
+using KeptFields = std::pair<const char*, KeptValue Record::*>;
+
+template <typename Record, std::size_t N>
+Record readAll(const core::Value& object, const KeptFields<Record> (&fields)[N]) {
+    Record record;
+    for (const auto& [key, field] : fields) read(object, key, record.*field);
+    return record;
+}
+
+template <typename Record, std::size_t N>
+core::Value writeAll(const Record& record, const KeptFields<Record> (&fields)[N]) {
+    core::Value object = core::Value::object();
+    for (const auto& [key, field] : fields) write(object, key, record.*field);
+    return object;
+}
 
 // Debugging descriptions: the record's class and address, then fields as the platform prints them
 // ("(null)" for an absent one).

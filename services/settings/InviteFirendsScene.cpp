@@ -20,21 +20,19 @@ void showAlert(const char* title, const char* message) {
 }  // namespace
 
 void InviteFirendsScene::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Screen::mainScreen().bounds());
-    root->autoresizingMask = ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight;
-    root->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
-    tableView = std::make_shared<ui::TableView>(root->bounds(), ui::TableViewStyle::Grouped);
+    // A table screen: the table is the whole view.
+    tableView = std::make_shared<ui::TableView>(ui::Screen::mainScreen().bounds(), ui::TableViewStyle::Grouped);
     tableView->autoresizingMask = ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight;
-    tableView->setBackgroundColor(ui::Color::clearColor());
-    root->addSubview(tableView);
+    tableView->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
     for (const char* title : kRowTitles) {
         auto row = std::make_shared<ui::TableViewCell>();
         row->textLabel()->setText(title);
         row->accessoryType = ui::TableViewCellAccessoryType::DisclosureIndicator;
         rows_.push_back(std::move(row));
     }
-    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, root->bounds().width(), 0});
-    auto note = std::make_shared<ui::Label>(ui::Rect{15, 20, root->bounds().width() - 30, 60});
+    const double width = tableView->bounds().width();
+    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, width, 0});
+    auto note = std::make_shared<ui::Label>(ui::Rect{15, 20, width - 30, 60});
     note->setNumberOfLines(0);
     note->setFont(ui::Font::systemFontOfSize(14));
     note->setTextColor(ui::Color::rgb255(120, 120, 120));
@@ -42,7 +40,7 @@ void InviteFirendsScene::loadView() {
     note->autoresizingMask = ui::AutoresizingFlexibleWidth;
     footer->addSubview(note);
     tableView->setTableFooterView(footer);
-    setView(root);
+    setView(tableView);
 }
 
 void InviteFirendsScene::viewDidLoad() {

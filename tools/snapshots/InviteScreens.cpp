@@ -9,23 +9,10 @@
 #include "platform/ui/Storyboard.h"
 #include "services/settings/InviteContactsPickerViewController.h"
 #include "services/settings/InviteFirendsScene.h"
-#include "shell/app/AppLook.h"
-#include "shell/app/CustomNavigationController.h"
+#include "tools/snapshots/PushedScreen.h"
 #include "tools/snapshots/ScreenRegistry.h"
 
 namespace {
-
-// The scene as the home tab opens it: from the account storyboard, pushed over the tab.
-std::shared_ptr<ui::Window> pushedOverHome(const std::shared_ptr<ui::ViewController>& screen) {
-    AppLook::install();
-    auto home = std::make_shared<ui::ViewController>();
-    home->setTitle("首页");
-    auto stack = std::make_shared<CustomNavigationController>(home);
-    auto window = snapshots::windowShowing(stack);
-    stack->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    return window;
-}
 
 std::shared_ptr<ui::ViewController> scene(const char* identifier) {
     return ui::Storyboard::storyboardWithName(InviteFirendsScene::kStoryboardName)
@@ -33,7 +20,7 @@ std::shared_ptr<ui::ViewController> scene(const char* identifier) {
 }
 
 const snapshots::Registration kInviteFriends{"invite_friends", [] {
-    return pushedOverHome(scene(InviteFirendsScene::kStoryboardIdentifier));
+    return snapshots::pushedOver("首页", scene(InviteFirendsScene::kStoryboardIdentifier));
 }};
 
 const snapshots::Registration kInviteContactsTicked{"invite_contacts_ticked", [] {
@@ -42,7 +29,7 @@ const snapshots::Registration kInviteContactsTicked{"invite_contacts_ticked", []
                                std::filesystem::copy_options::overwrite_existing, ignored);
     auto picker = std::static_pointer_cast<InviteContactsPickerViewController>(
         scene(InviteContactsPickerViewController::kStoryboardIdentifier));
-    auto window = pushedOverHome(picker);
+    auto window = snapshots::pushedOver("首页", picker);
     // The address book answers from another thread.
     core::RunLoop::main().runUntil([&] { return !picker->sections().empty(); }, 10);
     window->layoutIfNeeded();
