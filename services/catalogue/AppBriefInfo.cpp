@@ -16,30 +16,15 @@ bool isPlainName(const std::optional<std::string>& name) {
 
 }  // namespace
 
-AppBriefInfo::ColumnReader AppBriefInfo::columnsOf(const DataTable& table, std::int32_t row) {
-    return [&table, row](std::string_view name) { return table.GetDataByColumnName(name, row).value_or(core::Value()); };
-}
-
-AppBriefInfo::ColumnReader AppBriefInfo::keysOf(const core::Value& data) {
-    return [&data](std::string_view name) {
-        const core::Value* value = core::member(data, name);
-        return value != nullptr ? *value : core::Value();
-    };
-}
-
-bool AppBriefInfo::hasRow(const DataTable& table, std::int32_t row) {
-    return row >= 0 && static_cast<std::size_t>(row) < table.count();
-}
-
 bool AppBriefInfo::parseDataTable(const DataTable& table, std::int32_t row) {
-    if (!hasRow(table, row)) return false;
-    read(columnsOf(table, row));
+    if (!ColumnReader::isRowOf(table, row)) return false;
+    read(ColumnReader::ofRow(table, row));
     return true;
 }
 
 bool AppBriefInfo::parseData(const core::Value& data) {
     if (!data.is_object()) return false;
-    read(keysOf(data));
+    read(ColumnReader::ofDictionary(data));
     return true;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/net/ColumnReader.h"
 #include "common/net/DataRowObject.h"
 #include "platform/core/Value.h"
 
@@ -56,13 +56,6 @@ public:
     static std::string getPath(std::int64_t appId);
     // The store platform's detail file of this app: host + "/appSpace/" + id path + id + "/detail.json".
     std::string getDetailInfoPath() const;
-
-protected:
-    // A column's (or key's) value by name; null when missing.
-    using ColumnReader = std::function<core::Value(std::string_view name)>;
-    static ColumnReader columnsOf(const DataTable& table, std::int32_t row);
-    static ColumnReader keysOf(const core::Value& data);
-    static bool hasRow(const DataTable& table, std::int32_t row);
 
 private:
     void read(const ColumnReader& column);
