@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "services/catalogue/AppDetailInfo.h"
+#include "services/catalogue/CanUpdateAppInfo.h"
+#include "services/catalogue/PromoteAppInfo.h"
 #include "services/catalogue/StorePlatformHost.h"
 
 namespace {
@@ -129,4 +132,26 @@ TEST(AppBriefInfo, DetailPathDoublesTheSlashAfterAppSpace) {
     // A text that is no number gives the id path of 0; its text is escaped into its segment.
     EXPECT_EQ(appNamed("p", "../x?y", "1").getDetailInfoPath(),
               StorePlatformHost::baseURL() + "/appSpace//0/0/0/0/..%2Fx%3Fy/detail.json");
+}
+
+TEST(AppBriefInfo, KindsAddTheirOwnField) {
+    const auto table = tableOf(R"({"header":["nAppId","cUpdate","cPicUrl","nParamId","sGameName"],
+        "data":[["1","1","http://p/1.png","5000000000","游戏"]]})");
+    CanUpdateAppInfo update;
+    ASSERT_TRUE(update.parseDataTable(*table, 0));
+    EXPECT_EQ(update.itemId, "1");
+    EXPECT_TRUE(update.bCanUpdate);
+    ASSERT_TRUE(update.parseData(*core::parseJson(R"({"nAppId":"2","cUpdate":0})")));
+    EXPECT_FALSE(update.bCanUpdate);
+
+    AppDetailInfo detail;
+    EXPECT_FALSE(detail.parseDataTable(*table, 0));
+    EXPECT_EQ(detail.itemId, std::nullopt);
+
+    PromoteAppInfo promotion;
+    ASSERT_TRUE(promotion.parseDataTable(*table, 0));
+    EXPECT_EQ(promotion.promoteParam, 5'000'000'000);
+    EXPECT_EQ(promotion.itemName, "游戏");
+    EXPECT_EQ(promotion.itemAdPicUrl, "http://p/1.png");
+    EXPECT_FALSE(promotion.parseDataTable(*table, 1));
 }
