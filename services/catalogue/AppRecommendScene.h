@@ -29,14 +29,15 @@ public:
 
     // Sends the request for the recommendation file.
     void queryAppRecommend();
+    // What the file's reply (or its absence) does to the screen: the apps of a reply with code 0 into
+    // the list, the indicator hidden, the table reloaded.
+    void showReply(const std::optional<core::Value>& reply);
 
     int numberOfRowsInSection(ui::TableView& table, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
 private:
-    void showReply(const std::optional<core::Value>& reply);
-
     std::weak_ptr<ui::TableView> mainTableV_;
     std::optional<std::vector<core::Value>> items_;
 };
