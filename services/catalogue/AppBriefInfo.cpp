@@ -11,7 +11,8 @@ namespace {
 // A name from the server that may stand as (part of) one path component.
 bool isPlainName(const std::optional<std::string>& name) {
     if (!name || name->empty() || *name == "." || *name == "..") return false;
-    return std::none_of(name->begin(), name->end(), [](unsigned char c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7f; });
+    return std::none_of(name->begin(), name->end(),
+                        [](unsigned char c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7f; });
 }
 
 }  // namespace
@@ -44,7 +45,8 @@ void AppBriefInfo::read(const ColumnReader& column) {
 }
 
 std::optional<std::string> AppBriefInfo::folder() const {
-    if (!isPlainName(itemBundleIdentifier) || !isPlainName(itemId) || !isPlainName(itemVersionName)) return std::nullopt;
+    if (!isPlainName(itemBundleIdentifier) || !isPlainName(itemId) || !isPlainName(itemVersionName))
+        return std::nullopt;
     return std::string(kPackagesFolder) + "/" + *itemBundleIdentifier + "_" + *itemId + "_" + *itemVersionName;
 }
 

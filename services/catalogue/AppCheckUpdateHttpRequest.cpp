@@ -5,8 +5,6 @@
 #include "services/catalogue/StorePlatformHost.h"
 #include "services/catalogue/TableRecords.h"
 
-int AppCheckUpdateHttpRequest::priority() const { return 4; }
-
 void AppCheckUpdateHttpRequest::GetLocalCanUpdateAppsWithBundleIdentifiers(
     const std::optional<std::string>& bundleIdentifiers, const std::optional<std::string>& versions) {
     _reqPostDict = core::Value::object();
@@ -16,9 +14,9 @@ void AppCheckUpdateHttpRequest::GetLocalCanUpdateAppsWithBundleIdentifiers(
         StorePlatformHost::baseURL() + "/store/platform/app/update/list", kTypePost,
         [this](const std::shared_ptr<DataTable>& table) {
             auto apps = TableRecords::read<CanUpdateAppInfo>(*table);
-            if (auto delegate = delegate_.lock()) delegate->canUpdateAppListCallback(std::move(apps), std::nullopt);
+            tellDelegate([&](auto& delegate) { delegate.canUpdateAppListCallback(std::move(apps), std::nullopt); });
         },
         [this](const std::optional<core::Error>& error) {
-            if (auto delegate = delegate_.lock()) delegate->canUpdateAppListCallback(std::nullopt, error);
+            tellDelegate([&](auto& delegate) { delegate.canUpdateAppListCallback(std::nullopt, error); });
         });
 }

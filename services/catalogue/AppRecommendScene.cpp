@@ -69,7 +69,7 @@ int AppRecommendScene::numberOfRowsInSection(ui::TableView&, int) {
 }
 
 std::shared_ptr<ui::TableViewCell> AppRecommendScene::cellForRowAtIndexPath(ui::TableView& table,
-                                                                           ui::IndexPath indexPath) {
+                                                                            ui::IndexPath indexPath) {
     auto cell = std::dynamic_pointer_cast<AppRecommendCell>(
         table.dequeueReusableCellWithIdentifier(AppRecommendCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<AppRecommendCell>();

@@ -1,5 +1,3 @@
-#include "services/catalogue/AppBriefInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "services/catalogue/AppBriefInfo.h"
 #include "services/catalogue/AppDetailInfo.h"
 #include "services/catalogue/CanUpdateAppInfo.h"
 #include "services/catalogue/PromoteAppInfo.h"
@@ -117,7 +116,8 @@ TEST(AppBriefInfo, LocalPathsStayInsideThePackagesFolder) {
     };
     for (const auto& c : refused) {
         const AppBriefInfo hostile = appNamed(c.package, c.id, c.version);
-        EXPECT_EQ(hostile.getLocalPath(true), std::nullopt) << c.package.value_or("-") << " " << c.version.value_or("-");
+        EXPECT_EQ(hostile.getLocalPath(true), std::nullopt)
+            << c.package.value_or("-") << " " << c.version.value_or("-");
         EXPECT_EQ(hostile.getLocalPath(false), std::nullopt);
         EXPECT_EQ(hostile.getLocalTempPath(true), std::nullopt);
     }

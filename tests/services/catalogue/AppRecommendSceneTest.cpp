@@ -1,7 +1,5 @@
 // The app recommendations against a loopback resource server, made as the settings screen's segue
 // makes them: from the storyboard registry, pushed on a navigation stack.
-#include "services/catalogue/AppRecommendScene.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "services/catalogue/AppRecommendCell.h"
+#include "services/catalogue/AppRecommendScene.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 
 using testsupport::OperatorPlatformTest;
@@ -29,7 +28,9 @@ class AppRecommendSceneTest : public OperatorPlatformTest {
 protected:
     core::Value moreSettings() const override { return {{"hosts", {{"resourceServer", server.url("/res")}}}}; }
 
-    void serve(ScriptedReply reply) { server.route("GET", std::string("/res") + AppRecommendScene::kRecommendPath, reply); }
+    void serve(ScriptedReply reply) {
+        server.route("GET", std::string("/res") + AppRecommendScene::kRecommendPath, reply);
+    }
 
     // Opens the screen and waits until the reply has been handled.
     std::shared_ptr<AppRecommendScene> open() {

@@ -13,18 +13,11 @@
 #include "services/catalogue/AppFeedBackHttpRequest.h"
 #include "services/catalogue/AppListHttpRequest.h"
 #include "services/catalogue/SearchHttpRequest.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/TestResources.h"
+#include "tests/services/catalogue/StorePlatformFixture.h"
 
-using testsupport::LoopbackServer;
-using testsupport::ReceivedRequest;
 using testsupport::ScriptedReply;
 
 namespace {
-
-ScriptedReply json(std::string body, int status = 200) {
-    return ScriptedReply{}.withStatus(status).withBody(std::move(body)).withContentType("application/json");
-}
 
 // One delegate for every catalogue request: counts the calls and keeps the last outcome.
 struct Listener : AppListHttpRequestDelegate,
@@ -69,31 +62,7 @@ struct Listener : AppListHttpRequestDelegate,
     }
 };
 
-class CatalogueRequests : public ::testing::Test {
-protected:
-    void SetUp() override { testsupport::useResources({{"sdk", {{"storeHost", server.url("")}}}}); }
-
-    // Starts the request with the listener as delegate, lets go of it, and runs until the delegate
-    // has heard (and a little beyond, to catch a second call).
-    template <typename Request, typename Start>
-    void run(Start start) {
-        auto request = HttpClientBase::create<Request>();
-        request->setDelegate(listener);
-        start(*request);
-        request.reset();
-        core::RunLoop::main().runUntil([&] { return listener->calls > 0; }, 10.0);
-        core::RunLoop::main().runUntilIdle();
-    }
-
-    ReceivedRequest only(std::string_view path) {
-        const auto received = server.requestsFor(path);
-        EXPECT_EQ(received.size(), 1u) << path;
-        return received.empty() ? ReceivedRequest{} : received.front();
-    }
-
-    LoopbackServer server;
-    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
-};
+class CatalogueRequests : public cataloguetest::StorePlatformFixture<Listener> {};
 
 constexpr const char* kListPath = "/store/platform/app/category/list";
 
@@ -179,9 +148,8 @@ TEST_F(CatalogueRequests, UpdateCheckSendsOnlyTheValuesGivenAndKeepsEveryRow) {
     EXPECT_EQ(only(kPath).body, "cPackages=com.a%2Ccom.b&iVersioncodes=3%2C4");
 
     listener = std::make_shared<Listener>();
-    run<AppCheckUpdateHttpRequest>([](auto& request) {
-        request.GetLocalCanUpdateAppsWithBundleIdentifiers(std::nullopt, std::nullopt);
-    });
+    run<AppCheckUpdateHttpRequest>(
+        [](auto& request) { request.GetLocalCanUpdateAppsWithBundleIdentifiers(std::nullopt, std::nullopt); });
     EXPECT_EQ(server.requestsFor(kPath).back().body, "");
 }
 

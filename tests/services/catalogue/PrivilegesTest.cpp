@@ -9,18 +9,13 @@
 #include "platform/core/RunLoop.h"
 #include "services/catalogue/AccountPrivilegeHttpRequest.h"
 #include "services/catalogue/ActivePrivilegeHttpRequest.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/TestResources.h"
+#include "tests/services/catalogue/StorePlatformFixture.h"
 
-using testsupport::LoopbackServer;
-using testsupport::ScriptedReply;
 
 namespace {
 
 constexpr const char* kOwnedPath = "/store/platform/activity/user/integralwall/privileges";
 constexpr const char* kBuyPath = "/store/platform/activity/user/integralwall/privilege/buy";
-
-ScriptedReply json(std::string body) { return ScriptedReply{}.withBody(std::move(body)).withContentType("application/json"); }
 
 struct Listener : AccountPrivilegeHttpRequestDelegate, ActivePrivilegeHttpRequestDelegate {
     int calls = 0;
@@ -41,23 +36,7 @@ struct Listener : AccountPrivilegeHttpRequestDelegate, ActivePrivilegeHttpReques
     }
 };
 
-class Privileges : public ::testing::Test {
-protected:
-    void SetUp() override { testsupport::useResources({{"sdk", {{"storeHost", server.url("")}}}}); }
-
-    template <typename Request, typename Start>
-    void run(Start start) {
-        auto request = HttpClientBase::create<Request>();
-        request->setDelegate(listener);
-        start(*request);
-        request.reset();
-        core::RunLoop::main().runUntil([&] { return listener->calls > 0; }, 10.0);
-        core::RunLoop::main().runUntilIdle();
-    }
-
-    LoopbackServer server;
-    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
-};
+class Privileges : public cataloguetest::StorePlatformFixture<Listener> {};
 
 }  // namespace
 
@@ -71,7 +50,8 @@ TEST(AccountOwnedPrivilege, ReadsTheFiveKeysLeniently) {
     EXPECT_EQ(privilege.offerWallAwardRatio, 1.1);
     EXPECT_EQ(privilege.endDate, core::Date::dateWithTimeIntervalSince1970(1700000000.123));
 
-    ASSERT_TRUE(privilege.parseData(*core::parseJson(R"({"iPrivilegeId":3,"fAwardMultiple":1.5,"dEndTime":"2026-13-01"})")));
+    ASSERT_TRUE(
+        privilege.parseData(*core::parseJson(R"({"iPrivilegeId":3,"fAwardMultiple":1.5,"dEndTime":"2026-13-01"})")));
     EXPECT_EQ(privilege.nId, 3);
     EXPECT_EQ(privilege.name, std::nullopt);
     EXPECT_EQ(privilege.offerWallAwardRatio, 1.5);

@@ -37,7 +37,8 @@ struct Heard : AppListHttpRequestDelegate,
     bool done = false;
     std::optional<core::Error> error;
 
-    void appListCallback(const std::optional<std::vector<AppBriefInfo>>& list, const std::optional<core::Error>& e) override {
+    void appListCallback(const std::optional<std::vector<AppBriefInfo>>& list,
+                         const std::optional<core::Error>& e) override {
         ++calls, apps = list.value_or(apps), error = e;
     }
     void appCallback(const std::optional<AppDetailInfo>& app, const std::optional<core::Error>& e) override {
@@ -47,15 +48,20 @@ struct Heard : AppListHttpRequestDelegate,
                                   const std::optional<core::Error>& e) override {
         ++calls, updates = list.value_or(updates), error = e;
     }
-    void AppFeedBackCallback(bool sent, const std::optional<core::Error>& e) override { ++calls, done = sent, error = e; }
-    void SearchResultCallback(const std::optional<std::vector<AppBriefInfo>>& list, const std::optional<core::Error>& e) override {
+    void AppFeedBackCallback(bool sent, const std::optional<core::Error>& e) override {
+        ++calls, done = sent, error = e;
+    }
+    void SearchResultCallback(const std::optional<std::vector<AppBriefInfo>>& list,
+                              const std::optional<core::Error>& e) override {
         ++calls, apps = list.value_or(apps), error = e;
     }
     void AccountOwnedPrivilegesCallback(const std::optional<std::vector<AccountOwnedPrivilege>>& list,
                                         const std::optional<core::Error>& e) override {
         ++calls, privileges = list.value_or(privileges), error = e;
     }
-    void ActivePrivilegeCallback(bool bought, const std::optional<core::Error>& e) override { ++calls, done = bought, error = e; }
+    void ActivePrivilegeCallback(bool bought, const std::optional<core::Error>& e) override {
+        ++calls, done = bought, error = e;
+    }
 };
 
 class CatalogueRoutesTest : public standinstest::StandinsFixture {
@@ -124,10 +130,10 @@ TEST_F(CatalogueRoutesTest, ThePointsWallListsOwnedPrivilegesAndSellsThem) {
 TEST_F(CatalogueRoutesTest, TheRecommendationFileListsTheAppsOnSale) {
     pointTheAppAtTheStandins();
     std::optional<core::Value> reply;
-    HTTPLogicDataBuilder::requestWithData(core::Value::object(),
-                                          core::Settings::shared().text("hosts.resourceServer") +
-                                              "/systemConfig/json/iosRecommend.json",
-                                          HTTPLogicDataBuilder::methodGet, [&](std::optional<core::Value> r) { reply = r; });
+    HTTPLogicDataBuilder::requestWithData(
+        core::Value::object(),
+        core::Settings::shared().text("hosts.resourceServer") + "/systemConfig/json/iosRecommend.json",
+        HTTPLogicDataBuilder::methodGet, [&](std::optional<core::Value> r) { reply = r; });
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return reply.has_value(); }, 10.0));
     const core::Value& value = (*reply)["value"];
     ASSERT_EQ(value.size(), 2u);
