@@ -1,7 +1,7 @@
 // The maker's store platform as the app catalogue and the points wall call it: the app list, an app's
 // detail file, the update check, keyword search and app feedback; the privileges the store user owns
 // and their purchase; and the resource server's recommendation file. The packages themselves are
-// served with the downloads' routes.
+// served by the downloads' routes under "/store/files/".
 #include <httplib.h>
 
 #include <algorithm>
@@ -15,15 +15,22 @@
 namespace standins {
 namespace {
 
-// The store's apps, in list order; "cStatus" 0 is not on sale.
+// The store's apps, in list order; "cStatus" 0 is not on sale. Each names its package among the
+// downloads' files, with that file's digest, except the park's, whose digest is wrong on purpose.
 const core::Value& apps() {
     static const core::Value list = *core::parseJson(R"([
         {"nAppId":"12345","cPackage":"com.vorndal.wallet","sAppName":"袋鼬钱包","cVersionName":"2.1.0","iVersionCode":21,
-         "iFlowFree":1,"cStatus":"1","cMd5":"","sAppDesc":"话费、流量一键充值","iSize":4194304,"cIcon":"card-19.png"},
+         "iFlowFree":1,"cStatus":"1","cMd5":"53695bdce238bc091aa269e9607b53a8","sAppDesc":"话费、流量一键充值",
+         "iSize":16777216,"cIcon":"card-19.png","file":"demo-pause.ipa"},
         {"nAppId":"1000000","cPackage":"com.vorndal.notes","sAppName":"宙卡记账","cVersionName":"1.4","iVersionCode":14,
-         "iFlowFree":0,"cStatus":"2","cMd5":"","sAppDesc":"每月账单自动记","iSize":2097152,"cIcon":"card-59.png"},
+         "iFlowFree":0,"cStatus":"2","cMd5":"2e4db05c198015b03aa119ad2b3de4a8","sAppDesc":"每月账单自动记",
+         "iSize":262144,"cIcon":"card-59.png","file":"demo-small.ipa"},
+        {"nAppId":"3000000001","cPackage":"com.vorndal.park","sAppName":"栗栗乐园","cVersionName":"3.0","iVersionCode":30,
+         "iFlowFree":0,"cStatus":"1","cMd5":"00000000000000000000000000000000","sAppDesc":"用栗栗币换好礼",
+         "iSize":524288,"cIcon":"card-199.png","file":"demo-badmd5.ipa"},
         {"nAppId":"7","cPackage":"com.vorndal.old","sAppName":"旧版助手","cVersionName":"0.9","iVersionCode":9,
-         "iFlowFree":0,"cStatus":"0","cMd5":"","sAppDesc":"已下架","iSize":1048576,"cIcon":"card-199.png"}
+         "iFlowFree":0,"cStatus":"0","cMd5":"","sAppDesc":"已下架","iSize":262144,"cIcon":"card-199.png",
+         "file":"demo-small.ipa"}
     ])");
     return list;
 }
@@ -34,7 +41,7 @@ const std::vector<std::string> kColumns{"nAppId", "cPackage", "sAppName", "cIcon
 // An app's value of a column as the store sends it: pictures and packages as addresses here.
 core::Value columnOf(const core::Value& app, const std::string& column) {
     if (column == "cIcon") return "{origin}/images/" + app["cIcon"].get<std::string>();
-    if (column == "cDownloadUrl") return "{origin}/downloads/" + app["cPackage"].get<std::string>() + ".ipa";
+    if (column == "cDownloadUrl") return "{origin}/store/files/" + app["file"].get<std::string>();
     const core::Value* value = core::member(app, column);
     return value != nullptr ? *value : core::Value();
 }

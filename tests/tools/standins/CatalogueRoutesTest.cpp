@@ -89,14 +89,15 @@ std::vector<std::string> namesOf(const std::vector<AppBriefInfo>& apps) {
 TEST_F(CatalogueRoutesTest, TheStoreListsFindsAndDescribesItsApps) {
     pointTheAppAtTheStandins();
     auto listed = ask<AppListHttpRequest>([](auto& request) { request.GetAppListAtPage(1, 10); });
-    EXPECT_EQ(namesOf(listed->apps), (std::vector<std::string>{"袋鼬钱包", "宙卡记账"}));
+    EXPECT_EQ(namesOf(listed->apps), (std::vector<std::string>{"袋鼬钱包", "宙卡记账", "栗栗乐园"}));
     ASSERT_FALSE(listed->apps.empty());
-    EXPECT_EQ(listed->apps[0].itemDownloadUrl, server->origin() + "/downloads/com.vorndal.wallet.ipa");
+    EXPECT_EQ(listed->apps[0].itemDownloadUrl, server->origin() + "/store/files/demo-pause.ipa");
+    EXPECT_EQ(listed->apps[0].itemTotalSize, 16777216);
     EXPECT_EQ(listed->apps[0].getLocalPath(true), "IPA/com.vorndal.wallet_12345_2.1.0/com.vorndal.wallet.ipa");
 
-    auto detail = ask<AppDetailHttpRequest>([](auto& request) { request.GetAppDetail("1000000"); });
+    auto detail = ask<AppDetailHttpRequest>([](auto& request) { request.GetAppDetail("3000000001"); });
     ASSERT_TRUE(detail->detail);
-    EXPECT_EQ(detail->detail->itemName, "宙卡记账");
+    EXPECT_EQ(detail->detail->itemName, "栗栗乐园");
     EXPECT_EQ(detail->detail->itemScreenshots, server->origin() + "/images/banner-4g.png");
 
     auto found = ask<SearchHttpRequest>([](auto& request) { request.SearchWithKeyword("账单"); });
@@ -136,7 +137,7 @@ TEST_F(CatalogueRoutesTest, TheRecommendationFileListsTheAppsOnSale) {
         HTTPLogicDataBuilder::methodGet, [&](std::optional<core::Value> r) { reply = r; });
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return reply.has_value(); }, 10.0));
     const core::Value& value = (*reply)["value"];
-    ASSERT_EQ(value.size(), 2u);
+    ASSERT_EQ(value.size(), 3u);
     EXPECT_EQ(value[0]["sname"], "袋鼬钱包");
     EXPECT_EQ(value[0]["curl"], server->origin() + "/store/app/12345");
     EXPECT_EQ(value[1]["cpictureUrl"], server->origin() + "/images/card-59.png");
