@@ -11,7 +11,11 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "platform/crypto/Md5.h"
+#include "platform/core/Value.h"
+#include "platform/net/Url.h"
+#include "services/catalogue/AppBriefInfo.h"
 #include "services/catalogue/DownloadTaskManager.h"
+#include "services/catalogue/StorePlatformHost.h"
 
 namespace {
 
@@ -204,4 +208,13 @@ std::int64_t DownloadItem::fileSizeAtPath(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+std::string DownloadItem::getPath(std::int64_t appId) { return AppBriefInfo::getPath(appId); }
+
+std::string DownloadItem::getDetailInfoPath() const {
+    const std::string id = appInfo_.itemId.value_or("");
+    // The id goes in as one escaped segment, so a server's text can't move the request elsewhere.
+    return StorePlatformHost::baseURL() + "/appSpace/ios" + getPath(core::longLongFromText(id)) +
+           net::percentEscape(id, net::Escaping::unreserved) + ".json";
 }

@@ -81,6 +81,10 @@ public:
     static std::string getDownloadStateDescriptionFromState(std::int32_t state);
     // The file's size in bytes, 0 when there is none.
     static std::int64_t fileSizeAtPath(const std::filesystem::path& path);
+    // The id path of the store's file space (AppBriefInfo::getPath).
+    static std::string getPath(std::int64_t appId);
+    // The store platform's file for this app: host + "/appSpace/ios" + id path + id + ".json".
+    std::string getDetailInfoPath() const;
 
     // HttpRequestDelegate.
     void requestDidReceiveResponseHeaders(net::HttpRequest& request, const net::HttpHeaders& headers) override;

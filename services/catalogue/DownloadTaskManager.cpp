@@ -7,6 +7,7 @@
 #include "common/session/DesEncrypt.h"
 #include "platform/core/Date.h"
 #include "platform/net/Url.h"
+#include "services/catalogue/AppBriefInfo.h"
 #include "services/catalogue/CoreDataManager.h"
 #include "services/catalogue/IpaFolder.h"
 
@@ -107,17 +108,17 @@ std::optional<std::string> encipheredUrl(const std::string& url) {
     return cipher;
 }
 
-// The package's own place, "IPA/<bundle>_<id>_<version>/<bundle><extension>", for a record that
-// names none.
-std::string defaultRelativePath(const DownloadAppInfo& app, const char* extension) {
-    const std::string bundle = app.itemBundleIdentifier.value_or("");
-    return "IPA/" + bundle + "_" + app.itemId.value_or("") + "_" + app.itemVersionName.value_or("") + "/" + bundle +
-           extension;
-}
-
+// The package's own place (AppBriefInfo's local paths) for a record that names none.
 std::optional<std::filesystem::path> storedPath(const std::optional<std::string>& stored, const DownloadAppInfo& app,
-                                                const char* extension) {
-    return IpaFolder::resolve(stored && !stored->empty() ? *stored : defaultRelativePath(app, extension));
+                                                bool temporary) {
+    if (stored && !stored->empty()) return IpaFolder::resolve(*stored);
+    AppBriefInfo brief;
+    brief.itemId = app.itemId;
+    brief.itemBundleIdentifier = app.itemBundleIdentifier;
+    brief.itemVersionName = app.itemVersionName;
+    const auto local = temporary ? brief.getLocalTempPath(true) : brief.getLocalPath(true);
+    if (!local) return std::nullopt;
+    return IpaFolder::resolve(*local);
 }
 
 std::vector<DownloadItemEntity> queryEntities(const std::string& where, std::span<const storage::SqlValue> parameters) {
@@ -216,8 +217,8 @@ std::shared_ptr<DownloadItem> DownloadTaskManager::transferToItem(const Download
     if (!net::Url::parse(url)) return nullptr;
     const DownloadAppInfo& app = entity;
     // A record changed behind the app's back must not direct writes or removals outside the folder.
-    const auto temporary = storedPath(entity.itemDownloadTempPath, app, ".tmp");
-    const auto destination = storedPath(entity.itemDownloadDestPath, app, ".ipa");
+    const auto temporary = storedPath(entity.itemDownloadTempPath, app, true);
+    const auto destination = storedPath(entity.itemDownloadDestPath, app, false);
     if (!temporary || !destination) return nullptr;
 
     auto item = DownloadItem::create(url, *destination, *temporary);

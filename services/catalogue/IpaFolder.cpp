@@ -4,10 +4,11 @@
 
 #include "platform/core/Sandbox.h"
 #include "platform/core/Text.h"
+#include "services/catalogue/AppBriefInfo.h"
 
 namespace {
 
-constexpr std::string_view kFolderName = "IPA";
+constexpr std::string_view kFolderName = AppBriefInfo::kPackagesFolder;
 
 bool liesInside(const std::filesystem::path& candidate, const std::filesystem::path& folder) {
     std::error_code ec;
