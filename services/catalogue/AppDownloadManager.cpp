@@ -87,15 +87,14 @@ std::shared_ptr<DownloadItem> AppDownloadManager::CreateDownloadTask(const Downl
 
 void AppDownloadManager::startDownload() { startValidItem(); }
 
-// The task joins the running ones before it starts and leaves the waiting ones only after: a start
-// attempt made by its own state change finds it still waiting and running at once, and starts
-// nothing more. So one attempt starts one task, and the others follow one per state change.
+// The task's own state change while it starts makes no start attempt of its own, so one attempt
+// starts one task, and the others follow one per later state change.
 void AppDownloadManager::startValidItem() {
     if (holdStarts_ || downlodingQueue_.size() >= kMaxRunning || waittingQueue_.empty()) return;
     auto item = waittingQueue_.begin()->second;
-    if (!downlodingQueue_.try_emplace(item->url(), item).second) return;
-    item->startDownloadTask();
     moveInto(downlodingQueue_, item);
+    const StartsHeld held(holdStarts_);
+    item->startDownloadTask();
 }
 
 void AppDownloadManager::resumeDownload(const std::string& url) {

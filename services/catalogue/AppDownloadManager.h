@@ -72,6 +72,6 @@ private:
     TaskMap waittingQueue_;
     TaskMap pauseQueue_;
     TaskMap finishedQueue_;
-    // While pausing or cancelling all, state changes start nothing.
+    // While a task starts, and while all are paused or cancelled, state changes start nothing.
     bool holdStarts_ = false;
 };
