@@ -86,7 +86,6 @@ void SettingScene::loadView() {
     pushRow->settingSwitch->setOn(true);
     pushSwitch = pushRow->settingSwitch;
     rows_ = {{makeRow("清除缓存")}, {makeRow("关于我们")}, {makeRow("分享给好友"), pushRow}, {makeRow("密码管理")}};
-    rows_.push_back({makeRow("应用推荐")});
 
     const double width = root->bounds().width();
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, width, kFooterHeight});
@@ -159,9 +158,6 @@ void SettingScene::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath i
         case 3:
             // The password screen lives in another storyboard; the segue names it.
             performSegueWithIdentifier(kManagePasswordSegue);
-            return;
-        case 4:
-            performSegueWithIdentifier(kAppRecommendSegue);
             return;
         default:
             return;

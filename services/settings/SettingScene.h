@@ -14,7 +14,6 @@
 //
 //   section 0: clear the cache          section 2: share the app; push messages (a switch)
 //   section 1: about                    section 3: password management
-//                                       section 4: app recommendations
 //
 // and, while the subscriber was signed in when the screen loaded, the sign-out button below. The push
 // switch shows the stored "PUSHSWITCH" when there is one and stores every change. Clearing the cache
@@ -27,8 +26,6 @@ public:
     static constexpr const char* kStoryboardIdentifier = "SettingScene";
     // The segue of the password management row.
     static constexpr const char* kManagePasswordSegue = "showManagePasswordSegue";
-    // The segue of the app recommendations row.
-    static constexpr const char* kAppRecommendSegue = "showAppRecommendSegue";
     static constexpr const char* kPushSwitchKey = "PUSHSWITCH";
     // After "确认退出": the sign-out, then the return to the stack's root.
     static constexpr double kSignOutDelay = 0.1;

@@ -1,7 +1,6 @@
 // Puts the settings storyboard's scenes in the storyboard registry: the settings screen, where the
 // home and account tabs find it, with its segue to the password management screen of the account
 // storyboard, and the two feedback screens.
-// The settings screen also leads to the app recommendations of the catalogue's storyboard.
 #include <memory>
 
 #include "platform/ui/Storyboard.h"
@@ -15,8 +14,6 @@ namespace {
 
 constexpr const char* kManagePasswordStoryboard = "Account";
 constexpr const char* kManagePasswordScene = "ManagePasswordViewController";
-constexpr const char* kAppRecommendStoryboard = "AppRecommend";
-constexpr const char* kAppRecommendScene = "AppRecommendScene";
 
 const bool kRegistered = [] {
     ui::Storyboard::registerScene(SettingScene::kStoryboardName, SettingScene::kStoryboardIdentifier,
@@ -24,9 +21,6 @@ const bool kRegistered = [] {
     ui::Storyboard::registerSegue(SettingScene::kStoryboardName, SettingScene::kStoryboardIdentifier,
                                   SettingScene::kManagePasswordSegue, ui::StoryboardSegue::Kind::Push,
                                   kManagePasswordStoryboard, kManagePasswordScene);
-    ui::Storyboard::registerSegue(SettingScene::kStoryboardName, SettingScene::kStoryboardIdentifier,
-                                  SettingScene::kAppRecommendSegue, ui::StoryboardSegue::Kind::Push,
-                                  kAppRecommendStoryboard, kAppRecommendScene);
     ui::Storyboard::registerScene(FDScene::kStoryboardName, FDScene::kStoryboardIdentifier,
                                   [] { return std::make_shared<FDScene>(); });
     ui::Storyboard::registerScene(FeedBackVC::kStoryboardName, FeedBackVC::kStoryboardIdentifier,

@@ -20,7 +20,6 @@
 #include "platform/ui/Touches.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "platform/vendor/ShareClient.h"
-#include "services/catalogue/AppRecommendScene.h"
 #include "services/settings/AboutScene.h"
 #include "services/settings/FDScene.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
@@ -45,7 +44,6 @@ std::string readFile(const fs::path& file) {
 
 class SettingSceneTest : public OperatorPlatformTest {
 protected:
-    core::Value moreSettings() const override { return {{"hosts", {{"resourceServer", server.url("")}}}}; }
     core::Value moreInfo() const override {
         return {{"CFBundleShortVersionString", "1.2.3"},
                 {"CFBundleIcons", {{"CFBundlePrimaryIcon", {{"CFBundleIconFiles", {"logo", "logo-small"}}}}}}};
@@ -252,18 +250,3 @@ TEST_F(SettingSceneTest, AccountTabReachesSettingsAndFeedback) {
 }
 
 }  // namespace
-
-TEST_F(SettingSceneTest, TheLastRowLeadsToTheAppRecommendations) {
-    server.route("GET", AppRecommendScene::kRecommendPath, json(R"({"code":0,"value":[{"sname":"记账本"}]})"));
-    open();
-    const int last = scene->numberOfSectionsInTableView(*scene->tableView) - 1;
-    const auto row = std::dynamic_pointer_cast<SettingTableViewCell>(scene->tableView->cellForRowAtIndexPath({last, 0}));
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->settingTextLable->text(), "应用推荐");
-    select(last, 0);
-    const auto recommendations = std::dynamic_pointer_cast<AppRecommendScene>(stack->topViewController());
-    ASSERT_NE(recommendations, nullptr);
-    EXPECT_EQ(recommendations->title(), "应用推荐");
-    ASSERT_TRUE(waitFor([&] { return recommendations->items().has_value(); }));
-    EXPECT_EQ(recommendations->items()->size(), 1u);
-}
