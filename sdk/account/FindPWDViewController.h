@@ -74,7 +74,6 @@ public:
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
-    std::shared_ptr<FindPWDViewController> keepAlive_;
     int httpFlag_ = 0;
     int authtimes_ = 0;
     std::shared_ptr<core::Timer> timer_;

@@ -78,7 +78,6 @@ public:
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
-    std::shared_ptr<KVRPGRegisterViewController> keepAlive_;
     int httpFlag_ = 0;
     int authtimes_ = kCountdownSeconds;
     std::shared_ptr<core::Timer> timer_;
