@@ -4,18 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
-namespace core {
-class Timer;
-}
 namespace net {
 class HttpRequest;
 }
+class AuthCountdown;
 
 // The SDK's find-password screen, from the interface file "iPhoneFindPWDViewController": it asks the
 // account-security service which mobile is bound to the passport, has a code sent there and resets
@@ -34,7 +33,6 @@ public:
 
     // Which request is under way.
     enum Flag : int { kBoundMobile = 1001, kResetCode = 1002, kPasswordReset = 1003 };
-    static constexpr int kCountdownSeconds = 120;
 
     // A new screen whose view is on the key window; callers keep no reference.
     static std::shared_ptr<FindPWDViewController> showInWindow();
@@ -45,7 +43,8 @@ public:
     ~FindPWDViewController() override;
 
     int httpFlag() const { return httpFlag_; }
-    int authtimes() const { return authtimes_; }
+    // Seconds before a new code may be asked for; 0 until the first countdown.
+    int authtimes() const;
     // The bound mobile the service named.
     const std::optional<std::string>& phoneNumber() const { return phoneNumber_; }
 
@@ -68,15 +67,29 @@ public:
     // The password rule of a reset: more than 5 characters and no blank; toasts why not.
     static bool validatePwdIsQuarified(const std::string& password);
 
-    void timerFired();
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
+    static std::shared_ptr<FindPWDViewController> showOn(const std::shared_ptr<ui::View>& parent);
+    void testingPassPort();
+    void getAuthNumber();
+    void reSetPwd();
+    void send(const std::shared_ptr<net::HttpRequest>& request, int flag);
+    void requestFinished(const net::HttpRequest& request);
+    void requestFailed();
+    void boundMobileFinished(const core::Value& reply);
+    void resetCodeFinished(const core::Value& reply);
+    void passwordResetFinished(const core::Value& reply);
+    void endEditing();
+    void gotoLoginView();
+    void close();
+    // The edited field's frame shows its "_select" image; back when editing ends.
+    void showEditing(const ui::TextField& field, bool editing);
+
     int httpFlag_ = 0;
-    int authtimes_ = 0;
-    std::shared_ptr<core::Timer> timer_;
+    std::shared_ptr<AuthCountdown> countdown_;
     std::optional<std::string> phoneNumber_;
     std::shared_ptr<net::HttpRequest> request_;
 };

@@ -3,21 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
-namespace core {
-class Timer;
-}
 namespace net {
 class HttpRequest;
 }
 namespace web {
 class WebView;
 }
+class AuthCountdown;
 class LockBtn;
 
 // The SDK's registration screen, from the interface file "iPhoneGRegisterViewController": the first
@@ -34,8 +33,7 @@ public:
     static constexpr const char* kNibName = "iPhoneGRegisterViewController";
 
     // Which request is under way.
-    enum Flag : int { kOneKeyToken = 3, kRegisterCode = 26, kRegistration = 27 };
-    static constexpr int kCountdownSeconds = 120;
+    enum Flag : int { kRegisterCode = 26, kRegistration = 27 };
 
     // A new screen whose view is on the key window; callers keep no reference.
     static std::shared_ptr<KVRPGRegisterViewController> showInWindow();
@@ -44,7 +42,8 @@ public:
     ~KVRPGRegisterViewController() override;
 
     int httpFlag() const { return httpFlag_; }
-    int authtimes() const { return authtimes_; }
+    // Seconds before a new code may be asked for.
+    int authtimes() const;
 
     // Outlets of the interface file.
     std::shared_ptr<ui::TextField> passportTxt;  // the mobile number, tag 100
@@ -70,16 +69,30 @@ public:
     void showTermButtAction();
     void closeTermButtAction();
     void gobackAction();
+    // Closes the screen.
     void gobackLauner();
 
-    void timerFired();
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
+    bool checkPhoneNumber();
+    bool checkPWd();
+    void sendCodeRequest();
+    void send(const std::shared_ptr<net::HttpRequest>& request, int flag);
+    void requestFinished(const net::HttpRequest& request);
+    void requestFailed();
+    void codeRequestFinished(const core::Value& reply);
+    void registrationFinished(const core::Value& reply);
+    void endEditing();
+    void gotoLoginView();
+    // Enabled unless the terms are not accepted.
+    void enableRegisterButton();
+    // The edited field's frame shows its "_select" image and widens a little; back when it ends.
+    void showEditing(const ui::TextField& field, bool editing);
+
     int httpFlag_ = 0;
-    int authtimes_ = kCountdownSeconds;
-    std::shared_ptr<core::Timer> timer_;
+    std::shared_ptr<AuthCountdown> countdown_;
     std::shared_ptr<net::HttpRequest> request_;
 };

@@ -9,6 +9,7 @@
 #include "platform/net/FormRequest.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "sdk/account/FindPWDViewController.h"
 #include "sdk/account/LoginViewController.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/KVRPBGRequestClient.h"
@@ -104,6 +105,12 @@ void VxComPlatform::quollLogin() {
         if (view->tag == kLoginViewTag) return;
     }
     LoginViewController::showInWindow()->view()->tag = kLoginViewTag;
+}
+
+void VxComPlatform::findPasswrod() {
+    const auto screen = FindPWDViewController::showInWindow();
+    if (screen->passportTF) screen->passportTF->setText(user().passport.value_or(""));
+    if (screen->titleLable) screen->titleLable->setText(FindPWDViewController::kChangePasswordTitle);
 }
 
 void VxComPlatform::quollLogOut() {

@@ -55,6 +55,9 @@ public:
     static void quollLogin();
     static constexpr int kLoginViewTag = 1321;
     static constexpr const char* kLoginInitFailNotification = "login_init_fail_result";
+    // Shows the SDK's find-password screen on the key window for the record's passport, titled
+    // "修改密码" (back then only closes it).
+    static void findPasswrod();
 
     // Signs out here (the archived record goes, the user values in memory are blanked, the set-up
     // values stay) and at the store platform. Without an archived record nothing happens.
