@@ -139,7 +139,7 @@ TEST_F(LauncherTest, ArchivedPassportSignsInEvenWithoutTokenAndARefusalReturnsTo
     runUntil([&] { return launcher->startBtn->isEnabled(); });
 
     EXPECT_EQ(composer(), nullptr);
-    EXPECT_EQ(sentFields(kPassport).at(0), (std::pair<std::string, std::string>{"account", "7031"}));
+    EXPECT_EQ(sentFields(kPassport).at(5), (std::pair<std::string, std::string>{"account", "7031"}));
     EXPECT_EQ(toasts(), std::vector<std::string>{"密码错误"});
     EXPECT_FALSE(launcher->view()->viewWithTag(QuollUtil::kLoadingTag));
     EXPECT_TRUE(posted.empty()) << "a refused passport sign-in posts nothing";

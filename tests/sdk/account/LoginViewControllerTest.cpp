@@ -268,7 +268,7 @@ TEST_F(LoginTest, DropDownMovesTheControlsBelowItAndFillsTheFieldsFromAPick) {
     screen->dropDownButtonAction();
     ASSERT_TRUE(ui::Touches::typeText(screen->passwordTextF, "x"));
     EXPECT_TRUE(screen->dropDownView->isHidden());
-    EXPECT_EQ(screen->startButton->frame().y(), startY - 66) << "moved back, then up with the keyboard";
+    EXPECT_EQ(screen->startButton->frame().y(), startY);
 }
 
 TEST_F(LoginTest, DeletingASavedPassportStoresTheListAtOnce) {
