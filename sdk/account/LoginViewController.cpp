@@ -9,6 +9,8 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "sdk/account/AccountScreens.h"
+#include "sdk/account/FindPWDViewController.h"
+#include "sdk/account/KVRPGRegisterViewController.h"
 #include "sdk/account/passPortTableViewCell.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/KVRPBGRequestClient.h"
@@ -328,10 +330,12 @@ void LoginViewController::storeSignInFinished(const core::Value& reply) {
 // Leaving
 
 void LoginViewController::registerBtu() {
+    KVRPGRegisterViewController::showInWindow();
     close();
 }
 
 void LoginViewController::findPwdButtonAction() {
+    FindPWDViewController::showInWindow();
     close();
 }
 

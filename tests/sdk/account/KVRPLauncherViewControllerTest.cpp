@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/web/WebView.h"
 #include "sdk/account/AccountScreens.h"
+#include "sdk/account/FindPWDViewController.h"
 #include "sdk/account/LoginViewController.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/QuollUtil.h"
@@ -25,6 +26,15 @@ constexpr const char* kOneKey = "/passport/oneKeyToLogin.do";
 constexpr const char* kPassport = "/passport/generalLogin.do";
 constexpr const char* kRegister = "/store/platform/sdk/account/register";
 constexpr const char* kStore = "/store/platform/sdk/login";
+
+// Whether a label under the view shows the text.
+bool showsText(const std::shared_ptr<ui::View>& view, const std::string& text) {
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label->text() == text) return true;
+    for (const auto& child : view->subviews()) {
+        if (showsText(child, text)) return true;
+    }
+    return false;
+}
 
 bool archiveExists() { return std::filesystem::exists(KVRPUserInfo::archivePath()); }
 void archive(const KVRPUserInfo& record) { ASSERT_TRUE(record.archiveToFile(KVRPUserInfo::archivePath())); }
@@ -235,6 +245,23 @@ TEST_F(LauncherTest, AnsweredNumberWithAnAccountSignsInByOneKeyToken) {
     EXPECT_EQ(KVRPUserInfo::unarchiveFromFile(KVRPUserInfo::archivePath()), user());
 }
 
+TEST_F(LauncherTest, AnsweredNumberWithoutAccountOpensTheRegistrationShowingIt) {
+    server.route("POST", kConfig, configReply(1));
+    server.route("POST", kSmsStatus, json(R"({"msgcode":1,"mobile":"13800138000"})"));
+
+    startUntilComposer()->userSent();
+    pollOnce(0);
+    runUntil([&] { return !shown(); });
+
+    EXPECT_FALSE(launcher->view()->superview());
+    EXPECT_FALSE(launcher->isPollScheduled());
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_TRUE(showsText(window->subviews()[0], "13800138000"));
+    EXPECT_EQ(KVRPUserInfo::unarchiveFromFile(KVRPUserInfo::archivePath())->phoneNo, "13800138000");
+    EXPECT_EQ(server.requestsFor(kOneKey).size(), 0u);
+    EXPECT_TRUE(posted.empty());
+}
+
 TEST_F(LauncherTest, AnsweredNumberOfAKnownTypeWithoutAccountEndsTheWait) {
     server.route("POST", kConfig, configReply(1, 1));
     server.route("POST", kSmsStatus, json(R"({"msgcode":1,"mobile":"13800138000","mobileType":"2"})"));
@@ -318,6 +345,27 @@ TEST_F(LauncherTest, TransportFailureDuringTheWaitEndsIt) {
     EXPECT_FALSE(launcher->isPollScheduled());
     EXPECT_TRUE(launcher->view()->userInteractionEnabled);
     EXPECT_TRUE(launcher->startBtn->isEnabled());
+
+    // The next wait counts its queries from nothing again.
+    ASSERT_EQ(launcher->times(), 1);
+    startUntilComposer()->userSent();
+    EXPECT_EQ(launcher->times(), 0);
+    EXPECT_TRUE(launcher->isPollScheduled());
+}
+
+TEST_F(LauncherTest, FastRegisterThatNamesNoPassportMadeNoAccount) {
+    device::MessageComposeViewController::setCanSendText(false);
+    server.route("POST", kConfig, configReply(1));
+    server.route("POST", kRegister, json(R"({"code":0,"msg":"稍后再试"})"));
+
+    launcher->clickStartBtn();
+    waitForRequests(kRegister, 1);
+    runUntil([&] { return launcher->startBtn->isEnabled(); });
+    EXPECT_EQ(toasts(), std::vector<std::string>{"稍后再试"});
+    EXPECT_FALSE(launcher->view()->viewWithTag(QuollUtil::kLoadingTag));
+    core::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(server.requestsFor(kPassport).size(), 0u);
+    EXPECT_EQ(user().passport, "");
 }
 
 TEST_F(LauncherTest, AReplyAfterTheScreenClosedNeverReachesIt) {
@@ -340,6 +388,16 @@ TEST_F(LauncherTest, SignInButtonHandsOverToTheSignInScreen) {
     ASSERT_EQ(window->subviews().size(), 1u);
     EXPECT_NE(window->subviews()[0], launcher->view());
     EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(LauncherTest, FindPasswordOpensOverTheLauncherWhichStays) {
+    ASSERT_EQ(launcher->view()->viewWithTag(300), nullptr);
+    launcher->findPwdAction();
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(launcher->view()->superview(), window);
+    // The find-password screen's new-password field (tag 300) is now on top of the launcher's view.
+    ASSERT_FALSE(launcher->view()->subviews().empty());
+    EXPECT_NE(launcher->view()->subviews().back()->viewWithTag(300), nullptr);
 }
 
 TEST_F(LauncherTest, TermsPageOpensBelowTheStatusBarAndCloses) {

@@ -8,6 +8,8 @@
 
 #include "platform/ui/Touches.h"
 #include "sdk/account/AccountScreens.h"
+#include "sdk/account/FindPWDViewController.h"
+#include "sdk/account/KVRPGRegisterViewController.h"
 #include "sdk/account/LockBtn.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/PassPortList.h"
@@ -237,6 +239,21 @@ TEST_F(LoginTest, BackPostsItsNotificationAndAReplyAfterwardsIsDropped) {
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(server.requestsFor(kStore).size(), 0u);
     EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_F(LoginTest, RegisterAndFindPasswordTakeTheScreensPlace) {
+    open();
+    screen->registerBtu();
+    EXPECT_FALSE(AccountScreens::isShown(*screen));
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_NE(window->subviews()[0], screen->view());
+
+    open();
+    screen->findPwdButtonAction();
+    EXPECT_FALSE(AccountScreens::isShown(*screen));
+    EXPECT_FALSE(screen->view()->superview());
+    EXPECT_EQ(window->subviews().size(), 2u) << "registration and find password, one each";
+    EXPECT_TRUE(posted.empty());
 }
 
 TEST_F(LoginTest, DropDownMovesTheControlsBelowItAndFillsTheFieldsFromAPick) {
