@@ -80,9 +80,18 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto authButton = AccountFormParts::codeButton(*root, {width - 120, top, 100, 44}, kResendTitle);
     auto password = AccountFormParts::fieldRow(*root, {20, top + 56, width - 40, 44}, "请设置登录密码");
     password.field->secureTextEntry = true;
-    auto showPassword = std::make_shared<LockBtn>(ui::Rect{width - 56, top + 63, 30, 30});
+    auto showPassword = std::make_shared<LockBtn>(ui::Rect{width - 64, top + 63, 40, 30});
+    showPassword->setTitle("显示", ui::ControlStateNormal);
+    showPassword->setTitleColor(ui::Color::rgb255(153, 153, 153), ui::ControlStateNormal);
+    showPassword->titleLabel()->setFont(ui::Font::systemFontOfSize(13));
     root->addSubview(showPassword);
+    // Without the bundle's pair of images the box shows its tick as text.
     auto checkBox = std::make_shared<LockBtn>(ui::Rect{20, top + 117, 20, 20});
+    checkBox->setTitle("✓", ui::ControlStateSelected);
+    checkBox->setTitleColor(ui::Color::rgb255(22, 142, 224), ui::ControlStateSelected);
+    checkBox->layer().borderWidth = 1;
+    checkBox->layer().borderColor = ui::Color::rgb255(153, 153, 153);
+    checkBox->layer().cornerRadius = 2;
     root->addSubview(checkBox);
     label(*root, {46, top + 112, 100, 30}, "我已阅读并同意", 13, ui::Color::rgb255(102, 102, 102));
     auto terms = std::make_shared<ui::Button>(ui::Rect{140, top + 112, 120, 30});
@@ -171,7 +180,10 @@ void KVRPGRegisterViewController::viewDidLoad() {
     view()->setFrame(screenBounds);
     if (phoneNoLab) phoneNoLab->setText(user().phoneNo.value_or(""));
     countdown_ = std::make_shared<AuthCountdown>(authButton, kResendTitle, AuthCountdown::kSeconds);
-    if (checkBox) checkBox->initWithState(true, "bg_check");
+    if (checkBox) {
+        checkBox->initWithState(true, "bg_check");
+        checkBox->setSelected(true);
+    }
     if (showPasswordButton) showPasswordButton->initWithState(true, "quoll_icon_showPW");
     if (closeTermButt) {
         closeTermButt->setHidden(true);
@@ -328,6 +340,7 @@ void KVRPGRegisterViewController::gobackLauner() {
 void KVRPGRegisterViewController::clickCheckBox() {
     if (!checkBox) return;
     checkBox->changeLockState();
+    checkBox->setSelected(checkBox->isLock());
     if (startButton) startButton->setEnabled(checkBox->isLock());
 }
 

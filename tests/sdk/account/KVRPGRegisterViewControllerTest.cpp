@@ -264,6 +264,7 @@ TEST_F(RegisterScreenTest, AReplyAfterTheScreenClosedIsDropped) {
 TEST_F(RegisterScreenTest, TheCheckBoxAndTheShowPasswordButtonFlip) {
     screen->clickCheckBox();
     EXPECT_FALSE(screen->checkBox->isLock());
+    EXPECT_FALSE(screen->checkBox->isSelected());
     EXPECT_FALSE(screen->startButton->isEnabled());
     screen->clickCheckBox();
     EXPECT_TRUE(screen->startButton->isEnabled());
