@@ -143,6 +143,9 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
 
     auto bottom = std::make_shared<ui::View>(ui::Rect{0, 0, width, 40});
     auto checkBox = std::make_shared<LockBtn>(ui::Rect{20, 10, 20, 20});
+    // Without the bundle's pair of images the box shows its tick as text.
+    checkBox->setTitle("✓", ui::ControlStateSelected);
+    checkBox->setTitleColor(blue, ui::ControlStateSelected);
     checkBox->layer().borderWidth = 1;
     checkBox->layer().borderColor = ui::Color::rgb255(153, 153, 153);
     bottom->addSubview(checkBox);
@@ -195,6 +198,7 @@ std::shared_ptr<KVRPLauncherViewController> KVRPLauncherViewController::showInWi
 void KVRPLauncherViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     checkBox->initWithState(true, "bg_check");
+    checkBox->setSelected(true);
     auto frame = view()->frame();
     frame.size.height = ui::Screen::mainScreen().bounds().height();
     view()->setFrame(frame);
@@ -529,6 +533,7 @@ void KVRPLauncherViewController::endAttempt() {
 
 void KVRPLauncherViewController::clickCheckBox() {
     checkBox->changeLockState();
+    checkBox->setSelected(checkBox->isLock());
     // The buttons follow the consent, so a ticked box always leaves them usable.
     startBtn->setEnabled(checkBox->isLock());
     loginBtn->setEnabled(checkBox->isLock());
