@@ -99,7 +99,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto logoIcon = imageView({width / 2 - 100, 94, 32, 32}, "quoll_logo.png");
     root->addSubview(logoIcon);
 
-    auto moveView = std::make_shared<ui::View>(ui::Rect{0, 150, width, 260});
+    auto moveView = std::make_shared<ui::View>(ui::Rect{0, 150, width, 340});
     root->addSubview(moveView);
     const ui::Color frameColor = ui::Color::whiteColor();
     auto passportFrame = imageView({20, 0, width - 40, 44}, "quoll_passport_icon.png", frameColor);
@@ -112,22 +112,23 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         dropDownButton->setTitle("▼", ui::ControlStateNormal);
         dropDownButton->setTitleColor(ui::Color::rgb255(153, 153, 153), ui::ControlStateNormal);
     }
-    auto passwordFrame = imageView({20, 56, width - 40, 44}, "quoll_password_icon.png", frameColor);
+    auto passwordFrame = imageView({20, 84, width - 40, 44}, "quoll_password_icon.png", frameColor);
     auto passwordIcon = imageView({10, 12, 20, 20}, "quoll_password_icon.png");
     passwordFrame->addSubview(passwordIcon);
-    auto password = field({60, 56, width - 90, 44}, "请输入密码", true);
-    auto start = textButton({20, 120, width - 40, 44}, "登 录", ui::Color::whiteColor());
+    auto password = field({60, 84, width - 90, 44}, "请输入密码", true);
+    auto start = textButton({20, 148, width - 40, 44}, "登 录", ui::Color::whiteColor());
     start->setBackgroundImage(bundleImage("quoll_OK_Icon.png"), ui::ControlStateNormal);
     start->setBackgroundColor(ui::Color::rgb255(255, 126, 0));
     start->layer().cornerRadius = 4;
-    auto registerButton = textButton({20, 176, 100, 30}, "注册账号", blue);
-    auto findButton = textButton({width - 120, 176, 100, 30}, "忘记密码?", blue);
+    auto registerButton = textButton({20, 204, 100, 30}, "注册账号", blue);
+    auto findButton = textButton({width - 120, 204, 100, 30}, "忘记密码?", blue);
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{passportFrame, passport, dropDownButton, passwordFrame,
                                                                   password, start,
                                                                   registerButton, findButton}) {
         moveView->addSubview(view);
     }
-    // The drop-down hangs below the passport field, over everything under it.
+    // The drop-down hangs below the passport field, over everything under it; the password row
+    // sits far enough below that the controls moved by the list's height less 40 clear it.
     auto dropDownView = std::make_shared<ui::View>(ui::Rect{20, 44, width - 40, 136});
     auto dropDownBackground = imageView(dropDownView->bounds(), "quoll_dropdown_background.png", ui::Color::whiteColor());
     dropDownBackground->layer().borderWidth = 1;
