@@ -14,7 +14,7 @@
 #include "sdk/account/LoginViewController.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/QuollUtil.h"
-#include "tests/sdk/account/AccountScreenTest.h"
+#include "tests/sdk/account/SignInScreenTest.h"
 
 using testsupport::ScriptedReply;
 
@@ -50,10 +50,10 @@ const char* kSignedInReply = R"({"code":0,"item":{"cIdentity":"ID9","nUserId":77
 
 }  // namespace
 
-class LauncherTest : public sdktest::AccountScreenTest {
+class LauncherTest : public sdktest::SignInScreenTest {
 protected:
     void SetUp() override {
-        AccountScreenTest::SetUp();
+        SignInScreenTest::SetUp();
         launcher = KVRPLauncherViewController::showInWindow();
     }
 

@@ -15,7 +15,7 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/QuollUtil.h"
 #include "sdk/core/StoreAppCredentials.h"
-#include "tests/sdk/account/AccountScreenTest.h"
+#include "tests/sdk/account/SignInScreenTest.h"
 
 using testsupport::ScriptedReply;
 
@@ -33,7 +33,7 @@ const std::vector<PassPortModel> kSaved{{.account = "first", .password = "1pw", 
 
 }  // namespace
 
-class LoginTest : public sdktest::AccountScreenTest {
+class LoginTest : public sdktest::SignInScreenTest {
 protected:
     std::shared_ptr<LoginViewController> open(const std::string& passport = "", const std::string& password = "") {
         screen = LoginViewController::showInWindow();
