@@ -186,7 +186,6 @@ KVRPLauncherViewController::KVRPLauncherViewController() : ui::ViewController(kN
 
 KVRPLauncherViewController::~KVRPLauncherViewController() {
     core::RunLoop::main().cancelDelayedCalls(this);
-    if (inFlight_) inFlight_->clearDelegatesAndCancel();
 }
 
 std::shared_ptr<KVRPLauncherViewController> KVRPLauncherViewController::showInWindow() {
@@ -491,20 +490,11 @@ void KVRPLauncherViewController::showRegisterView() {
 
 void KVRPLauncherViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
-    inFlight_ = request;
-    const auto weak = weak_from_this();
-    request->setCompletionBlock([weak](net::HttpRequest& done) {
-        if (auto self = std::static_pointer_cast<KVRPLauncherViewController>(weak.lock())) self->requestFinished(done);
-    });
-    request->setFailedBlock([weak](net::HttpRequest&, const core::Error&) {
-        if (auto self = std::static_pointer_cast<KVRPLauncherViewController>(weak.lock())) self->requestFailed();
-    });
-    request->startAsynchronous();
+    request_.send(request, std::weak_ptr(std::static_pointer_cast<KVRPLauncherViewController>(shared_from_this())),
+                  &KVRPLauncherViewController::requestFinished, &KVRPLauncherViewController::requestFailed);
 }
 
-void KVRPLauncherViewController::requestFinished(const net::HttpRequest& request) {
-    inFlight_.reset();
-    const core::Value reply = CMQuollUtil::replyObject(request);
+void KVRPLauncherViewController::requestFinished(const core::Value& reply) {
     switch (httpFlag_) {
         case kQueryConfig: return configFinished(reply);
         case kFastRegister: return fastRegisterFinished(reply);
@@ -517,7 +507,6 @@ void KVRPLauncherViewController::requestFinished(const net::HttpRequest& request
 }
 
 void KVRPLauncherViewController::requestFailed() {
-    inFlight_.reset();
     endAttempt();
     bottomToast("网络连接超时!");
     post(kLoginFail);
@@ -566,7 +555,6 @@ void KVRPLauncherViewController::findPwdAction() { FindPWDViewController::showOv
 
 void KVRPLauncherViewController::close() {
     core::RunLoop::main().cancelDelayedCalls(this);
-    if (inFlight_) inFlight_->clearDelegatesAndCancel();
-    inFlight_.reset();
+    request_.drop();
     AccountScreens::close(*this);
 }

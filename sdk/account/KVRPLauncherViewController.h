@@ -11,6 +11,7 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/account/LockBtn.h"
 #include "sdk/account/OneKeyRoute.h"
+#include "sdk/account/ScreenRequest.h"
 #include "sdk/widgets/PendulumView.h"
 
 namespace net {
@@ -99,7 +100,7 @@ private:
     void showRegisterView();
 
     void send(const std::shared_ptr<net::HttpRequest>& request, int flag);
-    void requestFinished(const net::HttpRequest& request);
+    void requestFinished(const core::Value& reply);
     void requestFailed();
     void configFinished(const core::Value& reply);
     void fastRegisterFinished(const core::Value& reply);
@@ -119,6 +120,6 @@ private:
     int times_ = 0;
     std::shared_ptr<web::WebView> webView_;
     std::shared_ptr<PendulumView> loadingView_;
-    std::shared_ptr<net::HttpRequest> inFlight_;
+    ScreenRequest request_;
     core::DelayedCall pollCall_;
 };

@@ -178,10 +178,6 @@ LoginViewController::LoginViewController() : ui::ViewController(kNibName) {
     if (!ui::Nib::exists(kNibName)) ui::Nib::registerNib(kNibName, buildNib);
 }
 
-LoginViewController::~LoginViewController() {
-    if (inFlight_) inFlight_->clearDelegatesAndCancel();
-}
-
 std::shared_ptr<LoginViewController> LoginViewController::showInWindow() {
     auto screen = std::make_shared<LoginViewController>();
     AccountScreens::show(screen);
@@ -261,26 +257,16 @@ void LoginViewController::testingLogin() {
 
 void LoginViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
-    inFlight_ = request;
-    const auto weak = weak_from_this();
-    request->setCompletionBlock([weak](net::HttpRequest& done) {
-        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) self->requestFinished(done);
-    });
-    request->setFailedBlock([weak](net::HttpRequest&, const core::Error&) {
-        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) self->requestFailed();
-    });
-    request->startAsynchronous();
+    request_.send(request, std::weak_ptr(std::static_pointer_cast<LoginViewController>(shared_from_this())),
+                  &LoginViewController::requestFinished, &LoginViewController::requestFailed);
 }
 
-void LoginViewController::requestFinished(const net::HttpRequest& request) {
-    inFlight_.reset();
-    const core::Value reply = CMQuollUtil::replyObject(request);
+void LoginViewController::requestFinished(const core::Value& reply) {
     if (httpFlag_ == kPassportSignIn) passportSignInFinished(reply);
     else if (httpFlag_ == kStoreSignIn) storeSignInFinished(reply);
 }
 
 void LoginViewController::requestFailed() {
-    inFlight_.reset();
     QuollUtil::stopLoading(view());
     MyToast::showWithTextBottomOffset("网络连接超时!", 20);
     post(kLoginFail);
@@ -346,8 +332,7 @@ void LoginViewController::gobackBtu() {
 }
 
 void LoginViewController::close() {
-    if (inFlight_) inFlight_->clearDelegatesAndCancel();
-    inFlight_.reset();
+    request_.drop();
     AccountScreens::close(*this);
 }
 
