@@ -204,6 +204,9 @@ void KVRPLauncherViewController::viewDidLoad() {
     AutoLayoutUtil::autoLayoutBottomView(bottomView, 0, view());
     times_ = 0;
     closeTermButt->setHidden(true);
+    if (core::doubleFromText(device::DeviceInfo::current().systemVersion) < 7.0) {
+        view()->setBackgroundColor(ui::Color::whiteColor());
+    }
 }
 
 // One-key sign-in

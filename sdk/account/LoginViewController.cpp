@@ -5,6 +5,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/net/FormRequest.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
@@ -187,6 +188,9 @@ std::shared_ptr<LoginViewController> LoginViewController::showInWindow() {
 void LoginViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setFrame(ui::Screen::mainScreen().bounds());
+    if (core::doubleFromText(device::DeviceInfo::current().systemVersion) < 7.0) {
+        view()->setBackgroundColor(ui::Color::whiteColor());
+    }
     const auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
     for (const auto& [text, tag] : {std::pair{userNameTextf, kPassportTag}, std::pair{passwordTextF, kPasswordTag}}) {
         if (!text) continue;
