@@ -9,6 +9,8 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "sdk/account/AccountScreens.h"
+#include "sdk/account/FindPWDViewController.h"
+#include "sdk/account/KVRPGRegisterViewController.h"
 #include "sdk/account/passPortTableViewCell.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/KVRPBGRequestClient.h"
@@ -97,7 +99,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto logoIcon = imageView({width / 2 - 100, 94, 32, 32}, "quoll_logo.png");
     root->addSubview(logoIcon);
 
-    auto moveView = std::make_shared<ui::View>(ui::Rect{0, 150, width, 260});
+    auto moveView = std::make_shared<ui::View>(ui::Rect{0, 150, width, 340});
     root->addSubview(moveView);
     const ui::Color frameColor = ui::Color::whiteColor();
     auto passportFrame = imageView({20, 0, width - 40, 44}, "quoll_passport_icon.png", frameColor);
@@ -110,22 +112,23 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         dropDownButton->setTitle("▼", ui::ControlStateNormal);
         dropDownButton->setTitleColor(ui::Color::rgb255(153, 153, 153), ui::ControlStateNormal);
     }
-    auto passwordFrame = imageView({20, 56, width - 40, 44}, "quoll_password_icon.png", frameColor);
+    auto passwordFrame = imageView({20, 84, width - 40, 44}, "quoll_password_icon.png", frameColor);
     auto passwordIcon = imageView({10, 12, 20, 20}, "quoll_password_icon.png");
     passwordFrame->addSubview(passwordIcon);
-    auto password = field({60, 56, width - 90, 44}, "请输入密码", true);
-    auto start = textButton({20, 120, width - 40, 44}, "登 录", ui::Color::whiteColor());
+    auto password = field({60, 84, width - 90, 44}, "请输入密码", true);
+    auto start = textButton({20, 148, width - 40, 44}, "登 录", ui::Color::whiteColor());
     start->setBackgroundImage(bundleImage("quoll_OK_Icon.png"), ui::ControlStateNormal);
     start->setBackgroundColor(ui::Color::rgb255(255, 126, 0));
     start->layer().cornerRadius = 4;
-    auto registerButton = textButton({20, 176, 100, 30}, "注册账号", blue);
-    auto findButton = textButton({width - 120, 176, 100, 30}, "忘记密码?", blue);
+    auto registerButton = textButton({20, 204, 100, 30}, "注册账号", blue);
+    auto findButton = textButton({width - 120, 204, 100, 30}, "忘记密码?", blue);
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{passportFrame, passport, dropDownButton, passwordFrame,
                                                                   password, start,
                                                                   registerButton, findButton}) {
         moveView->addSubview(view);
     }
-    // The drop-down hangs below the passport field, over everything under it.
+    // The drop-down hangs below the passport field, over everything under it; the password row
+    // sits far enough below that the controls moved by the list's height less 40 clear it.
     auto dropDownView = std::make_shared<ui::View>(ui::Rect{20, 44, width - 40, 136});
     auto dropDownBackground = imageView(dropDownView->bounds(), "quoll_dropdown_background.png", ui::Color::whiteColor());
     dropDownBackground->layer().borderWidth = 1;
@@ -173,10 +176,6 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
 
 LoginViewController::LoginViewController() : ui::ViewController(kNibName) {
     if (!ui::Nib::exists(kNibName)) ui::Nib::registerNib(kNibName, buildNib);
-}
-
-LoginViewController::~LoginViewController() {
-    if (inFlight_) inFlight_->clearDelegatesAndCancel();
 }
 
 std::shared_ptr<LoginViewController> LoginViewController::showInWindow() {
@@ -258,26 +257,16 @@ void LoginViewController::testingLogin() {
 
 void LoginViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
-    inFlight_ = request;
-    const auto weak = weak_from_this();
-    request->setCompletionBlock([weak](net::HttpRequest& done) {
-        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) self->requestFinished(done);
-    });
-    request->setFailedBlock([weak](net::HttpRequest&, const core::Error&) {
-        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) self->requestFailed();
-    });
-    request->startAsynchronous();
+    request_.send(request, std::weak_ptr(std::static_pointer_cast<LoginViewController>(shared_from_this())),
+                  &LoginViewController::requestFinished, &LoginViewController::requestFailed);
 }
 
-void LoginViewController::requestFinished(const net::HttpRequest& request) {
-    inFlight_.reset();
-    const core::Value reply = CMQuollUtil::replyObject(request);
+void LoginViewController::requestFinished(const core::Value& reply) {
     if (httpFlag_ == kPassportSignIn) passportSignInFinished(reply);
     else if (httpFlag_ == kStoreSignIn) storeSignInFinished(reply);
 }
 
 void LoginViewController::requestFailed() {
-    inFlight_.reset();
     QuollUtil::stopLoading(view());
     MyToast::showWithTextBottomOffset("网络连接超时!", 20);
     post(kLoginFail);
@@ -328,10 +317,12 @@ void LoginViewController::storeSignInFinished(const core::Value& reply) {
 // Leaving
 
 void LoginViewController::registerBtu() {
+    KVRPGRegisterViewController::showInWindow();
     close();
 }
 
 void LoginViewController::findPwdButtonAction() {
+    FindPWDViewController::showInWindow();
     close();
 }
 
@@ -341,8 +332,7 @@ void LoginViewController::gobackBtu() {
 }
 
 void LoginViewController::close() {
-    if (inFlight_) inFlight_->clearDelegatesAndCancel();
-    inFlight_.reset();
+    request_.drop();
     AccountScreens::close(*this);
 }
 

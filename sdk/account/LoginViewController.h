@@ -13,6 +13,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "sdk/account/ScreenRequest.h"
 #include "sdk/core/PassPortModel.h"
 
 namespace net {
@@ -41,7 +42,6 @@ public:
     enum HttpFlag : int { kStoreSignIn = 7, kPassportSignIn = 8 };
 
     LoginViewController();
-    ~LoginViewController() override;
 
     // A new sign-in screen with its view added to the key window. Its fields show the newest saved
     // passport; a caller that brings its own passport and password sets the two fields afterwards.
@@ -88,7 +88,7 @@ private:
     void generalLogin();
     void testingLogin();
     void send(const std::shared_ptr<net::HttpRequest>& request, int flag);
-    void requestFinished(const net::HttpRequest& request);
+    void requestFinished(const core::Value& reply);
     void requestFailed();
     void passportSignInFinished(const core::Value& reply);
     void storeSignInFinished(const core::Value& reply);
@@ -98,5 +98,5 @@ private:
 
     int httpFlag_ = 0;
     std::vector<PassPortModel> datalist_;
-    std::shared_ptr<net::HttpRequest> inFlight_;
+    ScreenRequest request_;
 };

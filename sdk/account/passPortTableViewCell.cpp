@@ -10,10 +10,12 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto label = std::make_shared<ui::Label>(ui::Rect{12, 0, 256, passPortTableViewCell::kRowHeight - 1});
     label->setFont(ui::Font::systemFontOfSize(15));
     label->setTextColor(ui::Color::rgb255(51, 51, 51));
+    label->autoresizingMask = ui::AutoresizingFlexibleWidth;
     cell->contentView()->addSubview(label);
     auto line = std::make_shared<ui::ImageView>(QuollUtil::imagesNamedFromCustomBundle("passPortTableViewCellLine.png"));
     line->setFrame({0, passPortTableViewCell::kRowHeight - 1, 280, 1});
     line->setBackgroundColor(ui::Color::rgb255(221, 221, 221));
+    line->autoresizingMask = ui::AutoresizingFlexibleWidth;
     cell->contentView()->addSubview(line);
     cell->passportLabel = label;
     cell->LineImageView = line;
