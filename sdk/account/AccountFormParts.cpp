@@ -72,6 +72,35 @@ std::shared_ptr<ui::Button> AccountFormParts::codeButton(ui::View& parent, ui::R
     return button;
 }
 
-void AccountFormParts::showFrameImage(ui::ImageView& frame, const std::string& base, bool editing) {
-    frame.setImage(QuollUtil::imagesNamedFromCustomBundle(base + (editing ? "_select" : "") + ".png"));
+void AccountFormParts::prepareFields(const std::vector<FramedField>& fields,
+                                     const std::shared_ptr<ui::TextFieldDelegate>& delegate) {
+    int tag = 100;
+    for (const FramedField& entry : fields) {
+        if (entry.field) {
+            entry.field->tag = tag;
+            entry.field->delegate = delegate;
+        }
+        if (entry.frame) entry.frame->setImage(QuollUtil::imagesNamedFromCustomBundle(std::string(entry.image) + ".png"));
+        tag += 100;
+    }
+}
+
+void AccountFormParts::showEditing(const std::vector<FramedField>& fields, const ui::TextField& field, bool editing,
+                                   double widen) {
+    for (const FramedField& entry : fields) {
+        if (entry.field.get() != &field || !entry.frame) continue;
+        const std::string image = std::string(entry.image) + (editing ? "_select" : "") + ".png";
+        entry.frame->setImage(QuollUtil::imagesNamedFromCustomBundle(image));
+        const double grow = editing ? widen : -widen;
+        ui::Rect rect = entry.frame->frame();
+        rect.origin.x -= grow;
+        rect.size.width += 2 * grow;
+        entry.frame->setFrame(rect);
+    }
+}
+
+void AccountFormParts::endEditing(const std::vector<FramedField>& fields) {
+    for (const FramedField& entry : fields) {
+        if (entry.field) entry.field->resignFirstResponder();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Geometry.h"
@@ -34,6 +35,26 @@ public:
     // The button that asks for a verification code ("authbackground.png").
     static std::shared_ptr<ui::Button> codeButton(ui::View& parent, ui::Rect frame, const std::string& title);
 
-    // Shows the frame image `base`.png, or its "_select" variant while the field is edited.
-    static void showFrameImage(ui::ImageView& frame, const std::string& base, bool editing);
+    // Wires a touch of the button to an action of the screen, while the screen is there.
+    template <class Screen>
+    static void connect(ui::Button& button, const std::shared_ptr<Screen>& screen, void (Screen::*action)()) {
+        button.addTarget([weak = std::weak_ptr(screen), action](ui::Control&) {
+            if (const auto owner = weak.lock()) ((*owner).*action)();
+        }, ui::ControlEventTouchUpInside);
+    }
+
+    // A screen's input with its frame image view and the frame's image name (without ".png").
+    struct FramedField {
+        std::shared_ptr<ui::TextField> field;
+        std::shared_ptr<ui::ImageView> frame;
+        const char* image;
+    };
+    // Tags the fields 100, 200, 300, ... in order, makes `delegate` theirs and shows the frames' images.
+    static void prepareFields(const std::vector<FramedField>& fields,
+                              const std::shared_ptr<ui::TextFieldDelegate>& delegate);
+    // The frame of `field` shows its "_select" image while it is edited, and its own image after,
+    // growing by `widen` points on each side while edited.
+    static void showEditing(const std::vector<FramedField>& fields, const ui::TextField& field, bool editing,
+                            double widen = 0);
+    static void endEditing(const std::vector<FramedField>& fields);
 };

@@ -19,25 +19,6 @@ using Screen = FindPWDViewController;
 
 constexpr const char* kIdleCodeTitle = "获取验证码";
 
-// The frame images of the three fields, by tag.
-struct FieldFrame {
-    int tag;
-    std::shared_ptr<ui::ImageView> Screen::*frame;
-    const char* image;
-};
-constexpr FieldFrame kFieldFrames[] = {
-    {100, &Screen::passportImageView, "quoll_phoneNumber_icon"},
-    {200, &Screen::authImageView, "quoll_auth_icon"},
-    {300, &Screen::passwordImageView, "quoll_password_icon"},
-};
-
-template <class Action>
-void connect(ui::Button& button, const std::shared_ptr<Screen>& screen, Action action) {
-    button.addTarget([weak = std::weak_ptr(screen), action](ui::Control&) {
-        if (const auto owner = weak.lock()) ((*owner).*action)();
-    }, ui::ControlEventTouchUpInside);
-}
-
 // A title bar with back, then the passport, the code with its button, the new password and finish.
 std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewController>& owner) {
     const ui::Rect screenBounds = ui::Screen::mainScreen().bounds();
@@ -76,9 +57,9 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->passwordImageView = password.frame;
         screen->passwordIconImageView = password.icon;
         screen->finishButton = finish;
-        connect(*back, screen, &Screen::gobackAction);
-        connect(*authButton, screen, &Screen::authButtonAction);
-        connect(*finish, screen, &Screen::finishButtonAction);
+        AccountFormParts::connect(*back, screen, &Screen::gobackAction);
+        AccountFormParts::connect(*authButton, screen, &Screen::authButtonAction);
+        AccountFormParts::connect(*finish, screen, &Screen::finishButtonAction);
     }
     return {root};
 }
@@ -106,10 +87,6 @@ FindPWDViewController::FindPWDViewController() : ui::ViewController(kNibName) {
     if (!ui::Nib::exists(kNibName)) ui::Nib::registerNib(kNibName, buildNib);
 }
 
-FindPWDViewController::~FindPWDViewController() {
-    if (request_) request_->clearDelegatesAndCancel();
-}
-
 int FindPWDViewController::authtimes() const { return countdown_ ? countdown_->remaining() : 0; }
 
 void FindPWDViewController::viewDidLoad() {
@@ -117,15 +94,8 @@ void FindPWDViewController::viewDidLoad() {
     view()->setFrame(ui::Screen::mainScreen().bounds());
     countdown_ = std::make_shared<AuthCountdown>(authButton, kIdleCodeTitle, 0);
     const auto delegate = std::static_pointer_cast<FindPWDViewController>(shared_from_this());
-    for (const auto& [field, tag] : {std::pair{passportTF, 100}, std::pair{authTF, 200}, std::pair{passwordTF, 300}}) {
-        if (!field) continue;
-        field->tag = tag;
-        field->delegate = delegate;
-    }
+    AccountFormParts::prepareFields(framedFields(), delegate);
     if (passportIocnImageView) passportIocnImageView->setImage(QuollUtil::imagesNamedFromCustomBundle("login_ppt_icon.png"));
-    for (const FieldFrame& entry : kFieldFrames) {
-        if (const auto& frame = this->*entry.frame) AccountFormParts::showFrameImage(*frame, entry.image, false);
-    }
 }
 
 // Asking for the code: the bound mobile, then the code sent to it
@@ -210,22 +180,12 @@ void FindPWDViewController::gotoLoginView() {
 
 void FindPWDViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
-    if (request_) request_->clearDelegatesAndCancel();
-    request_ = request;
-    const auto weak = weak_from_this();
-    request->setCompletionBlock([weak](net::HttpRequest& done) {
-        if (auto self = std::static_pointer_cast<FindPWDViewController>(weak.lock())) self->requestFinished(done);
-    });
-    request->setFailedBlock([weak](net::HttpRequest&, const core::Error&) {
-        if (auto self = std::static_pointer_cast<FindPWDViewController>(weak.lock())) self->requestFailed();
-    });
-    request->startAsynchronous();
+    const auto self = std::static_pointer_cast<FindPWDViewController>(shared_from_this());
+    request_.send(request, self, &FindPWDViewController::requestFinished, &FindPWDViewController::requestFailed);
 }
 
-void FindPWDViewController::requestFinished(const net::HttpRequest& request) {
-    request_.reset();
+void FindPWDViewController::requestFinished(const core::Value& reply) {
     QuollUtil::stopLoading(view());
-    const core::Value reply = CMQuollUtil::replyObject(request);
     switch (httpFlag_) {
         case kBoundMobile: return boundMobileFinished(reply);
         case kResetCode: return resetCodeFinished(reply);
@@ -235,7 +195,6 @@ void FindPWDViewController::requestFinished(const net::HttpRequest& request) {
 }
 
 void FindPWDViewController::requestFailed() {
-    request_.reset();
     MyToast::showWithText("网络连接错误");
     countdown_->reset();
     QuollUtil::stopLoading(view());
@@ -249,29 +208,29 @@ void FindPWDViewController::gobackAction() {
 }
 
 void FindPWDViewController::close() {
-    if (request_) request_->clearDelegatesAndCancel();
-    request_.reset();
+    request_.cancel();
     if (countdown_) countdown_->reset();
     AccountScreens::close(*this);
 }
 
 // Editing
 
-void FindPWDViewController::endEditing() {
-    for (const auto& field : {passportTF, authTF, passwordTF}) {
-        if (field) field->resignFirstResponder();
-    }
+std::vector<AccountFormParts::FramedField> FindPWDViewController::framedFields() const {
+    return {
+        {passportTF, passportImageView, "quoll_phoneNumber_icon"},
+        {authTF, authImageView, "quoll_auth_icon"},
+        {passwordTF, passwordImageView, "quoll_password_icon"},
+    };
 }
+
+void FindPWDViewController::endEditing() { AccountFormParts::endEditing(framedFields()); }
 
 void FindPWDViewController::touchesBegan(const std::vector<ui::Touch>& /*touches*/) { endEditing(); }
 
-void FindPWDViewController::textFieldDidBeginEditing(ui::TextField& field) { showEditing(field, true); }
+void FindPWDViewController::textFieldDidBeginEditing(ui::TextField& field) {
+    AccountFormParts::showEditing(framedFields(), field, true);
+}
 
-void FindPWDViewController::textFieldDidEndEditing(ui::TextField& field) { showEditing(field, false); }
-
-void FindPWDViewController::showEditing(const ui::TextField& field, bool editing) {
-    for (const FieldFrame& entry : kFieldFrames) {
-        const auto& frame = this->*entry.frame;
-        if (entry.tag == field.tag && frame) AccountFormParts::showFrameImage(*frame, entry.image, editing);
-    }
+void FindPWDViewController::textFieldDidEndEditing(ui::TextField& field) {
+    AccountFormParts::showEditing(framedFields(), field, false);
 }

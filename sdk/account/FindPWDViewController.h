@@ -10,6 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "sdk/account/AccountFormParts.h"
+#include "sdk/account/InFlightRequest.h"
 
 namespace net {
 class HttpRequest;
@@ -40,7 +42,6 @@ public:
     static std::shared_ptr<FindPWDViewController> showOver(const std::shared_ptr<ui::View>& view);
 
     FindPWDViewController();
-    ~FindPWDViewController() override;
 
     int httpFlag() const { return httpFlag_; }
     // Seconds before a new code may be asked for; 0 until the first countdown.
@@ -77,7 +78,7 @@ private:
     void getAuthNumber();
     void reSetPwd();
     void send(const std::shared_ptr<net::HttpRequest>& request, int flag);
-    void requestFinished(const net::HttpRequest& request);
+    void requestFinished(const core::Value& reply);
     void requestFailed();
     void boundMobileFinished(const core::Value& reply);
     void resetCodeFinished(const core::Value& reply);
@@ -85,11 +86,10 @@ private:
     void endEditing();
     void gotoLoginView();
     void close();
-    // The edited field's frame shows its "_select" image; back when editing ends.
-    void showEditing(const ui::TextField& field, bool editing);
+    std::vector<AccountFormParts::FramedField> framedFields() const;
 
     int httpFlag_ = 0;
     std::shared_ptr<AuthCountdown> countdown_;
     std::optional<std::string> phoneNumber_;
-    std::shared_ptr<net::HttpRequest> request_;
+    InFlightRequest request_;
 };

@@ -30,25 +30,6 @@ constexpr int kStaleCode = 54069;
 constexpr double kEditingWiden = 2;
 constexpr ui::Color kPageColour = ui::Color::rgb255(242, 242, 242);
 
-// The frame images of the three fields, by tag.
-struct FieldFrame {
-    int tag;
-    std::shared_ptr<ui::ImageView> Screen::*frame;
-    const char* image;
-};
-constexpr FieldFrame kFieldFrames[] = {
-    {100, &Screen::passportImageView, "quoll_phoneNumber_icon_B"},
-    {200, &Screen::authImageView, "quoll_auth_icon_S"},
-    {300, &Screen::passwordImageView, "quoll_password_icon"},
-};
-
-template <class Action>
-void connect(ui::Button& button, const std::shared_ptr<Screen>& screen, Action action) {
-    button.addTarget([weak = std::weak_ptr(screen), action](ui::Control&) {
-        if (const auto owner = weak.lock()) ((*owner).*action)();
-    }, ui::ControlEventTouchUpInside);
-}
-
 std::shared_ptr<ui::Label> label(ui::View& parent, ui::Rect frame, const std::string& text, double size, ui::Color colour) {
     auto view = std::make_shared<ui::Label>(frame);
     view->setText(text);
@@ -138,14 +119,14 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->passportIocnImageView = mobile.icon;
         screen->nextVIewButton = next;
         screen->closeTermButt = closeTerms;
-        connect(*back, screen, &Screen::gobackAction);
-        connect(*authButton, screen, &Screen::authButtonAction);
-        connect(*showPassword, screen, &Screen::showPBAction);
-        connect(*checkBox, screen, &Screen::clickCheckBox);
-        connect(*terms, screen, &Screen::showTermButtAction);
-        connect(*registerButton, screen, &Screen::clickCommonRegister);
-        connect(*next, screen, &Screen::nextViewButtonAction);
-        connect(*closeTerms, screen, &Screen::closeTermButtAction);
+        AccountFormParts::connect(*back, screen, &Screen::gobackAction);
+        AccountFormParts::connect(*authButton, screen, &Screen::authButtonAction);
+        AccountFormParts::connect(*showPassword, screen, &Screen::showPBAction);
+        AccountFormParts::connect(*checkBox, screen, &Screen::clickCheckBox);
+        AccountFormParts::connect(*terms, screen, &Screen::showTermButtAction);
+        AccountFormParts::connect(*registerButton, screen, &Screen::clickCommonRegister);
+        AccountFormParts::connect(*next, screen, &Screen::nextViewButtonAction);
+        AccountFormParts::connect(*closeTerms, screen, &Screen::closeTermButtAction);
     }
     return {root};
 }
@@ -164,10 +145,6 @@ std::shared_ptr<KVRPGRegisterViewController> KVRPGRegisterViewController::showIn
 
 KVRPGRegisterViewController::KVRPGRegisterViewController() : ui::ViewController(kNibName) {
     if (!ui::Nib::exists(kNibName)) ui::Nib::registerNib(kNibName, buildNib);
-}
-
-KVRPGRegisterViewController::~KVRPGRegisterViewController() {
-    if (request_) request_->clearDelegatesAndCancel();
 }
 
 int KVRPGRegisterViewController::authtimes() const {
@@ -190,15 +167,8 @@ void KVRPGRegisterViewController::viewDidLoad() {
         closeTermButt->setFrame({screenBounds.width() / 2 - 15, screenBounds.height() - 30, 34, 30});
     }
     const auto delegate = std::static_pointer_cast<KVRPGRegisterViewController>(shared_from_this());
-    for (const auto& [field, tag] : {std::pair{passportTxt, 100}, std::pair{pwdTxt, 200}, std::pair{rePwdTxt, 300}}) {
-        if (!field) continue;
-        field->tag = tag;
-        field->delegate = delegate;
-    }
+    AccountFormParts::prepareFields(framedFields(), delegate);
     if (navBackGroundimage) navBackGroundimage->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_nav_bg.png"));
-    for (const FieldFrame& entry : kFieldFrames) {
-        if (const auto& frame = this->*entry.frame) AccountFormParts::showFrameImage(*frame, entry.image, false);
-    }
 }
 
 // Asking for a code
@@ -291,28 +261,17 @@ void KVRPGRegisterViewController::gotoLoginView() {
 
 void KVRPGRegisterViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
-    if (request_) request_->clearDelegatesAndCancel();
-    request_ = request;
-    const auto weak = weak_from_this();
-    request->setCompletionBlock([weak](net::HttpRequest& done) {
-        if (auto self = std::static_pointer_cast<KVRPGRegisterViewController>(weak.lock())) self->requestFinished(done);
-    });
-    request->setFailedBlock([weak](net::HttpRequest&, const core::Error&) {
-        if (auto self = std::static_pointer_cast<KVRPGRegisterViewController>(weak.lock())) self->requestFailed();
-    });
-    request->startAsynchronous();
+    const auto self = std::static_pointer_cast<KVRPGRegisterViewController>(shared_from_this());
+    request_.send(request, self, &KVRPGRegisterViewController::requestFinished, &KVRPGRegisterViewController::requestFailed);
 }
 
-void KVRPGRegisterViewController::requestFinished(const net::HttpRequest& request) {
-    request_.reset();
+void KVRPGRegisterViewController::requestFinished(const core::Value& reply) {
     QuollUtil::stopLoading(view());
-    const core::Value reply = CMQuollUtil::replyObject(request);
     if (httpFlag_ == kRegisterCode) return codeRequestFinished(reply);
     if (httpFlag_ == kRegistration) registrationFinished(reply);
 }
 
 void KVRPGRegisterViewController::requestFailed() {
-    request_.reset();
     MyToast::showWithTextBottomOffset("网络连接超时!", 20);
     enableRegisterButton();
     QuollUtil::stopLoading(view());
@@ -331,8 +290,7 @@ void KVRPGRegisterViewController::gobackAction() {
 }
 
 void KVRPGRegisterViewController::gobackLauner() {
-    if (request_) request_->clearDelegatesAndCancel();
-    request_.reset();
+    request_.cancel();
     if (countdown_) countdown_->reset();
     AccountScreens::close(*this);
 }
@@ -373,27 +331,22 @@ void KVRPGRegisterViewController::closeTermButtAction() {
 
 // Editing
 
-void KVRPGRegisterViewController::endEditing() {
-    for (const auto& field : {passportTxt, pwdTxt, rePwdTxt}) {
-        if (field) field->resignFirstResponder();
-    }
+std::vector<AccountFormParts::FramedField> KVRPGRegisterViewController::framedFields() const {
+    return {
+        {passportTxt, passportImageView, "quoll_phoneNumber_icon_B"},
+        {pwdTxt, authImageView, "quoll_auth_icon_S"},
+        {rePwdTxt, passwordImageView, "quoll_password_icon"},
+    };
 }
+
+void KVRPGRegisterViewController::endEditing() { AccountFormParts::endEditing(framedFields()); }
 
 void KVRPGRegisterViewController::touchesBegan(const std::vector<ui::Touch>& /*touches*/) { endEditing(); }
 
-void KVRPGRegisterViewController::textFieldDidBeginEditing(ui::TextField& field) { showEditing(field, true); }
+void KVRPGRegisterViewController::textFieldDidBeginEditing(ui::TextField& field) {
+    AccountFormParts::showEditing(framedFields(), field, true, kEditingWiden);
+}
 
-void KVRPGRegisterViewController::textFieldDidEndEditing(ui::TextField& field) { showEditing(field, false); }
-
-void KVRPGRegisterViewController::showEditing(const ui::TextField& field, bool editing) {
-    for (const FieldFrame& entry : kFieldFrames) {
-        const auto& frame = this->*entry.frame;
-        if (entry.tag != field.tag || !frame) continue;
-        AccountFormParts::showFrameImage(*frame, entry.image, editing);
-        const double grow = editing ? kEditingWiden : -kEditingWiden;
-        ui::Rect rect = frame->frame();
-        rect.origin.x -= grow;
-        rect.size.width += 2 * grow;
-        frame->setFrame(rect);
-    }
+void KVRPGRegisterViewController::textFieldDidEndEditing(ui::TextField& field) {
+    AccountFormParts::showEditing(framedFields(), field, false, kEditingWiden);
 }

@@ -9,6 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "sdk/account/AccountFormParts.h"
+#include "sdk/account/InFlightRequest.h"
 
 namespace net {
 class HttpRequest;
@@ -39,7 +41,6 @@ public:
     static std::shared_ptr<KVRPGRegisterViewController> showInWindow();
 
     KVRPGRegisterViewController();
-    ~KVRPGRegisterViewController() override;
 
     int httpFlag() const { return httpFlag_; }
     // Seconds before a new code may be asked for.
@@ -81,7 +82,7 @@ private:
     bool checkPWd();
     void sendCodeRequest();
     void send(const std::shared_ptr<net::HttpRequest>& request, int flag);
-    void requestFinished(const net::HttpRequest& request);
+    void requestFinished(const core::Value& reply);
     void requestFailed();
     void codeRequestFinished(const core::Value& reply);
     void registrationFinished(const core::Value& reply);
@@ -89,10 +90,9 @@ private:
     void gotoLoginView();
     // Enabled unless the terms are not accepted.
     void enableRegisterButton();
-    // The edited field's frame shows its "_select" image and widens a little; back when it ends.
-    void showEditing(const ui::TextField& field, bool editing);
+    std::vector<AccountFormParts::FramedField> framedFields() const;
 
     int httpFlag_ = 0;
     std::shared_ptr<AuthCountdown> countdown_;
-    std::shared_ptr<net::HttpRequest> request_;
+    InFlightRequest request_;
 };

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
-#include "platform/net/Url.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "sdk/account/LoginViewController.h"
 #include "sdk/core/QuollUtil.h"
+#include "tests/sdk/core/FormFields.h"
 #include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,22 +20,7 @@
 
 namespace sdktest {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-// The fields of a form body, unescaped, in order.
-inline Fields fieldsOf(const std::string& body) {
-    Fields fields;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        const std::size_t end = std::min(body.find('&', start), body.size());
-        const std::string pair = body.substr(start, end - start);
-        const std::size_t equals = pair.find('=');
-        fields.emplace_back(*net::percentUnescape(pair.substr(0, equals)), *net::percentUnescape(pair.substr(equals + 1)));
-        start = end + 1;
-    }
-    return fields;
-}
-
+// The value of the body's field of that name; "<missing>" when there is none.
 inline std::string fieldIn(const std::string& body, const std::string& name) {
     for (const auto& [key, value] : fieldsOf(body)) {
         if (key == name) return value;
