@@ -493,7 +493,7 @@ void KVRPLauncherViewController::showRegisterView() {
 
 void KVRPLauncherViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
-    request_.send(request, std::weak_ptr(std::static_pointer_cast<KVRPLauncherViewController>(shared_from_this())),
+    request_.send(request, std::static_pointer_cast<KVRPLauncherViewController>(shared_from_this()),
                   &KVRPLauncherViewController::requestFinished, &KVRPLauncherViewController::requestFailed);
 }
 
@@ -558,6 +558,6 @@ void KVRPLauncherViewController::findPwdAction() { FindPWDViewController::showOv
 
 void KVRPLauncherViewController::close() {
     core::RunLoop::main().cancelDelayedCalls(this);
-    request_.drop();
+    request_.cancel();
     AccountScreens::close(*this);
 }

@@ -11,7 +11,7 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/account/LockBtn.h"
 #include "sdk/account/OneKeyRoute.h"
-#include "sdk/account/ScreenRequest.h"
+#include "sdk/account/InFlightRequest.h"
 #include "sdk/widgets/PendulumView.h"
 
 namespace net {
@@ -120,6 +120,6 @@ private:
     int times_ = 0;
     std::shared_ptr<web::WebView> webView_;
     std::shared_ptr<PendulumView> loadingView_;
-    ScreenRequest request_;
+    InFlightRequest request_;
     core::DelayedCall pollCall_;
 };

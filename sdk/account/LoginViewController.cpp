@@ -261,7 +261,7 @@ void LoginViewController::testingLogin() {
 
 void LoginViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
-    request_.send(request, std::weak_ptr(std::static_pointer_cast<LoginViewController>(shared_from_this())),
+    request_.send(request, std::static_pointer_cast<LoginViewController>(shared_from_this()),
                   &LoginViewController::requestFinished, &LoginViewController::requestFailed);
 }
 
@@ -336,7 +336,7 @@ void LoginViewController::gobackBtu() {
 }
 
 void LoginViewController::close() {
-    request_.drop();
+    request_.cancel();
     AccountScreens::close(*this);
 }
 

@@ -13,7 +13,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
-#include "sdk/account/ScreenRequest.h"
+#include "sdk/account/InFlightRequest.h"
 #include "sdk/core/PassPortModel.h"
 
 namespace net {
@@ -98,5 +98,5 @@ private:
 
     int httpFlag_ = 0;
     std::vector<PassPortModel> datalist_;
-    ScreenRequest request_;
+    InFlightRequest request_;
 };
