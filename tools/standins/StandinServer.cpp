@@ -24,6 +24,7 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addOperatorRoutes(http, *server->context_);
     // Before the account-security routes, whose paths take any access id.
     addSdkAccountRoutes(http, *server->context_);
+    addSdkLauncherRoutes(http, *server->context_);
     addPassportRoutes(http, *server->context_);
     addTicketRoutes(http, *server->context_);
     addAccountSecurityRoutes(http, *server->context_);
