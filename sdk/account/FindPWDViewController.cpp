@@ -181,7 +181,7 @@ void FindPWDViewController::gotoLoginView() {
 void FindPWDViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
     const auto self = std::static_pointer_cast<FindPWDViewController>(shared_from_this());
-    request_.send(request, std::weak_ptr(self), &FindPWDViewController::requestFinished, &FindPWDViewController::requestFailed);
+    request_.send(request, self, &FindPWDViewController::requestFinished, &FindPWDViewController::requestFailed);
 }
 
 void FindPWDViewController::requestFinished(const core::Value& reply) {
@@ -208,7 +208,7 @@ void FindPWDViewController::gobackAction() {
 }
 
 void FindPWDViewController::close() {
-    request_.drop();
+    request_.cancel();
     if (countdown_) countdown_->reset();
     AccountScreens::close(*this);
 }

@@ -11,7 +11,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/account/AccountFormParts.h"
-#include "sdk/account/ScreenRequest.h"
+#include "sdk/account/InFlightRequest.h"
 
 namespace net {
 class HttpRequest;
@@ -91,5 +91,5 @@ private:
     int httpFlag_ = 0;
     std::shared_ptr<AuthCountdown> countdown_;
     std::optional<std::string> phoneNumber_;
-    ScreenRequest request_;
+    InFlightRequest request_;
 };

@@ -262,7 +262,7 @@ void KVRPGRegisterViewController::gotoLoginView() {
 void KVRPGRegisterViewController::send(const std::shared_ptr<net::HttpRequest>& request, int flag) {
     httpFlag_ = flag;
     const auto self = std::static_pointer_cast<KVRPGRegisterViewController>(shared_from_this());
-    request_.send(request, std::weak_ptr(self), &KVRPGRegisterViewController::requestFinished, &KVRPGRegisterViewController::requestFailed);
+    request_.send(request, self, &KVRPGRegisterViewController::requestFinished, &KVRPGRegisterViewController::requestFailed);
 }
 
 void KVRPGRegisterViewController::requestFinished(const core::Value& reply) {
@@ -290,7 +290,7 @@ void KVRPGRegisterViewController::gobackAction() {
 }
 
 void KVRPGRegisterViewController::gobackLauner() {
-    request_.drop();
+    request_.cancel();
     if (countdown_) countdown_->reset();
     AccountScreens::close(*this);
 }

@@ -10,7 +10,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/account/AccountFormParts.h"
-#include "sdk/account/ScreenRequest.h"
+#include "sdk/account/InFlightRequest.h"
 
 namespace net {
 class HttpRequest;
@@ -94,5 +94,5 @@ private:
 
     int httpFlag_ = 0;
     std::shared_ptr<AuthCountdown> countdown_;
-    ScreenRequest request_;
+    InFlightRequest request_;
 };
