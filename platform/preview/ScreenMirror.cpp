@@ -6,7 +6,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Touches.h"
@@ -23,25 +22,6 @@ std::shared_ptr<ui::View> emptyScreen() {
     auto screen = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
     screen->setBackgroundColor({0.1, 0.1, 0.1, 1});
     return screen;
-}
-
-// The navigation controller whose top screen is on show: down through what is presented, the
-// selected tab and pushed containers.
-std::shared_ptr<ui::NavigationController> visibleNavigationController(std::shared_ptr<ui::ViewController> controller) {
-    std::shared_ptr<ui::NavigationController> found;
-    while (controller) {
-        if (auto presented = controller->presentedViewController()) {
-            controller = presented;
-        } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(controller)) {
-            controller = tabs->selectedViewController();
-        } else if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller)) {
-            found = navigation;
-            controller = navigation->topViewController();
-        } else {
-            break;
-        }
-    }
-    return found;
 }
 
 }  // namespace
@@ -129,7 +109,7 @@ bool ScreenMirror::pressKey(Key key) {
 bool ScreenMirror::goBack() {
     auto window = keyWindow();
     if (!window) return false;
-    auto navigation = visibleNavigationController(window->rootViewController());
+    auto navigation = ui::NavigationController::visibleIn(window->rootViewController());
     return navigation && navigation->popViewControllerAnimated(true) != nullptr;
 }
 

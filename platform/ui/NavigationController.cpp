@@ -168,4 +168,21 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     return popped;
 }
 
+std::shared_ptr<NavigationController> NavigationController::visibleIn(std::shared_ptr<ViewController> controller) {
+    std::shared_ptr<NavigationController> found;
+    while (controller) {
+        if (auto presented = controller->presentedViewController()) {
+            controller = presented;
+        } else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller)) {
+            controller = tabs->selectedViewController();
+        } else if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) {
+            found = navigation;
+            controller = navigation->topViewController();
+        } else {
+            break;
+        }
+    }
+    return found;
+}
+
 }  // namespace ui

@@ -22,6 +22,10 @@ public:
     // The top controller, or what it presents.
     std::shared_ptr<ViewController> visibleViewController() const;
 
+    // The navigation controller whose top screen is on show under `root`: down through what is
+    // presented, the selected tab and pushed containers; nothing when none is on show.
+    static std::shared_ptr<NavigationController> visibleIn(std::shared_ptr<ViewController> root);
+
     // A controller already in the stack, or a navigation controller, is not pushed.
     virtual void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     // Nothing when only the root is left.

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/vendor/PushClient.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/PreviewHostActions.h"
 
 int main(int argc, char** argv) {
     std::optional<int> previewPort;
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
         // A simulated push reaches the app as the push service's would.
         preview = preview::PreviewServer::start(
             *previewPort, [](const core::Value& payload) { vendor::PushClient::shared().receivePush(payload); },
-            {}, whyNot);
+            previewHostActions(), whyNot);
         if (!preview) {
             std::cerr << "vorndal: " << whyNot << '\n';
             return 1;

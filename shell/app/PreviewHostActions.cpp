@@ -1,0 +1,54 @@
+#include "shell/app/PreviewHostActions.h"
+
+#include <memory>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+#include "sdk/account/KVRPLauncherViewController.h"
+#include "sdk/core/KVRPToolConstants.h"
+#include "sdk/core/VxComPlatform.h"
+#include "services/catalogue/AppRecommendScene.h"
+
+namespace {
+
+// The host's game and pay access, as the SDK's own virtual-currency shortfall opens the pay centre.
+constexpr const char* kGameId = "36";
+constexpr const char* kAccessId = "300";
+constexpr const char* kAccessType = "9";
+
+std::shared_ptr<ui::ViewController> presenter() { return ui::Application::sharedApplication().topMostViewController(); }
+
+void openPayCenter() {
+    // The pay centre tops up the account signed in to the SDK; without one it opens nothing.
+    VxComPlatform::showPayCenter(KVRPToolConstants::getInstance().userInfo.passport, kGameId, kAccessId, kAccessType,
+                                 0, presenter());
+}
+
+void buyWithCoins() {
+    VxComPlatform::quollUniPayAsyn("PREVIEW-1", "1001", "钻石礼包", "10", "游戏内道具", presenter());
+}
+
+void pushAppRecommendations() {
+    const auto window = ui::Application::sharedApplication().keyWindow();
+    const auto navigation = window ? ui::NavigationController::visibleIn(window->rootViewController()) : nullptr;
+    const auto storyboard = ui::Storyboard::storyboardWithName(AppRecommendScene::kStoryboardName);
+    auto scene = storyboard ? storyboard->instantiateViewControllerWithIdentifier(AppRecommendScene::kStoryboardIdentifier)
+                            : nullptr;
+    if (!navigation || !scene) return;
+    scene->hidesBottomBarWhenPushed = true;
+    navigation->pushViewController(scene, true);
+}
+
+}  // namespace
+
+std::vector<preview::HostAction> previewHostActions() {
+    return {
+        {"SDK 启动页", [] { KVRPLauncherViewController::showInWindow(); }},
+        {"SDK 登录", [] { VxComPlatform::quollLogin(); }},
+        {"SDK 支付中心", openPayCenter},
+        {"SDK 栗栗币购买", buyWithCoins},
+        {"应用推荐", pushAppRecommendations},
+    };
+}
