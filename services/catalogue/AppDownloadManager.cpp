@@ -42,12 +42,13 @@ private:
 
 }  // namespace
 
+// Never destroyed: its tasks' transfers and timers must not end before the platform's do.
 AppDownloadManager& AppDownloadManager::sharedInstance() {
-    static AppDownloadManager manager;
-    return manager;
+    static core::NoDestructor<AppDownloadManager> manager{ConstructionKey{}};
+    return *manager;
 }
 
-AppDownloadManager::AppDownloadManager() { restore(); }
+AppDownloadManager::AppDownloadManager(ConstructionKey) { restore(); }
 
 // Restored tasks get no callbacks, so restoring posts nothing.
 void AppDownloadManager::restore() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NoDestructor.h"
 #include "services/catalogue/DownloadInfo.h"
 #include "services/catalogue/DownloadItem.h"
 
@@ -51,8 +52,12 @@ public:
     const TaskMap& pauseQueue() const { return pauseQueue_; }
     const TaskMap& finishedQueue() const { return finishedQueue_; }
 
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+    explicit AppDownloadManager(ConstructionKey);
+
 private:
-    AppDownloadManager();
     AppDownloadManager(const AppDownloadManager&) = delete;
     AppDownloadManager& operator=(const AppDownloadManager&) = delete;
 

@@ -54,6 +54,11 @@ DownloadItem::DownloadItem(ConstructionKey, std::string url, std::filesystem::pa
       temporary_(std::move(temporary)),
       downloadStateDescription_(getDownloadStateDescriptionFromState(kDownloadNotStart)) {}
 
+DownloadItem::~DownloadItem() {
+    if (request_) request_->clearDelegatesAndCancel();
+    if (progressTimer_) progressTimer_->invalidate();
+}
+
 void DownloadItem::setDownloadState(std::int32_t state) {
     downloadStateDescription_ = getDownloadStateDescriptionFromState(state);
     if (state == downloadState_) return;
@@ -75,6 +80,7 @@ void DownloadItem::notifyItemProgressChanged() {
 }
 
 void DownloadItem::startDownloadTask() {
+    if (request_) return;
     request_ = net::HttpRequest::create(url_);
     request_->setDownloadDestinationPath(destination_);
     request_->setTemporaryFileDownloadPath(temporary_);

@@ -67,7 +67,7 @@ public:
     void notifyItemProgressChanged();
 
     // Starts the transfer (120-second time-out, continuing the partial file when resume is allowed)
-    // and the 1-second progress tick; state 1.
+    // and the 1-second progress tick; state 1. Once only: a task runs one request in its life.
     void startDownloadTask();
     // Stops the transfer without a callback, gives one last progress tick; state 3.
     void pauseDownloadTask();
@@ -96,6 +96,8 @@ public:
         explicit ConstructionKey() = default;
     };
     DownloadItem(ConstructionKey, std::string url, std::filesystem::path destination, std::filesystem::path temporary);
+    // A task let go of stops its transfer and its tick.
+    ~DownloadItem() override;
 
 private:
     void stopProgressTimer();

@@ -144,7 +144,11 @@ DownloadTaskManager& DownloadTaskManager::sharedInstance() {
     return manager;
 }
 
-DownloadTaskManager::DownloadTaskManager() : queue_(core::DispatchQueue::serial("download-task-store")) {}
+// The store opens before this object is made, so that it outlives it when the process ends and the
+// queue still finds it for the writes it finishes then.
+DownloadTaskManager::DownloadTaskManager() : queue_(core::DispatchQueue::serial("download-task-store")) {
+    CoreDataManager::sharedInstance().managedObjectContext();
+}
 
 template <typename Work>
 auto DownloadTaskManager::sync(Work work) {
@@ -224,9 +228,13 @@ std::shared_ptr<DownloadItem> DownloadTaskManager::transferToItem(const Download
     auto item = DownloadItem::create(url, *destination, *temporary);
     item->setAppInfo(app);
     item->setTotalSize(entity.itemTotalSize);
+    // A file that must match the catalogue's digest counts only once it was found to match, which the
+    // stored state says; the process may have ended while it was checked.
+    const bool needsCheck = entity.itemMd5String && !entity.itemMd5String->empty();
     const std::int64_t finished = DownloadItem::fileSizeAtPath(*destination);
-    item->setCurrentSize(static_cast<double>(finished >= 1 ? finished : DownloadItem::fileSizeAtPath(*temporary)));
-    item->setDownloadState(finished >= 1 ? kDownloadFinished : entity.itemDownloadState);
+    const bool isFinished = finished >= 1 && (!needsCheck || entity.itemDownloadState == kDownloadFinished);
+    item->setCurrentSize(static_cast<double>(isFinished ? finished : DownloadItem::fileSizeAtPath(*temporary)));
+    item->setDownloadState(isFinished ? kDownloadFinished : entity.itemDownloadState);
     item->setDownloadPercent(entity.itemTotalSize > 0 ? item->currentSize() / entity.itemTotalSize : 0);
     if (entity.itemDownloadCreateDate) {
         item->setDownloadCreateDate(core::Date::dateWithTimeIntervalSince1970(*entity.itemDownloadCreateDate));

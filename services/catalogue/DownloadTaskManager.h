@@ -38,7 +38,8 @@ public:
     // The record of a task (without its creation date, which only the insertion sets).
     static void transfer(const DownloadItem& item, DownloadItemEntity& entity);
     // A task for the record, or nothing (see getAllDownloadTask). Its sizes and state come from
-    // the files: a finished file of at least a byte makes it finished.
+    // the files: a finished file of at least a byte makes it finished, unless the record names a
+    // digest and does not say the file was found to match it.
     static std::shared_ptr<DownloadItem> transferToItem(const DownloadItemEntity& entity);
 
 private:

@@ -79,6 +79,7 @@ TEST(DownloadTaskManagerTest, TasksComeBackOldestFirstWithTheirFilesDecidingSize
     struct Case {
         const char* name;
         std::int32_t storedState;
+        bool withDigest;
         double total;
         const char* finishedFile;  // nullptr: none
         const char* partialFile;
@@ -87,15 +88,22 @@ TEST(DownloadTaskManagerTest, TasksComeBackOldestFirstWithTheirFilesDecidingSize
         double percent;
     };
     const std::vector<Case> cases = {
-        {"finished", kDownloading, 10, "0123456789", "01", kDownloadFinished, 10, 1.0},
-        {"empty-finished-file", kDownloading, 10, "", "0123", kDownloading, 4, 0.4},
-        {"partial-only", kDownloadPaused, 8, nullptr, "01", kDownloadPaused, 2, 0.25},
-        {"unknown-total", kDownloadFailed, 0, nullptr, "0123", kDownloadFailed, 4, 0.0},
+        {"finished", kDownloading, false, 10, "0123456789", "01", kDownloadFinished, 10, 1.0},
+        {"checked", kDownloadFinished, true, 10, "0123456789", "", kDownloadFinished, 10, 1.0},
+        {"unchecked", kDownloading, true, 10, "0123456789", "012", kDownloading, 3, 0.3},
+        {"empty-finished-file", kDownloading, false, 10, "", "0123", kDownloading, 4, 0.4},
+        {"partial-only", kDownloadPaused, false, 8, nullptr, "01", kDownloadPaused, 2, 0.25},
+        {"unknown-total", kDownloadFailed, false, 0, nullptr, "0123", kDownloadFailed, 4, 0.0},
     };
     for (const auto& c : cases) {
         auto item = task(std::string("http://127.0.0.1/") + c.name, c.name);
         item->setTotalSize(c.total);
         item->setDownloadState(c.storedState);
+        if (!c.withDigest) {
+            DownloadAppInfo app = item->appInfo();
+            app.itemMd5String.reset();
+            item->setAppInfo(app);
+        }
         if (c.finishedFile) writeFile(item->destinationPath(), c.finishedFile);
         writeFile(item->temporaryPath(), c.partialFile);
         store().insertDownloadTask(*item);
