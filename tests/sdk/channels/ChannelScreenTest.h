@@ -1,0 +1,139 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
+#include "platform/net/Url.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "sdk/core/KVRPToolConstants.h"
+#include "sdk/core/QuollUtil.h"
+#include "tests/sdk/core/SdkTestSettings.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ViewTexts.h"
+
+namespace channeltest {
+
+using testsupport::ReceivedRequest;
+using testsupport::ScriptedReply;
+
+// The head of a PNG file: enough for an image to be made of it.
+inline std::string tinyPng() {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    png += std::string("\0\0\0\x04\0\0\0\x04", 8);
+    png += std::string("\x08\x06\0\0\0", 5) + std::string("\0\0\0\0", 4);
+    return png;
+}
+
+// The form fields of a request, in order, decoded.
+inline std::vector<std::pair<std::string, std::string>> formFields(const ReceivedRequest& request) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (request.body.empty()) return fields;
+    for (const auto pair : core::split(request.body, '&')) {
+        const auto equals = pair.find('=');
+        const auto name = pair.substr(0, equals);
+        const auto value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+        fields.emplace_back(net::percentUnescape(name).value_or(""), net::percentUnescape(value).value_or(""));
+    }
+    return fields;
+}
+
+inline std::string field(const ReceivedRequest& request, const std::string& name) {
+    for (const auto& [key, value] : formFields(request)) {
+        if (key == name) return value;
+    }
+    return "<absent>";
+}
+
+// A 320 x 568 phone whose key window shows a plain screen, the pay context of a signed-in user on
+// game 37 (the pay web host), and the SDK's hosts on a loopback server: the pay web host under
+// "/payweb", the card service under "/card".
+class ChannelScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sdktest::useSdkSettings(server.url(""));
+        ui::Screen::mainScreen().setSize({320, 568});
+        window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
+        root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        auto& state = KVRPToolConstants::getInstance();
+        state.payAccount = "demo01";
+        state.payAccessId = "300";
+        state.payAccessType = "9";
+        state.payGameId = "37";
+        answerCaptcha("/payweb", false);
+        answerCaptcha("/card", false);
+    }
+
+    // The captcha probe and images of a host: "show_300_9: 1" in the reply says none is needed.
+    void answerCaptcha(const std::string& host, bool needed) {
+        server.route("GET", host + "/Captcha.jpg", [needed](const ReceivedRequest&) {
+            auto reply = ScriptedReply().withBody(tinyPng()).withContentType("image/png");
+            if (!needed) reply.withHeader("show_300_9", "1");
+            return reply;
+        });
+    }
+
+    void answerJson(const std::string& method, const std::string& path, const core::Value& reply) {
+        server.route(method, path, ScriptedReply().withBody(reply.dump()).withContentType("application/json"));
+    }
+
+    static void useCarrier(const char* code) {
+        auto facts = device::DeviceInfo::current();
+        facts.carrierName = std::string("carrier [") + code + "]";
+        device::DeviceInfo::setCurrent(facts);
+    }
+
+    // Opens a channel screen as the pay centre does: its view laid over the pay centre's.
+    template <class Screen>
+    std::shared_ptr<Screen> open() {
+        auto screen = std::make_shared<Screen>();
+        root->view()->addSubview(screen->view());
+        return screen;
+    }
+
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
+
+    // Runs what is due now, without letting toasts time out.
+    static void turn() {
+        testsupport::manualClock().advance(0);
+        core::RunLoop::main().runUntilIdle();
+    }
+
+    static bool loading(const std::shared_ptr<ui::View>& view) { return view->viewWithTag(QuollUtil::kLoadingTag) != nullptr; }
+
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> texts;
+        for (const auto& view : window->subviews()) {
+            const auto text = testsupport::labelTextIn(view);
+            if (!text.empty()) texts.push_back(text);
+        }
+        return texts;
+    }
+    std::string lastToast() const {
+        const auto all = toasts();
+        return all.empty() ? "" : all.back();
+    }
+    // Lets the toasts shown so far go.
+    static void clearToasts() {
+        testsupport::manualClock().advance(3.0);
+        core::RunLoop::main().runUntilIdle();
+    }
+
+    testsupport::LoopbackServer server;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> root;
+};
+
+}  // namespace channeltest
