@@ -12,6 +12,8 @@ CaptchaImage CaptchaImage::fetch(const std::string& host) {
     auto request = net::HttpRequest::create(host + "/Captcha.jpg?accountid=" + escaped(captcha.random) +
                                             "&asid=" + escaped(state.payAccessId.value_or("")) +
                                             "&asty=" + escaped(state.payAccessType.value_or("")));
+    // Fetched on the main thread: a dead host must not hold the screen for long.
+    request->setTimeOutSeconds(10);
     request->startSynchronous();
     if (!request->error() && request->responseStatusCode() == 200) captcha.image = ui::Image::imageWithData(request->responseData());
     return captcha;
