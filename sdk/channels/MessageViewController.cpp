@@ -233,8 +233,8 @@ void Screen::requestFinished(const core::Value& reply) {
         if (bNeedValidateImage) requestValidateImage();
         cookLianTongButton();
         QuollUtil::stopLoading(root);
-        for (const auto& shown : {uiButtonPay, std::static_pointer_cast<ui::View>(uiLabelUserAllNotify), uiLabelPayInfoView,
-                                  uiImageLine, std::static_pointer_cast<ui::View>(uiLabelLianTongDelta)}) {
+        for (const auto& shown : std::initializer_list<std::shared_ptr<ui::View>>{
+                 uiButtonPay, uiLabelUserAllNotify, uiLabelPayInfoView, uiImageLine, uiLabelLianTongDelta}) {
             if (shown) shown->setHidden(false);
         }
         for (const int tag : {kLianTongLabelTag, kYiDongLabelTag, kDianXinLabelTag}) hide(root, tag, false);

@@ -76,6 +76,9 @@ protected:
         answerCaptcha("/card", false);
     }
 
+    // A toast keeps itself until it has gone.
+    void TearDown() override { clearToasts(); }
+
     // The captcha probe and images of a host: "show_300_9: 1" in the reply says none is needed.
     void answerCaptcha(const std::string& host, bool needed) {
         server.route("GET", host + "/Captcha.jpg", [needed](const ReceivedRequest&) {
