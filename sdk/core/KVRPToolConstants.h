@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/core/Bytes.h"
 #include "sdk/core/KVRPUserInfo.h"
+
+class OrderModel;
 
 // The SDK's one state object: the current user record, the base URL of the next request, the
 // one-key sign-in configuration, the pay context and a few device values. Nothing here is stored;
@@ -42,6 +45,8 @@ struct KVRPToolConstants {
     int leastCharge = 0;
     int currPlateId = 0;
     std::optional<std::string> plateName;
+    // The current order: the last order-create reply, none when it was no JSON object.
+    std::shared_ptr<const OrderModel> orderModel;
 
     // Image bytes of the last captcha probe.
     std::optional<core::Bytes> codeImage;
