@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Value.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ImageView.h"
 #include "sdk/channels/PayChannelScreen.h"
 

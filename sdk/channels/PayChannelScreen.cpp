@@ -58,9 +58,9 @@ std::string PayChannelScreen::formatAmount(const char* format, double amount) {
 
 // --- Amount cards ---------------------------------------------------------------------------------
 
-void PayChannelScreen::requestCoinBtn() {
+void PayChannelScreen::requestCoinBtn(int flag) {
     QuollUtil::startLoading(view());
-    httpFlag = kCardQueryFlag;
+    httpFlag = flag;
     sendCardQuery();
 }
 

@@ -62,8 +62,9 @@ public:
 
     // The grid's buttons and the grid's first choice call this.
     void chooseQuollCoin(const std::shared_ptr<ui::View>& button) override;
-    // The amount-card query for the pay context's channel.
-    void requestCoinBtn();
+    // The amount-card query for the pay context's channel, under the overlay; its reply reaches
+    // requestFinished while httpFlag still holds `flag`.
+    void requestCoinBtn(int flag = kCardQueryFlag);
     // A new captcha row with a new random, over the earlier one.
     void getYanzhengMaQuest();
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/ActivityIndicator.h"
 #include "sdk/channels/PayChannelScreen.h"
 #include "sdk/channels/WebViewController.h"
 
