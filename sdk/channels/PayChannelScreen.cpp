@@ -1,0 +1,359 @@
+#include "sdk/channels/PayChannelScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "platform/core/Settings.h"
+#include "platform/net/FormRequest.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Screen.h"
+#include "platform/device/DeviceInfo.h"
+#include "sdk/core/AutoLayoutUtil.h"
+#include "sdk/core/CMQuollUtil.h"
+#include "sdk/core/KVRPToolConstants.h"
+#include "sdk/core/MyToast.h"
+#include "sdk/core/QuollUtil.h"
+#include "sdk/paycentre/KVRPOrderRequest.h"
+#include "sdk/paycentre/OrderModel.h"
+#include "sdk/paycentre/OrderNotifications.h"
+#include "sdk/paycentre/OrderViewController.h"
+#include "sdk/paycentre/PayServiceURLs.h"
+#include "sdk/widgets/DynamicButtonViewController.h"
+
+namespace {
+
+constexpr int kMaximumAmount = 5000;
+constexpr double kCaptchaSeconds = 10;
+constexpr const char* kUnselectedImage = "quollpay_icon_back.png";
+constexpr const char* kSelectedImage = "quollpay_icon_select.png";
+
+bool isPad() { return device::DeviceInfo::current().isPad; }
+
+bool isWholeNumber(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+PayChannelScreen::PayChannelScreen(std::string nibName, ChoiceLook look, const char* choiceFormat)
+    : nib_(std::move(nibName)), look_(look), choiceFormat_(choiceFormat) {}
+
+void PayChannelScreen::loadView() {
+    for (const auto& object : ui::Nib::instantiate(nib_, shared_from_this())) {
+        if (object) {
+            setView(object);
+            return;
+        }
+    }
+    QuollCoinScreen::loadView();
+}
+
+std::string PayChannelScreen::formatAmount(const char* format, double amount) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, amount);
+    return buffer;
+}
+
+// --- Amount cards ---------------------------------------------------------------------------------
+
+void PayChannelScreen::requestCoinBtn(int flag) {
+    QuollUtil::startLoading(view());
+    httpFlag = flag;
+    sendCardQuery();
+}
+
+void PayChannelScreen::sendCardQuery() {
+    auto request = net::FormRequest::create(PayServiceURLs::amountCards());
+    request->setRequestMethod("POST");
+    const int flag = httpFlag;
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    request->setCompletionBlock([weak, flag](net::HttpRequest& reply) {
+        const auto self = weak.lock();
+        if (!self) return;
+        QuollUtil::stopLoading(self->view());
+        if (self->httpFlag != flag) return;
+        std::optional<core::Value> object;
+        if (reply.responseStatusCode() == 200) {
+            if (auto parsed = core::parseJson(reply.responseData()); parsed && parsed->is_object()) object = std::move(*parsed);
+        }
+        self->requestFinished(object);
+    });
+    request->setFailedBlock([weak](net::HttpRequest&, const core::Error&) {
+        if (const auto self = weak.lock()) self->requestFailed();
+    });
+    request->startAsynchronous();
+}
+
+void PayChannelScreen::requestFailed() {
+    QuollUtil::stopLoading(view());
+    MyToast::showWithTextBottomOffset("网络连接超时!", 20);
+}
+
+void PayChannelScreen::takeUnitCard(core::Value& cards) {
+    if (!cards.is_array() || cards.empty()) return;
+    const core::Value* money = core::member(cards.front(), "MONEY");
+    if (!money || core::intValue(*money) != 1) return;
+    firstObject = ButtonDataObject::initWithDictionary(cards.front());
+    cards.erase(cards.begin());
+}
+
+void PayChannelScreen::buildGrid(const core::Value& cards, GridFrame phone, GridFrame pad) {
+    DynamicButtonViewController builder;
+    builder.initiPhoneBackgroundLabelPosition(phone.x, phone.y, phone.height, phone.width);
+    builder.initiPadBackgroundLabelPosition(pad.x, pad.y, pad.height, pad.width);
+    gridStart_ = view()->subviews().size();
+    builder.cookButtons(cards, pAllButtonInfoMap, std::static_pointer_cast<QuollCoinScreen>(shared_from_this()));
+    collectGridButtons();
+    fPayMoney = builder.fPayMoney();
+    if (uiLablePayValue) uiLablePayValue->setText(formatAmount("%.2f", fPayMoney));
+}
+
+// The grid's buttons carry the server's card ids as tags, which may equal the tag of any other view
+// of the screen (0 is the screen's own view); so the screen keeps the buttons the grid made and
+// never looks them up by tag.
+void PayChannelScreen::collectGridButtons() {
+    if (!gridStart_) return;
+    const auto& subviews = view()->subviews();
+    // The frame label comes first, then one button per card.
+    for (std::size_t i = *gridStart_; i < subviews.size(); ++i) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(subviews[i])) gridButtons_.push_back(button);
+    }
+    gridStart_.reset();
+}
+
+std::vector<std::shared_ptr<ui::Button>> PayChannelScreen::gridButtons() const {
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+    for (const auto& weak : gridButtons_) {
+        if (auto button = weak.lock()) buttons.push_back(button);
+    }
+    return buttons;
+}
+
+// --- Choosing an amount ---------------------------------------------------------------------------
+
+void PayChannelScreen::chooseQuollCoin(const std::shared_ptr<ui::View>& button) {
+    collectGridButtons();
+    if (!button) return;
+    const auto found = pAllButtonInfoMap.find(std::to_string(button->tag));
+    if (found == pAllButtonInfoMap.end()) return;
+    clickObject = found->second;
+    fPayMoney = found->second.price;
+    if (uiLablePayValue) uiLablePayValue->setText(formatAmount(choiceFormat_, fPayMoney));
+    showChoiceLook(button);
+    if (pmoneyTextfile) {
+        ischoose = true;
+        pmoneyTextfile->setText("");
+        pmoneyTextfile->resignFirstResponder();
+    }
+}
+
+void PayChannelScreen::showChoiceLook(const std::shared_ptr<ui::View>& chosen) {
+    const ui::Color plain = view()->backgroundColor();
+    for (const auto& button : gridButtons()) {
+        const bool selected = button == chosen;
+        if (look_ == ChoiceLook::images) {
+            button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(selected ? kSelectedImage : kUnselectedImage),
+                                       ui::ControlStateNormal);
+        } else {
+            button->setBackgroundColor(selected ? ui::Color{0, 1, 0, 1} : plain);
+        }
+    }
+}
+
+// --- Captcha --------------------------------------------------------------------------------------
+
+void PayChannelScreen::decideCaptcha() {
+    isNeed = QuollUtil::isShowCode();
+    if (isNeed) getYanzhengMaQuest();
+}
+
+void PayChannelScreen::getYanzhengMaQuest() {
+    const double width = ui::Screen::mainScreen().bounds().width();
+    const auto frameLabel = view()->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
+    const double gridHeight = frameLabel ? frameLabel->frame().height() : 0;
+
+    // Only the newest row is read; an older one would leave a second field of the same tag.
+    if (captchaRow_) captchaRow_->removeFromSuperview();
+    captchaRow_ = std::make_shared<ui::View>(ui::Rect{0, 100, width, 60});
+    view()->addSubview(captchaRow_);
+    AutoLayoutUtil::autoLayoutTopView(captchaRow_, static_cast<std::int32_t>(gridHeight + (isPad() ? 400 : 150)), nullptr);
+
+    const std::string uuid = CMQuollUtil::getUniqueStrByUUID();
+    auto field = std::make_shared<ui::TextField>(isPad() ? ui::Rect{100, 0, 400, 60} : ui::Rect{20, 0, 200, 30});
+    if (isPad()) field->font = ui::Font::fontWithName("Arial", 34);
+    field->tag = kCaptchaFieldTag;
+    field->returnKeyType = ui::ReturnKeyType::Done;
+    field->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    field->setBackgroundColor(ui::Color::whiteColor());
+    m_field = field;
+
+    auto refresh = std::make_shared<ui::Button>(isPad() ? ui::Rect{540, 0, 120, 60} : ui::Rect{230, 0, 70, 30});
+    refresh->addTarget(
+        [weak = std::weak_ptr(std::static_pointer_cast<PayChannelScreen>(shared_from_this()))](ui::Control&) {
+            if (auto self = weak.lock()) self->getYanzhengMaQuest();
+        },
+        ui::ControlEventTouchUpInside);
+    // The image comes while the screen waits, as the row has nothing to show without it.
+    auto image = net::HttpRequest::create(PayServiceURLs::captchaImage(uuid));
+    image->setTimeOutSeconds(kCaptchaSeconds);
+    image->startSynchronous();
+    if (!image->error()) refresh->setImage(ui::Image::imageWithData(image->responseData()), ui::ControlStateNormal);
+
+    captchaRow_->addSubview(field);
+    captchaRow_->addSubview(refresh);
+    m_payUUID = uuid;
+}
+
+// --- Fields and keyboard --------------------------------------------------------------------------
+
+void PayChannelScreen::textFieldDidBeginEditing(ui::TextField& field) {
+    if (field.tag == kCaptchaFieldTag) {
+        auto screenView = view();
+        ui::View::animate(kSlideSeconds, [screenView] {
+            auto frame = screenView->frame();
+            frame.origin.y = kCaptchaLift;
+            screenView->setFrame(frame);
+        });
+        return;
+    }
+    if (field.tag == kFreeAmountFieldTag) {
+        const auto buttons = gridButtons();
+        for (const auto& button : buttons) {
+            button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage), ui::ControlStateNormal);
+        }
+        if (!buttons.empty()) ischoose = false;
+    }
+}
+
+void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {
+    if (field.tag == kCaptchaFieldTag) {
+        auto screenView = view();
+        ui::View::animate(kSlideSeconds, [screenView] {
+            auto frame = screenView->frame();
+            frame.origin.y = 0;
+            screenView->setFrame(frame);
+        });
+        return;
+    }
+    if (field.tag != kFreeAmountFieldTag || !uiLablePayValue) return;
+    if (!field.text().empty()) {
+        uiLablePayValue->setText(field.text() + ".00");
+    } else if (!ischoose) {
+        uiLablePayValue->setText("0.00");
+    }
+}
+
+bool PayChannelScreen::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void PayChannelScreen::endFieldEditing() {
+    if (m_field) m_field->resignFirstResponder();
+    if (pmoneyTextfile) pmoneyTextfile->resignFirstResponder();
+}
+
+void PayChannelScreen::touchesBegan(const std::vector<ui::Touch>& /*touches*/) { endFieldEditing(); }
+
+// --- Amount checks and the order ------------------------------------------------------------------
+
+bool PayChannelScreen::hasFreeAmount() const {
+    if (!pmoneyTextfile) return false;
+    const std::string& text = pmoneyTextfile->text();
+    return !text.empty() && text != " ";
+}
+
+std::optional<std::string> PayChannelScreen::amountRefusal() const {
+    const std::string shown = uiLablePayValue ? uiLablePayValue->text() : "";
+    std::int64_t amount = core::longLongFromText(shown);
+    if (hasFreeAmount()) {
+        // The typed text is what the order sends: "12.5" or "1e9" must not pass as 12 or 1.
+        const std::string& typed = pmoneyTextfile->text();
+        amount = isWholeNumber(typed) ? core::longLongFromText(typed) : 0;
+    } else if (shown == "0.00") {
+        amount = 0;
+    }
+    if (amount <= 0) return "请输入充值金额!";
+    if (amount > kMaximumAmount) return "单笔金额超过最大限制：5000元";
+    const int least = KVRPToolConstants::getInstance().leastCharge;
+    if (least != 0 && least > amount) return "您至少要充值" + std::to_string(least) + "栗栗币";
+    return std::nullopt;
+}
+
+void PayChannelScreen::sendPlainOrder() {
+    QuollUtil::startLoading(view());
+    m_yzNo = m_field ? m_field->text() : "";
+    if (m_field) m_field->resignFirstResponder();
+
+    const auto& state = KVRPToolConstants::getInstance();
+    const ButtonDataObject chosen = clickObject.value_or(ButtonDataObject{});
+    std::string productName = chosen.cardName;
+    std::string cardTypeId = std::to_string(chosen.tag);
+    std::string amount = "1";
+    if (hasFreeAmount()) {
+        productName = "栖市";
+        cardTypeId = std::to_string(firstObject ? firstObject->tag : 0);
+        amount = pmoneyTextfile->text();
+    }
+    KVRPOrderRequest::Order order;
+    order.accessId = state.payAccessId.value_or("");
+    order.accessType = state.payAccessType.value_or("");
+    order.productName = productName;
+    order.cardTypeId = cardTypeId;
+    order.paymentId = chosen.platId;
+    order.captchaValue = m_yzNo;
+    order.random = m_payUUID;
+    order.imprestDestination = "1";
+    order.gameId = state.payGameId;
+    order.areaId = "0";
+    order.passport = state.payAccount;
+    order.retypePassport = state.payAccount;
+    order.amount = amount;
+    orderPending_ = true;
+    std::make_shared<KVRPOrderRequest>()->httpRequestInit(order, isNeed);
+}
+
+void PayChannelScreen::observeOrders() {
+    auto& center = core::NotificationCenter::defaultCenter();
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    observations_.push_back(center.addObserver(OrderNotifications::orderParamBack, nullptr, [weak](const core::Notification&) {
+        if (const auto self = weak.lock()) self->getOrderInfoBack();
+    }));
+    observations_.push_back(center.addObserver(OrderNotifications::orderRequestFailed, nullptr, [weak](const core::Notification&) {
+        if (const auto self = weak.lock()) self->getOrderInfoFailed();
+    }));
+}
+
+// Every open channel screen hears every order reply; only the one that ordered answers it.
+void PayChannelScreen::getOrderInfoBack() {
+    if (!std::exchange(orderPending_, false)) return;
+    QuollUtil::stopLoading(view());
+    const auto& order = KVRPToolConstants::getInstance().orderModel;
+    if (!order) {
+        MyToast::showWithText("订单生成失败!");
+        return;
+    }
+    if (order->getMsgCode() != 1) {
+        MyToast::showWithTextBottomOffset(order->getMessage(), 20);
+        getYanzhengMaQuest();
+        return;
+    }
+    orderCreated();
+}
+
+void PayChannelScreen::getOrderInfoFailed() {
+    if (!std::exchange(orderPending_, false)) return;
+    QuollUtil::stopLoading(view());
+    MyToast::showWithTextBottomOffset("网络连接错误!", 20);
+}
+
+void PayChannelScreen::orderCreated() {
+    orderView = OrderViewController::showOver(view());
+    if (!hasFreeAmount()) return;
+    const std::string typed = pmoneyTextfile->text();
+    if (orderView->product) orderView->product->setText("栖市" + typed + "元");
+    if (orderView->payMoney) orderView->payMoney->setText(typed + " 栗栗币");
+    if (orderView->needPayMoney) orderView->needPayMoney->setText(typed + ".00 元");
+}
