@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
-#include "platform/core/Text.h"
-#include "platform/net/Url.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -17,6 +15,7 @@
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
 #include "tests/sdk/core/SdkTestSettings.h"
+#include "tests/sdk/paycentre/PayTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ViewTexts.h"
@@ -35,24 +34,9 @@ inline std::string tinyPng() {
     return png;
 }
 
-// The form fields of a request, in order, decoded.
-inline std::vector<std::pair<std::string, std::string>> formFields(const ReceivedRequest& request) {
-    std::vector<std::pair<std::string, std::string>> fields;
-    if (request.body.empty()) return fields;
-    for (const auto pair : core::split(request.body, '&')) {
-        const auto equals = pair.find('=');
-        const auto name = pair.substr(0, equals);
-        const auto value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
-        fields.emplace_back(net::percentUnescape(name).value_or(""), net::percentUnescape(value).value_or(""));
-    }
-    return fields;
-}
-
+// A form field of a received request; "<absent>" when it was not sent.
 inline std::string field(const ReceivedRequest& request, const std::string& name) {
-    for (const auto& [key, value] : formFields(request)) {
-        if (key == name) return value;
-    }
-    return "<absent>";
+    return paytest::valueOf(paytest::formFields(request), name);
 }
 
 // A 320 x 568 phone whose key window shows a plain screen, the pay context of a signed-in user on
