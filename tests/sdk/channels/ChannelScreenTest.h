@@ -76,9 +76,12 @@ protected:
         server.route(method, path, ScriptedReply().withBody(reply.dump()).withContentType("application/json"));
     }
 
-    static void useCarrier(const char* code) {
+    // A SIM of the carrier the SDK codes so: "1" China Unicom, "2" China Mobile, "3" China Telecom,
+    // anything else another carrier.
+    static void useCarrier(const std::string& code) {
+        const char* name = code == "1" ? "中国联通" : code == "2" ? "中国移动" : code == "3" ? "中国电信" : "Other";
         auto facts = device::DeviceInfo::current();
-        facts.carrierName = std::string("carrier [") + code + "]";
+        facts.carrierName = std::string("CTCarrier [") + name + "]";
         device::DeviceInfo::setCurrent(facts);
     }
 
