@@ -15,6 +15,7 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/StoreAppCredentials.h"
 #include "sdk/pay/PayEntry.h"
+#include "sdk/paycentre/PayWayViewController.h"
 #include "sdk/signin/PerchmartRequest.h"
 
 namespace {
@@ -203,4 +204,11 @@ void VxComPlatform::quollVorndalinpay(const std::optional<std::string>& account,
                                       const std::optional<std::string>& platformId,
                                       const std::shared_ptr<ui::ViewController>& window) {
     PayEntry::present({account, productName, orderNum, orderMoney, orderSource, platformId}, user().platformid, window);
+}
+
+void VxComPlatform::showPayCenter(const std::optional<std::string>& account, const std::optional<std::string>& gameId,
+                                  const std::optional<std::string>& accessID,
+                                  const std::optional<std::string>& accessType, int leastCharge,
+                                  const std::shared_ptr<ui::ViewController>& window) {
+    PayWayViewController::showPayCenter(account, gameId, accessID, accessType, leastCharge, window);
 }

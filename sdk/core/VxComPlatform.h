@@ -87,4 +87,10 @@ public:
                                   const std::optional<std::string>& orderSource,
                                   const std::optional<std::string>& platformId,
                                   const std::shared_ptr<ui::ViewController>& window);
+
+    // Stores the pay context (payFrom "1", area "0", the least charge) and presents the pay centre
+    // over `window`, animated. Nothing happens unless the four texts are set and not empty.
+    static void showPayCenter(const std::optional<std::string>& account, const std::optional<std::string>& gameId,
+                              const std::optional<std::string>& accessID, const std::optional<std::string>& accessType,
+                              int leastCharge, const std::shared_ptr<ui::ViewController>& window);
 };

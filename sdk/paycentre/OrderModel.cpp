@@ -1,17 +1,16 @@
 #include "sdk/paycentre/OrderModel.h"
 
+#include "sdk/core/CMQuollUtil.h"
+
 namespace {
 
-// A member as the platform reads it as text: a text as itself, a number in decimal; "" when it is
-// absent, null or a list or object.
-std::string textOf(const core::Value* value) {
-    if (!value || value->is_null() || value->is_structured()) return "";
-    return core::description(*value);
+std::string textOf(const core::Value& object, std::string_view key) {
+    return CMQuollUtil::textIn(object, key).value_or("");
 }
 
 std::string nestedText(const core::Value& object, std::string_view outer, std::string_view inner) {
     const core::Value* container = core::member(object, outer);
-    return container ? textOf(core::member(*container, inner)) : "";
+    return container ? textOf(*container, inner) : "";
 }
 
 double nestedNumber(const core::Value& object, std::string_view outer, std::string_view inner) {
@@ -22,14 +21,11 @@ double nestedNumber(const core::Value& object, std::string_view outer, std::stri
 
 }  // namespace
 
-int OrderModel::getMsgCode() const {
-    const core::Value* code = core::member(orderData, "msgcode");
-    return code ? core::intValue(*code) : 0;
-}
+int OrderModel::getMsgCode() const { return CMQuollUtil::numberIn(orderData, "msgcode"); }
 
-std::string OrderModel::getMessage() const { return textOf(core::member(orderData, "message")); }
-std::string OrderModel::getOrderNo() const { return textOf(core::member(orderData, "orderNo")); }
-std::string OrderModel::getPayUrl() const { return textOf(core::member(orderData, "payUrl")); }
+std::string OrderModel::getMessage() const { return textOf(orderData, "message"); }
+std::string OrderModel::getOrderNo() const { return textOf(orderData, "orderNo"); }
+std::string OrderModel::getPayUrl() const { return textOf(orderData, "payUrl"); }
 
 std::optional<core::Value> OrderModel::getPaymentParamsDic() const {
     const core::Value* params = core::member(orderData, "paymentParams");
@@ -43,7 +39,7 @@ std::string OrderModel::getProduct() const {
     const core::Value* platform = core::member(orderData, "paymentPlatform");
     if (!platform) return "";
     if (platform->is_null()) return nestedText(orderData, "cardType", "name");
-    return textOf(core::member(*platform, "name"));
+    return textOf(*platform, "name");
 }
 
 std::string OrderModel::getAccount() const { return nestedText(orderData, "passport", "account"); }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "platform/net/Url.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ViewTexts.h"
 
 namespace paytest {
 
@@ -39,6 +42,15 @@ inline std::string valueOf(const Fields& fields, const std::string& name) {
         if (field.first == name) return field.second;
     }
     return "<absent>";
+}
+
+// The texts of the toasts on the window now, oldest first.
+inline std::vector<std::string> toastTexts(const std::shared_ptr<ui::Window>& window) {
+    std::vector<std::string> texts;
+    for (const auto& view : window->subviews()) {
+        if (std::dynamic_pointer_cast<ui::Button>(view)) texts.push_back(testsupport::labelTextIn(view));
+    }
+    return texts;
 }
 
 }  // namespace paytest

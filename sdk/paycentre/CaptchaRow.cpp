@@ -1,0 +1,82 @@
+#include "sdk/paycentre/CaptchaRow.h"
+
+#include "platform/device/DeviceInfo.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "sdk/core/AutoLayoutUtil.h"
+#include "sdk/core/CMQuollUtil.h"
+#include "sdk/paycentre/PayServiceURLs.h"
+#include "sdk/widgets/DynamicButtonViewController.h"
+
+namespace {
+
+// The image is fetched on the main thread, so a dead host must not hold the screen for long.
+constexpr double kImageTimeOutSeconds = 10;
+
+std::shared_ptr<ui::Image> fetchImage(const std::string& url) {
+    auto request = net::HttpRequest::create(url);
+    request->setTimeOutSeconds(kImageTimeOutSeconds);
+    request->startSynchronous();
+    if (request->error() || request->responseStatusCode() != 200) return nullptr;
+    return ui::Image::imageWithData(request->responseData());
+}
+
+}  // namespace
+
+std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& screenView, std::function<void()> renew) {
+    auto captcha = std::make_shared<CaptchaRow>();
+    if (!screenView) return captcha;
+    captcha->screenView_ = screenView;
+    const bool pad = device::DeviceInfo::current().isPad;
+
+    const auto grid = screenView->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
+    const double gridHeight = grid ? grid->frame().height() : 0;
+    captcha->row_ = std::make_shared<ui::View>(ui::Rect{0, 100, ui::Screen::mainScreen().bounds().width(), 60});
+    screenView->addSubview(captcha->row_);
+    AutoLayoutUtil::autoLayoutTopView(captcha->row_, static_cast<std::int32_t>(gridHeight + (pad ? 400 : 150)),
+                                      screenView);
+
+    captcha->uuid_ = CMQuollUtil::getUniqueStrByUUID();
+
+    captcha->field_ = std::make_shared<ui::TextField>();
+    captcha->field_->setFrame(pad ? ui::Rect{100, 0, 400, 60} : ui::Rect{20, 0, 200, 30});
+    if (pad) captcha->field_->font = ui::Font::fontWithName("Arial", 34);
+    captcha->field_->tag = kFieldTag;
+    captcha->field_->returnKeyType = ui::ReturnKeyType::Done;
+    captcha->field_->delegate = captcha;
+    captcha->field_->setBackgroundColor(ui::Color::whiteColor());
+
+    captcha->button_ = std::make_shared<ui::Button>(pad ? ui::Rect{540, 0, 120, 60} : ui::Rect{230, 0, 70, 30});
+    captcha->button_->addTarget([renew = std::move(renew)](ui::Control&) {
+        if (renew) renew();
+    }, ui::ControlEventTouchUpInside);
+    captcha->button_->setImage(fetchImage(PayServiceURLs::captchaImage(captcha->uuid_)), ui::ControlStateNormal);
+
+    captcha->row_->addSubview(captcha->field_);
+    captcha->row_->addSubview(captcha->button_);
+    return captcha;
+}
+
+void CaptchaRow::textFieldDidBeginEditing(ui::TextField& field) {
+    if (field.tag == kFieldTag) slideScreen(kEditingOffset);
+}
+
+void CaptchaRow::textFieldDidEndEditing(ui::TextField& field) {
+    if (field.tag == kFieldTag) slideScreen(0);
+}
+
+bool CaptchaRow::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void CaptchaRow::slideScreen(double y) {
+    const auto screen = screenView_.lock();
+    if (!screen) return;
+    ui::View::animate(0.25, [screen, y] {
+        auto frame = screen->frame();
+        frame.origin.y = y;
+        screen->setFrame(frame);
+    });
+}
