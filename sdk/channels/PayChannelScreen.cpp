@@ -151,8 +151,15 @@ void PayChannelScreen::chooseQuollCoin(const std::shared_ptr<ui::View>& button) 
 
 void PayChannelScreen::showChoiceLook(const std::shared_ptr<ui::View>& chosen) {
     const ui::Color plain = view()->backgroundColor();
-    for (const auto& button : gridButtons()) {
-        const bool selected = button == chosen;
+    const auto buttons = gridButtons();
+    // The grid's first choice names its button by tag, which may have found another view first.
+    std::shared_ptr<ui::View> selectedButton = chosen;
+    if (std::find(buttons.begin(), buttons.end(), chosen) == buttons.end()) {
+        const auto same = std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b->tag == chosen->tag; });
+        selectedButton = same == buttons.end() ? nullptr : *same;
+    }
+    for (const auto& button : buttons) {
+        const bool selected = button == selectedButton;
         if (look_ == ChoiceLook::images) {
             button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(selected ? kSelectedImage : kUnselectedImage),
                                        ui::ControlStateNormal);

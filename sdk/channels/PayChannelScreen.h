@@ -55,6 +55,8 @@ public:
     std::shared_ptr<ui::TextField> m_field;
     std::string m_payUUID;
     std::string m_yzNo;
+    // The order screen while it is shown.
+    std::shared_ptr<OrderViewController> orderView;
 
     // Outlets the base reads; a screen without a free amount leaves pmoneyTextfile empty.
     std::shared_ptr<ui::Label> uiLablePayValue;
@@ -112,7 +114,6 @@ protected:
     void observeOrders();
     // A created order: by default the order screen over this screen's view, kept as orderView.
     virtual void orderCreated();
-    std::shared_ptr<OrderViewController> orderView;
 
     // Closes the keyboard of both fields.
     void endFieldEditing();
