@@ -31,6 +31,7 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addSdkCoreRoutes(http, *server->context_);
     addBalanceRoutes(http, *server->context_);
     addPayChannelRoutes(http, *server->context_);
+    addPayChannelOrderRoutes(http, *server->context_);
     addPageRoutes(http, *server->context_);
     if (const auto& log = server->options_.log) {
         http.set_logger([log](const httplib::Request& req, const httplib::Response& res) {

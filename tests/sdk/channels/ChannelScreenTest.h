@@ -14,10 +14,10 @@
 #include "platform/ui/Window.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
-#include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/sdk/paycentre/PayTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestResources.h"
 #include "tests/support/ViewTexts.h"
 
 namespace channeltest {
@@ -40,12 +40,16 @@ inline std::string field(const ReceivedRequest& request, const std::string& name
 }
 
 // A 320 x 568 phone whose key window shows a plain screen, the pay context of a signed-in user on
-// game 37 (the pay web host), and the SDK's hosts on a loopback server: the pay web host under
-// "/payweb", the card service under "/card".
+// game 37 (the pay web host), and the SDK's pay hosts on a loopback server: the pay web host under
+// "/payweb", the card service under "/card", the web platform (the channel script) under "/web".
 class ChannelScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sdktest::useSdkSettings(server.url(""));
+        testsupport::useResources({{"sdk",
+                                    {{"payWebHost", server.url("/payweb")},
+                                     {"topUpApiHost", server.url("/topup")},
+                                     {"cardServiceHost", server.url("/card")},
+                                     {"webPlatformHost", server.url("/web")}}}});
         ui::Screen::mainScreen().setSize({320, 568});
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
         root = std::make_shared<ui::ViewController>();
