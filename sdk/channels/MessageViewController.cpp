@@ -7,6 +7,7 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "sdk/channels/CaptchaImage.h"
+#include "sdk/channels/ChannelOrder.h"
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/channels/PayListRequest.h"
 #include "sdk/core/AutoLayoutUtil.h"
@@ -148,7 +149,6 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->uiLabelYiDongDelta = deltas[1];
         screen->uiLabelDianXinDelta = deltas[2];
         screen->uiButtonPay = pay;
-        captcha->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(screen);
         ChannelViews::onTap(back, screen, &Screen::backToPayWayWindow);
         ChannelViews::onTap(captchaImage, screen, &Screen::refreshValidateImage);
         ChannelViews::onTap(pay, screen, &Screen::startMessagePay);
@@ -180,15 +180,20 @@ void Screen::viewDidLoad() {
     QuollCoinScreen::viewDidLoad();
     const auto root = view();
     ChannelViews::setBackImages(std::dynamic_pointer_cast<ui::Button>(root->viewWithTag(kBackButtonTag)));
-    auto& center = core::NotificationCenter::defaultCenter();
     const std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
-    orderBack_ = center.addObserver(OrderNotifications::orderParamBack, nullptr, [weak](const core::Notification&) {
-        if (const auto self = weak.lock()) self->getOrderFormInfo();
+    // Return confirms the captcha, as the pay button's own reading of the field does.
+    fieldSlider_ = std::make_shared<FieldSlider>(root, kSlideDistance, [weak](ui::TextField& field) {
+        if (const auto self = weak.lock()) self->nssValidate = field.text();
     });
-    orderFailed_ = center.addObserver(OrderNotifications::orderRequestFailed, nullptr, [weak](const core::Notification&) {
-        if (const auto self = weak.lock()) self->getOrderFormInfoFailed();
-    });
-    loadPayment_ = center.addObserver(OrderNotifications::loadSfddPayView, nullptr, [weak](const core::Notification&) {
+    if (uiTxtValidate) uiTxtValidate->delegate = fieldSlider_;
+    orderReplies_.observe(
+        [weak] {
+            if (const auto self = weak.lock()) self->getOrderFormInfo();
+        },
+        [weak] {
+            if (const auto self = weak.lock()) self->getOrderFormInfoFailed();
+        });
+    loadPayment_ = core::NotificationCenter::defaultCenter().addObserver(OrderNotifications::loadSfddPayView, nullptr, [weak](const core::Notification&) {
         if (const auto self = weak.lock()) self->loadPayMentView();
     });
     QuollUtil::startLoading(root);
@@ -464,22 +469,13 @@ void Screen::startMessagePay() {
     }
     // The captcha as typed now, whether or not Return confirmed it.
     if (uiTxtValidate) nssValidate = uiTxtValidate->text();
-    const auto& state = KVRPToolConstants::getInstance();
-    KVRPOrderRequest::Order order;
-    order.accessId = state.payAccessId.value_or("");
-    order.accessType = state.payAccessType.value_or("");
+    auto order = ChannelOrder::forPayAccount();
     order.productName = chosen->second.cardName;
     order.cardTypeId = key;
     order.paymentId = chosen->second.platId;
     order.captchaValue = nssValidate;
     order.random = nssUUID;
-    order.imprestDestination = "1";
-    order.gameId = state.payGameId;
-    order.areaId = "0";
-    order.passport = state.payAccount;
-    order.retypePassport = state.payAccount;
-    order.amount = "1";
-    awaitingOrder_ = true;
+    orderReplies_.expect();
     auto request = std::make_shared<KVRPOrderRequest>();
     if (nPayType == kYiDong) request->httpRequestInit(order, bNeedValidateImage);
     else request->httpRequestInitEx(order, bNeedValidateImage, KVRPOrderRequest::kSmsOrder);
@@ -487,8 +483,6 @@ void Screen::startMessagePay() {
 }
 
 void Screen::getOrderFormInfo() {
-    if (!awaitingOrder_) return;
-    awaitingOrder_ = false;
     const auto root = view();
     QuollUtil::stopLoading(root);
     const auto order = KVRPToolConstants::getInstance().orderModel;
@@ -519,8 +513,6 @@ void Screen::getOrderFormInfo() {
 }
 
 void Screen::getOrderFormInfoFailed() {
-    if (!awaitingOrder_) return;
-    awaitingOrder_ = false;
     QuollUtil::stopLoading(view());
     ChannelViews::toast("网络连接错误!");
 }
@@ -543,16 +535,6 @@ void Screen::loadPayMentView() {
 
 void Screen::backToPayWayWindow() {
     if (isViewLoaded()) view()->removeFromSuperview();
-}
-
-void Screen::textFieldDidBeginEditing(ui::TextField&) { ChannelViews::slideView(view(), -kSlideDistance); }
-
-void Screen::textFieldDidEndEditing(ui::TextField&) { ChannelViews::slideView(view(), 0); }
-
-bool Screen::textFieldShouldReturn(ui::TextField& field) {
-    nssValidate = field.text();
-    field.resignFirstResponder();
-    return true;
 }
 
 void Screen::touchesBegan(const std::vector<ui::Touch>&) {

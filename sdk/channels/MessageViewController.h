@@ -10,7 +10,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
+#include "sdk/channels/FieldSlider.h"
 #include "sdk/channels/MessagePayOrderFormViewController.h"
+#include "sdk/channels/OwnOrderReplies.h"
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
 
@@ -19,7 +21,7 @@
 // purchase limits (shown, not enforced), creates an SMS order and opens the order form, which has
 // the person send the pay text from the device's own number. China Mobile is refused at pay time.
 // It reports no result to the rest of the system. Main thread only.
-class MessageViewController : public QuollCoinScreen, public ui::TextFieldDelegate {
+class MessageViewController : public QuollCoinScreen {
 public:
     static constexpr const char* kNibName = "iPhoneMessagePayView";
     // Carrier kinds of the amounts and of the order.
@@ -81,9 +83,6 @@ public:
     void loadPayMentView();
     void backToPayWayWindow();
 
-    void textFieldDidBeginEditing(ui::TextField& field) override;
-    void textFieldDidEndEditing(ui::TextField& field) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
@@ -94,6 +93,7 @@ private:
     std::shared_ptr<MessagePayOrderFormViewController> composerForm_;
     // The amount buttons on screen, of whichever carrier was built last.
     std::vector<std::shared_ptr<ui::Button>> amountButtons_;
-    bool awaitingOrder_ = false;
-    core::Observation orderBack_, orderFailed_, loadPayment_;
+    std::shared_ptr<FieldSlider> fieldSlider_;
+    OwnOrderReplies orderReplies_;
+    core::Observation loadPayment_;
 };

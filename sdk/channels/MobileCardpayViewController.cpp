@@ -6,6 +6,7 @@
 #include "platform/ui/Screen.h"
 #include "sdk/channels/CaptchaImage.h"
 #include "sdk/channels/CardOrderCheck.h"
+#include "sdk/channels/ChannelOrder.h"
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/channels/PayListRequest.h"
 #include "sdk/core/AutoLayoutUtil.h"
@@ -15,7 +16,6 @@
 #include "sdk/core/QuollUtil.h"
 #include "sdk/paycentre/KVRPOrderRequest.h"
 #include "sdk/paycentre/OrderModel.h"
-#include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/PayServiceURLs.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
 
@@ -99,7 +99,6 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->uitxtValidate = captcha;
         screen->uiButtonValidate = captchaImage;
         screen->uiBtnPay = pay;
-        for (const auto& field : {cardId, password, captcha}) field->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(screen);
         ChannelViews::onTap(back, screen, &Screen::backToPayWayWindow);
         ChannelViews::onTap(captchaImage, screen, &Screen::uiRefreshValidateImage);
         ChannelViews::onTap(pay, screen, &Screen::startMobileCardPay);
@@ -123,14 +122,18 @@ void Screen::viewDidLoad() {
     const auto root = view();
     ChannelViews::setBackImages(std::dynamic_pointer_cast<ui::Button>(root->viewWithTag(kBackButtonTag)));
     if (uiLabelAccount) uiLabelAccount->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
-    auto& center = core::NotificationCenter::defaultCenter();
+    fieldSlider_ = std::make_shared<FieldSlider>(root, kSlideDistance);
+    for (const auto& field : {uiTxtCardId, uiTxtPassword, uitxtValidate}) {
+        if (field) field->delegate = fieldSlider_;
+    }
     const std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
-    orderBack_ = center.addObserver(OrderNotifications::orderParamBack, nullptr, [weak](const core::Notification&) {
-        if (const auto self = weak.lock()) self->getPayInfoSuccess();
-    });
-    orderFailed_ = center.addObserver(OrderNotifications::orderRequestFailed, nullptr, [weak](const core::Notification&) {
-        if (const auto self = weak.lock()) self->getPayInfoFailed();
-    });
+    orderReplies_.observe(
+        [weak] {
+            if (const auto self = weak.lock()) self->getPayInfoSuccess();
+        },
+        [weak] {
+            if (const auto self = weak.lock()) self->getPayInfoFailed();
+        });
     QuollUtil::startLoading(root);
     httpFlag = kCardListFlag;
     PayListRequest::send(
@@ -224,30 +227,19 @@ void Screen::startMobileCardPay() {
     }
     if (!curChooseButton) return;
     QuollUtil::startLoading(view());
-    const auto& state = KVRPToolConstants::getInstance();
-    KVRPOrderRequest::Order order;
-    order.accessId = state.payAccessId.value_or("");
-    order.accessType = state.payAccessType.value_or("");
+    auto order = ChannelOrder::forPayAccount();
     order.productName = curChooseButton->cardName;
     order.cardTypeId = std::to_string(curChooseButton->tag);
     order.paymentId = curChooseButton->platId;
     order.captchaValue = captcha;
     order.random = nssUUID;
-    order.imprestDestination = "1";
-    order.gameId = state.payGameId;
-    order.areaId = "0";
-    order.passport = state.payAccount;
-    order.retypePassport = state.payAccount;
-    order.amount = "1";
     order.cardNo = cardNo;
     order.cardPassword = password;
-    awaitingOrder_ = true;
+    orderReplies_.expect();
     std::make_shared<KVRPOrderRequest>()->httpRequestInitMobilePay(order, bNeedValidateImage, 2);
 }
 
 void Screen::getPayInfoSuccess() {
-    if (!awaitingOrder_) return;
-    awaitingOrder_ = false;
     QuollUtil::stopLoading(view());
     if (bNeedValidateImage) requestValidateImage();
     const auto order = KVRPToolConstants::getInstance().orderModel;
@@ -265,8 +257,6 @@ void Screen::getPayInfoSuccess() {
 }
 
 void Screen::getPayInfoFailed() {
-    if (!awaitingOrder_) return;
-    awaitingOrder_ = false;
     QuollUtil::stopLoading(view());
     ChannelViews::toast("网络连接错误!");
     if (bNeedValidateImage) requestValidateImage();
@@ -274,15 +264,6 @@ void Screen::getPayInfoFailed() {
 
 void Screen::backToPayWayWindow() {
     if (isViewLoaded()) view()->removeFromSuperview();
-}
-
-void Screen::textFieldDidBeginEditing(ui::TextField&) { ChannelViews::slideView(view(), -kSlideDistance); }
-
-void Screen::textFieldDidEndEditing(ui::TextField&) { ChannelViews::slideView(view(), 0); }
-
-bool Screen::textFieldShouldReturn(ui::TextField& field) {
-    field.resignFirstResponder();
-    return true;
 }
 
 void Screen::touchesBegan(const std::vector<ui::Touch>&) {

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "sdk/channels/FieldSlider.h"
+#include "sdk/channels/OwnOrderReplies.h"
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
 
@@ -17,7 +18,7 @@
 // amount grid, types its number and password (and a captcha when the pay service wants one), and
 // the screen sends them as one order; the service charges the card and its answer is shown as a
 // toast. There is no order screen. Main thread only.
-class MobileCardpayViewController : public QuollCoinScreen, public ui::TextFieldDelegate {
+class MobileCardpayViewController : public QuollCoinScreen {
 public:
     static constexpr const char* kNibName = "iPhoneMobileCardPayView";
     static constexpr const char* kChannel = "181";
@@ -56,13 +57,9 @@ public:
     void getPayInfoFailed();
     void backToPayWayWindow();
 
-    void textFieldDidBeginEditing(ui::TextField& field) override;
-    void textFieldDidEndEditing(ui::TextField& field) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
-    // Only the answer to this screen's own order is this screen's to show.
-    bool awaitingOrder_ = false;
-    core::Observation orderBack_, orderFailed_;
+    std::shared_ptr<FieldSlider> fieldSlider_;
+    OwnOrderReplies orderReplies_;
 };

@@ -7,12 +7,12 @@
 #include "platform/ui/Screen.h"
 #include "sdk/channels/CaptchaImage.h"
 #include "sdk/channels/CardOrderCheck.h"
+#include "sdk/channels/ChannelOrder.h"
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
 #include "sdk/paycentre/KVRPOrderRequest.h"
 #include "sdk/paycentre/OrderModel.h"
-#include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/PayServiceURLs.h"
 
 namespace {
@@ -63,7 +63,6 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->uiValidateView = captchaRow;
         screen->uiButtonValidate = captchaImage;
         screen->uiBtnPay = pay;
-        for (const auto& field : {cardId, password, captcha}) field->delegate = std::static_pointer_cast<ui::TextFieldDelegate>(screen);
         ChannelViews::onTap(back, screen, &Screen::backToPayWayWindow);
         ChannelViews::onTap(captchaImage, screen, &Screen::refreshValidateImage);
         ChannelViews::onTap(pay, screen, &Screen::startPayQuollOneCard);
@@ -85,14 +84,18 @@ void Screen::viewDidLoad() {
     if (const auto account = std::dynamic_pointer_cast<ui::Label>(root->viewWithTag(kAccountLabelTag))) {
         account->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
     }
-    auto& center = core::NotificationCenter::defaultCenter();
+    fieldSlider_ = std::make_shared<FieldSlider>(root, kSlideDistance);
+    for (const auto& field : {uiTxtCardId, uiTxtPassword, uiTxtValidate}) {
+        if (field) field->delegate = fieldSlider_;
+    }
     const std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
-    orderBack_ = center.addObserver(OrderNotifications::orderParamBack, nullptr, [weak](const core::Notification&) {
-        if (const auto self = weak.lock()) self->getPayInfoSuccess();
-    });
-    orderFailed_ = center.addObserver(OrderNotifications::orderRequestFailed, nullptr, [weak](const core::Notification&) {
-        if (const auto self = weak.lock()) self->getPayInfoFailed();
-    });
+    orderReplies_.observe(
+        [weak] {
+            if (const auto self = weak.lock()) self->getPayInfoSuccess();
+        },
+        [weak] {
+            if (const auto self = weak.lock()) self->getPayInfoFailed();
+        });
     QuollUtil::startLoading(root);
     // The probe blocks; it runs on a later turn so that the screen shows first.
     core::RunLoop::main().postDelayed(0, [weak] {
@@ -124,28 +127,17 @@ void Screen::startPayQuollOneCard() {
         return;
     }
     QuollUtil::startLoading(view());
-    const auto& state = KVRPToolConstants::getInstance();
-    KVRPOrderRequest::Order order;
-    order.accessId = state.payAccessId.value_or("");
-    order.accessType = state.payAccessType.value_or("");
+    auto order = ChannelOrder::forPayAccount();
     order.productName = "";
     order.cardTypeId = cardNo;
     order.paymentId = password;
     order.captchaValue = captcha;
     order.random = nssUUID;
-    order.imprestDestination = "1";
-    order.gameId = state.payGameId;
-    order.areaId = "0";
-    order.passport = state.payAccount;
-    order.retypePassport = state.payAccount;
-    order.amount = "1";
-    awaitingOrder_ = true;
+    orderReplies_.expect();
     std::make_shared<KVRPOrderRequest>()->httpRequestInitEx(order, bNeedValidateImage, KVRPOrderRequest::kOneCardOrder);
 }
 
 void Screen::getPayInfoSuccess() {
-    if (!awaitingOrder_) return;
-    awaitingOrder_ = false;
     QuollUtil::stopLoading(view());
     if (bNeedValidateImage) requestValidateImage();
     const auto order = KVRPToolConstants::getInstance().orderModel;
@@ -158,8 +150,6 @@ void Screen::getPayInfoSuccess() {
 }
 
 void Screen::getPayInfoFailed() {
-    if (!awaitingOrder_) return;
-    awaitingOrder_ = false;
     QuollUtil::stopLoading(view());
     ChannelViews::toast("网络连接错误!");
     if (bNeedValidateImage) requestValidateImage();
@@ -167,15 +157,6 @@ void Screen::getPayInfoFailed() {
 
 void Screen::backToPayWayWindow() {
     if (isViewLoaded()) view()->removeFromSuperview();
-}
-
-void Screen::textFieldDidBeginEditing(ui::TextField&) { ChannelViews::slideView(view(), -kSlideDistance); }
-
-void Screen::textFieldDidEndEditing(ui::TextField&) { ChannelViews::slideView(view(), 0); }
-
-bool Screen::textFieldShouldReturn(ui::TextField& field) {
-    field.resignFirstResponder();
-    return true;
 }
 
 void Screen::touchesBegan(const std::vector<ui::Touch>&) {

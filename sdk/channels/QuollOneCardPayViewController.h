@@ -3,11 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "sdk/channels/FieldSlider.h"
+#include "sdk/channels/OwnOrderReplies.h"
 #include "sdk/paycentre/RechargeCardOutlets.h"
 
 // The pay centre's one-card channel (platform 100), from the interface file
@@ -15,9 +16,7 @@
 // captcha when the card service wants one) go with the paying account to the card service as one
 // order; the service's answer is shown as a toast. The pay centre lays its view over its own and
 // may relabel it as the virtual-currency recharge card. Main thread only.
-class QuollOneCardPayViewController : public ui::ViewController,
-                                      public RechargeCardOutlets,
-                                      public ui::TextFieldDelegate {
+class QuollOneCardPayViewController : public ui::ViewController, public RechargeCardOutlets {
 public:
     static constexpr const char* kNibName = "iPhoneQuollOneCardPayView";
     static constexpr int kBackButtonTag = 1013;
@@ -47,13 +46,9 @@ public:
     void getPayInfoFailed();
     void backToPayWayWindow();
 
-    void textFieldDidBeginEditing(ui::TextField& field) override;
-    void textFieldDidEndEditing(ui::TextField& field) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
-    // Only the answer to this screen's own order is this screen's to show.
-    bool awaitingOrder_ = false;
-    core::Observation orderBack_, orderFailed_;
+    std::shared_ptr<FieldSlider> fieldSlider_;
+    OwnOrderReplies orderReplies_;
 };
