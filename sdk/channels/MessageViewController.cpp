@@ -186,13 +186,8 @@ void Screen::viewDidLoad() {
         if (const auto self = weak.lock()) self->nssValidate = field.text();
     });
     if (uiTxtValidate) uiTxtValidate->delegate = fieldSlider_;
-    orderReplies_.observe(
-        [weak] {
-            if (const auto self = weak.lock()) self->getOrderFormInfo();
-        },
-        [weak] {
-            if (const auto self = weak.lock()) self->getOrderFormInfoFailed();
-        });
+    orderReplies_.observe(std::static_pointer_cast<Screen>(shared_from_this()), &Screen::getOrderFormInfo,
+                          &Screen::getOrderFormInfoFailed);
     loadPayment_ = core::NotificationCenter::defaultCenter().addObserver(OrderNotifications::loadSfddPayView, nullptr, [weak](const core::Notification&) {
         if (const auto self = weak.lock()) self->loadPayMentView();
     });

@@ -5,6 +5,7 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "sdk/channels/CaptchaImage.h"
+#include "sdk/channels/CardEntryViews.h"
 #include "sdk/channels/CardOrderCheck.h"
 #include "sdk/channels/ChannelOrder.h"
 #include "sdk/channels/ChannelViews.h"
@@ -60,20 +61,11 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     amount->addSubview(ChannelViews::label({195, 0, 40, 40}, "元"));
     root->addSubview(amount);
 
-    auto card = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
+    const auto entry = CardEntryViews::build(width, "请输入充值卡卡号", "请输入充值卡密码");
+    const auto card = entry.section;
     card->tag = Screen::kCardSectionTag;
-    auto cardId = ChannelViews::field({15, 0, width - 30, 40}, "请输入充值卡卡号");
-    auto password = ChannelViews::field({15, 50, width - 30, 40}, "请输入充值卡密码");
-    password->secureTextEntry = true;
-    card->addSubview(cardId);
-    card->addSubview(password);
-    auto captchaRow = std::make_shared<ui::View>(ui::Rect{0, 100, width, 40});
-    auto captcha = ChannelViews::field({15, 0, 150, 40}, "请输入验证码");
-    auto captchaImage = std::make_shared<ui::Button>(ui::Rect{175, 0, 100, 40});
-    captchaRow->addSubview(captcha);
-    captchaRow->addSubview(captchaImage);
-    card->addSubview(captchaRow);
-    auto pay = ChannelViews::actionButton({15, 150, width - 30, 44}, "确认充值");
+    AutoLayoutUtil::setUIview_H(card, static_cast<std::int32_t>(CardEntryViews::kHeight + 60));
+    auto pay = ChannelViews::actionButton({15, CardEntryViews::kHeight + 10, width - 30, 44}, "确认充值");
     card->addSubview(pay);
     root->addSubview(card);
 
@@ -85,22 +77,22 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     detail->addSubview(explanation);
     root->addSubview(detail);
 
-    for (const auto& section : {common, amount, card, captchaRow}) section->setHidden(true);
+    for (const auto& section : {common, amount, card}) section->setHidden(true);
 
     if (const auto screen = std::dynamic_pointer_cast<Screen>(owner)) {
         screen->uiLabelAccount = account;
         screen->uiCommonInfoView = common;
         screen->uiShowRMBView = amount;
         screen->uiIdAndPasswordView = card;
-        screen->uiValidateView = captchaRow;
+        screen->uiValidateView = entry.captchaRow;
         screen->uiLablePayValue = payValue;
-        screen->uiTxtCardId = cardId;
-        screen->uiTxtPassword = password;
-        screen->uitxtValidate = captcha;
-        screen->uiButtonValidate = captchaImage;
+        screen->uiTxtCardId = entry.cardId;
+        screen->uiTxtPassword = entry.password;
+        screen->uitxtValidate = entry.captcha;
+        screen->uiButtonValidate = entry.captchaImage;
         screen->uiBtnPay = pay;
         ChannelViews::onTap(back, screen, &Screen::backToPayWayWindow);
-        ChannelViews::onTap(captchaImage, screen, &Screen::uiRefreshValidateImage);
+        ChannelViews::onTap(entry.captchaImage, screen, &Screen::uiRefreshValidateImage);
         ChannelViews::onTap(pay, screen, &Screen::startMobileCardPay);
     }
     return {root};
@@ -126,16 +118,10 @@ void Screen::viewDidLoad() {
     for (const auto& field : {uiTxtCardId, uiTxtPassword, uitxtValidate}) {
         if (field) field->delegate = fieldSlider_;
     }
-    const std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
-    orderReplies_.observe(
-        [weak] {
-            if (const auto self = weak.lock()) self->getPayInfoSuccess();
-        },
-        [weak] {
-            if (const auto self = weak.lock()) self->getPayInfoFailed();
-        });
+    orderReplies_.observe(std::static_pointer_cast<Screen>(shared_from_this()), &Screen::getPayInfoSuccess, &Screen::getPayInfoFailed);
     QuollUtil::startLoading(root);
     httpFlag = kCardListFlag;
+    const std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
     PayListRequest::send(
         PayListRequest::cardListURL(kChannel),
         [weak](const core::Value& reply) {

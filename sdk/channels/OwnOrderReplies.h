@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/core/NotificationCenter.h"
 
@@ -10,6 +11,13 @@
 class OwnOrderReplies {
 public:
     void observe(std::function<void()> onReply, std::function<void()> onFailure);
+    // The same with two actions of the screen, which is held weakly.
+    template <class Screen>
+    void observe(const std::shared_ptr<Screen>& screen, void (Screen::*onReply)(), void (Screen::*onFailure)()) {
+        const std::weak_ptr<Screen> weak = screen;
+        observe([weak, onReply] { if (const auto alive = weak.lock()) ((*alive).*onReply)(); },
+                [weak, onFailure] { if (const auto alive = weak.lock()) ((*alive).*onFailure)(); });
+    }
     // The screen sent an order: its reply is awaited.
     void expect() { awaiting_ = true; }
 

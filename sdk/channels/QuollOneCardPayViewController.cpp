@@ -6,9 +6,11 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "sdk/channels/CaptchaImage.h"
+#include "sdk/channels/CardEntryViews.h"
 #include "sdk/channels/CardOrderCheck.h"
 #include "sdk/channels/ChannelOrder.h"
 #include "sdk/channels/ChannelViews.h"
+#include "sdk/core/AutoLayoutUtil.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
 #include "sdk/paycentre/KVRPOrderRequest.h"
@@ -35,20 +37,9 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     account->tag = Screen::kAccountLabelTag;
     root->addSubview(account);
 
-    auto info = std::make_shared<ui::View>(ui::Rect{0, 124, width, 150});
-    root->addSubview(info);
-    auto cardId = ChannelViews::field({15, 0, width - 30, 40}, "请输入一卡通卡号");
-    auto password = ChannelViews::field({15, 50, width - 30, 40}, "请输入一卡通密码");
-    password->secureTextEntry = true;
-    info->addSubview(cardId);
-    info->addSubview(password);
-    auto captchaRow = std::make_shared<ui::View>(ui::Rect{0, 100, width, 40});
-    captchaRow->setHidden(true);
-    auto captcha = ChannelViews::field({15, 0, 150, 40}, "请输入验证码");
-    auto captchaImage = std::make_shared<ui::Button>(ui::Rect{175, 0, 100, 40});
-    captchaRow->addSubview(captcha);
-    captchaRow->addSubview(captchaImage);
-    info->addSubview(captchaRow);
+    const auto entry = CardEntryViews::build(width, "请输入一卡通卡号", "请输入一卡通密码");
+    AutoLayoutUtil::setUIview_Y(entry.section, 124);
+    root->addSubview(entry.section);
     auto pay = ChannelViews::actionButton({15, 284, width - 30, 44}, "确认充值");
     root->addSubview(pay);
 
@@ -56,15 +47,15 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->titleNameLabel = title;
         screen->uiLabelAccountDiscription = accountCaption;
         screen->uiLabelAccount = account;
-        screen->uiCommonInfoView = info;
-        screen->uiTxtCardId = cardId;
-        screen->uiTxtPassword = password;
-        screen->uiTxtValidate = captcha;
-        screen->uiValidateView = captchaRow;
-        screen->uiButtonValidate = captchaImage;
+        screen->uiCommonInfoView = entry.section;
+        screen->uiTxtCardId = entry.cardId;
+        screen->uiTxtPassword = entry.password;
+        screen->uiTxtValidate = entry.captcha;
+        screen->uiValidateView = entry.captchaRow;
+        screen->uiButtonValidate = entry.captchaImage;
         screen->uiBtnPay = pay;
         ChannelViews::onTap(back, screen, &Screen::backToPayWayWindow);
-        ChannelViews::onTap(captchaImage, screen, &Screen::refreshValidateImage);
+        ChannelViews::onTap(entry.captchaImage, screen, &Screen::refreshValidateImage);
         ChannelViews::onTap(pay, screen, &Screen::startPayQuollOneCard);
     }
     return {root};
@@ -88,17 +79,10 @@ void Screen::viewDidLoad() {
     for (const auto& field : {uiTxtCardId, uiTxtPassword, uiTxtValidate}) {
         if (field) field->delegate = fieldSlider_;
     }
-    const std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
-    orderReplies_.observe(
-        [weak] {
-            if (const auto self = weak.lock()) self->getPayInfoSuccess();
-        },
-        [weak] {
-            if (const auto self = weak.lock()) self->getPayInfoFailed();
-        });
+    orderReplies_.observe(std::static_pointer_cast<Screen>(shared_from_this()), &Screen::getPayInfoSuccess, &Screen::getPayInfoFailed);
     QuollUtil::startLoading(root);
     // The probe blocks; it runs on a later turn so that the screen shows first.
-    core::RunLoop::main().postDelayed(0, [weak] {
+    core::RunLoop::main().postDelayed(0, [weak = std::weak_ptr(std::static_pointer_cast<Screen>(shared_from_this()))] {
         if (const auto self = weak.lock()) self->delayLoadValidateImage();
     });
 }
