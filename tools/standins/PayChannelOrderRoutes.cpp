@@ -1,6 +1,7 @@
-// The pay service's answers to the card and SMS pay channels: their amount cards (bank card 198,
-// phone recharge card 181, China Mobile 202 and SMS 203), the SMS cards' points, and the orders
-// that carry a card or ask for a text message. The demo cards are fixed: a phone recharge card
+// The pay service's answers to the card and SMS pay channels: their amount cards (phone recharge
+// card 181, China Mobile 202 and SMS 203), the SMS cards' points, and the orders that carry a card
+// or ask for a text message, in the forms those channels read. The bank card's cards and order are
+// the pay routes' (SdkPayRoutes.cpp). The demo cards are fixed: a phone recharge card
 // 13000000000000001 / 111111 and a one-card 8001000100010001 / 123456; any other is refused.
 #include <httplib.h>
 
@@ -25,11 +26,6 @@ core::Value card(int id, double price, double money, const char* name, const cha
 }
 
 core::Value cardsOf(const std::string& channel) {
-    if (channel == "198") {
-        return core::Value::array({card(1980, 1, 1, "银联单位卡", "YL"), card(1981, 10, 100, "银联10元", "YL"),
-                                   card(1982, 30, 300, "银联30元", "YL"), card(1983, 50, 500, "银联50元", "YL"),
-                                   card(1984, 100, 1000, "银联100元", "YL")});
-    }
     if (channel == "181") {
         return core::Value::array({card(1811, 30, 300, "移动充值卡30元", "SZX"), card(1812, 50, 500, "移动充值卡50元", "SZX"),
                                    card(1813, 100, 1000, "移动充值卡100元", "SZX")});
@@ -56,7 +52,7 @@ std::string orderNumber() {
 
 void addPayChannelOrderRoutes(httplib::Server& server, const RouteContext& context) {
     const RouteContext* ctx = &context;
-    server.Post(R"(/m/ajax/cards/query/[^/]+/(198|181|202|203))", [ctx](const httplib::Request& req, httplib::Response& res) {
+    server.Post(R"(/m/ajax/cards/query/[^/]+/(181|202|203))", [ctx](const httplib::Request& req, httplib::Response& res) {
         ctx->answerJson(res, {{"code", 1}, {"message", "ok"}, {"cards", cardsOf(req.matches[1])}});
     });
     server.Post(R"(/app/point/query/[0-9_]+)", [ctx](const httplib::Request&, httplib::Response& res) {
