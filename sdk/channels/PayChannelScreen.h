@@ -13,6 +13,7 @@
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
 
+class CaptchaRow;
 class OrderViewController;
 
 // What the channel screens of the pay centre share: the amount-card query and its grid, the unit
@@ -27,11 +28,7 @@ public:
     static constexpr int kCardQueryFlag = 17;
     static constexpr int kAccountLabelTag = 1028;
     static constexpr int kPayAreaTag = 1234;
-    static constexpr int kCaptchaFieldTag = 10081;
     static constexpr int kFreeAmountFieldTag = 20001;
-    // How far the screen moves up while the captcha field is edited, and how long that takes.
-    static constexpr double kCaptchaLift = -130;
-    static constexpr double kSlideSeconds = 0.25;
 
     // How the grid shows the chosen card, and how the pay value reads after a later choice.
     enum class ChoiceLook { images, colours };
@@ -67,7 +64,8 @@ public:
     // The amount-card query for the pay context's channel, under the overlay; its reply reaches
     // requestFinished while httpFlag still holds `flag`.
     void requestCoinBtn(int flag = kCardQueryFlag);
-    // A new captcha row with a new random, over the earlier one.
+    // A new captcha row with a new random, over the earlier ones; its field and random are the
+    // ones the order sends.
     void getYanzhengMaQuest();
 
     // The view of the screen's nib.
@@ -130,7 +128,7 @@ private:
     std::string nib_;
     ChoiceLook look_;
     const char* choiceFormat_;
-    std::shared_ptr<ui::View> captchaRow_;
+    std::shared_ptr<CaptchaRow> captchaRow_;
     // This screen sent the order whose reply is awaited.
     bool orderPending_ = false;
     // Index in the view's subviews where the grid under construction starts.
