@@ -33,7 +33,6 @@ public:
     // The back button, and the end of a finished or cancelled payment.
     void backToPayWayWindow();
 
-protected:
     void requestFinished(const std::optional<core::Value>& reply) override;
 
 private:

@@ -162,7 +162,10 @@ void PayChannelScreen::showChoiceLook(const std::shared_ptr<ui::View>& chosen) {
             button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(selected ? kSelectedImage : kUnselectedImage),
                                        ui::ControlStateNormal);
         } else {
+            // The grid's picture would hide the green of the chosen card.
             button->setBackgroundColor(selected ? ui::Color{0, 1, 0, 1} : plain);
+            button->setBackgroundImage(selected ? nullptr : QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage),
+                                       ui::ControlStateNormal);
         }
     }
 }

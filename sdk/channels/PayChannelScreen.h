@@ -75,6 +75,12 @@ public:
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 
+    // The amount-card reply (the overlay already gone) as an object, or nothing when it was no JSON
+    // object; and a transport failure. Only the query of this screen's `httpFlag` gets here.
+    virtual void requestFinished(const std::optional<core::Value>& reply) = 0;
+    // Removes the overlay and toasts "网络连接超时!" 20 points above the bottom.
+    virtual void requestFailed();
+
     // The grid buttons, in the order the grid made them.
     std::vector<std::shared_ptr<ui::Button>> gridButtons() const;
 
@@ -88,12 +94,6 @@ public:
 protected:
     // `choiceFormat` shows the price of a card chosen on the grid ("%.2f", "%.1f").
     PayChannelScreen(std::string nibName, ChoiceLook look, const char* choiceFormat);
-
-    // The amount-card reply as an object, or nothing when it was no JSON object; and a transport
-    // failure. Only the query of this screen's `httpFlag` gets here.
-    virtual void requestFinished(const std::optional<core::Value>& reply) = 0;
-    // Removes the overlay and toasts "网络连接超时!" 20 points above the bottom.
-    virtual void requestFailed();
 
     // The first card leaves `cards` to become the unit card when its "MONEY" reads as 1.
     void takeUnitCard(core::Value& cards);

@@ -56,7 +56,6 @@ public:
     const std::shared_ptr<WebViewController>& webPage() const { return webPage_; }
     void backToPayWayWindow();
 
-protected:
     void requestFinished(const std::optional<core::Value>& reply) override;
     void requestFailed() override;
 
