@@ -15,6 +15,7 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/StoreAppCredentials.h"
 #include "sdk/pay/PayEntry.h"
+#include "sdk/paycentre/PayHttpRequest.h"
 #include "sdk/paycentre/PayWayViewController.h"
 #include "sdk/signin/PerchmartRequest.h"
 
@@ -211,4 +212,10 @@ void VxComPlatform::showPayCenter(const std::optional<std::string>& account, con
                                   const std::optional<std::string>& accessType, int leastCharge,
                                   const std::shared_ptr<ui::ViewController>& window) {
     PayWayViewController::showPayCenter(account, gameId, accessID, accessType, leastCharge, window);
+}
+
+void VxComPlatform::quollUniPayAsyn(const std::string& serial, const std::string& productId,
+                                    const std::string& productName, const std::string& productPrice,
+                                    const std::string& description, const std::shared_ptr<ui::ViewController>& window) {
+    PayHttpRequest::initWithSerial(serial, productId, productName, productPrice, description, window)->inquireBalance();
 }

@@ -93,4 +93,9 @@ public:
     static void showPayCenter(const std::optional<std::string>& account, const std::optional<std::string>& gameId,
                               const std::optional<std::string>& accessID, const std::optional<std::string>& accessType,
                               int leastCharge, const std::shared_ptr<ui::ViewController>& window);
+    // Buys an item for virtual currency: the signed-in user's balance, a confirmation, then the
+    // deduct, or the pay centre when the balance is short. `window` presents the pay centre.
+    static void quollUniPayAsyn(const std::string& serial, const std::string& productId,
+                                const std::string& productName, const std::string& productPrice,
+                                const std::string& description, const std::shared_ptr<ui::ViewController>& window);
 };

@@ -132,10 +132,12 @@ void PayWayViewController::startRequestPayWay() {
     request->startAsynchronous();
 }
 
-void PayWayViewController::requestFinished(net::HttpRequest& request) {
+void PayWayViewController::requestFinished(net::HttpRequest& request) { showChannels(PayReply::objectOf(request)); }
+
+void PayWayViewController::showChannels(const std::optional<core::Value>& script) {
     QuollUtil::stopLoading(view());
     data.clear();
-    if (const auto script = PayReply::objectOf(request)) {
+    if (script) {
         const core::Value* states = core::member(*script, "payStates");
         for (const auto& entry : states && states->is_array() ? *states : core::Value::array()) {
             if (!entry.is_object()) continue;

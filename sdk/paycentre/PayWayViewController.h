@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -47,6 +48,9 @@ public:
     // Covers the screen with the loading overlay and asks for the channel script.
     void startRequestPayWay();
     void requestFinished(net::HttpRequest& request);
+    // The script's reply as read (nothing when it was no JSON object): removes the overlay, then
+    // lists the supported channels, or toasts and closes the pay centre when there is no script.
+    void showChannels(const std::optional<core::Value>& script);
     void requestFailed(net::HttpRequest& request);
 
     int numberOfRowsInSection(ui::TableView& table, int section) override;

@@ -29,6 +29,7 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addAccountSecurityRoutes(http, *server->context_);
     addGestureRoutes(http, *server->context_);
     addSdkCoreRoutes(http, *server->context_);
+    addSdkPayRoutes(http, *server->context_);
     addBalanceRoutes(http, *server->context_);
     addPayChannelRoutes(http, *server->context_);
     addPageRoutes(http, *server->context_);

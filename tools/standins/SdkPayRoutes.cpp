@@ -1,0 +1,168 @@
+// The store-and-pay SDK's pay services: the web platform's channel script, the pay service's amount
+// cards, captcha image, area and order creation (plain, SMS, phone card and one-card), and the
+// store platform's virtual-currency deduct. Orders are made up on the spot and not kept; the
+// captcha is never asked for (its probe answers "not needed") and never checked. The demo balance
+// stays as it is: a deduct only checks that it covers the price.
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "tools/standins/RouteContext.h"
+
+namespace standins {
+namespace {
+
+struct Channel {
+    const char* id;
+    const char* name;
+    const char* description;
+    const char* imageName;
+    const char* extra;
+};
+constexpr Channel kChannels[] = {
+    {"200", "支付宝", "推荐有支付宝账号的用户使用", "pay_alipay", ""},
+    {"171", "支付宝网页", "无需安装支付宝客户端", "pay_alipay_web", ""},
+    {"100", "栗栗币充值卡", "使用栗栗币充值卡充值", "pay_quoll_card", "2"},
+    {"188", "财付通", "财付通账户余额支付", "pay_tenpay", ""},
+    {"198", "银行卡", "支持储蓄卡、信用卡，无需开通网银", "pay_bank", ""},
+    {"181", "手机充值卡", "移动、联通、电信充值卡", "pay_phone_card", ""},
+    {"203", "短信支付", "话费支付，短信确认", "pay_sms", ""},
+};
+
+struct Card {
+    int id;
+    double price;  // yuan
+    int money;     // virtual currency
+};
+constexpr Card kCards[] = {{101, 1, 10}, {102, 5, 50}, {103, 10, 100}, {104, 30, 300}, {105, 50, 500}, {106, 100, 1000}};
+
+const Card* cardWithId(int id) {
+    for (const auto& card : kCards) {
+        if (card.id == id) return &card;
+    }
+    return nullptr;
+}
+
+const char* channelName(const std::string& id) {
+    for (const auto& channel : kChannels) {
+        if (id == channel.id) return channel.name;
+    }
+    return nullptr;
+}
+
+core::Value cardsOf(const std::string& plateId) {
+    core::Value cards = core::Value::array();
+    for (const auto& card : kCards) {
+        cards.push_back({{"ID", card.id},
+                         {"PRICE", card.price},
+                         {"MONEY", card.money},
+                         {"CURRENCY_NAME", "栗栗币"},
+                         {"CARD_NAME", std::to_string(card.money) + "栗栗币"},
+                         {"PLATMENT_ID", plateId}});
+    }
+    return cards;
+}
+
+core::Value refused(const char* message) { return {{"msgcode", 0}, {"message", message}}; }
+
+// An order for the card the request names, `count` times over.
+core::Value orderReply(const RouteContext& context, const httplib::Request& req, const std::string& paymentId,
+                       const Card& card) {
+    static std::atomic<int> nextOrder{1};
+    const int count = std::max(1, std::atoi(field(req, "amount").c_str()));
+    const std::string orderNo = "SDK" + std::to_string(20261213000 + nextOrder++);
+    core::Value reply = {{"msgcode", 1},
+                         {"message", "订单创建成功"},
+                         {"orderNo", orderNo},
+                         {"paymentPlatform", nullptr},
+                         {"cardType", {{"name", std::to_string(card.money * count) + "栗栗币"},
+                                       {"point", card.money * count},
+                                       {"price", card.price * count}}},
+                         {"passport", {{"account", field(req, "passport")}}}};
+    if (const char* name = channelName(paymentId)) reply["paymentPlatform"] = {{"name", name}};
+    if (paymentId == "200") {
+        reply["paymentParams"] = {{"source", "partner=\"2088000000000001\"&out_trade_no=\"" + orderNo +
+                                                 "\"&total_fee=\"" + core::description(card.price * count) + "\""}};
+    } else if (paymentId == "198") {
+        reply["paymentParams"] = {{"unionMobilePayImprestSubmit", "<upomp><orderNo>" + orderNo + "</orderNo></upomp>"}};
+    } else {
+        reply["payUrl"] = context.origin + "/pay/web";
+        reply["paymentParams"] = {{"orderNo", orderNo}, {"channel", paymentId}};
+    }
+    return reply;
+}
+
+void answerOrder(const RouteContext& context, const httplib::Request& req, httplib::Response& res,
+                 const std::string& paymentId, int cardId) {
+    if (field(req, "passport").empty()) return context.answerJson(res, refused("请输入充值账号"));
+    const Card* card = cardWithId(cardId);
+    if (!card) return context.answerJson(res, refused("充值卡类型不存在"));
+    context.answerJson(res, orderReply(context, req, paymentId, *card));
+}
+
+}  // namespace
+
+void addSdkPayRoutes(httplib::Server& server, const RouteContext& context) {
+    const RouteContext* ctx = &context;
+    server.Get("/imprest/mobile3/payplatform_perchnook_ios.js", [ctx](const httplib::Request&, httplib::Response& res) {
+        core::Value states = core::Value::array();
+        for (const auto& channel : kChannels) {
+            states.push_back({{"name", channel.name},
+                              {"description", channel.description},
+                              {"imageName", channel.imageName},
+                              {"platformId", channel.id},
+                              {"extra", channel.extra}});
+        }
+        ctx->answerJson(res, {{"payStates", states}});
+    });
+    server.Post(R"(/m/ajax/cards/query/([^/]+)/(\d+))", [ctx](const httplib::Request& req, httplib::Response& res) {
+        if (!channelName(req.matches[2])) {
+            return ctx->answerJson(res, {{"code", 0}, {"message", "该支付方式暂不可用"}});
+        }
+        ctx->answerJson(res, {{"code", 1}, {"message", "成功"}, {"cards", cardsOf(req.matches[2])}});
+    });
+    server.Get("/Captcha.jpg", [ctx](const httplib::Request& req, httplib::Response& res) {
+        const core::Bytes* png = ctx->fixtures.image("captcha.png");
+        if (png) res.set_content(std::string(png->begin(), png->end()), "image/png");
+        // The probe reads this header: 1 means the access needs no captcha.
+        res.set_header("show_" + field(req, "asid") + "_" + field(req, "asty"), "1");
+    });
+    server.Post(R"(/m/ajax/query/area/([^/]*))", [ctx](const httplib::Request& req, httplib::Response& res) {
+        ctx->answerJson(res, {{"code", 1}, {"areaId", req.matches[1].str().empty() ? "0" : req.matches[1].str()},
+                              {"areaName", "默认区"}});
+    });
+    const auto plainOrder = [ctx](const httplib::Request& req, httplib::Response& res) {
+        answerOrder(*ctx, req, res, field(req, "paymentId"), std::atoi(field(req, "cardTypeId").c_str()));
+    };
+    server.Post(R"(/app/([^/]+)/([^/]+)/order/create)", plainOrder);
+    server.Post(R"(/app/([^/]+)/([^/]+)/shenfsms/order/create)", plainOrder);
+    server.Post(R"(/app/([^/]+)/([^/]+)/phonecard)", [ctx](const httplib::Request& req, httplib::Response& res) {
+        if (field(req, "cardNo").empty() || field(req, "cardPassword").empty()) {
+            return ctx->answerJson(res, refused("请输入卡号和密码"));
+        }
+        answerOrder(*ctx, req, res, field(req, "paymentId"), std::atoi(field(req, "cardTypeId").c_str()));
+    });
+    server.Post(R"(/app/([^/]+)/([^/]+)/qxcard)", [ctx](const httplib::Request& req, httplib::Response& res) {
+        if (field(req, "cardNo").empty() || field(req, "cardPassword").empty()) {
+            return ctx->answerJson(res, refused("请输入卡号和密码"));
+        }
+        // A one-card is worth 100 virtual currency here.
+        answerOrder(*ctx, req, res, "100", 103);
+    });
+    server.Post("/store/platform/sdk/user/deduct", [ctx](const httplib::Request& req, httplib::Response& res) {
+        const DemoSubscriber& subscriber = ctx->state.subscriber();
+        if (!ctx->state.isPassportSession(field(req, "cIdentity")) ||
+            field(req, "nUserId") != std::to_string(subscriber.passportAccountId)) {
+            return ctx->answerJson(res, {{"code", 1}, {"msg", "请先登录"}});
+        }
+        const long price = std::atol(field(req, "iOrderMoney").c_str());
+        if (price <= 0 || field(req, "cOrderNum").empty()) return ctx->answerJson(res, {{"code", 3}, {"msg", "订单信息有误"}});
+        if (price > subscriber.biboBalance) return ctx->answerJson(res, {{"code", 2}, {"msg", "栗栗币余额不足"}});
+        ctx->answerJson(res, {{"code", 0}, {"msg", "支付成功"}});
+    });
+}
+
+}  // namespace standins
