@@ -30,6 +30,7 @@ public:
     void startAlipayClientPay();
     // "Pay" on the order screen: the order goes to the Alipay app.
     void gotoAlipay();
+    void handOff() override { gotoAlipay(); }
     // The back button, and the end of a finished or cancelled payment.
     void backToPayWayWindow();
 

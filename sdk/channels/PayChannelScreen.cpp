@@ -97,6 +97,11 @@ void PayChannelScreen::takeUnitCard(core::Value& cards) {
     cards.erase(cards.begin());
 }
 
+double PayChannelScreen::gridHeight() {
+    const auto frameLabel = view()->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
+    return frameLabel ? frameLabel->frame().height() : 0;
+}
+
 void PayChannelScreen::buildGrid(const core::Value& cards, GridFrame phone, GridFrame pad) {
     DynamicButtonViewController builder;
     builder.initiPhoneBackgroundLabelPosition(phone.x, phone.y, phone.height, phone.width);
@@ -274,6 +279,21 @@ void PayChannelScreen::sendPlainOrder() {
     order.amount = amount;
     orderPending_ = true;
     std::make_shared<KVRPOrderRequest>()->httpRequestInit(order, isNeed);
+}
+
+void PayChannelScreen::loadChannel(const char* handOffNotification) {
+    const ui::Rect screen = ui::Screen::mainScreen().bounds();
+    view()->setFrame({0, 0, screen.width(), screen.height()});
+    if (const auto account = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kAccountLabelTag))) {
+        account->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
+    }
+    requestCoinBtn();
+    observeOrders();
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    observations_.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        handOffNotification, nullptr, [weak](const core::Notification&) {
+            if (const auto self = weak.lock()) self->handOff();
+        }));
 }
 
 void PayChannelScreen::observeOrders() {

@@ -95,6 +95,15 @@ protected:
     // `choiceFormat` shows the price of a card chosen on the grid ("%.2f", "%.1f").
     PayChannelScreen(std::string nibName, ChoiceLook look, const char* choiceFormat);
 
+    // What every channel does as its view loads: the view fills the screen, the account row names
+    // the pay account, the amount cards are asked for, and the order replies and the order screen's
+    // "pay" of this channel (`handOffNotification`, which runs handOff) are observed.
+    void loadChannel(const char* handOffNotification);
+    // The order screen's "pay": the channel hands the current order on.
+    virtual void handOff() {}
+    // Height of the grid's frame label; 0 before the grid is built.
+    double gridHeight();
+
     // The first card leaves `cards` to become the unit card when its "MONEY" reads as 1.
     void takeUnitCard(core::Value& cards);
     // Builds the grid into the view and keeps its price as fPayMoney ("%.2f" on the pay value).
