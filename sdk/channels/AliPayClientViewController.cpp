@@ -14,19 +14,10 @@
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
-#include "sdk/widgets/DynamicButtonViewController.h"
 
 namespace {
 
 constexpr const char* kReturnSchemePrefix = "AlipayQuollLYPay";
-
-template <class Action>
-void connect(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<AliPayClientViewController>& screen,
-             Action action) {
-    button->addTarget([weak = std::weak_ptr(screen), action](ui::Control&) {
-        if (const auto owner = weak.lock()) ((*owner).*action)();
-    }, ui::ControlEventTouchUpInside);
-}
 
 // The channel's nib: the common parts and, above the grid, the free-amount field on its background.
 std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewController>& owner) {
@@ -56,8 +47,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->pmbackgroundImage = amountBackground;
         screen->pmoneyTextfile = amountField;
         screen->loadingview = nib.loadingview;
-        connect(nib.uiBtnPay, screen, &AliPayClientViewController::startAlipayClientPay);
-        connect(nib.backButton, screen, &AliPayClientViewController::backToPayWayWindow);
+        ChannelNib::connect(nib.uiBtnPay, screen, &AliPayClientViewController::startAlipayClientPay);
+        ChannelNib::connect(nib.backButton, screen, &AliPayClientViewController::backToPayWayWindow);
     }
     return {nib.root};
 }
@@ -70,19 +61,7 @@ AliPayClientViewController::AliPayClientViewController() : PayChannelScreen(kNib
 
 void AliPayClientViewController::viewDidLoad() {
     PayChannelScreen::viewDidLoad();
-    const ui::Rect screen = ui::Screen::mainScreen().bounds();
-    view()->setFrame({0, 0, screen.width(), screen.height()});
-    if (const auto account = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kAccountLabelTag))) {
-        account->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
-    }
-    requestCoinBtn();
-    observeOrders();
-    observations_.push_back(core::NotificationCenter::defaultCenter().addObserver(
-        OrderNotifications::loadAlipayClientView, nullptr,
-        [weak = std::weak_ptr(std::static_pointer_cast<AliPayClientViewController>(shared_from_this()))](
-            const core::Notification&) {
-            if (const auto self = weak.lock()) self->gotoAlipay();
-        }));
+    loadChannel(OrderNotifications::loadAlipayClientView);
     if (pmoneyTextfile) {
         pmoneyTextfile->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
         pmoneyTextfile->tag = kFreeAmountFieldTag;
@@ -113,9 +92,7 @@ void AliPayClientViewController::adjustPayView() {
     if (!payArea) return;
     payArea->setBackgroundColor(ui::Color::clearColor());
     if (device::DeviceInfo::current().isPad) {
-        const auto frameLabel = view()->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
-        const double gridHeight = frameLabel ? frameLabel->frame().height() : 0;
-        AutoLayoutUtil::autoLayoutTopView(payArea, static_cast<std::int32_t>(gridHeight + 400), nullptr);
+        AutoLayoutUtil::autoLayoutTopView(payArea, static_cast<std::int32_t>(gridHeight() + 400), nullptr);
         return;
     }
     AutoLayoutUtil::autoLayoutBottomView(payArea, ui::Screen::mainScreen().bounds().height() < 560 ? 10 : 50, view());

@@ -30,10 +30,10 @@ public:
     void startAlipayClientPay();
     // "Pay" on the order screen: the order goes to the Alipay app.
     void gotoAlipay();
+    void handOff() override { gotoAlipay(); }
     // The back button, and the end of a finished or cancelled payment.
     void backToPayWayWindow();
 
-protected:
     void requestFinished(const std::optional<core::Value>& reply) override;
 
 private:

@@ -57,9 +57,9 @@ ChannelNib ChannelNib::build(const std::string& title) {
     nib.root->addSubview(nib.payArea);
     nib.uiLabelNeed = label({15, 0, 80, 36}, "应付金额：", ui::Color::rgb255(153, 153, 153), 15);
     nib.payArea->addSubview(nib.uiLabelNeed);
-    nib.uiLablePayValue = label({95, 0, 120, 36}, "0.00", ui::Color::rgb255(226, 25, 50), 20);
+    nib.uiLablePayValue = label({95, 0, 90, 36}, "0.00", ui::Color::rgb255(226, 25, 50), 20);
     nib.payArea->addSubview(nib.uiLablePayValue);
-    nib.uiLableUnit = label({215, 0, 30, 36}, "元", text, 15);
+    nib.uiLableUnit = label({185, 0, 30, 36}, "元", text, 15);
     nib.payArea->addSubview(nib.uiLableUnit);
     nib.uiBtnPay = std::make_shared<ui::Button>(ui::Rect{15, 50, width - 30, 44});
     nib.uiBtnPay->setTitle("立即支付", ui::ControlStateNormal);

@@ -20,6 +20,15 @@ struct ChannelNib {
 
     static ChannelNib build(const std::string& title);
 
+    // Runs the screen's action on touch-up-inside while the screen lives.
+    template <class Screen>
+    static void connect(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<Screen>& screen,
+                        void (Screen::*action)()) {
+        button->addTarget([weak = std::weak_ptr<Screen>(screen), action](ui::Control&) {
+            if (const auto owner = weak.lock()) ((*owner).*action)();
+        }, ui::ControlEventTouchUpInside);
+    }
+
     std::shared_ptr<ui::View> root;
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Button> backButton;

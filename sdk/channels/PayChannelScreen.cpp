@@ -15,6 +15,7 @@
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/MyToast.h"
 #include "sdk/core/QuollUtil.h"
+#include "sdk/paycentre/CaptchaRow.h"
 #include "sdk/paycentre/KVRPOrderRequest.h"
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
@@ -25,11 +26,8 @@
 namespace {
 
 constexpr int kMaximumAmount = 5000;
-constexpr double kCaptchaSeconds = 10;
 constexpr const char* kUnselectedImage = "quollpay_icon_back.png";
 constexpr const char* kSelectedImage = "quollpay_icon_select.png";
-
-bool isPad() { return device::DeviceInfo::current().isPad; }
 
 bool isWholeNumber(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -99,6 +97,11 @@ void PayChannelScreen::takeUnitCard(core::Value& cards) {
     cards.erase(cards.begin());
 }
 
+double PayChannelScreen::gridHeight() {
+    const auto frameLabel = view()->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
+    return frameLabel ? frameLabel->frame().height() : 0;
+}
+
 void PayChannelScreen::buildGrid(const core::Value& cards, GridFrame phone, GridFrame pad) {
     DynamicButtonViewController builder;
     builder.initiPhoneBackgroundLabelPosition(phone.x, phone.y, phone.height, phone.width);
@@ -164,7 +167,10 @@ void PayChannelScreen::showChoiceLook(const std::shared_ptr<ui::View>& chosen) {
             button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(selected ? kSelectedImage : kUnselectedImage),
                                        ui::ControlStateNormal);
         } else {
+            // The grid's picture would hide the green of the chosen card.
             button->setBackgroundColor(selected ? ui::Color{0, 1, 0, 1} : plain);
+            button->setBackgroundImage(selected ? nullptr : QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage),
+                                       ui::ControlStateNormal);
         }
     }
 }
@@ -177,73 +183,26 @@ void PayChannelScreen::decideCaptcha() {
 }
 
 void PayChannelScreen::getYanzhengMaQuest() {
-    const double width = ui::Screen::mainScreen().bounds().width();
-    const auto frameLabel = view()->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
-    const double gridHeight = frameLabel ? frameLabel->frame().height() : 0;
-
-    // Only the newest row is read; an older one would leave a second field of the same tag.
-    if (captchaRow_) captchaRow_->removeFromSuperview();
-    captchaRow_ = std::make_shared<ui::View>(ui::Rect{0, 100, width, 60});
-    view()->addSubview(captchaRow_);
-    AutoLayoutUtil::autoLayoutTopView(captchaRow_, static_cast<std::int32_t>(gridHeight + (isPad() ? 400 : 150)), nullptr);
-
-    const std::string uuid = CMQuollUtil::getUniqueStrByUUID();
-    auto field = std::make_shared<ui::TextField>(isPad() ? ui::Rect{100, 0, 400, 60} : ui::Rect{20, 0, 200, 30});
-    if (isPad()) field->font = ui::Font::fontWithName("Arial", 34);
-    field->tag = kCaptchaFieldTag;
-    field->returnKeyType = ui::ReturnKeyType::Done;
-    field->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
-    field->setBackgroundColor(ui::Color::whiteColor());
-    m_field = field;
-
-    auto refresh = std::make_shared<ui::Button>(isPad() ? ui::Rect{540, 0, 120, 60} : ui::Rect{230, 0, 70, 30});
-    refresh->addTarget(
-        [weak = std::weak_ptr(std::static_pointer_cast<PayChannelScreen>(shared_from_this()))](ui::Control&) {
-            if (auto self = weak.lock()) self->getYanzhengMaQuest();
-        },
-        ui::ControlEventTouchUpInside);
-    // The image comes while the screen waits, as the row has nothing to show without it.
-    auto image = net::HttpRequest::create(PayServiceURLs::captchaImage(uuid));
-    image->setTimeOutSeconds(kCaptchaSeconds);
-    image->startSynchronous();
-    if (!image->error()) refresh->setImage(ui::Image::imageWithData(image->responseData()), ui::ControlStateNormal);
-
-    captchaRow_->addSubview(field);
-    captchaRow_->addSubview(refresh);
-    m_payUUID = uuid;
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    captchaRow_ = CaptchaRow::build(view(), [weak] {
+        if (const auto self = weak.lock()) self->getYanzhengMaQuest();
+    });
+    m_field = captchaRow_->field();
+    m_payUUID = captchaRow_->uuid();
 }
 
 // --- Fields and keyboard --------------------------------------------------------------------------
 
 void PayChannelScreen::textFieldDidBeginEditing(ui::TextField& field) {
-    if (field.tag == kCaptchaFieldTag) {
-        auto screenView = view();
-        ui::View::animate(kSlideSeconds, [screenView] {
-            auto frame = screenView->frame();
-            frame.origin.y = kCaptchaLift;
-            screenView->setFrame(frame);
-        });
-        return;
+    if (field.tag != kFreeAmountFieldTag) return;
+    const auto buttons = gridButtons();
+    for (const auto& button : buttons) {
+        button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage), ui::ControlStateNormal);
     }
-    if (field.tag == kFreeAmountFieldTag) {
-        const auto buttons = gridButtons();
-        for (const auto& button : buttons) {
-            button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage), ui::ControlStateNormal);
-        }
-        if (!buttons.empty()) ischoose = false;
-    }
+    if (!buttons.empty()) ischoose = false;
 }
 
 void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {
-    if (field.tag == kCaptchaFieldTag) {
-        auto screenView = view();
-        ui::View::animate(kSlideSeconds, [screenView] {
-            auto frame = screenView->frame();
-            frame.origin.y = 0;
-            screenView->setFrame(frame);
-        });
-        return;
-    }
     if (field.tag != kFreeAmountFieldTag || !uiLablePayValue) return;
     if (!field.text().empty()) {
         uiLablePayValue->setText(field.text() + ".00");
@@ -320,6 +279,21 @@ void PayChannelScreen::sendPlainOrder() {
     order.amount = amount;
     orderPending_ = true;
     std::make_shared<KVRPOrderRequest>()->httpRequestInit(order, isNeed);
+}
+
+void PayChannelScreen::loadChannel(const char* handOffNotification) {
+    const ui::Rect screen = ui::Screen::mainScreen().bounds();
+    view()->setFrame({0, 0, screen.width(), screen.height()});
+    if (const auto account = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kAccountLabelTag))) {
+        account->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
+    }
+    requestCoinBtn();
+    observeOrders();
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    observations_.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        handOffNotification, nullptr, [weak](const core::Notification&) {
+            if (const auto self = weak.lock()) self->handOff();
+        }));
 }
 
 void PayChannelScreen::observeOrders() {

@@ -13,6 +13,7 @@
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
 
+class CaptchaRow;
 class OrderViewController;
 
 // What the channel screens of the pay centre share: the amount-card query and its grid, the unit
@@ -27,11 +28,7 @@ public:
     static constexpr int kCardQueryFlag = 17;
     static constexpr int kAccountLabelTag = 1028;
     static constexpr int kPayAreaTag = 1234;
-    static constexpr int kCaptchaFieldTag = 10081;
     static constexpr int kFreeAmountFieldTag = 20001;
-    // How far the screen moves up while the captcha field is edited, and how long that takes.
-    static constexpr double kCaptchaLift = -130;
-    static constexpr double kSlideSeconds = 0.25;
 
     // How the grid shows the chosen card, and how the pay value reads after a later choice.
     enum class ChoiceLook { images, colours };
@@ -67,7 +64,8 @@ public:
     // The amount-card query for the pay context's channel, under the overlay; its reply reaches
     // requestFinished while httpFlag still holds `flag`.
     void requestCoinBtn(int flag = kCardQueryFlag);
-    // A new captcha row with a new random, over the earlier one.
+    // A new captcha row with a new random, over the earlier ones; its field and random are the
+    // ones the order sends.
     void getYanzhengMaQuest();
 
     // The view of the screen's nib.
@@ -76,6 +74,12 @@ public:
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
+
+    // The amount-card reply (the overlay already gone) as an object, or nothing when it was no JSON
+    // object; and a transport failure. Only the query of this screen's `httpFlag` gets here.
+    virtual void requestFinished(const std::optional<core::Value>& reply) = 0;
+    // Removes the overlay and toasts "网络连接超时!" 20 points above the bottom.
+    virtual void requestFailed();
 
     // The grid buttons, in the order the grid made them.
     std::vector<std::shared_ptr<ui::Button>> gridButtons() const;
@@ -91,11 +95,14 @@ protected:
     // `choiceFormat` shows the price of a card chosen on the grid ("%.2f", "%.1f").
     PayChannelScreen(std::string nibName, ChoiceLook look, const char* choiceFormat);
 
-    // The amount-card reply as an object, or nothing when it was no JSON object; and a transport
-    // failure. Only the query of this screen's `httpFlag` gets here.
-    virtual void requestFinished(const std::optional<core::Value>& reply) = 0;
-    // Removes the overlay and toasts "网络连接超时!" 20 points above the bottom.
-    virtual void requestFailed();
+    // What every channel does as its view loads: the view fills the screen, the account row names
+    // the pay account, the amount cards are asked for, and the order replies and the order screen's
+    // "pay" of this channel (`handOffNotification`, which runs handOff) are observed.
+    void loadChannel(const char* handOffNotification);
+    // The order screen's "pay": the channel hands the current order on.
+    virtual void handOff() {}
+    // Height of the grid's frame label; 0 before the grid is built.
+    double gridHeight();
 
     // The first card leaves `cards` to become the unit card when its "MONEY" reads as 1.
     void takeUnitCard(core::Value& cards);
@@ -130,7 +137,7 @@ private:
     std::string nib_;
     ChoiceLook look_;
     const char* choiceFormat_;
-    std::shared_ptr<ui::View> captchaRow_;
+    std::shared_ptr<CaptchaRow> captchaRow_;
     // This screen sent the order whose reply is awaited.
     bool orderPending_ = false;
     // Index in the view's subviews where the grid under construction starts.

@@ -11,19 +11,10 @@
 #include "sdk/core/MyToast.h"
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
-#include "sdk/widgets/DynamicButtonViewController.h"
 
 namespace {
 
 bool isPad() { return device::DeviceInfo::current().isPad; }
-
-template <class Action>
-void connect(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<WebPayChannelViewController>& screen,
-             Action action) {
-    button->addTarget([weak = std::weak_ptr(screen), action](ui::Control&) {
-        if (const auto owner = weak.lock()) ((*owner).*action)();
-    }, ui::ControlEventTouchUpInside);
-}
 
 std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewController>& owner) {
     auto screen = std::dynamic_pointer_cast<WebPayChannelViewController>(owner);
@@ -42,8 +33,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->uiLabelAccount = nib.uiLabelAccount;
         screen->uiLabelAccountBackground = nib.uiLabelAccountBackground;
         screen->loadingview = nib.loadingview;
-        connect(nib.uiBtnPay, screen, &WebPayChannelViewController::startPay);
-        connect(nib.backButton, screen, &WebPayChannelViewController::backToPayWayWindow);
+        ChannelNib::connect(nib.uiBtnPay, screen, &WebPayChannelViewController::startPay);
+        ChannelNib::connect(nib.backButton, screen, &WebPayChannelViewController::backToPayWayWindow);
     }
     return {nib.root};
 }
@@ -69,19 +60,7 @@ WebPayChannelViewController::WebPayChannelViewController(const WebPayChannel& ch
 
 void WebPayChannelViewController::viewDidLoad() {
     PayChannelScreen::viewDidLoad();
-    const ui::Rect screen = ui::Screen::mainScreen().bounds();
-    view()->setFrame({0, 0, screen.width(), screen.height()});
-    if (const auto account = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kAccountLabelTag))) {
-        account->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
-    }
-    requestCoinBtn();
-    observeOrders();
-    observations_.push_back(core::NotificationCenter::defaultCenter().addObserver(
-        channel_.handOffNotification, nullptr,
-        [weak = std::weak_ptr(std::static_pointer_cast<WebPayChannelViewController>(shared_from_this()))](
-            const core::Notification&) {
-            if (const auto self = weak.lock()) self->loadPayMentView();
-        }));
+    loadChannel(channel_.handOffNotification);
 }
 
 void WebPayChannelViewController::showOutlets() {
@@ -119,9 +98,7 @@ void WebPayChannelViewController::adjustPayView() {
     const auto payArea = view()->viewWithTag(kPayAreaTag);
     if (!payArea) return;
     payArea->setBackgroundColor(ui::Color::clearColor());
-    const auto frameLabel = view()->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
-    const double gridHeight = frameLabel ? frameLabel->frame().height() : 0;
-    AutoLayoutUtil::autoLayoutTopView(payArea, static_cast<std::int32_t>(gridHeight + (isPad() ? 400 : 180)), nullptr);
+    AutoLayoutUtil::autoLayoutTopView(payArea, static_cast<std::int32_t>(gridHeight() + (isPad() ? 400 : 180)), nullptr);
 }
 
 void WebPayChannelViewController::startPay() { sendPlainOrder(); }

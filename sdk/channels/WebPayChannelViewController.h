@@ -52,11 +52,11 @@ public:
     void startPay();
     // "Pay" on the order screen: the pay page over the order screen.
     void loadPayMentView();
+    void handOff() override { loadPayMentView(); }
     // The pay page that was opened last.
     const std::shared_ptr<WebViewController>& webPage() const { return webPage_; }
     void backToPayWayWindow();
 
-protected:
     void requestFinished(const std::optional<core::Value>& reply) override;
     void requestFailed() override;
 

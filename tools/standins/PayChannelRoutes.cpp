@@ -1,6 +1,7 @@
-// The pay pages of the web pay channels: Alipay's web page and TenPay. The order's pay page shows
-// what is paid and a button that pays it; the page that follows tells the person the payment is
-// done and to go back to the app, as the providers' own pages do.
+// The pay page of the web pay channels, Alipay's web page (channel 171) and TenPay (188), at the
+// "payUrl" the pay service's orders name. It shows the order the channel hands on and a button that
+// pays it; the page that follows tells the person the payment is done and to go back to the app, as
+// the providers' own pages do.
 #include <httplib.h>
 
 #include <string>
@@ -10,16 +11,26 @@
 namespace standins {
 namespace {
 
+constexpr const char* kPath = "/pay/web";
+
 struct PayPage {
-    const char* path;
+    const char* channel;
     const char* provider;
     const char* colour;
 };
 
 constexpr PayPage kPages[] = {
-    {"/webpay/alipay", "支付宝", "#1677ff"},
-    {"/webpay/tenpay", "财付通", "#f5a623"},
+    {"171", "支付宝", "#1677ff"},
+    {"188", "财付通", "#f5a623"},
 };
+
+const PayPage* pageFor(const httplib::Request& req) {
+    const std::string channel = field(req, "channel");
+    for (const PayPage& pay : kPages) {
+        if (channel == pay.channel) return &pay;
+    }
+    return nullptr;
+}
 
 // Text for HTML text and attribute values: what the order holds must not make tags or end quotes.
 std::string escaped(const std::string& text) {
@@ -59,21 +70,23 @@ std::string cashier(const PayPage& pay, const httplib::Request& req) {
         hidden += "<input type=\"hidden\" name=\"" + escaped(name) + "\" value=\"" + escaped(value) + "\">";
     }
     return page(pay, "<div class=\"card\" id=\"order\">" + rows + "</div><form method=\"post\" action=\"" +
-                         std::string(pay.path) + "\">" + hidden + "<button id=\"pay\" type=\"submit\">确认付款</button></form>");
+                         std::string(kPath) + "\">" + hidden + "<button id=\"pay\" type=\"submit\">确认付款</button></form>");
 }
 
 }  // namespace
 
 void addPayChannelRoutes(httplib::Server& server, const RouteContext& /*context*/) {
-    for (const PayPage& pay : kPages) {
-        server.Get(pay.path, [&pay](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(cashier(pay, req), "text/html; charset=utf-8");
-        });
-        server.Post(pay.path, [&pay](const httplib::Request&, httplib::Response& res) {
-            res.set_content(page(pay, "<div class=\"card\" id=\"result\">付款成功！请点击左上角返回应用。</div>"),
-                            "text/html; charset=utf-8");
-        });
-    }
+    server.Get(kPath, [](const httplib::Request& req, httplib::Response& res) {
+        if (const PayPage* pay = pageFor(req)) return res.set_content(cashier(*pay, req), "text/html; charset=utf-8");
+        res.status = 404;
+    });
+    server.Post(kPath, [](const httplib::Request& req, httplib::Response& res) {
+        if (const PayPage* pay = pageFor(req)) {
+            return res.set_content(page(*pay, "<div class=\"card\" id=\"result\">付款成功！请点击左上角返回应用。</div>"),
+                                   "text/html; charset=utf-8");
+        }
+        res.status = 404;
+    });
 }
 
 }  // namespace standins
