@@ -38,13 +38,4 @@ public:
 
     // The toast the channel screens show 20 points above the bottom.
     static void toast(const std::string& text);
-
-    // Runs the owner's action on a tap, while the owner lives.
-    template <class Owner>
-    static void onTap(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<Owner>& owner, void (Owner::*action)()) {
-        if (!button) return;
-        button->addTarget([weak = std::weak_ptr<Owner>(owner), action](ui::Control&) {
-            if (const auto alive = weak.lock()) ((*alive).*action)();
-        }, ui::ControlEventTouchUpInside);
-    }
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "sdk/channels/ChannelNib.h"
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
@@ -44,8 +45,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         form->uiLabelChargePoint = charge;
         form->uiLabelSendToNumber = number;
         form->uiLabelSendContent = content;
-        ChannelViews::onTap(back, form, &Form::buttonBack);
-        ChannelViews::onTap(send, form, &Form::buttonSendMessage);
+        ChannelNib::connect(back, form, &Form::buttonBack);
+        ChannelNib::connect(send, form, &Form::buttonSendMessage);
     }
     return {root};
 }

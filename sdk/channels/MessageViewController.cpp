@@ -8,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "sdk/channels/CaptchaImage.h"
 #include "sdk/channels/ChannelOrder.h"
+#include "sdk/channels/ChannelNib.h"
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/channels/PayListRequest.h"
 #include "sdk/core/AutoLayoutUtil.h"
@@ -149,9 +150,9 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->uiLabelYiDongDelta = deltas[1];
         screen->uiLabelDianXinDelta = deltas[2];
         screen->uiButtonPay = pay;
-        ChannelViews::onTap(back, screen, &Screen::backToPayWayWindow);
-        ChannelViews::onTap(captchaImage, screen, &Screen::refreshValidateImage);
-        ChannelViews::onTap(pay, screen, &Screen::startMessagePay);
+        ChannelNib::connect(back, screen, &Screen::backToPayWayWindow);
+        ChannelNib::connect(captchaImage, screen, &Screen::refreshValidateImage);
+        ChannelNib::connect(pay, screen, &Screen::startMessagePay);
         segment->addTarget([weak = std::weak_ptr<Screen>(screen)](ui::Control&) {
             if (const auto alive = weak.lock()) alive->segmentValueChange();
         }, ui::ControlEventValueChanged);

@@ -8,6 +8,7 @@
 #include "sdk/channels/CardEntryViews.h"
 #include "sdk/channels/CardOrderCheck.h"
 #include "sdk/channels/ChannelOrder.h"
+#include "sdk/channels/ChannelNib.h"
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/channels/PayListRequest.h"
 #include "sdk/core/AutoLayoutUtil.h"
@@ -91,9 +92,9 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->uitxtValidate = entry.captcha;
         screen->uiButtonValidate = entry.captchaImage;
         screen->uiBtnPay = pay;
-        ChannelViews::onTap(back, screen, &Screen::backToPayWayWindow);
-        ChannelViews::onTap(entry.captchaImage, screen, &Screen::uiRefreshValidateImage);
-        ChannelViews::onTap(pay, screen, &Screen::startMobileCardPay);
+        ChannelNib::connect(back, screen, &Screen::backToPayWayWindow);
+        ChannelNib::connect(entry.captchaImage, screen, &Screen::uiRefreshValidateImage);
+        ChannelNib::connect(pay, screen, &Screen::startMobileCardPay);
     }
     return {root};
 }

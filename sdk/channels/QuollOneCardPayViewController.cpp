@@ -9,6 +9,7 @@
 #include "sdk/channels/CardEntryViews.h"
 #include "sdk/channels/CardOrderCheck.h"
 #include "sdk/channels/ChannelOrder.h"
+#include "sdk/channels/ChannelNib.h"
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/core/AutoLayoutUtil.h"
 #include "sdk/core/KVRPToolConstants.h"
@@ -54,9 +55,9 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->uiValidateView = entry.captchaRow;
         screen->uiButtonValidate = entry.captchaImage;
         screen->uiBtnPay = pay;
-        ChannelViews::onTap(back, screen, &Screen::backToPayWayWindow);
-        ChannelViews::onTap(entry.captchaImage, screen, &Screen::refreshValidateImage);
-        ChannelViews::onTap(pay, screen, &Screen::startPayQuollOneCard);
+        ChannelNib::connect(back, screen, &Screen::backToPayWayWindow);
+        ChannelNib::connect(entry.captchaImage, screen, &Screen::refreshValidateImage);
+        ChannelNib::connect(pay, screen, &Screen::startPayQuollOneCard);
     }
     return {root};
 }

@@ -7,7 +7,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/vendor/LTInterface.h"
 #include "sdk/channels/ChannelNib.h"
-#include "sdk/channels/ChannelViews.h"
 #include "sdk/channels/UpompResultParser.h"
 #include "sdk/core/AutoLayoutUtil.h"
 #include "sdk/core/KVRPToolConstants.h"
@@ -50,8 +49,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         screen->pmbackgroundImage = amountBackground;
         screen->pmoneyTextfile = amountField;
         screen->loadingview = nib.loadingview;
-        ChannelViews::onTap(nib.uiBtnPay, screen, &Screen::startYinLianPay);
-        ChannelViews::onTap(nib.backButton, screen, &Screen::backToPayWayWindow);
+        ChannelNib::connect(nib.uiBtnPay, screen, &Screen::startYinLianPay);
+        ChannelNib::connect(nib.backButton, screen, &Screen::backToPayWayWindow);
     }
     return {nib.root};
 }
@@ -64,19 +63,10 @@ Screen::YinLianPayViewController() : PayChannelScreen(kNibName, ChoiceLook::imag
 
 void Screen::viewDidLoad() {
     PayChannelScreen::viewDidLoad();
-    const auto root = view();
-    root->setFrame(ui::Screen::mainScreen().bounds());
-    if (const auto divider = root->viewWithTag(DynamicButtonViewController::kSeparatorTag)) {
+    if (const auto divider = view()->viewWithTag(DynamicButtonViewController::kSeparatorTag)) {
         AutoLayoutUtil::setUIview_H(divider, 1);
     }
-    if (uiLabelAccount) uiLabelAccount->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
-    requestCoinBtn();
-    observeOrders();
-    observations_.push_back(core::NotificationCenter::defaultCenter().addObserver(
-        OrderNotifications::loadYinLianView, nullptr,
-        [weak = std::weak_ptr(std::static_pointer_cast<Screen>(shared_from_this()))](const core::Notification&) {
-            if (const auto self = weak.lock()) self->gotoYinLianPay();
-        }));
+    loadChannel(OrderNotifications::loadYinLianView);
     if (pmoneyTextfile) {
         pmoneyTextfile->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
         pmoneyTextfile->tag = kFreeAmountFieldTag;
@@ -108,9 +98,7 @@ void Screen::adjustPayView() {
     if (!payArea) return;
     payArea->setBackgroundColor(ui::Color::clearColor());
     if (device::DeviceInfo::current().isPad) {
-        const auto frameLabel = root->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
-        AutoLayoutUtil::autoLayoutTopView(payArea, static_cast<std::int32_t>((frameLabel ? frameLabel->frame().height() : 0) + 400),
-                                          nullptr);
+        AutoLayoutUtil::autoLayoutTopView(payArea, static_cast<std::int32_t>(gridHeight() + 400), nullptr);
         return;
     }
     AutoLayoutUtil::autoLayoutBottomView(payArea, ui::Screen::mainScreen().bounds().height() < 560 ? 10 : 50, root);
@@ -141,6 +129,8 @@ void Screen::gotoYinLianPay() {
         navigation->pushViewController(plugin, false);
     }
 }
+
+void Screen::handOff() { gotoYinLianPay(); }
 
 void Screen::returnWithResult(const std::string& result) { praseXML(result); }
 

@@ -42,6 +42,8 @@ public:
     // The back button, and the end of a paid order.
     void backToPayWayWindow();
 
-protected:
     void requestFinished(const std::optional<core::Value>& reply) override;
+
+protected:
+    void handOff() override;
 };

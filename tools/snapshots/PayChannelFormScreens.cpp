@@ -18,12 +18,6 @@
 
 namespace {
 
-// The bank-card screen with its reply handler open to the picture.
-class BankCardPicture : public YinLianPayViewController {
-public:
-    using YinLianPayViewController::requestFinished;
-};
-
 void usePayContext() {
     auto& state = KVRPToolConstants::getInstance();
     state.payAccount = "17088886666";
@@ -48,7 +42,7 @@ std::shared_ptr<ui::Window> overPayCentre(const std::shared_ptr<Screen>& screen)
 
 const snapshots::Registration kBankCard{"pay_channel_bank_card", [] {
     usePayContext();
-    auto screen = std::make_shared<BankCardPicture>();
+    auto screen = std::make_shared<YinLianPayViewController>();
     auto navigation = std::make_shared<ui::NavigationController>(screen);
     navigation->setNavigationBarHidden(true);
     auto window = snapshots::windowShowing(navigation);
