@@ -15,10 +15,9 @@ std::shared_ptr<ui::Button> ChannelViews::addTitleBar(const std::shared_ptr<ui::
     caption->textAlignment = ui::TextAlignment::Center;
     bar->addSubview(caption);
     if (titleLabel) *titleLabel = caption;
-    auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 60, 44});
+    // The screen gives the button the SDK's back arrow as its view loads.
+    auto back = std::make_shared<ui::Button>(ui::Rect{5, 27, 30, 30});
     back->tag = backTag;
-    back->setTitle("返回", ui::ControlStateNormal);
-    back->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
     bar->addSubview(back);
     return back;
 }
