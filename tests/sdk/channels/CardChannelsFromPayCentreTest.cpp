@@ -30,7 +30,7 @@ using vendor::PayOutcome;
 constexpr const char* kScriptPath = "/web/imprest/mobile3/payplatform_perchnook_ios.js";
 // The channels in the script's order; the pay centre lists 100 and 198 of them.
 constexpr const char* kScript = R"({"payStates":[
-  {"name":"一卡通","description":"栗子一卡通","imageName":"card","platformId":"100","extra":"1"},
+  {"name":"栗栗币充值卡","description":"栗子一卡通","imageName":"card","platformId":"100","extra":"2"},
   {"name":"手机充值卡","description":"移动联通电信","imageName":"mobile","platformId":"181"},
   {"name":"银行卡","description":"银联手机支付","imageName":"unionpay","platformId":"198"},
   {"name":"短信支付","description":"话费支付","imageName":"sms","platformId":"203"}]})";
@@ -127,6 +127,9 @@ TEST_F(FromPayCentreTest, OneCardRefusedThenChargedOverThePayCentreAndClosedByIt
     const auto screen = choose<QuollOneCardPayViewController>(centre, kOneCardRow);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->view()->superview(), centre->view()->superview()) << "laid over the pay centre";
+    EXPECT_EQ(screen->titleNameLabel->text(), "栗栗币充值卡") << "the virtual-currency recharge card";
+    EXPECT_EQ(screen->uiTxtCardId->placeholder, "请输入栗栗币充值卡卡号");
+    EXPECT_EQ(screen->uiTxtPassword->placeholder, "请输入栗栗币充值卡密码");
     turn();
     for (const auto& [password, toast] : {std::pair{"000000", "卡号或密码错误"}, std::pair{"123456", "充值成功"}}) {
         screen->uiTxtCardId->setText("8001");
