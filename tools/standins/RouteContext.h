@@ -52,6 +52,8 @@ void addSdkCoreRoutes(httplib::Server& server, const RouteContext& context);
 void addBalanceRoutes(httplib::Server& server, const RouteContext& context);
 void addBusinessRoutes(httplib::Server& server, const RouteContext& context);
 void addSdkAccountRoutes(httplib::Server& server, const RouteContext& context);
+void addPayChannelRoutes(httplib::Server& server, const RouteContext& context);
+void addPayChannelOrderRoutes(httplib::Server& server, const RouteContext& context);
 void addSdkPayRoutes(httplib::Server& server, const RouteContext& context);
 void addCatalogueRoutes(httplib::Server& server, const RouteContext& context);
 void addDownloadRoutes(httplib::Server& server, const RouteContext& context);

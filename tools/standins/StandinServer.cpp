@@ -30,10 +30,13 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addAccountSecurityRoutes(http, *server->context_);
     addGestureRoutes(http, *server->context_);
     addSdkCoreRoutes(http, *server->context_);
+    // Before the pay routes: the card and SMS channels' orders are answered as those channels read them.
+    addPayChannelOrderRoutes(http, *server->context_);
     addSdkPayRoutes(http, *server->context_);
     addBalanceRoutes(http, *server->context_);
     addCatalogueRoutes(http, *server->context_);
     addDownloadRoutes(http, *server->context_);
+    addPayChannelRoutes(http, *server->context_);
     addPageRoutes(http, *server->context_);
     if (const auto& log = server->options_.log) {
         http.set_logger([log](const httplib::Request& req, const httplib::Response& res) {

@@ -1,0 +1,75 @@
+#include "sdk/channels/ChannelNib.h"
+
+#include "platform/ui/Screen.h"
+#include "sdk/core/QuollUtil.h"
+
+namespace {
+
+constexpr double kHeadHeight = 64;
+constexpr double kPayAreaHeight = 100;
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, const std::string& text, ui::Color color, double size) {
+    auto view = std::make_shared<ui::Label>(frame);
+    view->setText(text);
+    view->setTextColor(color);
+    view->setFont(ui::Font::systemFontOfSize(size));
+    return view;
+}
+
+}  // namespace
+
+ChannelNib ChannelNib::build(const std::string& title) {
+    const ui::Rect screen = ui::Screen::mainScreen().bounds();
+    const double width = screen.width();
+    const ui::Color text = ui::Color::rgb255(51, 51, 51);
+    ChannelNib nib;
+    nib.root = std::make_shared<ui::View>(screen);
+    nib.root->setBackgroundColor(ui::Color::rgb255(242, 242, 242));
+
+    auto head = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeadHeight});
+    head->setBackgroundColor(ui::Color::rgb255(22, 142, 224));
+    nib.root->addSubview(head);
+    nib.titleLabel = label({60, 20, width - 120, 44}, title, ui::Color::whiteColor(), 18);
+    nib.titleLabel->setFont(ui::Font::boldSystemFontOfSize(18));
+    nib.titleLabel->textAlignment = ui::TextAlignment::Center;
+    head->addSubview(nib.titleLabel);
+    nib.backButton = std::make_shared<ui::Button>(ui::Rect{5, 27, 30, 30});
+    nib.backButton->tag = kBackButtonTag;
+    nib.backButton->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_up.png"), ui::ControlStateNormal);
+    nib.backButton->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_down.png"), ui::ControlStateHighlighted);
+    nib.root->addSubview(nib.backButton);
+
+    nib.uiLabelAccountBackground = label({0, 74, width, 36}, "", text, 15);
+    nib.uiLabelAccountBackground->setBackgroundColor(ui::Color::whiteColor());
+    nib.root->addSubview(nib.uiLabelAccountBackground);
+    nib.uiLabelAccountDiscription = label({15, 74, 80, 36}, "充值账号：", ui::Color::rgb255(153, 153, 153), 15);
+    nib.root->addSubview(nib.uiLabelAccountDiscription);
+    nib.uiLabelAccount = label({95, 74, width - 110, 36}, "", text, 15);
+    nib.uiLabelAccount->tag = 1028;
+    nib.root->addSubview(nib.uiLabelAccount);
+    auto separator = std::make_shared<ui::View>(ui::Rect{0, 67, width, 1});
+    separator->tag = kSeparatorTag;
+    separator->setBackgroundColor(ui::Color::rgb255(221, 221, 221));
+    nib.root->addSubview(separator);
+
+    nib.payArea = std::make_shared<ui::View>(ui::Rect{0, screen.height() - kPayAreaHeight - 50, width, kPayAreaHeight});
+    nib.payArea->tag = 1234;
+    nib.root->addSubview(nib.payArea);
+    nib.uiLabelNeed = label({15, 0, 80, 36}, "应付金额：", ui::Color::rgb255(153, 153, 153), 15);
+    nib.payArea->addSubview(nib.uiLabelNeed);
+    nib.uiLablePayValue = label({95, 0, 90, 36}, "0.00", ui::Color::rgb255(226, 25, 50), 20);
+    nib.payArea->addSubview(nib.uiLablePayValue);
+    nib.uiLableUnit = label({185, 0, 30, 36}, "元", text, 15);
+    nib.payArea->addSubview(nib.uiLableUnit);
+    nib.uiBtnPay = std::make_shared<ui::Button>(ui::Rect{15, 50, width - 30, 44});
+    nib.uiBtnPay->setTitle("立即支付", ui::ControlStateNormal);
+    nib.uiBtnPay->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    nib.uiBtnPay->setBackgroundColor(ui::Color::rgb255(255, 126, 0));
+    nib.uiBtnPay->layer().cornerRadius = 4;
+    nib.payArea->addSubview(nib.uiBtnPay);
+
+    nib.loadingview = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    nib.loadingview->setFrame({width / 2 - 10, kContentTop + 10, 20, 20});
+    nib.root->addSubview(nib.loadingview);
+    return nib;
+}

@@ -1,0 +1,340 @@
+#include "sdk/channels/PayChannelScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "platform/core/Settings.h"
+#include "platform/net/FormRequest.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Screen.h"
+#include "platform/device/DeviceInfo.h"
+#include "sdk/core/AutoLayoutUtil.h"
+#include "sdk/core/CMQuollUtil.h"
+#include "sdk/core/KVRPToolConstants.h"
+#include "sdk/core/MyToast.h"
+#include "sdk/core/QuollUtil.h"
+#include "sdk/paycentre/CaptchaRow.h"
+#include "sdk/paycentre/KVRPOrderRequest.h"
+#include "sdk/paycentre/OrderModel.h"
+#include "sdk/paycentre/OrderNotifications.h"
+#include "sdk/paycentre/OrderViewController.h"
+#include "sdk/paycentre/PayServiceURLs.h"
+#include "sdk/widgets/DynamicButtonViewController.h"
+
+namespace {
+
+constexpr int kMaximumAmount = 5000;
+constexpr const char* kUnselectedImage = "quollpay_icon_back.png";
+constexpr const char* kSelectedImage = "quollpay_icon_select.png";
+
+bool isWholeNumber(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+PayChannelScreen::PayChannelScreen(std::string nibName, ChoiceLook look, const char* choiceFormat)
+    : nib_(std::move(nibName)), look_(look), choiceFormat_(choiceFormat) {}
+
+void PayChannelScreen::loadView() {
+    for (const auto& object : ui::Nib::instantiate(nib_, shared_from_this())) {
+        if (object) {
+            setView(object);
+            return;
+        }
+    }
+    QuollCoinScreen::loadView();
+}
+
+std::string PayChannelScreen::formatAmount(const char* format, double amount) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, amount);
+    return buffer;
+}
+
+// --- Amount cards ---------------------------------------------------------------------------------
+
+void PayChannelScreen::requestCoinBtn(int flag) {
+    QuollUtil::startLoading(view());
+    httpFlag = flag;
+    sendCardQuery();
+}
+
+void PayChannelScreen::sendCardQuery() {
+    auto request = net::FormRequest::create(PayServiceURLs::amountCards());
+    request->setRequestMethod("POST");
+    const int flag = httpFlag;
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    request->setCompletionBlock([weak, flag](net::HttpRequest& reply) {
+        const auto self = weak.lock();
+        if (!self) return;
+        QuollUtil::stopLoading(self->view());
+        if (self->httpFlag != flag) return;
+        std::optional<core::Value> object;
+        if (reply.responseStatusCode() == 200) {
+            if (auto parsed = core::parseJson(reply.responseData()); parsed && parsed->is_object()) object = std::move(*parsed);
+        }
+        self->requestFinished(object);
+    });
+    request->setFailedBlock([weak](net::HttpRequest&, const core::Error&) {
+        if (const auto self = weak.lock()) self->requestFailed();
+    });
+    request->startAsynchronous();
+}
+
+void PayChannelScreen::requestFailed() {
+    QuollUtil::stopLoading(view());
+    MyToast::showWithTextBottomOffset("网络连接超时!", 20);
+}
+
+void PayChannelScreen::takeUnitCard(core::Value& cards) {
+    if (!cards.is_array() || cards.empty()) return;
+    const core::Value* money = core::member(cards.front(), "MONEY");
+    if (!money || core::intValue(*money) != 1) return;
+    firstObject = ButtonDataObject::initWithDictionary(cards.front());
+    cards.erase(cards.begin());
+}
+
+double PayChannelScreen::gridHeight() {
+    const auto frameLabel = view()->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
+    return frameLabel ? frameLabel->frame().height() : 0;
+}
+
+void PayChannelScreen::buildGrid(const core::Value& cards, GridFrame phone, GridFrame pad) {
+    DynamicButtonViewController builder;
+    builder.initiPhoneBackgroundLabelPosition(phone.x, phone.y, phone.height, phone.width);
+    builder.initiPadBackgroundLabelPosition(pad.x, pad.y, pad.height, pad.width);
+    gridStart_ = view()->subviews().size();
+    builder.cookButtons(cards, pAllButtonInfoMap, std::static_pointer_cast<QuollCoinScreen>(shared_from_this()));
+    collectGridButtons();
+    fPayMoney = builder.fPayMoney();
+    if (uiLablePayValue) uiLablePayValue->setText(formatAmount("%.2f", fPayMoney));
+}
+
+// The grid's buttons carry the server's card ids as tags, which may equal the tag of any other view
+// of the screen (0 is the screen's own view); so the screen keeps the buttons the grid made and
+// never looks them up by tag.
+void PayChannelScreen::collectGridButtons() {
+    if (!gridStart_) return;
+    const auto& subviews = view()->subviews();
+    // The frame label comes first, then one button per card.
+    for (std::size_t i = *gridStart_; i < subviews.size(); ++i) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(subviews[i])) gridButtons_.push_back(button);
+    }
+    gridStart_.reset();
+}
+
+std::vector<std::shared_ptr<ui::Button>> PayChannelScreen::gridButtons() const {
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+    for (const auto& weak : gridButtons_) {
+        if (auto button = weak.lock()) buttons.push_back(button);
+    }
+    return buttons;
+}
+
+// --- Choosing an amount ---------------------------------------------------------------------------
+
+void PayChannelScreen::chooseQuollCoin(const std::shared_ptr<ui::View>& button) {
+    collectGridButtons();
+    if (!button) return;
+    const auto found = pAllButtonInfoMap.find(std::to_string(button->tag));
+    if (found == pAllButtonInfoMap.end()) return;
+    clickObject = found->second;
+    fPayMoney = found->second.price;
+    if (uiLablePayValue) uiLablePayValue->setText(formatAmount(choiceFormat_, fPayMoney));
+    showChoiceLook(button);
+    if (pmoneyTextfile) {
+        ischoose = true;
+        pmoneyTextfile->setText("");
+        pmoneyTextfile->resignFirstResponder();
+    }
+}
+
+void PayChannelScreen::showChoiceLook(const std::shared_ptr<ui::View>& chosen) {
+    const ui::Color plain = view()->backgroundColor();
+    const auto buttons = gridButtons();
+    // The grid's first choice names its button by tag, which may have found another view first.
+    std::shared_ptr<ui::View> selectedButton = chosen;
+    if (std::find(buttons.begin(), buttons.end(), chosen) == buttons.end()) {
+        const auto same = std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b->tag == chosen->tag; });
+        selectedButton = same == buttons.end() ? nullptr : *same;
+    }
+    for (const auto& button : buttons) {
+        const bool selected = button == selectedButton;
+        if (look_ == ChoiceLook::images) {
+            button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(selected ? kSelectedImage : kUnselectedImage),
+                                       ui::ControlStateNormal);
+        } else {
+            // The grid's picture would hide the green of the chosen card.
+            button->setBackgroundColor(selected ? ui::Color{0, 1, 0, 1} : plain);
+            button->setBackgroundImage(selected ? nullptr : QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage),
+                                       ui::ControlStateNormal);
+        }
+    }
+}
+
+// --- Captcha --------------------------------------------------------------------------------------
+
+void PayChannelScreen::decideCaptcha() {
+    isNeed = QuollUtil::isShowCode();
+    if (isNeed) getYanzhengMaQuest();
+}
+
+void PayChannelScreen::getYanzhengMaQuest() {
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    captchaRow_ = CaptchaRow::build(view(), [weak] {
+        if (const auto self = weak.lock()) self->getYanzhengMaQuest();
+    });
+    m_field = captchaRow_->field();
+    m_payUUID = captchaRow_->uuid();
+}
+
+// --- Fields and keyboard --------------------------------------------------------------------------
+
+void PayChannelScreen::textFieldDidBeginEditing(ui::TextField& field) {
+    if (field.tag != kFreeAmountFieldTag) return;
+    const auto buttons = gridButtons();
+    for (const auto& button : buttons) {
+        button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage), ui::ControlStateNormal);
+    }
+    if (!buttons.empty()) ischoose = false;
+}
+
+void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {
+    if (field.tag != kFreeAmountFieldTag || !uiLablePayValue) return;
+    if (!field.text().empty()) {
+        uiLablePayValue->setText(field.text() + ".00");
+    } else if (!ischoose) {
+        uiLablePayValue->setText("0.00");
+    }
+}
+
+bool PayChannelScreen::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void PayChannelScreen::endFieldEditing() {
+    if (m_field) m_field->resignFirstResponder();
+    if (pmoneyTextfile) pmoneyTextfile->resignFirstResponder();
+}
+
+void PayChannelScreen::touchesBegan(const std::vector<ui::Touch>& /*touches*/) { endFieldEditing(); }
+
+// --- Amount checks and the order ------------------------------------------------------------------
+
+bool PayChannelScreen::hasFreeAmount() const {
+    if (!pmoneyTextfile) return false;
+    const std::string& text = pmoneyTextfile->text();
+    return !text.empty() && text != " ";
+}
+
+std::optional<std::string> PayChannelScreen::amountRefusal() const {
+    const std::string shown = uiLablePayValue ? uiLablePayValue->text() : "";
+    std::int64_t amount = core::longLongFromText(shown);
+    if (hasFreeAmount()) {
+        // The typed text is what the order sends: "12.5" or "1e9" must not pass as 12 or 1.
+        const std::string& typed = pmoneyTextfile->text();
+        amount = isWholeNumber(typed) ? core::longLongFromText(typed) : 0;
+    } else if (shown == "0.00") {
+        amount = 0;
+    }
+    if (amount <= 0) return "请输入充值金额!";
+    if (amount > kMaximumAmount) return "单笔金额超过最大限制：5000元";
+    const int least = KVRPToolConstants::getInstance().leastCharge;
+    if (least != 0 && least > amount) return "您至少要充值" + std::to_string(least) + "栗栗币";
+    return std::nullopt;
+}
+
+void PayChannelScreen::sendPlainOrder() {
+    QuollUtil::startLoading(view());
+    m_yzNo = m_field ? m_field->text() : "";
+    if (m_field) m_field->resignFirstResponder();
+
+    const auto& state = KVRPToolConstants::getInstance();
+    const ButtonDataObject chosen = clickObject.value_or(ButtonDataObject{});
+    std::string productName = chosen.cardName;
+    std::string cardTypeId = std::to_string(chosen.tag);
+    std::string amount = "1";
+    if (hasFreeAmount()) {
+        productName = "栖市";
+        cardTypeId = std::to_string(firstObject ? firstObject->tag : 0);
+        amount = pmoneyTextfile->text();
+    }
+    KVRPOrderRequest::Order order;
+    order.accessId = state.payAccessId.value_or("");
+    order.accessType = state.payAccessType.value_or("");
+    order.productName = productName;
+    order.cardTypeId = cardTypeId;
+    order.paymentId = chosen.platId;
+    order.captchaValue = m_yzNo;
+    order.random = m_payUUID;
+    order.imprestDestination = "1";
+    order.gameId = state.payGameId;
+    order.areaId = "0";
+    order.passport = state.payAccount;
+    order.retypePassport = state.payAccount;
+    order.amount = amount;
+    orderPending_ = true;
+    std::make_shared<KVRPOrderRequest>()->httpRequestInit(order, isNeed);
+}
+
+void PayChannelScreen::loadChannel(const char* handOffNotification) {
+    const ui::Rect screen = ui::Screen::mainScreen().bounds();
+    view()->setFrame({0, 0, screen.width(), screen.height()});
+    if (const auto account = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kAccountLabelTag))) {
+        account->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
+    }
+    requestCoinBtn();
+    observeOrders();
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    observations_.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        handOffNotification, nullptr, [weak](const core::Notification&) {
+            if (const auto self = weak.lock()) self->handOff();
+        }));
+}
+
+void PayChannelScreen::observeOrders() {
+    auto& center = core::NotificationCenter::defaultCenter();
+    std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
+    observations_.push_back(center.addObserver(OrderNotifications::orderParamBack, nullptr, [weak](const core::Notification&) {
+        if (const auto self = weak.lock()) self->getOrderInfoBack();
+    }));
+    observations_.push_back(center.addObserver(OrderNotifications::orderRequestFailed, nullptr, [weak](const core::Notification&) {
+        if (const auto self = weak.lock()) self->getOrderInfoFailed();
+    }));
+}
+
+// Every open channel screen hears every order reply; only the one that ordered answers it.
+void PayChannelScreen::getOrderInfoBack() {
+    if (!std::exchange(orderPending_, false)) return;
+    QuollUtil::stopLoading(view());
+    const auto& order = KVRPToolConstants::getInstance().orderModel;
+    if (!order) {
+        MyToast::showWithText("订单生成失败!");
+        return;
+    }
+    if (order->getMsgCode() != 1) {
+        MyToast::showWithTextBottomOffset(order->getMessage(), 20);
+        getYanzhengMaQuest();
+        return;
+    }
+    orderCreated();
+}
+
+void PayChannelScreen::getOrderInfoFailed() {
+    if (!std::exchange(orderPending_, false)) return;
+    QuollUtil::stopLoading(view());
+    MyToast::showWithTextBottomOffset("网络连接错误!", 20);
+}
+
+void PayChannelScreen::orderCreated() {
+    orderView = OrderViewController::showOver(view());
+    if (!hasFreeAmount()) return;
+    const std::string typed = pmoneyTextfile->text();
+    if (orderView->product) orderView->product->setText("栖市" + typed + "元");
+    if (orderView->payMoney) orderView->payMoney->setText(typed + " 栗栗币");
+    if (orderView->needPayMoney) orderView->needPayMoney->setText(typed + ".00 元");
+}

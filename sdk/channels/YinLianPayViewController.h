@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Value.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ImageView.h"
+#include "platform/vendor/LTInterfaceDelegate.h"
+#include "sdk/channels/PayChannelScreen.h"
+
+// The pay centre's bank-card channel (198), the root of the bar-less navigation controller the pay
+// centre presents: the amount cards or a typed amount, the amount checks, the order and its order
+// screen, then the bank-card plug-in, whose screens are pushed onto that navigation controller.
+// The plug-in's XML result decides: paid closes the order screen and the channel and posts
+// OrderNotifications::closeOrderView, then PayNotifications::rechargeSucceeded; anything else
+// leaves both screens for another try. The result is the plug-in's word on this device, not the
+// pay service's. Main thread only.
+class YinLianPayViewController : public PayChannelScreen, public vendor::LTInterfaceDelegate {
+public:
+    static constexpr const char* kNibName = "iPhoneYinLianPayView";
+    // The order's payment parameter the plug-in is given.
+    static constexpr const char* kPluginOrderKey = "unionMobilePayImprestSubmit";
+
+    YinLianPayViewController();
+
+    // Outlets of the nib besides those of the base.
+    std::shared_ptr<ui::Label> uiLabelNeed, uiLableUnit, uiLabelAccountDiscription, uiLabelAccount,
+        uiLabelAccountBackground;
+    std::shared_ptr<ui::Button> uiBtnPay;
+    std::shared_ptr<ui::ImageView> userbackgroundImage, pmbackgroundImage;
+    std::shared_ptr<ui::ActivityIndicator> loadingview;
+
+    void viewDidLoad() override;
+    void adjustPayView();
+    // The pay button: the checks, then the order.
+    void startYinLianPay();
+    // "Pay" on the order screen: the plug-in's first screen is pushed.
+    void gotoYinLianPay();
+    void returnWithResult(const std::string& result) override;
+    void praseXML(const std::string& xml);
+    // The back button, and the end of a paid order.
+    void backToPayWayWindow();
+
+    void requestFinished(const std::optional<core::Value>& reply) override;
+
+protected:
+    void handOff() override;
+};

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "sdk/core/KVRPToolConstants.h"
+#include "sdk/core/QuollUtil.h"
+#include "tests/sdk/paycentre/PayTestSupport.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestResources.h"
+#include "tests/support/ViewTexts.h"
+
+namespace channeltest {
+
+using testsupport::ReceivedRequest;
+using testsupport::ScriptedReply;
+
+// The head of a PNG file: enough for an image to be made of it.
+inline std::string tinyPng() {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    png += std::string("\0\0\0\x04\0\0\0\x04", 8);
+    png += std::string("\x08\x06\0\0\0", 5) + std::string("\0\0\0\0", 4);
+    return png;
+}
+
+// A form field of a received request; "<absent>" when it was not sent.
+inline std::string field(const ReceivedRequest& request, const std::string& name) {
+    return paytest::valueOf(paytest::formFields(request), name);
+}
+
+// A 320 x 568 phone whose key window shows a plain screen, the pay context of a signed-in user on
+// game 37 (the pay web host), and the SDK's pay hosts on a loopback server: the pay web host under
+// "/payweb", the card service under "/card", the web platform (the channel script) under "/web".
+class ChannelScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::useResources({{"sdk",
+                                    {{"payWebHost", server.url("/payweb")},
+                                     {"topUpApiHost", server.url("/topup")},
+                                     {"cardServiceHost", server.url("/card")},
+                                     {"webPlatformHost", server.url("/web")}}}});
+        ui::Screen::mainScreen().setSize({320, 568});
+        window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
+        root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        auto& state = KVRPToolConstants::getInstance();
+        state.payAccount = "demo01";
+        state.payAccessId = "300";
+        state.payAccessType = "9";
+        state.payGameId = "37";
+        answerCaptcha("/payweb", false);
+        answerCaptcha("/card", false);
+    }
+
+    // A toast keeps itself until it has gone.
+    void TearDown() override { clearToasts(); }
+
+    // The captcha probe and images of a host: "show_300_9: 1" in the reply says none is needed.
+    void answerCaptcha(const std::string& host, bool needed) {
+        server.route("GET", host + "/Captcha.jpg", [needed](const ReceivedRequest&) {
+            auto reply = ScriptedReply().withBody(tinyPng()).withContentType("image/png");
+            if (!needed) reply.withHeader("show_300_9", "1");
+            return reply;
+        });
+    }
+
+    void answerJson(const std::string& method, const std::string& path, const core::Value& reply) {
+        server.route(method, path, ScriptedReply().withBody(reply.dump()).withContentType("application/json"));
+    }
+
+    // A SIM of the carrier the SDK codes so: "1" China Unicom, "2" China Mobile, "3" China Telecom,
+    // anything else another carrier.
+    static void useCarrier(const std::string& code) {
+        const char* name = code == "1" ? "中国联通" : code == "2" ? "中国移动" : code == "3" ? "中国电信" : "Other";
+        auto facts = device::DeviceInfo::current();
+        facts.carrierName = std::string("CTCarrier [") + name + "]";
+        device::DeviceInfo::setCurrent(facts);
+    }
+
+    // Opens a channel screen as the pay centre does: its view laid over the pay centre's.
+    template <class Screen>
+    std::shared_ptr<Screen> open() {
+        auto screen = std::make_shared<Screen>();
+        root->view()->addSubview(screen->view());
+        return screen;
+    }
+
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
+
+    // Runs what is due now, without letting toasts time out.
+    static void turn() {
+        testsupport::manualClock().advance(0);
+        core::RunLoop::main().runUntilIdle();
+    }
+
+    static bool loading(const std::shared_ptr<ui::View>& view) { return view->viewWithTag(QuollUtil::kLoadingTag) != nullptr; }
+
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> texts;
+        for (const auto& view : window->subviews()) {
+            const auto text = testsupport::labelTextIn(view);
+            if (!text.empty()) texts.push_back(text);
+        }
+        return texts;
+    }
+    std::string lastToast() const {
+        const auto all = toasts();
+        return all.empty() ? "" : all.back();
+    }
+    // Lets the toasts shown so far go.
+    static void clearToasts() {
+        testsupport::manualClock().advance(3.0);
+        core::RunLoop::main().runUntilIdle();
+    }
+
+    testsupport::LoopbackServer server;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> root;
+};
+
+}  // namespace channeltest

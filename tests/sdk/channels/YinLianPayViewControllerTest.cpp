@@ -1,0 +1,147 @@
+#include "sdk/channels/YinLianPayViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Touches.h"
+#include "platform/vendor/LTInterface.h"
+#include "sdk/pay/PayNotifications.h"
+#include "sdk/paycentre/OrderNotifications.h"
+#include "sdk/paycentre/OrderViewController.h"
+#include "tests/sdk/channels/ChannelScreenTest.h"
+#include "tests/support/NotificationCounter.h"
+
+namespace {
+
+using channeltest::ChannelScreenTest;
+using channeltest::field;
+using channeltest::ScriptedReply;
+using testsupport::NotificationCounter;
+using vendor::LTInterface;
+using vendor::PayOutcome;
+using Screen = YinLianPayViewController;
+
+constexpr const char* kCardsPath = "/payweb/m/ajax/cards/query/37/198";
+constexpr const char* kOrderPath = "/payweb/app/300/9/order/create";
+
+// The unit card (MONEY 1) first, then two amount cards.
+const char* const kCards = R"({"code":1,"cards":[
+  {"ID":9,"PRICE":1,"MONEY":1,"CURRENCY_NAME":"栗栗币","CARD_NAME":"单位卡","PLATMENT_ID":"U9"},
+  {"ID":11,"PRICE":10,"MONEY":10,"CURRENCY_NAME":"栗栗币","CARD_NAME":"10元卡","PLATMENT_ID":"P11"},
+  {"ID":12,"PRICE":20,"MONEY":20,"CURRENCY_NAME":"栗栗币","CARD_NAME":"20元卡","PLATMENT_ID":"P12"}]})";
+
+const char* const kCreated = R"({"msgcode":1,"orderNo":"Y1","paymentPlatform":{"name":"银联"},
+  "cardType":{"name":"10元卡","point":10,"price":10},"passport":{"account":"demo01"},
+  "paymentParams":{"unionMobilePayImprestSubmit":"<upomp><merchantOrderId>Y1</merchantOrderId></upomp>"}})";
+
+// The screen as the pay centre shows it: the root of a bar-less navigation controller it presents.
+class YinLianTest : public ChannelScreenTest {
+protected:
+    void SetUp() override {
+        ChannelScreenTest::SetUp();
+        KVRPToolConstants::getInstance().currPlateId = 198;
+        server.route("POST", kCardsPath, ScriptedReply().withBody(kCards));
+        server.route("POST", kOrderPath, ScriptedReply().withBody(kCreated));
+    }
+
+    std::shared_ptr<Screen> present() {
+        auto screen = std::make_shared<Screen>();
+        auto navigation = std::make_shared<ui::NavigationController>(screen);
+        navigation->setNavigationBarHidden(true);
+        root->presentViewController(navigation, false);
+        EXPECT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        return screen;
+    }
+
+    // Sends the order and waits for the order screen.
+    std::shared_ptr<OrderViewController> order(const std::shared_ptr<Screen>& screen) {
+        screen->startYinLianPay();
+        EXPECT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        return std::dynamic_pointer_cast<OrderViewController>(
+            screen->view()->subviews().back()->viewController());
+    }
+
+    // "Pay" on the order screen, then the person's choice in the plug-in.
+    void payInPlugin(const std::shared_ptr<OrderViewController>& orderScreen, PayOutcome outcome) {
+        ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
+        LTInterface::shared().returnWithResult(LTInterface::resultFor(outcome));
+        testsupport::manualClock().advance(1.0);
+        core::RunLoop::main().runUntilIdle();
+    }
+
+    NotificationCounter closed{OrderNotifications::closeOrderView};
+    NotificationCounter succeeded{PayNotifications::rechargeSucceeded};
+    NotificationCounter failed{PayNotifications::rechargeFailed};
+};
+
+}  // namespace
+
+TEST_F(YinLianTest, ATypedAmountIsOrderedAsUnitCardsAndAPaidPluginClosesEverythingOnce) {
+    const auto screen = present();
+    EXPECT_EQ(screen->uiLabelAccount->text(), "demo01");
+    EXPECT_FALSE(screen->view()->viewWithTag(9)) << "the unit card has no button";
+    EXPECT_EQ(screen->uiLablePayValue->text(), "10.00");
+    ASSERT_TRUE(screen->pmoneyTextfile);
+    screen->pmoneyTextfile->setText("25");
+    const auto orderScreen = order(screen);
+    ASSERT_TRUE(orderScreen);
+    const auto sent = server.requestsFor(kOrderPath).back();
+    EXPECT_EQ(field(sent, "productName"), "栖市");
+    EXPECT_EQ(field(sent, "cardTypeId"), "9");
+    EXPECT_EQ(field(sent, "paymentId"), "P11");
+    EXPECT_EQ(field(sent, "amount"), "25");
+    EXPECT_EQ(orderScreen->product->text(), "栖市25元");
+    EXPECT_EQ(orderScreen->payMoney->text(), "25 栗栗币");
+    EXPECT_EQ(orderScreen->needPayMoney->text(), "25.00 元");
+
+    KVRPToolConstants::getInstance().plateName = "银联卡";
+    ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
+    ASSERT_EQ(LTInterface::shared().requests().size(), 1u);
+    EXPECT_EQ(LTInterface::shared().requests()[0].type, 0);
+    EXPECT_EQ(LTInterface::shared().requests()[0].order, "<upomp><merchantOrderId>Y1</merchantOrderId></upomp>");
+    EXPECT_NE(screen->navigationController()->topViewController(), screen) << "the plug-in's screen is pushed";
+
+    LTInterface::shared().returnWithResult(LTInterface::resultFor(PayOutcome::paid));
+    testsupport::manualClock().advance(1.0);
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(closed.count, 1);
+    EXPECT_EQ(succeeded.count, 1);
+    EXPECT_EQ(failed.count, 0);
+    EXPECT_FALSE(orderScreen->view()->superview());
+    EXPECT_FALSE(root->presentedViewController()) << "the channel is dismissed";
+}
+
+TEST_F(YinLianTest, AnUnpaidResultOnlySaysWhyAndLeavesBothScreens) {
+    const struct {
+        const char* result;
+        const char* toast;
+    } cases[] = {
+        {"<upomp><respCode>0001</respCode><respDesc>余额不足</respDesc></upomp>", "余额不足"},
+        {"<other><respCode>0000</respCode></other>", "支付取消"},
+        {"<upomp><respCode>0000</respCode>", "支付取消"},
+    };
+    const auto screen = present();
+    const auto orderScreen = order(screen);
+    ASSERT_TRUE(orderScreen);
+    EXPECT_EQ(field(server.requestsFor(kOrderPath).back(), "cardTypeId"), "11") << "the chosen card without a typed amount";
+    for (const auto& c : cases) {
+        screen->returnWithResult(c.result);
+        EXPECT_EQ(lastToast(), c.toast) << c.result;
+        EXPECT_TRUE(orderScreen->view()->superview());
+        EXPECT_TRUE(root->presentedViewController());
+        clearToasts();
+    }
+    payInPlugin(orderScreen, PayOutcome::cancelled);
+    EXPECT_EQ(closed.count + succeeded.count + failed.count, 0);
+    EXPECT_TRUE(root->presentedViewController());
+}
+
+TEST_F(YinLianTest, AnOrderWithoutThePluginsOrderStringStartsNothing) {
+    server.route("POST", kOrderPath, ScriptedReply().withBody(R"({"msgcode":1,"orderNo":"Y2","paymentParams":{}})"));
+    const auto screen = present();
+    const auto orderScreen = order(screen);
+    ASSERT_TRUE(orderScreen);
+    ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
+    EXPECT_TRUE(LTInterface::shared().requests().empty());
+    EXPECT_EQ(lastToast(), "订单生成失败!");
+}
