@@ -11,6 +11,8 @@
 #include "platform/ui/Window.h"
 #include "sdk/account/FindPWDViewController.h"
 #include "sdk/account/LoginViewController.h"
+#include "sdk/channels/CardChannelScreens.h"
+#include "sdk/channels/ChannelScreens.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/KVRPBGRequestClient.h"
 #include "sdk/core/KVRPHttpRequest.h"
@@ -56,6 +58,9 @@ void VxComPlatform::quollInit(const std::string& channel, const std::string& pla
     user() = KVRPUserInfo{.token = "", .phoneNo = "", .aid = "", .appid = kGameId, .identity = "", .uPhoto = "",
                           .uNickName = "", .passport = "", .password = "", .channel = channel, .appchannel = channel,
                           .platformid = platformId, .platformversion = platformVersion};
+    // The pay centre finds its channel screens by id from now on.
+    ChannelScreens::registerAll();
+    CardChannelScreens::registerAll();
 }
 
 void VxComPlatform::noInterfaceQuollInit(const std::string& appKey, const std::string& appId,

@@ -14,6 +14,7 @@
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/StoreAppCredentials.h"
+#include "sdk/paycentre/PayChannelRegistry.h"
 #include "tests/sdk/core/SdkTestSettings.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -67,6 +68,11 @@ TEST_F(VxComPlatformTest, SetUpForTheHostAppStoresAndSendsNothing) {
     EXPECT_FALSE(archiveExists());
     core::RunLoop::main().runFor(0.1);
     EXPECT_EQ(server.requestCount(), 0u);
+    // The pay centre opens real channel screens, not their stand-ins.
+    for (const int channel : {PayChannelRegistry::kAlipayClient, PayChannelRegistry::kYinLian,
+                              PayChannelRegistry::kQuollOneCard, PayChannelRegistry::kMessage}) {
+        EXPECT_TRUE(PayChannelRegistry::isRegistered(channel)) << channel;
+    }
 }
 
 TEST_F(VxComPlatformTest, SignedInOnlyWithIdentityPassportAndAPassword) {
