@@ -150,11 +150,13 @@ std::vector<net::Cookie> CurrentSession::userCookies() {
 
 std::string CurrentSession::getDeviceId() const { return DeviceIdentifierItem::identifier(); }
 
-bool CurrentSession::isPrivilegeActive(std::int32_t privilegeId) const {
-    return std::any_of(privileges.begin(), privileges.end(), [&](const auto& p) { return p.nId == privilegeId; });
+bool CurrentSession::isPrivilegeActive(std::int64_t privilegeId) const {
+    const core::Date now = core::Date::now();
+    return std::any_of(privileges.begin(), privileges.end(),
+                       [&](const auto& p) { return p.nId == privilegeId && p.isActiveAt(now); });
 }
 
-std::optional<core::Date> CurrentSession::privilegeActiveDate(std::int32_t privilegeId) const {
+std::optional<core::Date> CurrentSession::privilegeActiveDate(std::int64_t privilegeId) const {
     const auto it = std::find_if(privileges.begin(), privileges.end(), [&](const auto& p) { return p.nId == privilegeId; });
     if (it == privileges.end()) return std::nullopt;
     return it->endDate;

@@ -71,6 +71,9 @@ public:
     // The keychain device identifier.
     std::string getDeviceId() const;
 
-    bool isPrivilegeActive(std::int32_t privilegeId) const;
-    std::optional<core::Date> privilegeActiveDate(std::int32_t privilegeId) const;
+    // Whether a privilege with that id is in the list and still holds (no end date, or one in the
+    // future): an expired privilege grants nothing even while the list still holds it.
+    bool isPrivilegeActive(std::int64_t privilegeId) const;
+    // The end date of the first privilege with that id; nothing when there is none or it has no end.
+    std::optional<core::Date> privilegeActiveDate(std::int64_t privilegeId) const;
 };

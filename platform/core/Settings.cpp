@@ -55,6 +55,7 @@ constexpr Required kRequired[] = {
     {"home.appGroup.suiteName", Form::text},
     {"home.appGroup.accessGroup", Form::text},
     {"hosts.productImage", Form::address},
+    {"hosts.resourceServer", Form::address},
     {"web.makerDomain", Form::text},
     {"web.bridgeOrigins", Form::textList},
     {"network.requestDeadlineSeconds", Form::seconds},

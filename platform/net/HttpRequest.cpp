@@ -84,19 +84,16 @@ public:
     void transferResponse(const HttpResponse& response) override {
         head_ = response;
         const long long length = response.expectedContentLength();
-        const bool success = response.statusCode / 100 == 2;
-        if (temporary_ && success) {
-            bool append = response.statusCode == 206 && offset_ > 0;
-            if (append) {
-                // A partial reply must continue exactly where the file ends.
-                const auto range = response.headers.value("Content-Range");
-                if (range && !range->starts_with("bytes " + std::to_string(offset_) + "-")) {
-                    refuse(networkError(NetworkErrorCode::connectionFailure, "The reply does not continue the partial file"));
-                    return;
-                }
-            } else {
-                offset_ = 0;
-            }
+        // Only the whole file (200) or a part that continues exactly where the file ends (206) goes
+        // to the file; any other reply leaves the partial file as it is.
+        const bool partial = response.statusCode == 206;
+        if (temporary_ && partial && !continuesFile(response)) {
+            refuse(networkError(NetworkErrorCode::connectionFailure, "The reply does not continue the partial file"));
+            return;
+        }
+        if (temporary_ && (partial || response.statusCode == 200)) {
+            const bool append = partial && offset_ > 0;
+            if (!append) offset_ = 0;
             file_ = std::fopen(temporary_->c_str(), append ? "ab" : "wb");
             if (file_ == nullptr) {
                 refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be opened"));
@@ -177,6 +174,11 @@ public:
     }
 
 private:
+    bool continuesFile(const HttpResponse& response) const {
+        const auto range = response.headers.value("Content-Range");
+        return range && range->starts_with("bytes " + std::to_string(offset_) + "-");
+    }
+
     void refuse(core::Error error) {
         refused_ = true;
         ownError_ = std::move(error);

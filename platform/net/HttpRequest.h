@@ -65,7 +65,9 @@ public:
     // Downloads to a file: the body grows in the temporary file (the destination with ".download"
     // appended when none is set) and replaces the destination once the whole body is there. With
     // resume allowed, a partial temporary file is continued by a range request; a reply that starts
-    // over (200) starts the file over. Only a successful (2xx) reply's body goes to the file.
+    // over (200) starts the file over. Only a 200 reply's body, or a 206 reply's whose Content-Range
+    // starts where the partial file ends, goes to the file; a 206 that starts anywhere else fails the
+    // request and leaves the partial file alone, and any other reply finishes with its body in memory.
     void setDownloadDestinationPath(std::filesystem::path path) { destination_ = std::move(path); }
     const std::optional<std::filesystem::path>& downloadDestinationPath() const { return destination_; }
     void setTemporaryFileDownloadPath(std::filesystem::path path) { temporary_ = std::move(path); }

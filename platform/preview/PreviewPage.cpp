@@ -30,6 +30,9 @@ std::string_view previewPage() {
     <textarea id="message" rows="3" placeholder="Message">您本月话费余额不足10元，请及时充值。</textarea>
     <button id="push">Send push</button>
   </fieldset>
+  <fieldset id="host" hidden>
+    <legend>Host game</legend>
+  </fieldset>
   <fieldset id="camera">
     <legend>Camera</legend>
     <input id="picture" type="file" accept="image/png">
@@ -120,6 +123,18 @@ document.addEventListener("paste", event => {
 document.getElementById("back").addEventListener("click", () => send("/back"));
 document.getElementById("push").addEventListener("click", () =>
   send("/push", { title: document.getElementById("title").value, message: document.getElementById("message").value }));
+
+// What a host game can do to the app, one button each.
+fetch("/host-actions").then(reply => reply.json()).then(labels => {
+  const panel = document.getElementById("host");
+  labels.forEach((label, index) => {
+    const button = document.createElement("button");
+    button.textContent = label;
+    button.addEventListener("click", () => send("/host-action", { index }));
+    panel.appendChild(button);
+  });
+  panel.hidden = labels.length === 0;
+}).catch(() => {});
 
 // The picture the camera sees goes as it is; its turn comes after the input sent before it.
 async function showToCamera(file) {

@@ -84,10 +84,11 @@ std::optional<TouchPhase> touchPhase(std::string_view name) {
 
 }  // namespace
 
-std::unique_ptr<PreviewServer> PreviewServer::start(int port, ScreenMirror::PushHandler push, std::string& whyNot) {
+std::unique_ptr<PreviewServer> PreviewServer::start(int port, ScreenMirror::PushHandler push,
+                                                    std::vector<HostAction> hostActions, std::string& whyNot) {
     auto frames = std::make_shared<FrameStore>();
     auto mirror = ScreenMirror::create(frames, std::move(push));
-    auto server = std::make_unique<PreviewServer>(Passkey{}, frames, mirror);
+    auto server = std::make_unique<PreviewServer>(Passkey{}, frames, mirror, std::move(hostActions));
     if (port == 0) {
         server->port_ = server->server_->bind_to_any_port("127.0.0.1");
     } else if (server->server_->bind_to_port("127.0.0.1", port)) {
@@ -115,8 +116,12 @@ std::optional<int> PreviewServer::portFromArgument(std::string_view argument) {
     return port;
 }
 
-PreviewServer::PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror)
-    : frames_(std::move(frames)), mirror_(std::move(mirror)), server_(std::make_unique<httplib::Server>()) {
+PreviewServer::PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror,
+                             std::vector<HostAction> hostActions)
+    : frames_(std::move(frames)),
+      mirror_(std::move(mirror)),
+      hostActions_(std::move(hostActions)),
+      server_(std::make_unique<httplib::Server>()) {
     addRoutes();
 }
 
@@ -220,6 +225,23 @@ void PreviewServer::addRoutes() {
             auto mirror = weak.lock();
             if (!mirror) return false;
             mirror->push(title, message);
+            return true;
+        });
+    });
+    server_->Get("/host-actions", [this](const httplib::Request&, httplib::Response& res) {
+        core::Value labels = core::Value::array();
+        for (const auto& action : hostActions_) labels.push_back(action.label);
+        answerJson(res, labels);
+    });
+    server_->Post("/host-action", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto body = jsonObjectBody(req, res);
+        if (!body) return;
+        const core::Value* index = core::member(*body, "index");
+        if (index == nullptr || !index->is_number_unsigned() || index->get<std::uint64_t>() >= hostActions_.size()) {
+            return refuse(res, 400, "index must name one of the host actions");
+        }
+        answerPlayed(res, [run = hostActions_[index->get<std::size_t>()].run] {
+            run();
             return true;
         });
     });

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/preview/FrameStore.h"
+#include "platform/preview/HostAction.h"
 #include "platform/preview/ScreenMirror.h"
 
 namespace httplib {
@@ -29,6 +30,8 @@ namespace preview {
 //   POST /push             {"title": "...", "message": "..."}
 //   POST /camera           a PNG picture: what the camera sees from now on ({"done": false} when
 //                          the body is no PNG)
+//   GET  /host-actions     ["label", ...]: what the host can do to the app
+//   POST /host-action      {"index": N}            runs that host action
 // Input answers {"done": true|false} once the main loop has played it.
 //
 // Only requests addressed to the loopback host are served, and input only from the page itself, so
@@ -37,7 +40,8 @@ class PreviewServer {
 public:
     // Serves on 127.0.0.1 at `port` (0: a free one) and starts mirroring the screen. Nothing, with
     // the reason in `whyNot`, when the port cannot be had. Made and destroyed on the main thread.
-    static std::unique_ptr<PreviewServer> start(int port, ScreenMirror::PushHandler push, std::string& whyNot);
+    static std::unique_ptr<PreviewServer> start(int port, ScreenMirror::PushHandler push,
+                                                std::vector<HostAction> hostActions, std::string& whyNot);
     // The port a command-line argument `--preview[=PORT]` asks for (8686 when it names none);
     // nothing when the argument is something else, -1 when its port is no port from 1 to 65535.
     static std::optional<int> portFromArgument(std::string_view argument);
@@ -54,13 +58,16 @@ private:
     struct Passkey {};
 
 public:
-    PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror);
+    PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror,
+                  std::vector<HostAction> hostActions);
 
 private:
     void addRoutes();
 
     std::shared_ptr<FrameStore> frames_;
     std::shared_ptr<ScreenMirror> mirror_;
+    // Fixed at start: the server's threads read the labels, the main loop runs the actions.
+    const std::vector<HostAction> hostActions_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

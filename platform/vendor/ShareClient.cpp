@@ -15,4 +15,12 @@ void ShareClient::setQQWithAppId(const std::string& appId, const std::string& ap
     qq_ = Handler{appId, appKey, url};
 }
 
+void ShareClient::respondToPost(std::size_t index, int responseCode) {
+    if (index >= posts_.size() || !posts_[index].completion) return;
+    // Taken out first: the completion may post again, which can move the list.
+    auto completion = std::move(posts_[index].completion);
+    posts_[index].completion = nullptr;
+    completion(responseCode);
+}
+
 }  // namespace vendor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,14 @@ public:
         std::string image;
         std::vector<std::string> platforms;
     };
+    // A share sent straight to the platforms named ("qq", "wxsession"), with no sheet.
+    struct PostRequest {
+        std::vector<std::string> platforms;
+        std::string text;
+        std::weak_ptr<ui::ViewController> presenter;
+        // The service's response code: 200 when shared.
+        std::function<void(int responseCode)> completion;
+    };
 
     static ShareClient& shared();
 
@@ -35,12 +45,16 @@ public:
     void setQQWithAppId(const std::string& appId, const std::string& appKey, const std::string& url);
     void setSupportWebView(bool supported) { qqWebView_ = supported; }
     void presentSnsIconSheetView(SheetRequest request) { sheets_.push_back(std::move(request)); }
+    void postSNSWithTypes(PostRequest request) { posts_.push_back(std::move(request)); }
+    // The service's answer to the post at `index`: its completion runs once; later answers do nothing.
+    void respondToPost(std::size_t index, int responseCode);
 
     const std::optional<std::string>& appKey() const { return appKey_; }
     const std::optional<Handler>& weChat() const { return weChat_; }
     const std::optional<Handler>& qq() const { return qq_; }
     bool qqThroughWebView() const { return qqWebView_; }
     const std::vector<SheetRequest>& sheets() const { return sheets_; }
+    const std::vector<PostRequest>& posts() const { return posts_; }
 
 private:
     std::optional<std::string> appKey_;
@@ -48,6 +62,7 @@ private:
     std::optional<Handler> qq_;
     bool qqWebView_ = false;
     std::vector<SheetRequest> sheets_;
+    std::vector<PostRequest> posts_;
 };
 
 }  // namespace vendor

@@ -8,10 +8,14 @@
 #include "platform/core/Settings.h"
 #include "platform/net/FormRequest.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "sdk/account/FindPWDViewController.h"
+#include "sdk/account/LoginViewController.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/KVRPBGRequestClient.h"
 #include "sdk/core/KVRPHttpRequest.h"
 #include "sdk/core/KVRPToolConstants.h"
+#include "sdk/core/MyToast.h"
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/StoreAppCredentials.h"
 #include "sdk/pay/PayEntry.h"
@@ -89,6 +93,26 @@ bool VxComPlatform::saveToken(const std::string& token) {
     user() = std::move(*record);
     user().token = token;
     return user().archiveToFile(KVRPUserInfo::archivePath());
+}
+
+void VxComPlatform::quollLogin() {
+    if (!isSet(user().channel)) {
+        MyToast::showWithText("请初始化后在进行登录操作");
+        core::NotificationCenter::defaultCenter().post(kLoginInitFailNotification);
+        return;
+    }
+    const auto window = ui::Application::sharedApplication().keyWindow();
+    if (!window) return;
+    for (const auto& view : window->subviews()) {
+        if (view->tag == kLoginViewTag) return;
+    }
+    LoginViewController::showInWindow()->view()->tag = kLoginViewTag;
+}
+
+void VxComPlatform::findPasswrod() {
+    const auto screen = FindPWDViewController::showInWindow();
+    if (screen->passportTF) screen->passportTF->setText(user().passport.value_or(""));
+    if (screen->titleLable) screen->titleLable->setText(FindPWDViewController::kChangePasswordTitle);
 }
 
 void VxComPlatform::quollLogOut() {

@@ -49,6 +49,16 @@ public:
     // Stores a new token in the archived record; false when there is none or it could not be written.
     static bool saveToken(const std::string& token);
 
+    // Shows the SDK's sign-in screen on the host app's key window (its view tagged kLoginViewTag),
+    // unless it is there already. Without a channel from set-up it only toasts and posts
+    // "login_init_fail_result".
+    static void quollLogin();
+    static constexpr int kLoginViewTag = 1321;
+    static constexpr const char* kLoginInitFailNotification = "login_init_fail_result";
+    // Shows the SDK's find-password screen on the key window for the record's passport, titled
+    // "修改密码" (back then only closes it).
+    static void findPasswrod();
+
     // Signs out here (the archived record goes, the user values in memory are blanked, the set-up
     // values stay) and at the store platform. Without an archived record nothing happens.
     static void quollLogOut();

@@ -24,7 +24,8 @@ std::shared_ptr<ui::Image> fetchImage(const std::string& url) {
 
 }  // namespace
 
-std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& screenView, std::function<void()> renew) {
+std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& screenView,
+                                              std::function<void()> renew) {
     auto captcha = std::make_shared<CaptchaRow>();
     if (!screenView) return captcha;
     captcha->screenView_ = screenView;

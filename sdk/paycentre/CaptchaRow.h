@@ -11,7 +11,8 @@
 // The captcha input of the channel screens (their getYanzhengMaQuest): a row under the amount grid
 // with a text field (tag 10081) and the captcha image as a button. The image is fetched for a new
 // UUID, which the order later sends as "random", together with the field's text as "captchaValue".
-// While the field is edited the screen's view moves up by 130 points; Return ends editing.
+// While the field is edited the screen's view moves up by 130 points; Return ends editing, and so
+// does a touch elsewhere, which the screen passes on as its view's endEditing.
 //
 // The row is the field's delegate, which holds it weakly: the screen keeps the row it sends with.
 // Main thread only.

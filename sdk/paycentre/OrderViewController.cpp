@@ -14,6 +14,7 @@
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
+#include "sdk/paycentre/PayTitleBar.h"
 
 namespace {
 
@@ -73,16 +74,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto root = std::make_shared<OrderRootView>(ui::Screen::mainScreen().bounds());
     root->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
 
-    auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, width, 64});
-    bar->setBackgroundColor(ui::Color::rgb255(45, 120, 200));
-    root->addSubview(bar);
-    auto title = label({70, 20, width - 140, 44}, ui::Color::whiteColor(), 18);
-    title->textAlignment = ui::TextAlignment::Center;
-    bar->addSubview(title);
-    auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 64, 44});
-    back->setTitle("返回", ui::ControlStateNormal);
-    back->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-    bar->addSubview(back);
+    const PayTitleBar bar = PayTitleBar::make(width, "");
+    root->addSubview(bar.view);
 
     const char* captions[] = {"订单号", "商品", "充值账号", "充值数量", "应付金额"};
     std::shared_ptr<ui::Label> values[5];
@@ -106,13 +99,13 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     root->addSubview(pay);
 
     if (auto screen = std::dynamic_pointer_cast<OrderViewController>(owner)) {
-        screen->titleLabel = title;
+        screen->titleLabel = bar.titleLabel;
         screen->orderNo = values[0];
         screen->product = values[1];
         screen->productAccount = values[2];
         screen->payMoney = values[3];
         screen->needPayMoney = values[4];
-        screen->backBtn = back;
+        screen->backBtn = bar.backButton;
         screen->payBtn = pay;
     }
     return {root};

@@ -18,12 +18,12 @@
 #include "sdk/paycentre/PayChannelRegistry.h"
 #include "sdk/paycentre/PayReply.h"
 #include "sdk/paycentre/PayServiceURLs.h"
+#include "sdk/paycentre/PayTitleBar.h"
 #include "sdk/paycentre/PayWayCell.h"
 #include "sdk/paycentre/RechargeCardOutlets.h"
 
 namespace {
 
-constexpr double kHeadHeight = 64;
 constexpr int kListedChannels[] = {PayChannelRegistry::kAlipayClient, PayChannelRegistry::kQuollOneCard,
                                    PayChannelRegistry::kYinLian};
 // The one-card channel's "extra" that sells the virtual-currency recharge card.
@@ -40,27 +40,17 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     const ui::Rect screen = ui::Screen::mainScreen().bounds();
     auto root = std::make_shared<ui::View>(screen);
     root->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
-    auto head = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kHeadHeight});
-    head->setBackgroundColor(ui::Color::rgb255(45, 120, 200));
-    auto title = std::make_shared<ui::Label>(ui::Rect{70, 20, screen.width() - 140, 44});
-    title->setText("充值中心");
-    title->setFont(ui::Font::boldSystemFontOfSize(18));
-    title->setTextColor(ui::Color::whiteColor());
-    title->textAlignment = ui::TextAlignment::Center;
-    head->addSubview(title);
-    auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 64, 44});
-    back->setTitle("返回", ui::ControlStateNormal);
-    back->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-    head->addSubview(back);
-    root->addSubview(head);
-    auto table = std::make_shared<ui::TableView>(ui::Rect{0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
+    const PayTitleBar head = PayTitleBar::make(screen.width(), "充值中心");
+    root->addSubview(head.view);
+    auto table = std::make_shared<ui::TableView>(
+        ui::Rect{0, PayTitleBar::kHeight, screen.width(), screen.height() - PayTitleBar::kHeight});
     root->addSubview(table);
 
     if (auto centre = std::dynamic_pointer_cast<PayWayViewController>(owner)) {
-        centre->headView = head;
+        centre->headView = head.view;
         centre->tableView = table;
-        centre->backButton = back;
-        back->addTarget([weak = std::weak_ptr(centre)](ui::Control&) {
+        centre->backButton = head.backButton;
+        head.backButton->addTarget([weak = std::weak_ptr(centre)](ui::Control&) {
             if (auto self = weak.lock()) self->backToMainWindow();
         }, ui::ControlEventTouchUpInside);
     }
@@ -102,8 +92,8 @@ void PayWayViewController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::mainScreen().bounds();
     view()->setFrame({0, 0, screen.width(), screen.height()});
     AutoLayoutUtil::autoLayoutTopView(headView, 0, view());
-    AutoLayoutUtil::autoLayoutSizeWithTopAndBottom(tableView, static_cast<std::int32_t>(AutoLayoutUtil::getUIview_H(headView)),
-                                                   0, view());
+    const auto headHeight = static_cast<std::int32_t>(AutoLayoutUtil::getUIview_H(headView));
+    AutoLayoutUtil::autoLayoutSizeWithTopAndBottom(tableView, headHeight, 0, view());
     auto self = std::static_pointer_cast<PayWayViewController>(shared_from_this());
     if (tableView) {
         tableView->dataSource = std::weak_ptr<ui::TableViewDataSource>(self);
@@ -180,7 +170,8 @@ int PayWayViewController::numberOfRowsInSection(ui::TableView& /*table*/, int /*
 
 std::shared_ptr<ui::TableViewCell> PayWayViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<PayWayCell>(table.dequeueReusableCellWithIdentifier(PayWayCell::kReuseIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<PayWayCell>(table.dequeueReusableCellWithIdentifier(PayWayCell::kReuseIdentifier));
     if (!cell) {
         cell = PayWayCell::loadFromNib();
         cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
@@ -197,7 +188,8 @@ std::shared_ptr<ui::TableViewCell> PayWayViewController::cellForRowAtIndexPath(u
     return cell;
 }
 
-std::optional<double> PayWayViewController::heightForRowAtIndexPath(ui::TableView& /*table*/, ui::IndexPath /*indexPath*/) {
+std::optional<double> PayWayViewController::heightForRowAtIndexPath(ui::TableView& /*table*/,
+                                                                    ui::IndexPath /*indexPath*/) {
     return PayWayCell::kRowHeight;
 }
 
@@ -219,7 +211,9 @@ void PayWayViewController::didSelectRowAtIndexPath(ui::TableView& /*table*/, ui:
         {PayChannelRegistry::kMessage, &PayWayViewController::messagePay},
         {PayChannelRegistry::kCreditCard, &PayWayViewController::creditCardPay},
     };
-    if (const auto opener = openers.find(state.currPlateId); opener != openers.end()) (this->*opener->second)(channel.extra);
+    if (const auto opener = openers.find(state.currPlateId); opener != openers.end()) {
+        (this->*opener->second)(channel.extra);
+    }
 }
 
 std::shared_ptr<ui::ViewController> PayWayViewController::channelScreen(int plateId) {
@@ -237,7 +231,9 @@ void PayWayViewController::layOverChannel(int plateId) {
     if (auto superview = view()->superview()) superview->addSubview(pSubPayViewController->view());
 }
 
-void PayWayViewController::alipayClientPay(const std::string& /*extra*/) { presentChannel(PayChannelRegistry::kAlipayClient); }
+void PayWayViewController::alipayClientPay(const std::string& /*extra*/) {
+    presentChannel(PayChannelRegistry::kAlipayClient);
+}
 
 void PayWayViewController::yinLianPay(const std::string& /*extra*/) {
     auto screen = channelScreen(PayChannelRegistry::kYinLian);
@@ -261,9 +257,16 @@ void PayWayViewController::QuollOneCardPay(const std::string& extra) {
     if (card->titleNameLabel) card->titleNameLabel->setText("栗栗币充值卡");
 }
 
-void PayWayViewController::alipayWebpagePay(const std::string& /*extra*/) { layOverChannel(PayChannelRegistry::kAlipayWebpage); }
+void PayWayViewController::alipayWebpagePay(const std::string& /*extra*/) {
+    layOverChannel(PayChannelRegistry::kAlipayWebpage);
+}
+
 void PayWayViewController::CaiFuTongPay(const std::string& /*extra*/) { layOverChannel(PayChannelRegistry::kCaiFuTong); }
-void PayWayViewController::MobileCardPay(const std::string& /*extra*/) { layOverChannel(PayChannelRegistry::kMobileCard); }
+
+void PayWayViewController::MobileCardPay(const std::string& /*extra*/) {
+    layOverChannel(PayChannelRegistry::kMobileCard);
+}
+
 void PayWayViewController::messagePay(const std::string& /*extra*/) { layOverChannel(PayChannelRegistry::kMessage); }
 void PayWayViewController::creditCardPay(const std::string& /*extra*/) {}
 

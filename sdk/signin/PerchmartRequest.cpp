@@ -58,6 +58,16 @@ void addRegistrationAccess(net::FormRequest& request) {
     request.addPostValue("isDebug", "0");
 }
 
+// The security service's requests that name only the account: the bound-mobile query and the SMS code.
+std::shared_ptr<net::FormRequest> securityAccountRequest(const char* operation, const std::string& account) {
+    auto request = formPost(setting("sdk.accountSecurityHost") + kSecurityPath + operation);
+    request->addPostValue("accessId", kAccessId);
+    request->addPostValue("accessType", kAccessType);
+    request->addPostValue("account", account);
+    request->addPostValue("sign", CMQuollUtil::signature({"account", account}));
+    return request;
+}
+
 }  // namespace
 
 struct PerchmartRequest::FlagEntry {
@@ -273,12 +283,11 @@ void PerchmartRequest::storeSignInFinished(const core::Value& reply) {
 
 void PerchmartRequest::testingPassPort() {
     if (!isSet(passPort_)) return MyToast::showWithText("请输入袋鼬通行证");
-    auto request = formPost(setting("sdk.accountSecurityHost") + kSecurityPath + "querypassportmobile");
-    request->addPostValue("accessId", kAccessId);
-    request->addPostValue("accessType", kAccessType);
-    request->addPostValue("account", *passPort_);
-    request->addPostValue("sign", CMQuollUtil::signature({"account", *passPort_}));
-    send(request, kBoundMobile);
+    send(boundMobileRequest(*passPort_), kBoundMobile);
+}
+
+std::shared_ptr<net::FormRequest> PerchmartRequest::boundMobileRequest(const std::string& account) {
+    return securityAccountRequest("querypassportmobile", account);
 }
 
 void PerchmartRequest::boundMobileFinished(const core::Value& reply) {
@@ -295,14 +304,10 @@ void PerchmartRequest::boundMobileFinished(const core::Value& reply) {
     }
 }
 
-void PerchmartRequest::getAuthNumber() {
-    const std::string account = passPort_.value_or("");
-    auto request = formPost(setting("sdk.accountSecurityHost") + kSecurityPath + "sendsmscode");
-    request->addPostValue("accessId", kAccessId);
-    request->addPostValue("accessType", kAccessType);
-    request->addPostValue("account", account);
-    request->addPostValue("sign", CMQuollUtil::signature({"account", account}));
-    send(request, kResetCode);
+void PerchmartRequest::getAuthNumber() { send(resetCodeRequest(passPort_.value_or("")), kResetCode); }
+
+std::shared_ptr<net::FormRequest> PerchmartRequest::resetCodeRequest(const std::string& account) {
+    return securityAccountRequest("sendsmscode", account);
 }
 
 void PerchmartRequest::resetCodeFinished(const core::Value& reply) {
@@ -315,7 +320,12 @@ void PerchmartRequest::resetCodeFinished(const core::Value& reply) {
 }
 
 void PerchmartRequest::reSetPwd(const std::string& auth, const std::string& newPW) {
-    const std::string account = passPort_.value_or("");
+    send(passwordResetRequest(passPort_.value_or(""), auth, newPW), kPasswordReset);
+}
+
+std::shared_ptr<net::FormRequest> PerchmartRequest::passwordResetRequest(const std::string& account,
+                                                                         const std::string& auth,
+                                                                         const std::string& newPW) {
     const std::string encoded = CMQuollUtil::encode(newPW);
     auto request = formPost(setting("sdk.accountSecurityHost") + kSecurityPath + "resetpassword");
     request->addPostValue("accessId", kAccessId);
@@ -324,7 +334,7 @@ void PerchmartRequest::reSetPwd(const std::string& auth, const std::string& newP
     request->addPostValue("smscode", auth);
     request->addPostValue("newPassword", encoded);
     request->addPostValue("sign", CMQuollUtil::signature({"account", account, "newPassword", encoded, "smscode", auth}));
-    send(request, kPasswordReset);
+    return request;
 }
 
 void PerchmartRequest::passwordResetFinished(const core::Value& reply) {
@@ -406,12 +416,16 @@ void PerchmartRequest::balanceFinished(const core::Value& reply) {
 void PerchmartRequest::getRegisterAuth(const std::string& mobile) {
     if (mobile.empty()) return MyToast::showWithText("请输入手机号");
     if (core::Utf8::utf16Length(mobile) != 11) return MyToast::showWithText("号码位数不正确");
+    send(registerCodeRequest(mobile), kRegisterCode);
+}
+
+std::shared_ptr<net::FormRequest> PerchmartRequest::registerCodeRequest(const std::string& mobile) {
     if (!state().HTTP_ADDRESS) state().HTTP_ADDRESS = KVRPToolConstants::registrationBase();
     auto request = formPost(*state().HTTP_ADDRESS + "user/RegisterServlet");
     request->addPostValue("cmd", "sendsms");
     request->addPostValue("mobile", mobile);
     addRegistrationAccess(*request);
-    send(request, kRegisterCode);
+    return request;
 }
 
 void PerchmartRequest::registerCodeFinished(const core::Value& reply) {
@@ -424,6 +438,12 @@ void PerchmartRequest::registerCodeFinished(const core::Value& reply) {
 }
 
 void PerchmartRequest::mobileRegister(const std::string& mobile, const std::string& auth, const std::string& password) {
+    send(registrationRequest(mobile, auth, password), kMobileRegistration);
+}
+
+std::shared_ptr<net::FormRequest> PerchmartRequest::registrationRequest(const std::string& mobile,
+                                                                        const std::string& auth,
+                                                                        const std::string& password) {
     auto request = formPost(KVRPToolConstants::registrationBase() + "user/RegisterServlet");
     request->addPostValue("cmd", "mregister");
     request->addPostValue("mobile", mobile);
@@ -434,7 +454,7 @@ void PerchmartRequest::mobileRegister(const std::string& mobile, const std::stri
     request->addPostValue("version", core::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion"));
     addRegistrationAccess(*request);
     request->addPostValue("smsCode", auth);
-    send(request, kMobileRegistration);
+    return request;
 }
 
 void PerchmartRequest::registrationFinished(const core::Value& reply) {

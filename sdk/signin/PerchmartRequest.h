@@ -60,6 +60,17 @@ public:
     static std::shared_ptr<net::FormRequest> passportSignInRequest(const std::string& url,
                                                                    const std::optional<std::string>& passport,
                                                                    const std::string& password, const std::string& uuid);
+    // The registration, bound-mobile, SMS-code and reset requests, built but not sent, for the
+    // account screens that send their own copies. The registration code goes to HTTP_ADDRESS, which
+    // is set to the registration service's default base when unset; the registration always goes
+    // to the default base.
+    static std::shared_ptr<net::FormRequest> registerCodeRequest(const std::string& mobile);
+    static std::shared_ptr<net::FormRequest> registrationRequest(const std::string& mobile, const std::string& auth,
+                                                                 const std::string& password);
+    static std::shared_ptr<net::FormRequest> boundMobileRequest(const std::string& account);
+    static std::shared_ptr<net::FormRequest> resetCodeRequest(const std::string& account);
+    static std::shared_ptr<net::FormRequest> passwordResetRequest(const std::string& account, const std::string& auth,
+                                                                  const std::string& newPW);
     // Store sign-in with the record's session; success signs the user in: the record gets identity,
     // passport and password and is archived, the passport is remembered and, for the host app's
     // id, shared with the store app.

@@ -6,6 +6,8 @@
 #include "platform/ui/Storyboard.h"
 #include "services/settings/FDScene.h"
 #include "services/settings/FeedBackVC.h"
+#include "services/settings/InviteContactsPickerViewController.h"
+#include "services/settings/InviteFirendsScene.h"
 #include "services/settings/SettingScene.h"
 
 namespace {
@@ -23,6 +25,15 @@ const bool kRegistered = [] {
                                   [] { return std::make_shared<FDScene>(); });
     ui::Storyboard::registerScene(FeedBackVC::kStoryboardName, FeedBackVC::kStoryboardIdentifier,
                                   [] { return std::make_shared<FeedBackVC>(); });
+    // The invitation screens belong to the account storyboard; the first row's segue opens the picker.
+    ui::Storyboard::registerScene(InviteFirendsScene::kStoryboardName, InviteFirendsScene::kStoryboardIdentifier,
+                                  [] { return std::make_shared<InviteFirendsScene>(); });
+    ui::Storyboard::registerScene(InviteContactsPickerViewController::kStoryboardName,
+                                  InviteContactsPickerViewController::kStoryboardIdentifier,
+                                  [] { return std::make_shared<InviteContactsPickerViewController>(); });
+    ui::Storyboard::registerSegue(InviteFirendsScene::kStoryboardName, InviteFirendsScene::kStoryboardIdentifier,
+                                  InviteFirendsScene::kContactsSegue, ui::StoryboardSegue::Kind::Push,
+                                  InviteContactsPickerViewController::kStoryboardIdentifier);
     return true;
 }();
 

@@ -20,7 +20,6 @@ constexpr Placeholder kPlaceholders[] = {
     {kServiceStoryboard, kServiceScene, "服务"},
     {kAccountStoryboard, kAccountScene, "我的"},
     {kAccountStoryboard, "BalanceScene", "话费余额"},
-    {kAccountStoryboard, "InviteFirendsScene", "邀请好友"},
     {"SettingScene", "SettingScene", "设置"},
     {"SettingScene", "FDScene", "意见反馈"},
     {"MessageScene", "MessageScene", "消息中心"},

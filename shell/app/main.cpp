@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         std::string whyNot;
         // A simulated push reaches the app as the push service's would.
         preview = preview::PreviewServer::start(
-            *previewPort, [](const core::Value& payload) { vendor::PushClient::shared().receivePush(payload); }, whyNot);
+            *previewPort, [](const core::Value& payload) { vendor::PushClient::shared().receivePush(payload); },
+            {}, whyNot);
         if (!preview) {
             std::cerr << "vorndal: " << whyNot << '\n';
             return 1;

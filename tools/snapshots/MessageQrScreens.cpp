@@ -6,6 +6,7 @@
 #include "platform/device/CameraScanner.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "services/messages/MessageModel.h"
@@ -13,27 +14,14 @@
 #include "services/qr/QRCodePageViewController.h"
 #include "services/qr/QRCodeScene.h"
 #include "services/qr/SelfDefineImage.h"
-#include "shell/app/AppLook.h"
-#include "shell/app/CustomNavigationController.h"
+#include "tools/snapshots/PushedScreen.h"
 #include "tools/snapshots/ScreenRegistry.h"
 
 namespace {
 
-// The screen pushed over the home page, as the home tab's message button does.
-std::shared_ptr<ui::Window> pushedOverHome(const std::shared_ptr<ui::ViewController>& screen) {
-    AppLook::install();
-    auto home = std::make_shared<ui::ViewController>();
-    home->setTitle("首页");
-    auto stack = std::make_shared<CustomNavigationController>(home);
-    auto window = snapshots::windowShowing(stack);
-    stack->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    return window;
-}
-
 const snapshots::Registration kMessagesEmpty{"messages_centre_empty", [] {
     MessageModel::sharedInstance().clearAllMessage(nullptr);
-    return pushedOverHome(std::make_shared<MessageScene>());
+    return snapshots::pushedOver("首页", std::make_shared<MessageScene>());
 }};
 
 const snapshots::Registration kMessagesThree{"messages_centre_three", [] {
@@ -48,7 +36,7 @@ const snapshots::Registration kMessagesThree{"messages_centre_three", [] {
         core::Value payload = {{"title", title}, {"message", text}};
         model.saveNanoObject(payload);
     }
-    return pushedOverHome(std::make_shared<MessageScene>());
+    return snapshots::pushedOver("首页", std::make_shared<MessageScene>());
 }};
 
 // What the camera sees: a code on a grey desk, about where the scan frame is.
@@ -68,7 +56,7 @@ render::Picture deskWithCode() {
 
 const snapshots::Registration kQrScanner{"qr_scanner", [] {
     device::CameraScanner::showPicture(deskWithCode());
-    auto window = pushedOverHome(std::make_shared<QRCodeScene>());
+    auto window = snapshots::pushedOver("首页", std::make_shared<QRCodeScene>());
     // Mid-sweep: the line a third of the way down.
     const auto scanner = std::dynamic_pointer_cast<QRCodeScene>(
         std::static_pointer_cast<ui::NavigationController>(window->rootViewController())->topViewController());
@@ -80,7 +68,7 @@ const snapshots::Registration kQrPage{"qr_page", [] {
     auto page = std::make_shared<QRCodePageViewController>("扫码下载");
     page->setChannelIcon(ui::Image::imageNamed("logo"));
     page->setChannelIpaDownloadURLString("http://127.0.0.1:8687/download/vorndal-2.1.ipa");
-    return pushedOverHome(page);
+    return snapshots::pushedOver("首页", page);
 }};
 
 }  // namespace

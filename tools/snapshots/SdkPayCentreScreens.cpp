@@ -8,6 +8,7 @@
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderViewController.h"
+#include "sdk/paycentre/PayTitleBar.h"
 #include "sdk/paycentre/PayWayViewController.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
 #include "sdk/widgets/QuollCoinScreen.h"
@@ -22,14 +23,7 @@ public:
         const ui::Rect screen = ui::Screen::mainScreen().bounds();
         auto root = std::make_shared<ui::View>(screen);
         root->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
-        auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), 64});
-        bar->setBackgroundColor(ui::Color::rgb255(45, 120, 200));
-        auto title = std::make_shared<ui::Label>(ui::Rect{0, 20, screen.width(), 44});
-        title->setText("支付宝");
-        title->setTextColor(ui::Color::whiteColor());
-        title->textAlignment = ui::TextAlignment::Center;
-        bar->addSubview(title);
-        root->addSubview(bar);
+        root->addSubview(PayTitleBar::make(screen.width(), "支付宝").view);
         auto hint = std::make_shared<ui::Label>(ui::Rect{20, 84, screen.width() - 40, 30});
         hint->setText("充值账号：17088886666");
         root->addSubview(hint);

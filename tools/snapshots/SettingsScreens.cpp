@@ -10,35 +10,22 @@
 #include "services/settings/FDScene.h"
 #include "services/settings/FeedBackVC.h"
 #include "services/settings/SettingScene.h"
-#include "shell/app/AppLook.h"
-#include "shell/app/CustomNavigationController.h"
+#include "tools/snapshots/PushedScreen.h"
 #include "tools/snapshots/ScreenRegistry.h"
 
 namespace {
-
-// The scene as the account tab opens it: from the settings storyboard, pushed over the tab.
-std::shared_ptr<ui::Window> pushedOverAccount(const std::shared_ptr<ui::ViewController>& screen) {
-    AppLook::install();
-    auto account = std::make_shared<ui::ViewController>();
-    account->setTitle("我的");
-    auto stack = std::make_shared<CustomNavigationController>(account);
-    auto window = snapshots::windowShowing(stack);
-    stack->pushViewController(screen, false);
-    window->layoutIfNeeded();
-    return window;
-}
 
 std::shared_ptr<ui::ViewController> scene(const char* identifier) {
     return ui::Storyboard::storyboardWithName(SettingScene::kStoryboardName)->instantiateViewControllerWithIdentifier(identifier);
 }
 
 const snapshots::Registration kFeedbackFresh{"feedback_fresh", [] {
-    return pushedOverAccount(scene(FDScene::kStoryboardIdentifier));
+    return snapshots::pushedOver("我的", scene(FDScene::kStoryboardIdentifier));
 }};
 
 const snapshots::Registration kFeedbackTyped{"feedback_typed", [] {
     auto feedback = std::static_pointer_cast<FDScene>(scene(FDScene::kStoryboardIdentifier));
-    auto window = pushedOverAccount(feedback);
+    auto window = snapshots::pushedOver("我的", feedback);
     ui::Touches::typeText(feedback->contentView, "扫一扫识别二维码时偶尔会闪退，机型是6s，系统10.3。😀");
     feedback->view()->endEditing(true);
     window->layoutIfNeeded();
@@ -47,7 +34,7 @@ const snapshots::Registration kFeedbackTyped{"feedback_typed", [] {
 
 const snapshots::Registration kFeedbackWithType{"feedback_with_type", [] {
     auto feedback = std::static_pointer_cast<FeedBackVC>(scene(FeedBackVC::kStoryboardIdentifier));
-    auto window = pushedOverAccount(feedback);
+    auto window = snapshots::pushedOver("我的", feedback);
     feedback->onRadioBtn(*feedback->radio2);
     feedback->phoneNumTextF->setText("17088886666");
     window->layoutIfNeeded();
@@ -57,12 +44,12 @@ const snapshots::Registration kFeedbackWithType{"feedback_with_type", [] {
 const snapshots::Registration kSettings{"settings_signed_in", [] {
     LoginInfo::sharedInstance().loginPhone = "17088886666";
     LoginInfo::sharedInstance().loginPassword = "demo";
-    auto window = pushedOverAccount(scene(SettingScene::kStoryboardIdentifier));
+    auto window = snapshots::pushedOver("我的", scene(SettingScene::kStoryboardIdentifier));
     LoginInfo::sharedInstance().loginPhone.reset();
     LoginInfo::sharedInstance().loginPassword.reset();
     return window;
 }};
 
-const snapshots::Registration kAbout{"about", [] { return pushedOverAccount(std::make_shared<AboutScene>()); }};
+const snapshots::Registration kAbout{"about", [] { return snapshots::pushedOver("我的", std::make_shared<AboutScene>()); }};
 
 }  // namespace

@@ -54,6 +54,9 @@ void addBusinessRoutes(httplib::Server& server, const RouteContext& context);
 void addSdkAccountRoutes(httplib::Server& server, const RouteContext& context);
 void addPayChannelRoutes(httplib::Server& server, const RouteContext& context);
 void addSdkPayRoutes(httplib::Server& server, const RouteContext& context);
+void addCatalogueRoutes(httplib::Server& server, const RouteContext& context);
+void addDownloadRoutes(httplib::Server& server, const RouteContext& context);
+void addSdkLauncherRoutes(httplib::Server& server, const RouteContext& context);
 
 // The security service's password reset once the request's access and signature are checked: the
 // GB18030 hex "newPassword" replaces the password when "smscode" is the account's latest code.

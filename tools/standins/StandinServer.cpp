@@ -24,6 +24,7 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addOperatorRoutes(http, *server->context_);
     // Before the account-security routes, whose paths take any access id.
     addSdkAccountRoutes(http, *server->context_);
+    addSdkLauncherRoutes(http, *server->context_);
     addPassportRoutes(http, *server->context_);
     addTicketRoutes(http, *server->context_);
     addAccountSecurityRoutes(http, *server->context_);
@@ -32,6 +33,8 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addSdkPayRoutes(http, *server->context_);
     addBalanceRoutes(http, *server->context_);
     addPayChannelRoutes(http, *server->context_);
+    addCatalogueRoutes(http, *server->context_);
+    addDownloadRoutes(http, *server->context_);
     addPageRoutes(http, *server->context_);
     if (const auto& log = server->options_.log) {
         http.set_logger([log](const httplib::Request& req, const httplib::Response& res) {

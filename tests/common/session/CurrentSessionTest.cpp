@@ -210,12 +210,23 @@ TEST(CurrentSession, UserCookiesStartWithTheAppIdAndCarryTheSessionWhenAuthentic
 }
 
 TEST(CurrentSession, DeviceIdAndPrivileges) {
-    const CurrentSession session = filledSession();
+    CurrentSession session = filledSession();
     EXPECT_EQ(session.getDeviceId(), DeviceIdentifierItem::identifier());
     EXPECT_EQ(session.getDeviceId(), session.getDeviceId());
     EXPECT_FALSE(session.getLoginInfo().has_value());
-    EXPECT_TRUE(session.isPrivilegeActive(7));
+    // Privilege 7 ended in 2001: still listed, no longer granted.
+    EXPECT_FALSE(session.isPrivilegeActive(7));
     EXPECT_FALSE(session.isPrivilegeActive(8));
+    const core::Date tomorrow = core::Date::dateWithTimeIntervalSince1970(core::Date::now().timeIntervalSince1970() + 86400);
+    session.privileges.emplace_back(9, std::nullopt);
+    session.privileges.emplace_back(10, tomorrow);
+    session.privileges.emplace_back(5'000'000'000, std::nullopt);
+    EXPECT_TRUE(session.isPrivilegeActive(9));
+    EXPECT_TRUE(session.isPrivilegeActive(10));
+    EXPECT_TRUE(session.isPrivilegeActive(5'000'000'000));
+    EXPECT_FALSE(session.isPrivilegeActive(705'032'704));  // the same id cut to 32 bits
+    EXPECT_EQ(session.privilegeActiveDate(10), tomorrow);
+    EXPECT_EQ(session.privilegeActiveDate(9), std::nullopt);
     EXPECT_EQ(session.privilegeActiveDate(7), core::Date::dateWithTimeIntervalSince1970(1e9));
     EXPECT_EQ(session.privilegeActiveDate(8), std::nullopt);
 }

@@ -137,3 +137,26 @@ TEST_F(DownloadTest, WithoutResumeAFailureLeavesNoPartAndAnErrorPageNeverBecomes
     EXPECT_EQ(core::textOf(missing->responseData()), "<html>not here</html>");
     EXPECT_FALSE(std::filesystem::exists(destination));
 }
+
+TEST_F(DownloadTest, OnlyAWholeFileOrAPartThatContinuesTheFileIsWritten) {
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        bool fails;
+    };
+    const std::vector<Case> cases = {
+        {"part without a range", ScriptedReply().withStatus(206).withBody("XXXX"), true},
+        {"part from elsewhere", ScriptedReply().withStatus(206).withBody("XXXX").withHeader("Content-Range", "bytes 2-5/11"), true},
+        {"other success", ScriptedReply().withStatus(203).withBody("XXXX"), false},
+        {"no content", ScriptedReply().withStatus(204), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("GET", "/odd.ipa", c.reply);
+        write(temporary, "hello ");
+        const auto request = download("/odd.ipa", true);
+        EXPECT_EQ(request->error().has_value(), c.fails);
+        EXPECT_EQ(contents(temporary), "hello ");
+        EXPECT_FALSE(std::filesystem::exists(destination));
+    }
+}

@@ -58,7 +58,10 @@ protected:
         window->layoutIfNeeded();
 
         std::string whyNot;
-        server = PreviewServer::start(0, [this](const Value& payload) { pushes.push_back(payload); }, whyNot);
+        std::vector<preview::HostAction> hostActions{{"打开登录", [this] { hostActionsRun.push_back(0); }},
+                                                     {"打开支付中心", [this] { hostActionsRun.push_back(1); }}};
+        server = PreviewServer::start(0, [this](const Value& payload) { pushes.push_back(payload); },
+                                      std::move(hostActions), whyNot);
         ASSERT_TRUE(server) << whyNot;
     }
 
@@ -121,6 +124,7 @@ protected:
     std::shared_ptr<ui::TabBarController> tabs;
     std::shared_ptr<ui::Window> window;
     std::vector<Value> pushes;
+    std::vector<int> hostActionsRun;
     std::unique_ptr<PreviewServer> server;
 };
 
@@ -188,6 +192,18 @@ TEST_F(PreviewServerTest, APushGoesToTheAppAndBadInputIsRefused) {
     };
     for (const auto& c : refused) EXPECT_EQ(send("POST", c.path, c.body).status, 400) << c.path << ' ' << c.body;
     EXPECT_EQ(pushes.size(), 1u);
+}
+
+TEST_F(PreviewServerTest, TheHostsActionsAreListedAndRunOnTheMainLoop) {
+    const Reply listed = send("GET", "/host-actions");
+    EXPECT_EQ(listed.json(), (Value{"打开登录", "打开支付中心"}));
+
+    EXPECT_TRUE(played("/host-action", {{"index", 1}}));
+    EXPECT_EQ(hostActionsRun, std::vector<int>{1});
+    for (const char* body : {R"({"index": 2})", R"({"index": -1})", R"({"index": "0"})", R"({})"}) {
+        EXPECT_EQ(send("POST", "/host-action", body).status, 400) << body;
+    }
+    EXPECT_EQ(hostActionsRun, std::vector<int>{1});
 }
 
 struct CameraRecorder : device::CameraScannerDelegate {

@@ -15,7 +15,12 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/StoreAppCredentials.h"
 #include "tests/sdk/core/SdkTestSettings.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NotificationCounter.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ViewTexts.h"
 
 using testsupport::LoopbackServer;
 using testsupport::ScriptedReply;
@@ -216,4 +221,27 @@ TEST_F(VxComPlatformTest, SavedPassportsAreOfferedNewestFirst) {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ(list->front().account, "b");
+}
+
+TEST_F(VxComPlatformTest, SignInScreenNeedsSetUpAndIsShownOnlyOnce) {
+    ui::Screen::mainScreen().setSize({320, 568});
+    auto window = std::make_shared<ui::Window>();
+    window->makeKeyAndVisible();
+    testsupport::NotificationCounter initFailed(VxComPlatform::kLoginInitFailNotification);
+
+    user().channel = "";
+    VxComPlatform::quollLogin();
+    EXPECT_EQ(initFailed.count, 1);
+    ASSERT_EQ(window->subviews().size(), 1u) << "only the toast";
+    EXPECT_EQ(testsupport::labelTextIn(window->subviews()[0]), "请初始化后在进行登录操作");
+    testsupport::manualClock().advance(2.5);
+    EXPECT_TRUE(window->subviews().empty());
+
+    VxComPlatform::quollInit("1", "998", "1.0.0");
+    VxComPlatform::quollLogin();
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(window->subviews()[0]->tag, VxComPlatform::kLoginViewTag);
+    VxComPlatform::quollLogin();
+    EXPECT_EQ(window->subviews().size(), 1u) << "a second call adds nothing";
+    EXPECT_EQ(initFailed.count, 1);
 }

@@ -21,6 +21,7 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/StoreAppCredentials.h"
 #include "sdk/core/VxComPlatform.h"
+#include "tests/sdk/core/FormFields.h"
 #include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/sdk/signin/AccountNotifications.h"
 #include "tests/support/LoopbackServer.h"
@@ -33,7 +34,8 @@ using testsupport::ScriptedReply;
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using sdktest::Fields;
+using sdktest::fieldsOf;
 
 KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
 
@@ -41,20 +43,6 @@ KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
 const KVRPUserInfo kDevice{.token = "", .phoneNo = "", .UUID = "4142", .sourceUUID = "dev-1", .aid = "", .appid = "36",
                            .identity = "", .uPhoto = "", .uNickName = "", .passport = "", .password = "",
                            .channel = "1", .appchannel = "1", .platformid = "998", .platformversion = "1.0.0"};
-
-// The fields of a form body, unescaped, in order.
-Fields fieldsOf(const std::string& body) {
-    Fields fields;
-    std::size_t start = 0;
-    while (start <= body.size() && !body.empty()) {
-        const std::size_t end = std::min(body.find('&', start), body.size());
-        const std::string pair = body.substr(start, end - start);
-        const std::size_t equals = pair.find('=');
-        fields.emplace_back(*net::percentUnescape(pair.substr(0, equals)), *net::percentUnescape(pair.substr(equals + 1)));
-        start = end + 1;
-    }
-    return fields;
-}
 
 }  // namespace
 

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "services/catalogue/DownloadItem.h"
+#include "services/catalogue/StorePlatformHost.h"
+#include "tests/services/catalogue/DownloadFixtures.h"
+#include "tests/support/LoopbackServer.h"
+
+using downloadtest::documentsPath;
+using testsupport::ScriptedReply;
+
+TEST(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        std::size_t partial;
+        double total;
+    };
+    const std::vector<Case> cases = {
+        {"range total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199/5000"), 100, 5000},
+        {"range without total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199"), 100, 777},
+        {"unknown range total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199/*"), 100, 777},
+        {"length alone", ScriptedReply().withBody(std::string(4000, 'b')), 0, 4000},
+        {"error page", ScriptedReply().withStatus(500).withBody(std::string(300, 'e')), 0, 777},
+    };
+    testsupport::LoopbackServer server;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/p" + std::to_string(++n) + ".ipa";
+        server.route("GET", path, c.reply);
+        const std::string folder = "IPA/p_" + std::to_string(n) + "_1/p";
+        auto item = DownloadItem::create(server.url(path), documentsPath(folder + ".ipa"), documentsPath(folder + ".tmp"));
+        std::filesystem::create_directories(item->temporaryPath().parent_path());
+        if (c.partial > 0) {
+            ASSERT_TRUE(core::Sandbox::writeAtomically(item->temporaryPath(), core::bytesOf(std::string(c.partial, 'a'))));
+        }
+        item->setAllowResume(true);
+        item->setTotalSize(777);
+        item->startDownloadTask();
+        EXPECT_EQ(item->downloadState(), kDownloadWait);
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return item->downloadState() >= kDownloadPaused; }, 10.0));
+        EXPECT_EQ(item->totalSize(), c.total);
+    }
+}
+
+TEST(DownloadItemTest, StatesReadAsTheirLocalisedTextsAndOtherValuesAsUnknown) {
+    EXPECT_EQ(DownloadItem::getDownloadStateDescriptionFromState(kDownloadPaused), "已暂停");
+    EXPECT_EQ(DownloadItem::getDownloadStateDescriptionFromState(kDownloadFinished), "已完成");
+    EXPECT_EQ(DownloadItem::getDownloadStateDescriptionFromState(6), "unknown");
+    EXPECT_EQ(DownloadItem::getDownloadStateDescriptionFromState(-1), "unknown");
+    auto item = DownloadItem::create("http://127.0.0.1/a.ipa", documentsPath("IPA/a/a.ipa"), documentsPath("IPA/a/a.tmp"));
+    int changes = 0;
+    item->setStateChangedCallback([&](DownloadItem&) { ++changes; });
+    item->setDownloadState(9);
+    item->setDownloadState(9);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(item->downloadStateDescription(), "unknown");
+}
+
+TEST(DownloadItemTest, TheDetailFileLiesUnderTheIdPath) {
+    auto item = DownloadItem::create("http://127.0.0.1/a.ipa", documentsPath("IPA/a/a.ipa"), documentsPath("IPA/a/a.tmp"));
+    DownloadAppInfo app;
+    app.itemId = "12345";
+    item->setAppInfo(app);
+    EXPECT_EQ(item->getDetailInfoPath(), StorePlatformHost::baseURL() + "/appSpace/ios/0/0/12/12345/12345.json");
+    EXPECT_EQ(DownloadItem::getPath(1234567890123), "/1234/567/890/1234567890123/");
+}
