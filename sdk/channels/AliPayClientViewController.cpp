@@ -36,17 +36,10 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     nib.root->addSubview(amountField);
 
     if (auto screen = std::dynamic_pointer_cast<AliPayClientViewController>(owner)) {
-        screen->uiLabelNeed = nib.uiLabelNeed;
-        screen->uiLablePayValue = nib.uiLablePayValue;
-        screen->uiLableUnit = nib.uiLableUnit;
-        screen->uiBtnPay = nib.uiBtnPay;
-        screen->uiLabelAccountDiscription = nib.uiLabelAccountDiscription;
-        screen->uiLabelAccount = nib.uiLabelAccount;
-        screen->uiLabelAccountBackground = nib.uiLabelAccountBackground;
+        screen->takeOutlets(nib);
         screen->userbackgroundImage = userBackground;
         screen->pmbackgroundImage = amountBackground;
         screen->pmoneyTextfile = amountField;
-        screen->loadingview = nib.loadingview;
         ChannelNib::connect(nib.uiBtnPay, screen, &AliPayClientViewController::startAlipayClientPay);
         ChannelNib::connect(nib.backButton, screen, &AliPayClientViewController::backToPayWayWindow);
     }

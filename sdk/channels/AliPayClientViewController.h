@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/core/Value.h"
-#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ImageView.h"
 #include "sdk/channels/PayChannelScreen.h"
 
@@ -18,11 +17,7 @@ public:
     AliPayClientViewController();
 
     // Outlets of the nib besides those of the base.
-    std::shared_ptr<ui::Label> uiLabelNeed, uiLableUnit, uiLabelAccountDiscription, uiLabelAccount,
-        uiLabelAccountBackground;
-    std::shared_ptr<ui::Button> uiBtnPay;
     std::shared_ptr<ui::ImageView> userbackgroundImage, pmbackgroundImage;
-    std::shared_ptr<ui::ActivityIndicator> loadingview;
 
     void viewDidLoad() override;
     void adjustPayView();

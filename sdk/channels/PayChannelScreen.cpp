@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/Settings.h"
+#include "sdk/channels/ChannelNib.h"
 #include "platform/net/FormRequest.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Nib.h"
@@ -52,6 +53,17 @@ std::string PayChannelScreen::formatAmount(const char* format, double amount) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, amount);
     return buffer;
+}
+
+void PayChannelScreen::takeOutlets(const ChannelNib& nib) {
+    uiLabelNeed = nib.uiLabelNeed;
+    uiLablePayValue = nib.uiLablePayValue;
+    uiLableUnit = nib.uiLableUnit;
+    uiLabelAccountDiscription = nib.uiLabelAccountDiscription;
+    uiLabelAccount = nib.uiLabelAccount;
+    uiLabelAccountBackground = nib.uiLabelAccountBackground;
+    uiBtnPay = nib.uiBtnPay;
+    loadingview = nib.loadingview;
 }
 
 // --- Amount cards ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -14,6 +15,7 @@
 #include "sdk/widgets/QuollCoinScreen.h"
 
 class CaptchaRow;
+struct ChannelNib;
 class OrderViewController;
 
 // What the channel screens of the pay centre share: the amount-card query and its grid, the unit
@@ -55,9 +57,15 @@ public:
     // The order screen while it is shown.
     std::shared_ptr<OrderViewController> orderView;
 
-    // Outlets the base reads; a screen without a free amount leaves pmoneyTextfile empty.
-    std::shared_ptr<ui::Label> uiLablePayValue;
+    // Outlets of every channel nib (ChannelNib); a screen without a free amount leaves
+    // pmoneyTextfile empty.
+    std::shared_ptr<ui::Label> uiLabelNeed, uiLablePayValue, uiLableUnit, uiLabelAccountDiscription, uiLabelAccount,
+        uiLabelAccountBackground;
+    std::shared_ptr<ui::Button> uiBtnPay;
+    std::shared_ptr<ui::ActivityIndicator> loadingview;
     std::shared_ptr<ui::TextField> pmoneyTextfile;
+    // Takes the outlets above from the nib's common views.
+    void takeOutlets(const ChannelNib& nib);
 
     // The grid's buttons and the grid's first choice call this.
     void chooseQuollCoin(const std::shared_ptr<ui::View>& button) override;

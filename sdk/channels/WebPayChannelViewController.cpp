@@ -25,14 +25,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         hidden->setHidden(true);
     }
     if (screen) {
-        screen->uiLabelNeed = nib.uiLabelNeed;
-        screen->uiLablePayValue = nib.uiLablePayValue;
-        screen->uiLableUnit = nib.uiLableUnit;
-        screen->uiBtnPay = nib.uiBtnPay;
-        screen->uiLabelAccountDiscription = nib.uiLabelAccountDiscription;
-        screen->uiLabelAccount = nib.uiLabelAccount;
-        screen->uiLabelAccountBackground = nib.uiLabelAccountBackground;
-        screen->loadingview = nib.loadingview;
+        screen->takeOutlets(nib);
         ChannelNib::connect(nib.uiBtnPay, screen, &WebPayChannelViewController::startPay);
         ChannelNib::connect(nib.backButton, screen, &WebPayChannelViewController::backToPayWayWindow);
     }

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ActivityIndicator.h"
 #include "sdk/channels/PayChannelScreen.h"
 #include "sdk/channels/WebViewController.h"
 
@@ -26,7 +25,8 @@ struct WebPayChannel {
 };
 
 // A pay centre channel that pays on the provider's web page: the amount cards, the order and its
-// order screen, then the order's pay page in the SDK's web page screen. The payment's outcome is not
+// order screen, then the order's pay page in the SDK's web page screen. The nib's captions, pay
+// value and pay button stay hidden until the amount cards arrive. The payment's outcome is not
 // learnt here. The pay centre lays the screen's view over itself; the screen closes by removing it.
 // Main thread only.
 class WebPayChannelViewController : public PayChannelScreen {
@@ -34,13 +34,6 @@ public:
     explicit WebPayChannelViewController(const WebPayChannel& channel);
 
     const WebPayChannel& channel() const { return channel_; }
-
-    // Outlets of the nib besides those of the base; the captions, the pay value and the pay button
-    // stay hidden until the amount cards arrive.
-    std::shared_ptr<ui::Label> uiLabelNeed, uiLableUnit, uiLabelAccountDiscription, uiLabelAccount,
-        uiLabelAccountBackground;
-    std::shared_ptr<ui::Button> uiBtnPay;
-    std::shared_ptr<ui::ActivityIndicator> loadingview;
 
     // The order's "payUrl" and "paymentParams" once the order screen's "pay" came.
     std::string payUrl;

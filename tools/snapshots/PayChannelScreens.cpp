@@ -82,7 +82,9 @@ const snapshots::Registration kAlipayClientOrder{"pay_channel_alipay_client_orde
     auto screen = std::make_shared<AliPayClientViewController>();
     auto window = showWithCards(screen);
     KVRPToolConstants::getInstance().orderModel = std::make_shared<const OrderModel>(*core::parseJson(kOrder));
-    screen->orderView = OrderViewController::showOver(screen->view());
+    // Held by the screen alone (showOver would keep it for as long as the picture's window lives).
+    screen->orderView = std::make_shared<OrderViewController>();
+    screen->view()->addSubview(screen->orderView->view());
     window->layoutIfNeeded();
     return window;
 }};
