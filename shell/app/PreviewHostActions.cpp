@@ -10,6 +10,7 @@
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/VxComPlatform.h"
 #include "services/catalogue/AppRecommendScene.h"
+#include "services/settings/InviteFirendsScene.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ void buyWithCoins() {
     VxComPlatform::quollUniPayAsyn("PREVIEW-1", "1001", "钻石礼包", "10", "游戏内道具", presenter());
 }
 
-void pushAppRecommendations() {
+// Pushes a storyboard scene onto the navigation controller on show, as a segue would.
+void pushScene(const char* storyboardName, const char* identifier) {
     const auto window = ui::Application::sharedApplication().keyWindow();
     const auto navigation = window ? ui::NavigationController::visibleIn(window->rootViewController()) : nullptr;
-    const auto storyboard = ui::Storyboard::storyboardWithName(AppRecommendScene::kStoryboardName);
-    auto scene = storyboard ? storyboard->instantiateViewControllerWithIdentifier(AppRecommendScene::kStoryboardIdentifier)
-                            : nullptr;
+    const auto storyboard = ui::Storyboard::storyboardWithName(storyboardName);
+    auto scene = storyboard ? storyboard->instantiateViewControllerWithIdentifier(identifier) : nullptr;
     if (!navigation || !scene) return;
     scene->hidesBottomBarWhenPushed = true;
     navigation->pushViewController(scene, true);
@@ -49,6 +50,7 @@ std::vector<preview::HostAction> previewHostActions() {
         {"SDK 登录", [] { VxComPlatform::quollLogin(); }},
         {"SDK 支付中心", openPayCenter},
         {"SDK 栗栗币购买", buyWithCoins},
-        {"应用推荐", pushAppRecommendations},
+        {"应用推荐", [] { pushScene(AppRecommendScene::kStoryboardName, AppRecommendScene::kStoryboardIdentifier); }},
+        {"邀请好友", [] { pushScene(InviteFirendsScene::kStoryboardName, InviteFirendsScene::kStoryboardIdentifier); }},
     };
 }
