@@ -158,14 +158,16 @@ std::shared_ptr<net::FormRequest> PerchmartRequest::passportSignInRequest(const 
                                                                           const std::string& uuid) {
     auto request = formPost(url);
     CMQuollUtil::initRequest(*request);
-    const std::string account = CMQuollUtil::enCode(passport);
-    const std::string pwd = CMQuollUtil::passwordDigest(password);
-    request->addPostValue("account", account);
-    request->addPostValue("pwd", pwd);
+    std::string account = CMQuollUtil::enCode(passport);
+    std::string pwd = CMQuollUtil::passwordDigest(password);
+    std::string signature = CMQuollUtil::signature(
+        {kAccessId, CMQuollUtil::accessPassword(), kAccessType, account, pwd, uuid, kGameId, "json"});
+    // Signed first, so the signed values move into the form instead of being copied.
+    request->addPostValue("account", std::move(account));
+    request->addPostValue("pwd", std::move(pwd));
     request->addPostValue("uuid", uuid);
     request->addPostValue("gameId", kGameId);
-    request->addPostValue("sVerifyStr", CMQuollUtil::signature({kAccessId, CMQuollUtil::accessPassword(), kAccessType,
-                                                                account, pwd, uuid, kGameId, "json"}));
+    request->addPostValue("sVerifyStr", std::move(signature));
     return request;
 }
 
