@@ -73,3 +73,18 @@ ChannelNib ChannelNib::build(const std::string& title) {
     nib.root->addSubview(nib.loadingview);
     return nib;
 }
+
+void ChannelNib::addFreeAmountField(double top, double height) {
+    const double width = ui::Screen::mainScreen().bounds().width();
+    userbackgroundImage = std::make_shared<ui::ImageView>(ui::Rect{0, 74, width, 36});
+    root->insertSubviewBelow(userbackgroundImage, uiLabelAccountBackground);
+    pmbackgroundImage = std::make_shared<ui::ImageView>(ui::Rect{(width - 280) / 2 + 30, top, 240, height});
+    pmbackgroundImage->setBackgroundColor(ui::Color::whiteColor());
+    pmbackgroundImage->layer().cornerRadius = 4;
+    root->addSubview(pmbackgroundImage);
+    pmoneyTextfile = std::make_shared<ui::TextField>(ui::Rect{(width - 280) / 2 + 40, top, 220, height});
+    pmoneyTextfile->placeholder = "其他金额（元）";
+    pmoneyTextfile->keyboardType = ui::KeyboardType::NumberPad;
+    pmoneyTextfile->returnKeyType = ui::ReturnKeyType::Done;
+    root->addSubview(pmoneyTextfile);
+}
