@@ -2,8 +2,10 @@
 
 #include <optional>
 
-#include "sdk/channels/CaptchaImage.h"
 #include "sdk/channels/ChannelViews.h"
+#include "sdk/core/CMQuollUtil.h"
+#include "sdk/paycentre/CaptchaRow.h"
+#include "sdk/paycentre/PayServiceURLs.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ bool CardEntrySection::checkEntries(bool captchaNeeded) const {
 }
 
 std::string CardEntrySection::renewCaptcha(const std::string& host) const {
-    auto captcha = CaptchaImage::fetch(host);
-    captchaImage_->setBackgroundImage(captcha.image, ui::ControlStateNormal);
-    return std::move(captcha.random);
+    std::string random = CMQuollUtil::getUniqueStrByUUID();
+    captchaImage_->setBackgroundImage(CaptchaRow::fetchImage(PayServiceURLs::captchaImage(host, random)),
+                                      ui::ControlStateNormal);
+    return random;
 }

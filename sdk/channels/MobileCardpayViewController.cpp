@@ -113,7 +113,7 @@ void Screen::viewDidLoad() {
     httpFlag = kCardListFlag;
     const std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
     PayListRequest::send(
-        PayListRequest::cardListURL(kChannel),
+        PayServiceURLs::amountCards(kChannel),
         [weak](const core::Value& reply) {
             if (const auto self = weak.lock()) self->requestFinished(reply);
         },

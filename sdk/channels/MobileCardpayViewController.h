@@ -21,7 +21,7 @@
 class MobileCardpayViewController : public QuollCoinScreen {
 public:
     static constexpr const char* kNibName = "iPhoneMobileCardPayView";
-    static constexpr const char* kChannel = "181";
+    static constexpr int kChannel = 181;
     static constexpr int kCardListFlag = 23;
     static constexpr int kBackButtonTag = 1013;
     static constexpr int kAccountLabelTag = 1028;

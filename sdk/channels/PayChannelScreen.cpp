@@ -78,7 +78,7 @@ void PayChannelScreen::requestCoinBtn(int flag) {
 }
 
 void PayChannelScreen::sendCardQuery() {
-    auto request = net::FormRequest::create(PayServiceURLs::amountCards());
+    auto request = net::FormRequest::create(PayServiceURLs::amountCards(KVRPToolConstants::getInstance().currPlateId));
     request->setRequestMethod("POST");
     const int flag = httpFlag;
     std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
