@@ -70,9 +70,18 @@ protected:
         return std::dynamic_pointer_cast<Screen>(opened);
     }
 
-    static void settleAnimations() {
-        testsupport::manualClock().advance(1.0);
-        core::RunLoop::main().runUntilIdle();
+    // Pays with `cardNo` and each password in turn; each answer is the toast that follows.
+    template <class Screen>
+    void payWithEachPassword(const std::shared_ptr<Screen>& screen, const std::string& cardNo,
+                             std::initializer_list<std::pair<const char*, const char*>> passwordsAndToasts) {
+        for (const auto& [password, toast] : passwordsAndToasts) {
+            screen->uiTxtCardId->setText(cardNo);
+            screen->uiTxtPassword->setText(password);
+            ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
+            ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
+            EXPECT_EQ(lastToast(), toast) << "password " << password;
+            settle();
+        }
     }
 
     NotificationCounter closed{OrderNotifications::closeOrderView};
@@ -101,7 +110,7 @@ TEST_F(FromPayCentreTest, BankCardPaidInThePluginClosesTheChannelAndAnnouncesItO
     // Cancelled in the plug-in: the screens stay for another try, nothing is announced.
     ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
     LTInterface::shared().returnWithResult(LTInterface::resultFor(PayOutcome::cancelled));
-    settleAnimations();
+    settle(1.0);
     EXPECT_EQ(closed.count + succeeded.count + failed.count, 0);
     EXPECT_EQ(centre->presentedViewController(), centre->pSubPayViewController);
     EXPECT_TRUE(orderScreen->view()->superview());
@@ -109,7 +118,7 @@ TEST_F(FromPayCentreTest, BankCardPaidInThePluginClosesTheChannelAndAnnouncesItO
     ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
     EXPECT_EQ(LTInterface::shared().requests().back().order, "tn=Y9");
     LTInterface::shared().returnWithResult(LTInterface::resultFor(PayOutcome::paid));
-    settleAnimations();
+    settle(1.0);
     EXPECT_EQ(closed.count, 1);
     EXPECT_EQ(succeeded.count, 1);
     EXPECT_EQ(failed.count, 0);
@@ -131,14 +140,7 @@ TEST_F(FromPayCentreTest, OneCardRefusedThenChargedOverThePayCentreAndClosedByIt
     EXPECT_EQ(screen->uiTxtCardId->placeholder, "请输入栗栗币充值卡卡号");
     EXPECT_EQ(screen->uiTxtPassword->placeholder, "请输入栗栗币充值卡密码");
     turn();
-    for (const auto& [password, toast] : {std::pair{"000000", "卡号或密码错误"}, std::pair{"123456", "充值成功"}}) {
-        screen->uiTxtCardId->setText("8001");
-        screen->uiTxtPassword->setText(password);
-        ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
-        ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
-        EXPECT_EQ(lastToast(), toast);
-        settle();
-    }
+    payWithEachPassword(screen, "8001", {{"000000", "卡号或密码错误"}, {"123456", "充值成功"}});
     screen->backToPayWayWindow();
     EXPECT_FALSE(screen->view()->superview());
     EXPECT_EQ(root->presentedViewController(), centre);
@@ -159,14 +161,7 @@ TEST_F(FromPayCentreTest, PhoneCardChargedOrRefusedFromItsOpener) {
     const auto screen = std::dynamic_pointer_cast<MobileCardpayViewController>(centre->pSubPayViewController);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
-    for (const auto& [password, toast] : {std::pair{"000000", "发生错误，错误号:301"}, std::pair{"111111", "已提交"}}) {
-        screen->uiTxtCardId->setText("1300");
-        screen->uiTxtPassword->setText(password);
-        ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
-        ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
-        EXPECT_EQ(lastToast(), toast);
-        settle();
-    }
+    payWithEachPassword(screen, "1300", {{"000000", "发生错误，错误号:301"}, {"111111", "已提交"}});
     screen->backToPayWayWindow();
     EXPECT_FALSE(screen->view()->superview());
     EXPECT_EQ(closed.count + succeeded.count + failed.count, 0);

@@ -65,8 +65,7 @@ protected:
     void payInPlugin(const std::shared_ptr<OrderViewController>& orderScreen, PayOutcome outcome) {
         ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
         LTInterface::shared().returnWithResult(LTInterface::resultFor(outcome));
-        testsupport::manualClock().advance(1.0);
-        core::RunLoop::main().runUntilIdle();
+        settle(1.0);
     }
 
     NotificationCounter closed{OrderNotifications::closeOrderView};
