@@ -1,15 +1,11 @@
 #include "sdk/channels/AliPayClientViewController.h"
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/device/DeviceInfo.h"
 #include "platform/ui/Nib.h"
-#include "platform/ui/Screen.h"
 #include "platform/vendor/AlipaySDK.h"
 #include "sdk/channels/ChannelNib.h"
-#include "sdk/core/AutoLayoutUtil.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/MyToast.h"
-#include "sdk/core/QuollUtil.h"
 #include "sdk/pay/PayNotifications.h"
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
@@ -19,27 +15,12 @@ namespace {
 
 constexpr const char* kReturnSchemePrefix = "AlipayQuollLYPay";
 
-// The channel's nib: the common parts and, above the grid, the free-amount field on its background.
+// The channel's nib: the common parts and, above the grid, the free-amount field.
 std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewController>& owner) {
     ChannelNib nib = ChannelNib::build("支付宝客户端支付");
-    const double width = ui::Screen::mainScreen().bounds().width();
-    auto userBackground = std::make_shared<ui::ImageView>(ui::Rect{0, 74, width, 36});
-    nib.root->insertSubviewBelow(userBackground, nib.uiLabelAccountBackground);
-    auto amountBackground = std::make_shared<ui::ImageView>(ui::Rect{(width - 280) / 2 + 30, 120, 240, 36});
-    amountBackground->setBackgroundColor(ui::Color::whiteColor());
-    amountBackground->layer().cornerRadius = 4;
-    nib.root->addSubview(amountBackground);
-    auto amountField = std::make_shared<ui::TextField>(ui::Rect{(width - 280) / 2 + 40, 120, 220, 36});
-    amountField->placeholder = "其他金额（元）";
-    amountField->keyboardType = ui::KeyboardType::NumberPad;
-    amountField->returnKeyType = ui::ReturnKeyType::Done;
-    nib.root->addSubview(amountField);
-
+    nib.addFreeAmountField(120, 36);
     if (auto screen = std::dynamic_pointer_cast<AliPayClientViewController>(owner)) {
         screen->takeOutlets(nib);
-        screen->userbackgroundImage = userBackground;
-        screen->pmbackgroundImage = amountBackground;
-        screen->pmoneyTextfile = amountField;
         ChannelNib::connect(nib.uiBtnPay, screen, &AliPayClientViewController::startAlipayClientPay);
         ChannelNib::connect(nib.backButton, screen, &AliPayClientViewController::backToPayWayWindow);
     }
@@ -55,49 +36,11 @@ AliPayClientViewController::AliPayClientViewController() : PayChannelScreen(kNib
 void AliPayClientViewController::viewDidLoad() {
     PayChannelScreen::viewDidLoad();
     loadChannel(OrderNotifications::loadAlipayClientView);
-    if (pmoneyTextfile) {
-        pmoneyTextfile->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
-        pmoneyTextfile->tag = kFreeAmountFieldTag;
-    }
-    ischoose = true;
 }
 
-void AliPayClientViewController::requestFinished(const std::optional<core::Value>& reply) {
-    if (!reply) {
-        requestFailed();
-        return;
-    }
-    if (core::intValue(reply->value("code", core::Value())) != 1) {
-        MyToast::showWithText(core::stringMember(*reply, "message").value_or(""));
-        return;
-    }
-    core::Value cards = reply->value("cards", core::Value::array());
-    takeUnitCard(cards);
-    const float x = static_cast<float>((ui::Screen::mainScreen().bounds().width() - 280) * 0.5 + 10);
-    buildGrid(cards, {x, 170, 10, 280}, {105, 250, 10, 10});
-    if (pAllButtonInfoMap.empty()) clickObject = firstObject;
-    decideCaptcha();
-    adjustPayView();
-}
+void AliPayClientViewController::requestFinished(const std::optional<core::Value>& reply) { takeAmountCards(reply, 170); }
 
-void AliPayClientViewController::adjustPayView() {
-    const auto payArea = view()->viewWithTag(kPayAreaTag);
-    if (!payArea) return;
-    payArea->setBackgroundColor(ui::Color::clearColor());
-    if (device::DeviceInfo::current().isPad) {
-        AutoLayoutUtil::autoLayoutTopView(payArea, static_cast<std::int32_t>(gridHeight() + 400), nullptr);
-        return;
-    }
-    AutoLayoutUtil::autoLayoutBottomView(payArea, ui::Screen::mainScreen().bounds().height() < 560 ? 10 : 50, view());
-}
-
-void AliPayClientViewController::startAlipayClientPay() {
-    if (const auto refusal = amountRefusal()) {
-        MyToast::showWithTextBottomOffset(*refusal, 10);
-        return;
-    }
-    sendPlainOrder();
-}
+void AliPayClientViewController::startAlipayClientPay() { payCheckedAmount(); }
 
 void AliPayClientViewController::gotoAlipay() {
     const auto& state = KVRPToolConstants::getInstance();

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/core/Value.h"
-#include "platform/ui/ImageView.h"
 #include "sdk/channels/PayChannelScreen.h"
 
 // The pay centre's Alipay app channel (200), presented by the pay centre: the amount cards or a
@@ -16,11 +15,7 @@ public:
 
     AliPayClientViewController();
 
-    // Outlets of the nib besides those of the base.
-    std::shared_ptr<ui::ImageView> userbackgroundImage, pmbackgroundImage;
-
     void viewDidLoad() override;
-    void adjustPayView();
     // The pay button: the checks, then the order.
     void startAlipayClientPay();
     // "Pay" on the order screen: the order goes to the Alipay app.

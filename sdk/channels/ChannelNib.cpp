@@ -1,20 +1,13 @@
 #include "sdk/channels/ChannelNib.h"
 
 #include "platform/ui/Screen.h"
+#include "sdk/channels/ChannelViews.h"
 #include "sdk/core/QuollUtil.h"
 
 namespace {
 
 constexpr double kHeadHeight = 64;
 constexpr double kPayAreaHeight = 100;
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, const std::string& text, ui::Color color, double size) {
-    auto view = std::make_shared<ui::Label>(frame);
-    view->setText(text);
-    view->setTextColor(color);
-    view->setFont(ui::Font::systemFontOfSize(size));
-    return view;
-}
 
 }  // namespace
 
@@ -29,7 +22,7 @@ ChannelNib ChannelNib::build(const std::string& title) {
     auto head = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeadHeight});
     head->setBackgroundColor(ui::Color::rgb255(22, 142, 224));
     nib.root->addSubview(head);
-    nib.titleLabel = label({60, 20, width - 120, 44}, title, ui::Color::whiteColor(), 18);
+    nib.titleLabel = ChannelViews::label({60, 20, width - 120, 44}, title, 18, ui::Color::whiteColor());
     nib.titleLabel->setFont(ui::Font::boldSystemFontOfSize(18));
     nib.titleLabel->textAlignment = ui::TextAlignment::Center;
     head->addSubview(nib.titleLabel);
@@ -39,12 +32,12 @@ ChannelNib ChannelNib::build(const std::string& title) {
     nib.backButton->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_down.png"), ui::ControlStateHighlighted);
     nib.root->addSubview(nib.backButton);
 
-    nib.uiLabelAccountBackground = label({0, 74, width, 36}, "", text, 15);
+    nib.uiLabelAccountBackground = ChannelViews::label({0, 74, width, 36}, "", 15, text);
     nib.uiLabelAccountBackground->setBackgroundColor(ui::Color::whiteColor());
     nib.root->addSubview(nib.uiLabelAccountBackground);
-    nib.uiLabelAccountDiscription = label({15, 74, 80, 36}, "充值账号：", ui::Color::rgb255(153, 153, 153), 15);
+    nib.uiLabelAccountDiscription = ChannelViews::label({15, 74, 80, 36}, "充值账号：", 15, ui::Color::rgb255(153, 153, 153));
     nib.root->addSubview(nib.uiLabelAccountDiscription);
-    nib.uiLabelAccount = label({95, 74, width - 110, 36}, "", text, 15);
+    nib.uiLabelAccount = ChannelViews::label({95, 74, width - 110, 36}, "", 15, text);
     nib.uiLabelAccount->tag = 1028;
     nib.root->addSubview(nib.uiLabelAccount);
     auto separator = std::make_shared<ui::View>(ui::Rect{0, 67, width, 1});
@@ -55,11 +48,11 @@ ChannelNib ChannelNib::build(const std::string& title) {
     nib.payArea = std::make_shared<ui::View>(ui::Rect{0, screen.height() - kPayAreaHeight - 50, width, kPayAreaHeight});
     nib.payArea->tag = 1234;
     nib.root->addSubview(nib.payArea);
-    nib.uiLabelNeed = label({15, 0, 80, 36}, "应付金额：", ui::Color::rgb255(153, 153, 153), 15);
+    nib.uiLabelNeed = ChannelViews::label({15, 0, 80, 36}, "应付金额：", 15, ui::Color::rgb255(153, 153, 153));
     nib.payArea->addSubview(nib.uiLabelNeed);
-    nib.uiLablePayValue = label({95, 0, 90, 36}, "0.00", ui::Color::rgb255(226, 25, 50), 20);
+    nib.uiLablePayValue = ChannelViews::label({95, 0, 90, 36}, "0.00", 20, ui::Color::rgb255(226, 25, 50));
     nib.payArea->addSubview(nib.uiLablePayValue);
-    nib.uiLableUnit = label({185, 0, 30, 36}, "元", text, 15);
+    nib.uiLableUnit = ChannelViews::label({185, 0, 30, 36}, "元", 15, text);
     nib.payArea->addSubview(nib.uiLableUnit);
     nib.uiBtnPay = std::make_shared<ui::Button>(ui::Rect{15, 50, width - 30, 44});
     nib.uiBtnPay->setTitle("立即支付", ui::ControlStateNormal);
@@ -72,4 +65,19 @@ ChannelNib ChannelNib::build(const std::string& title) {
     nib.loadingview->setFrame({width / 2 - 10, kContentTop + 10, 20, 20});
     nib.root->addSubview(nib.loadingview);
     return nib;
+}
+
+void ChannelNib::addFreeAmountField(double top, double height) {
+    const double width = ui::Screen::mainScreen().bounds().width();
+    userbackgroundImage = std::make_shared<ui::ImageView>(ui::Rect{0, 74, width, 36});
+    root->insertSubviewBelow(userbackgroundImage, uiLabelAccountBackground);
+    pmbackgroundImage = std::make_shared<ui::ImageView>(ui::Rect{(width - 280) / 2 + 30, top, 240, height});
+    pmbackgroundImage->setBackgroundColor(ui::Color::whiteColor());
+    pmbackgroundImage->layer().cornerRadius = 4;
+    root->addSubview(pmbackgroundImage);
+    pmoneyTextfile = std::make_shared<ui::TextField>(ui::Rect{(width - 280) / 2 + 40, top, 220, height});
+    pmoneyTextfile->placeholder = "其他金额（元）";
+    pmoneyTextfile->keyboardType = ui::KeyboardType::NumberPad;
+    pmoneyTextfile->returnKeyType = ui::ReturnKeyType::Done;
+    root->addSubview(pmoneyTextfile);
 }

@@ -5,7 +5,9 @@
 
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 // The views every channel screen's nib has: a title bar with the back button (tag 1013), the
@@ -19,6 +21,10 @@ struct ChannelNib {
     static constexpr double kContentTop = 110;
 
     static ChannelNib build(const std::string& title);
+
+    // The free amount of the channels that take one: a white background behind the account row and,
+    // `top` points down, the number field "其他金额（元）" on its rounded background, `height` high.
+    void addFreeAmountField(double top, double height);
 
     // Runs the screen's action on touch-up-inside while the screen lives.
     template <class Screen>
@@ -37,4 +43,7 @@ struct ChannelNib {
     std::shared_ptr<ui::Label> uiLabelNeed, uiLablePayValue, uiLableUnit;
     std::shared_ptr<ui::Button> uiBtnPay;
     std::shared_ptr<ui::ActivityIndicator> loadingview;
+    // Empty unless addFreeAmountField was called.
+    std::shared_ptr<ui::ImageView> userbackgroundImage, pmbackgroundImage;
+    std::shared_ptr<ui::TextField> pmoneyTextfile;
 };

@@ -6,7 +6,6 @@
 #include "platform/net/Url.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
-#include "sdk/channels/CaptchaImage.h"
 #include "sdk/channels/ChannelOrder.h"
 #include "sdk/channels/ChannelNib.h"
 #include "sdk/channels/ChannelViews.h"
@@ -20,6 +19,7 @@
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
+#include "sdk/paycentre/CaptchaRow.h"
 #include "sdk/paycentre/PayServiceURLs.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
 
@@ -27,8 +27,8 @@ namespace {
 
 using Screen = MessageViewController;
 
-constexpr const char* kYiDongChannel = "202";
-constexpr const char* kSmsChannel = "203";
+constexpr int kYiDongChannel = 202;
+constexpr int kSmsChannel = 203;
 constexpr const char* kMobileCarrier = "2";
 constexpr double kGridTop = 106;
 constexpr double kButtonSide = 60;
@@ -195,7 +195,7 @@ void Screen::viewDidLoad() {
     QuollUtil::startLoading(root);
     httpFlag = kCardListFlag;
     nPayType = kYiDong;
-    sendList(PayListRequest::cardListURL(kYiDongChannel));
+    sendList(PayServiceURLs::amountCards(kYiDongChannel));
 }
 
 void Screen::sendList(const std::string& url) {
@@ -221,7 +221,7 @@ void Screen::requestFinished(const core::Value& reply) {
         if (nPayType == kYiDong) {
             SerializeYiDongButtonInfo(memberOr(reply, "cards"));
             nPayType = kLianTong;
-            sendList(PayListRequest::cardListURL(kSmsChannel));
+            sendList(PayServiceURLs::amountCards(kSmsChannel));
             return;
         }
         SendLianTongDianXinRequest2(memberOr(reply, "cards"));
@@ -441,9 +441,11 @@ void Screen::chooseQuollCoin(const std::shared_ptr<ui::View>& button) {
 }
 
 void Screen::requestValidateImage() {
-    auto captcha = CaptchaImage::fetch(PayServiceURLs::payHost());
-    nssUUID = std::move(captcha.random);
-    if (uiButtonValidate) uiButtonValidate->setBackgroundImage(captcha.image, ui::ControlStateNormal);
+    nssUUID = CMQuollUtil::getUniqueStrByUUID();
+    if (uiButtonValidate) {
+        uiButtonValidate->setBackgroundImage(
+            CaptchaRow::fetchImage(PayServiceURLs::captchaImage(PayServiceURLs::payHost(), nssUUID)), ui::ControlStateNormal);
+    }
     if (uiValidateView) uiValidateView->setHidden(false);
 }
 

@@ -4,9 +4,6 @@
 
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
-#include "sdk/channels/CaptchaImage.h"
-#include "sdk/channels/CardEntryViews.h"
-#include "sdk/channels/CardOrderCheck.h"
 #include "sdk/channels/ChannelOrder.h"
 #include "sdk/channels/ChannelNib.h"
 #include "sdk/channels/ChannelViews.h"
@@ -62,11 +59,11 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     amount->addSubview(ChannelViews::label({195, 0, 40, 40}, "元"));
     root->addSubview(amount);
 
-    const auto entry = CardEntryViews::build(width, "请输入充值卡卡号", "请输入充值卡密码");
-    const auto card = entry.section;
+    const auto entry = std::make_shared<CardEntrySection>(width, "请输入充值卡卡号", "请输入充值卡密码");
+    const auto card = entry->section();
     card->tag = Screen::kCardSectionTag;
-    AutoLayoutUtil::setUIview_H(card, static_cast<std::int32_t>(CardEntryViews::kHeight + 60));
-    auto pay = ChannelViews::actionButton({15, CardEntryViews::kHeight + 10, width - 30, 44}, "确认充值");
+    AutoLayoutUtil::setUIview_H(card, static_cast<std::int32_t>(CardEntrySection::kHeight + 60));
+    auto pay = ChannelViews::actionButton({15, CardEntrySection::kHeight + 10, width - 30, 44}, "确认充值");
     card->addSubview(pay);
     root->addSubview(card);
 
@@ -81,19 +78,14 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     for (const auto& section : {common, amount, card}) section->setHidden(true);
 
     if (const auto screen = std::dynamic_pointer_cast<Screen>(owner)) {
+        CardEntrySection::connect(entry, screen, &Screen::uitxtValidate, &Screen::uiRefreshValidateImage);
         screen->uiLabelAccount = account;
         screen->uiCommonInfoView = common;
         screen->uiShowRMBView = amount;
         screen->uiIdAndPasswordView = card;
-        screen->uiValidateView = entry.captchaRow;
         screen->uiLablePayValue = payValue;
-        screen->uiTxtCardId = entry.cardId;
-        screen->uiTxtPassword = entry.password;
-        screen->uitxtValidate = entry.captcha;
-        screen->uiButtonValidate = entry.captchaImage;
         screen->uiBtnPay = pay;
         ChannelNib::connect(back, screen, &Screen::backToPayWayWindow);
-        ChannelNib::connect(entry.captchaImage, screen, &Screen::uiRefreshValidateImage);
         ChannelNib::connect(pay, screen, &Screen::startMobileCardPay);
     }
     return {root};
@@ -115,16 +107,13 @@ void Screen::viewDidLoad() {
     const auto root = view();
     ChannelViews::setBackImages(std::dynamic_pointer_cast<ui::Button>(root->viewWithTag(kBackButtonTag)));
     if (uiLabelAccount) uiLabelAccount->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
-    fieldSlider_ = std::make_shared<FieldSlider>(root, kSlideDistance);
-    for (const auto& field : {uiTxtCardId, uiTxtPassword, uitxtValidate}) {
-        if (field) field->delegate = fieldSlider_;
-    }
+    if (cardEntry) cardEntry->slideWhileEditing(root, kSlideDistance);
     orderReplies_.observe(std::static_pointer_cast<Screen>(shared_from_this()), &Screen::getPayInfoSuccess, &Screen::getPayInfoFailed);
     QuollUtil::startLoading(root);
     httpFlag = kCardListFlag;
     const std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(shared_from_this());
     PayListRequest::send(
-        PayListRequest::cardListURL(kChannel),
+        PayServiceURLs::amountCards(kChannel),
         [weak](const core::Value& reply) {
             if (const auto self = weak.lock()) self->requestFinished(reply);
         },
@@ -180,9 +169,7 @@ void Screen::adjustPayView() {
 }
 
 void Screen::requestValidateImage() {
-    auto captcha = CaptchaImage::fetch(PayServiceURLs::payHost());
-    nssUUID = std::move(captcha.random);
-    if (uiButtonValidate) uiButtonValidate->setBackgroundImage(captcha.image, ui::ControlStateNormal);
+    if (cardEntry) nssUUID = cardEntry->renewCaptcha(PayServiceURLs::payHost());
 }
 
 void Screen::uiRefreshValidateImage() { requestValidateImage(); }
@@ -205,23 +192,16 @@ void Screen::chooseQuollCoin(const std::shared_ptr<ui::View>& button) {
 }
 
 void Screen::startMobileCardPay() {
-    const std::string cardNo = uiTxtCardId ? uiTxtCardId->text() : "";
-    const std::string password = uiTxtPassword ? uiTxtPassword->text() : "";
-    const std::string captcha = uitxtValidate ? uitxtValidate->text() : "";
-    if (const auto missing = CardOrderCheck::missingEntry(cardNo, password, captcha, bNeedValidateImage)) {
-        ChannelViews::toast(*missing);
-        return;
-    }
-    if (!curChooseButton) return;
+    if (!cardEntry || !cardEntry->checkEntries(bNeedValidateImage) || !curChooseButton) return;
     QuollUtil::startLoading(view());
     auto order = ChannelOrder::forPayAccount();
     order.productName = curChooseButton->cardName;
     order.cardTypeId = std::to_string(curChooseButton->tag);
     order.paymentId = curChooseButton->platId;
-    order.captchaValue = captcha;
+    order.captchaValue = cardEntry->captcha()->text();
     order.random = nssUUID;
-    order.cardNo = cardNo;
-    order.cardPassword = password;
+    order.cardNo = cardEntry->cardId()->text();
+    order.cardPassword = cardEntry->password()->text();
     orderReplies_.expect();
     std::make_shared<KVRPOrderRequest>()->httpRequestInitMobilePay(order, bNeedValidateImage, 2);
 }

@@ -8,7 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
-#include "sdk/channels/FieldSlider.h"
+#include "sdk/channels/CardEntrySection.h"
 #include "sdk/channels/OwnOrderReplies.h"
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
@@ -21,7 +21,7 @@
 class MobileCardpayViewController : public QuollCoinScreen {
 public:
     static constexpr const char* kNibName = "iPhoneMobileCardPayView";
-    static constexpr const char* kChannel = "181";
+    static constexpr int kChannel = 181;
     static constexpr int kCardListFlag = 23;
     static constexpr int kBackButtonTag = 1013;
     static constexpr int kAccountLabelTag = 1028;
@@ -38,7 +38,8 @@ public:
     bool bNeedValidateImage = false;
     std::string nssUUID;
 
-    // Outlets of the interface file.
+    // Outlets of the interface file; the card fields and the captcha row are those of its card section.
+    std::shared_ptr<CardEntrySection> cardEntry;
     std::shared_ptr<ui::TextField> uiTxtCardId, uiTxtPassword, uitxtValidate;
     std::shared_ptr<ui::Button> uiButtonValidate, uiBtnPay;
     std::shared_ptr<ui::Label> uiLablePayValue, uiLabelAccount;
@@ -60,6 +61,5 @@ public:
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
-    std::shared_ptr<FieldSlider> fieldSlider_;
     OwnOrderReplies orderReplies_;
 };

@@ -64,6 +64,9 @@ void PayChannelScreen::takeOutlets(const ChannelNib& nib) {
     uiLabelAccountBackground = nib.uiLabelAccountBackground;
     uiBtnPay = nib.uiBtnPay;
     loadingview = nib.loadingview;
+    pmoneyTextfile = nib.pmoneyTextfile;
+    userbackgroundImage = nib.userbackgroundImage;
+    pmbackgroundImage = nib.pmbackgroundImage;
 }
 
 // --- Amount cards ---------------------------------------------------------------------------------
@@ -75,7 +78,7 @@ void PayChannelScreen::requestCoinBtn(int flag) {
 }
 
 void PayChannelScreen::sendCardQuery() {
-    auto request = net::FormRequest::create(PayServiceURLs::amountCards());
+    auto request = net::FormRequest::create(PayServiceURLs::amountCards(KVRPToolConstants::getInstance().currPlateId));
     request->setRequestMethod("POST");
     const int flag = httpFlag;
     std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
@@ -99,6 +102,35 @@ void PayChannelScreen::sendCardQuery() {
 void PayChannelScreen::requestFailed() {
     QuollUtil::stopLoading(view());
     MyToast::showWithTextBottomOffset("网络连接超时!", 20);
+}
+
+void PayChannelScreen::takeAmountCards(const std::optional<core::Value>& reply, float phoneGridTop) {
+    if (!reply) {
+        requestFailed();
+        return;
+    }
+    if (core::intValue(reply->value("code", core::Value())) != 1) {
+        MyToast::showWithText(core::stringMember(*reply, "message").value_or(""));
+        return;
+    }
+    core::Value cards = reply->value("cards", core::Value::array());
+    takeUnitCard(cards);
+    const float x = static_cast<float>((ui::Screen::mainScreen().bounds().width() - 280) / 2 + 10);
+    buildGrid(cards, {x, phoneGridTop, 10, 280}, {105, 250, 10, 10});
+    if (pAllButtonInfoMap.empty()) clickObject = firstObject;
+    decideCaptcha();
+    adjustPayView();
+}
+
+void PayChannelScreen::adjustPayView() {
+    const auto payArea = view()->viewWithTag(kPayAreaTag);
+    if (!payArea) return;
+    payArea->setBackgroundColor(ui::Color::clearColor());
+    if (device::DeviceInfo::current().isPad) {
+        AutoLayoutUtil::autoLayoutTopView(payArea, static_cast<std::int32_t>(gridHeight() + 400), nullptr);
+        return;
+    }
+    AutoLayoutUtil::autoLayoutBottomView(payArea, ui::Screen::mainScreen().bounds().height() < 560 ? 10 : 50, view());
 }
 
 void PayChannelScreen::takeUnitCard(core::Value& cards) {
@@ -260,6 +292,14 @@ std::optional<std::string> PayChannelScreen::amountRefusal() const {
     return std::nullopt;
 }
 
+void PayChannelScreen::payCheckedAmount() {
+    if (const auto refusal = amountRefusal()) {
+        MyToast::showWithTextBottomOffset(*refusal, 10);
+        return;
+    }
+    sendPlainOrder();
+}
+
 void PayChannelScreen::sendPlainOrder() {
     QuollUtil::startLoading(view());
     m_yzNo = m_field ? m_field->text() : "";
@@ -306,6 +346,11 @@ void PayChannelScreen::loadChannel(const char* handOffNotification) {
         handOffNotification, nullptr, [weak](const core::Notification&) {
             if (const auto self = weak.lock()) self->handOff();
         }));
+    if (pmoneyTextfile) {
+        pmoneyTextfile->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+        pmoneyTextfile->tag = kFreeAmountFieldTag;
+        ischoose = true;
+    }
 }
 
 void PayChannelScreen::observeOrders() {

@@ -9,6 +9,7 @@
 #include "platform/core/Value.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "sdk/widgets/ButtonDataObject.h"
@@ -58,12 +59,13 @@ public:
     std::shared_ptr<OrderViewController> orderView;
 
     // Outlets of every channel nib (ChannelNib); a screen without a free amount leaves
-    // pmoneyTextfile empty.
+    // pmoneyTextfile and its backgrounds empty.
     std::shared_ptr<ui::Label> uiLabelNeed, uiLablePayValue, uiLableUnit, uiLabelAccountDiscription, uiLabelAccount,
         uiLabelAccountBackground;
     std::shared_ptr<ui::Button> uiBtnPay;
     std::shared_ptr<ui::ActivityIndicator> loadingview;
     std::shared_ptr<ui::TextField> pmoneyTextfile;
+    std::shared_ptr<ui::ImageView> userbackgroundImage, pmbackgroundImage;
     // Takes the outlets above from the nib's common views.
     void takeOutlets(const ChannelNib& nib);
 
@@ -88,6 +90,9 @@ public:
     virtual void requestFinished(const std::optional<core::Value>& reply) = 0;
     // Removes the overlay and toasts "网络连接超时!" 20 points above the bottom.
     virtual void requestFailed();
+    // Clears the pay area's background and places it: on a tablet 400 points below the grid's top
+    // edge, on a phone at the bottom (10 points up on a short screen, else 50).
+    virtual void adjustPayView();
 
     // The grid buttons, in the order the grid made them.
     std::vector<std::shared_ptr<ui::Button>> gridButtons() const;
@@ -105,7 +110,8 @@ protected:
 
     // What every channel does as its view loads: the view fills the screen, the account row names
     // the pay account, the amount cards are asked for, and the order replies and the order screen's
-    // "pay" of this channel (`handOffNotification`, which runs handOff) are observed.
+    // "pay" of this channel (`handOffNotification`, which runs handOff) are observed. A free-amount
+    // field gets the screen as its delegate.
     void loadChannel(const char* handOffNotification);
     // The order screen's "pay": the channel hands the current order on.
     virtual void handOff() {}
@@ -118,6 +124,10 @@ protected:
     void buildGrid(const core::Value& cards, GridFrame phone, GridFrame pad);
     // Asks the pay service whether a captcha is wanted; builds the row when it is.
     void decideCaptcha();
+    // The amount-card reply of a channel with a free amount: a failure or a refusal is told; else the
+    // unit card is taken, the grid is built with its top at `phoneGridTop` on a phone (no grid means
+    // the unit card is the choice), the captcha is decided and the pay area placed.
+    void takeAmountCards(const std::optional<core::Value>& reply, float phoneGridTop);
 
     // The pay value label's text for an amount.
     static std::string formatAmount(const char* format, double amount);
@@ -125,6 +135,9 @@ protected:
     // The plain order create for the chosen card, or for the typed amount as units of the unit
     // card. Shows the overlay and takes the captcha text first.
     void sendPlainOrder();
+    // The pay button of a channel with a free amount: the amount checks (a refusal is a toast 10
+    // points above the bottom), then the plain order.
+    void payCheckedAmount();
     // Observes the order replies: the common reply pattern and the transport failure.
     void observeOrders();
     // A created order: by default the order screen over this screen's view, kept as orderView.

@@ -13,8 +13,6 @@ class PayListRequest {
 public:
     PayListRequest() = delete;
 
-    // "<pay host>/m/ajax/cards/query/<pay game id>/<channel>".
-    static std::string cardListURL(const std::string& channel);
     static void send(const std::string& url, std::function<void(const core::Value& reply)> onReply,
                      std::function<void()> onFailure);
 };

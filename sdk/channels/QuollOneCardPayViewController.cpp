@@ -5,9 +5,6 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
-#include "sdk/channels/CaptchaImage.h"
-#include "sdk/channels/CardEntryViews.h"
-#include "sdk/channels/CardOrderCheck.h"
 #include "sdk/channels/ChannelOrder.h"
 #include "sdk/channels/ChannelNib.h"
 #include "sdk/channels/ChannelViews.h"
@@ -38,25 +35,20 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     account->tag = Screen::kAccountLabelTag;
     root->addSubview(account);
 
-    const auto entry = CardEntryViews::build(width, "请输入一卡通卡号", "请输入一卡通密码");
-    AutoLayoutUtil::setUIview_Y(entry.section, 124);
-    root->addSubview(entry.section);
+    const auto entry = std::make_shared<CardEntrySection>(width, "请输入一卡通卡号", "请输入一卡通密码");
+    AutoLayoutUtil::setUIview_Y(entry->section(), 124);
+    root->addSubview(entry->section());
     auto pay = ChannelViews::actionButton({15, 284, width - 30, 44}, "确认充值");
     root->addSubview(pay);
 
     if (const auto screen = std::dynamic_pointer_cast<Screen>(owner)) {
+        CardEntrySection::connect(entry, screen, &Screen::uiTxtValidate, &Screen::refreshValidateImage);
         screen->titleNameLabel = title;
         screen->uiLabelAccountDiscription = accountCaption;
         screen->uiLabelAccount = account;
-        screen->uiCommonInfoView = entry.section;
-        screen->uiTxtCardId = entry.cardId;
-        screen->uiTxtPassword = entry.password;
-        screen->uiTxtValidate = entry.captcha;
-        screen->uiValidateView = entry.captchaRow;
-        screen->uiButtonValidate = entry.captchaImage;
+        screen->uiCommonInfoView = entry->section();
         screen->uiBtnPay = pay;
         ChannelNib::connect(back, screen, &Screen::backToPayWayWindow);
-        ChannelNib::connect(entry.captchaImage, screen, &Screen::refreshValidateImage);
         ChannelNib::connect(pay, screen, &Screen::startPayQuollOneCard);
     }
     return {root};
@@ -76,10 +68,7 @@ void Screen::viewDidLoad() {
     if (const auto account = std::dynamic_pointer_cast<ui::Label>(root->viewWithTag(kAccountLabelTag))) {
         account->setText(KVRPToolConstants::getInstance().payAccount.value_or(""));
     }
-    fieldSlider_ = std::make_shared<FieldSlider>(root, kSlideDistance);
-    for (const auto& field : {uiTxtCardId, uiTxtPassword, uiTxtValidate}) {
-        if (field) field->delegate = fieldSlider_;
-    }
+    if (cardEntry) cardEntry->slideWhileEditing(root, kSlideDistance);
     orderReplies_.observe(std::static_pointer_cast<Screen>(shared_from_this()), &Screen::getPayInfoSuccess, &Screen::getPayInfoFailed);
     QuollUtil::startLoading(root);
     // The probe blocks; it runs on a later turn so that the screen shows first.
@@ -95,28 +84,20 @@ void Screen::delayLoadValidateImage() {
 }
 
 void Screen::requestValidateImage() {
-    auto captcha = CaptchaImage::fetch(PayServiceURLs::cardServiceHost());
-    nssUUID = std::move(captcha.random);
-    if (uiButtonValidate) uiButtonValidate->setBackgroundImage(captcha.image, ui::ControlStateNormal);
+    if (cardEntry) nssUUID = cardEntry->renewCaptcha(PayServiceURLs::cardServiceHost());
     if (uiValidateView) uiValidateView->setHidden(false);
 }
 
 void Screen::refreshValidateImage() { requestValidateImage(); }
 
 void Screen::startPayQuollOneCard() {
-    const std::string cardNo = uiTxtCardId ? uiTxtCardId->text() : "";
-    const std::string password = uiTxtPassword ? uiTxtPassword->text() : "";
-    const std::string captcha = uiTxtValidate ? uiTxtValidate->text() : "";
-    if (const auto missing = CardOrderCheck::missingEntry(cardNo, password, captcha, bNeedValidateImage)) {
-        ChannelViews::toast(*missing);
-        return;
-    }
+    if (!cardEntry || !cardEntry->checkEntries(bNeedValidateImage)) return;
     QuollUtil::startLoading(view());
     auto order = ChannelOrder::forPayAccount();
     order.productName = "";
-    order.cardTypeId = cardNo;
-    order.paymentId = password;
-    order.captchaValue = captcha;
+    order.cardTypeId = cardEntry->cardId()->text();
+    order.paymentId = cardEntry->password()->text();
+    order.captchaValue = cardEntry->captcha()->text();
     order.random = nssUUID;
     orderReplies_.expect();
     std::make_shared<KVRPOrderRequest>()->httpRequestInitEx(order, bNeedValidateImage, KVRPOrderRequest::kOneCardOrder);

@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
-#include "sdk/channels/FieldSlider.h"
+#include "sdk/channels/CardEntrySection.h"
 #include "sdk/channels/OwnOrderReplies.h"
 #include "sdk/paycentre/RechargeCardOutlets.h"
 
@@ -30,7 +30,9 @@ public:
     // The random of the captcha on display.
     std::string nssUUID;
 
-    // Outlets of the interface file (the card number, password and title are RechargeCardOutlets').
+    // Outlets of the interface file (the card number, password and title are RechargeCardOutlets');
+    // the card fields and the captcha row are those of its card section.
+    std::shared_ptr<CardEntrySection> cardEntry;
     std::shared_ptr<ui::TextField> uiTxtValidate;
     std::shared_ptr<ui::Button> uiBtnPay, uiButtonValidate;
     std::shared_ptr<ui::View> uiValidateView, uiCommonInfoView;
@@ -49,6 +51,5 @@ public:
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
 
 private:
-    std::shared_ptr<FieldSlider> fieldSlider_;
     OwnOrderReplies orderReplies_;
 };

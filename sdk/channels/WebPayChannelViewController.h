@@ -40,7 +40,8 @@ public:
     core::Value params;
 
     void viewDidLoad() override;
-    void adjustPayView();
+    // The pay area 180 points below the grid's top edge on a phone (400 on a tablet).
+    void adjustPayView() override;
     // The pay button: the order for the chosen card.
     void startPay();
     // "Pay" on the order screen: the pay page over the order screen.

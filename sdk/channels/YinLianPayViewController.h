@@ -4,8 +4,6 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/ImageView.h"
 #include "platform/vendor/LTInterfaceDelegate.h"
 #include "sdk/channels/PayChannelScreen.h"
 
@@ -24,15 +22,7 @@ public:
 
     YinLianPayViewController();
 
-    // Outlets of the nib besides those of the base.
-    std::shared_ptr<ui::Label> uiLabelNeed, uiLableUnit, uiLabelAccountDiscription, uiLabelAccount,
-        uiLabelAccountBackground;
-    std::shared_ptr<ui::Button> uiBtnPay;
-    std::shared_ptr<ui::ImageView> userbackgroundImage, pmbackgroundImage;
-    std::shared_ptr<ui::ActivityIndicator> loadingview;
-
     void viewDidLoad() override;
-    void adjustPayView();
     // The pay button: the checks, then the order.
     void startYinLianPay();
     // "Pay" on the order screen: the plug-in's first screen is pushed.

@@ -14,15 +14,15 @@ namespace {
 // The image is fetched on the main thread, so a dead host must not hold the screen for long.
 constexpr double kImageTimeOutSeconds = 10;
 
-std::shared_ptr<ui::Image> fetchImage(const std::string& url) {
+}  // namespace
+
+std::shared_ptr<ui::Image> CaptchaRow::fetchImage(const std::string& url) {
     auto request = net::HttpRequest::create(url);
     request->setTimeOutSeconds(kImageTimeOutSeconds);
     request->startSynchronous();
     if (request->error() || request->responseStatusCode() != 200) return nullptr;
     return ui::Image::imageWithData(request->responseData());
 }
-
-}  // namespace
 
 std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& screenView,
                                               std::function<void()> renew) {
@@ -52,7 +52,7 @@ std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& s
     captcha->button_->addTarget([renew = std::move(renew)](ui::Control&) {
         if (renew) renew();
     }, ui::ControlEventTouchUpInside);
-    captcha->button_->setImage(fetchImage(PayServiceURLs::captchaImage(captcha->uuid_)), ui::ControlStateNormal);
+    captcha->button_->setImage(fetchImage(PayServiceURLs::captchaImage(PayServiceURLs::payHost(), captcha->uuid_)), ui::ControlStateNormal);
 
     captcha->row_->addSubview(captcha->field_);
     captcha->row_->addSubview(captcha->button_);

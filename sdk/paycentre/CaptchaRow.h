@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -26,6 +27,9 @@ public:
     // without an image. A tap on the image runs `renew` (the screen builds a fresh row). Earlier rows
     // stay where they are, under the new one.
     static std::shared_ptr<CaptchaRow> build(const std::shared_ptr<ui::View>& screenView, std::function<void()> renew);
+    // A captcha image (PayServiceURLs::captchaImage), fetched on the main thread: it blocks until the
+    // image or a 10 s time-out. Nothing when it failed or could not be read.
+    static std::shared_ptr<ui::Image> fetchImage(const std::string& url);
 
     const std::shared_ptr<ui::View>& row() const { return row_; }
     // The screen's m_field.

@@ -20,14 +20,14 @@ std::string PayServiceURLs::payHost() {
 
 std::string PayServiceURLs::cardServiceHost() { return core::Settings::shared().text("sdk.cardServiceHost"); }
 
-std::string PayServiceURLs::amountCards() {
-    const auto& state = KVRPToolConstants::getInstance();
-    return payHost() + "/m/ajax/cards/query/" + escaped(state.payGameId) + "/" + std::to_string(state.currPlateId);
+std::string PayServiceURLs::amountCards(int plateId) {
+    return payHost() + "/m/ajax/cards/query/" + escaped(KVRPToolConstants::getInstance().payGameId) + "/" +
+           std::to_string(plateId);
 }
 
-std::string PayServiceURLs::captchaImage(const std::string& uuid) {
+std::string PayServiceURLs::captchaImage(const std::string& host, const std::string& uuid) {
     const auto& state = KVRPToolConstants::getInstance();
-    return payHost() + "/Captcha.jpg?accountid=" + escaped(uuid) + "&asid=" + escaped(state.payAccessId) +
+    return host + "/Captcha.jpg?accountid=" + escaped(uuid) + "&asid=" + escaped(state.payAccessId) +
            "&asty=" + escaped(state.payAccessType);
 }
 

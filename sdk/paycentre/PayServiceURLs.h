@@ -13,10 +13,11 @@ public:
     // The card service host (the one-card order).
     static std::string cardServiceHost();
 
-    // The amount cards of the pay game for the chosen channel (a form POST without fields).
-    static std::string amountCards();
-    // The captcha image for the pay access; `uuid` is the value the order later sends as "random".
-    static std::string captchaImage(const std::string& uuid);
+    // The amount cards of the pay game for the channel `plateId` (a form POST without fields).
+    static std::string amountCards(int plateId);
+    // The captcha image of `host` (the pay host or the card service host) for the pay access; `uuid`
+    // is the value the order later sends as "random".
+    static std::string captchaImage(const std::string& host, const std::string& uuid);
     // The channel script of the web platform.
     static std::string channelScript();
     // The area of the pay context's area id.

@@ -27,7 +27,7 @@ constexpr const char* kCards = R"({"code":1,"cards":[
     {"ID":12,"MONEY":50,"PRICE":5,"CURRENCY_NAME":"栗栗币","CARD_NAME":"50栗栗币","PLATMENT_ID":"p12"}]})";
 constexpr const char* kCreated =
     R"({"msgcode":1,"orderNo":"A1","paymentPlatform":null,"paymentParams":{"source":"partner=\"2088\"&total_fee=\"1\""},
-        "cardType":{"name":"10栗栗币","point":10,"price":1},"passport":{"account":"u1"}})";
+        "cardType":{"name":"10栗栗币","point":10,"price":1},"passport":{"account":"demo01"}})";
 
 class AliPayClientTest : public channeltest::ChannelTest {
 protected:
@@ -77,7 +77,7 @@ TEST_F(AliPayClientTest, UnitCardLeavesTheGridAndTheFirstCardOnOfferIsChosen) {
     ASSERT_TRUE(screen->clickObject);
     EXPECT_EQ(screen->clickObject->tag, 11);
     EXPECT_EQ(payValue(screen), "1.00");
-    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(screen->view()->viewWithTag(1028))->text(), "u1");
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(screen->view()->viewWithTag(1028))->text(), "demo01");
     EXPECT_EQ(server.requestsFor("/payweb/m/ajax/cards/query/37/200").size(), 1u);
 
     // A unit card alone: no buttons, and a typed amount is all there is to pay.
@@ -153,7 +153,7 @@ TEST_F(AliPayClientTest, ChosenCardIsOrderedAsOneOfItsKind) {
     const auto order = lastOrder();
     const paytest::Fields expected = {
         {"productName", "50栗栗币"}, {"cardTypeId", "12"}, {"paymentId", "p12"}, {"imprestDestination", "1"},
-        {"gameId", "37"}, {"areaId", "0"}, {"passport", "u1"}, {"retypePassport", "u1"}, {"amount", "1"},
+        {"gameId", "37"}, {"areaId", "0"}, {"passport", "demo01"}, {"retypePassport", "demo01"}, {"amount", "1"},
         {"extend", ""}, {"captchaValue", ""}, {"random", ""}};
     EXPECT_EQ(order, expected);
     ASSERT_TRUE(screen->orderView);
@@ -210,7 +210,7 @@ TEST_F(AliPayClientTest, OrderRepliesWithoutAnOrderToastAndUnlockTheScreen) {
         {channeltest::ScriptedReply{}.withBody(kCreated).droppingAfter(1), "网络连接错误!", false},
     };
     for (const auto& c : cases) {
-        server.route("POST", kOrderPath, c.reply);
+        server.route("POST", kPlainOrderPath, c.reply);
         const auto screen = open();
         pay(screen);
         EXPECT_FALSE(overlayOn(screen->view())) << c.toast;
@@ -223,7 +223,7 @@ TEST_F(AliPayClientTest, OrderRepliesWithoutAnOrderToastAndUnlockTheScreen) {
 }
 
 TEST_F(AliPayClientTest, CaptchaRowSuppliesTheLastImagesRandomAndText) {
-    setCaptchaWanted(true);
+    answerCaptcha("/payweb", true);
     const auto screen = open();
     ASSERT_TRUE(screen->isNeed);
     ASSERT_TRUE(screen->m_field);

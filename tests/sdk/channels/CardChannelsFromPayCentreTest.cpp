@@ -15,12 +15,12 @@
 #include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
 #include "sdk/paycentre/PayWayViewController.h"
-#include "tests/sdk/channels/ChannelScreenTest.h"
+#include "tests/sdk/channels/ChannelTestFixture.h"
 #include "tests/support/NotificationCounter.h"
 
 namespace {
 
-using channeltest::ChannelScreenTest;
+using channeltest::ChannelTest;
 using channeltest::field;
 using channeltest::ScriptedReply;
 using testsupport::NotificationCounter;
@@ -37,10 +37,10 @@ constexpr const char* kScript = R"({"payStates":[
 constexpr int kOneCardRow = 0;
 constexpr int kBankCardRow = 1;
 
-class FromPayCentreTest : public ChannelScreenTest {
+class FromPayCentreTest : public ChannelTest {
 protected:
     void SetUp() override {
-        ChannelScreenTest::SetUp();
+        ChannelTest::SetUp();
         CardChannelScreens::registerAll();
         server.route("GET", kScriptPath, ScriptedReply().withBody(kScript));
         server.route("POST", "/payweb/m/ajax/cards/query/37/198", ScriptedReply().withBody(
@@ -55,7 +55,7 @@ protected:
         auto centre = std::dynamic_pointer_cast<PayWayViewController>(root->presentedViewController());
         EXPECT_TRUE(centre);
         if (!centre) return nullptr;
-        EXPECT_TRUE(waitFor([&] { return !loading(centre->view()); }));
+        EXPECT_TRUE(waitFor([&] { return !overlayOn(centre->view()); }));
         EXPECT_EQ(centre->data.size(), 2u);
         return centre;
     }
@@ -70,9 +70,18 @@ protected:
         return std::dynamic_pointer_cast<Screen>(opened);
     }
 
-    static void settleAnimations() {
-        testsupport::manualClock().advance(1.0);
-        core::RunLoop::main().runUntilIdle();
+    // Pays with `cardNo` and each password in turn; each answer is the toast that follows.
+    template <class Screen>
+    void payWithEachPassword(const std::shared_ptr<Screen>& screen, const std::string& cardNo,
+                             std::initializer_list<std::pair<const char*, const char*>> passwordsAndToasts) {
+        for (const auto& [password, toast] : passwordsAndToasts) {
+            screen->uiTxtCardId->setText(cardNo);
+            screen->uiTxtPassword->setText(password);
+            ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
+            ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
+            EXPECT_EQ(lastToast(), toast) << "password " << password;
+            settle();
+        }
     }
 
     NotificationCounter closed{OrderNotifications::closeOrderView};
@@ -88,11 +97,11 @@ TEST_F(FromPayCentreTest, BankCardPaidInThePluginClosesTheChannelAndAnnouncesItO
     const auto screen = choose<YinLianPayViewController>(centre, kBankCardRow);
     ASSERT_TRUE(screen);
     EXPECT_EQ(KVRPToolConstants::getInstance().currPlateId, 198);
-    ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
     EXPECT_EQ(screen->uiLablePayValue->text(), "10.00");
 
     ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
-    ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
     const auto orderScreen = std::dynamic_pointer_cast<OrderViewController>(screen->view()->subviews().back()->viewController());
     ASSERT_TRUE(orderScreen);
     EXPECT_EQ(orderScreen->titleLabel->text(), "银行卡");
@@ -101,7 +110,7 @@ TEST_F(FromPayCentreTest, BankCardPaidInThePluginClosesTheChannelAndAnnouncesItO
     // Cancelled in the plug-in: the screens stay for another try, nothing is announced.
     ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
     LTInterface::shared().returnWithResult(LTInterface::resultFor(PayOutcome::cancelled));
-    settleAnimations();
+    settle(1.0);
     EXPECT_EQ(closed.count + succeeded.count + failed.count, 0);
     EXPECT_EQ(centre->presentedViewController(), centre->pSubPayViewController);
     EXPECT_TRUE(orderScreen->view()->superview());
@@ -109,7 +118,7 @@ TEST_F(FromPayCentreTest, BankCardPaidInThePluginClosesTheChannelAndAnnouncesItO
     ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
     EXPECT_EQ(LTInterface::shared().requests().back().order, "tn=Y9");
     LTInterface::shared().returnWithResult(LTInterface::resultFor(PayOutcome::paid));
-    settleAnimations();
+    settle(1.0);
     EXPECT_EQ(closed.count, 1);
     EXPECT_EQ(succeeded.count, 1);
     EXPECT_EQ(failed.count, 0);
@@ -131,14 +140,7 @@ TEST_F(FromPayCentreTest, OneCardRefusedThenChargedOverThePayCentreAndClosedByIt
     EXPECT_EQ(screen->uiTxtCardId->placeholder, "请输入栗栗币充值卡卡号");
     EXPECT_EQ(screen->uiTxtPassword->placeholder, "请输入栗栗币充值卡密码");
     turn();
-    for (const auto& [password, toast] : {std::pair{"000000", "卡号或密码错误"}, std::pair{"123456", "充值成功"}}) {
-        screen->uiTxtCardId->setText("8001");
-        screen->uiTxtPassword->setText(password);
-        ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
-        ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
-        EXPECT_EQ(lastToast(), toast);
-        clearToasts();
-    }
+    payWithEachPassword(screen, "8001", {{"000000", "卡号或密码错误"}, {"123456", "充值成功"}});
     screen->backToPayWayWindow();
     EXPECT_FALSE(screen->view()->superview());
     EXPECT_EQ(root->presentedViewController(), centre);
@@ -158,15 +160,8 @@ TEST_F(FromPayCentreTest, PhoneCardChargedOrRefusedFromItsOpener) {
     centre->MobileCardPay("");
     const auto screen = std::dynamic_pointer_cast<MobileCardpayViewController>(centre->pSubPayViewController);
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
-    for (const auto& [password, toast] : {std::pair{"000000", "发生错误，错误号:301"}, std::pair{"111111", "已提交"}}) {
-        screen->uiTxtCardId->setText("1300");
-        screen->uiTxtPassword->setText(password);
-        ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
-        ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
-        EXPECT_EQ(lastToast(), toast);
-        clearToasts();
-    }
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
+    payWithEachPassword(screen, "1300", {{"000000", "发生错误，错误号:301"}, {"111111", "已提交"}});
     screen->backToPayWayWindow();
     EXPECT_FALSE(screen->view()->superview());
     EXPECT_EQ(closed.count + succeeded.count + failed.count, 0);
@@ -186,11 +181,11 @@ TEST_F(FromPayCentreTest, SmsPaySentOrCancelledInTheComposer) {
     centre->messagePay("");
     const auto screen = std::dynamic_pointer_cast<MessageViewController>(centre->pSubPayViewController);
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
     device::MessageOutbox::clear();
     for (const bool send : {false, true}) {
         ASSERT_TRUE(ui::Touches::tap(screen->uiButtonPay));
-        ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
         const auto form = screen->uiWinSendMMS;
         ASSERT_TRUE(form);
         EXPECT_EQ(form->uiLabelSIPDescription->text(), "请确定您的本机号码运营商为中国电信，如果是非中国电信的号码会导致充值失败！");
@@ -203,7 +198,7 @@ TEST_F(FromPayCentreTest, SmsPaySentOrCancelledInTheComposer) {
         EXPECT_EQ(device::MessageOutbox::sent().size(), send ? 1u : 0u);
         form->buttonBack();
         EXPECT_FALSE(form->view()->superview());
-        clearToasts();
+        settle();
     }
     EXPECT_EQ(device::MessageOutbox::sent()[0].recipients, std::vector<std::string>{"10690000"});
     EXPECT_EQ(closed.count + succeeded.count + failed.count, 0) << "SMS pay reports no result";

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Touches.h"
-#include "tests/sdk/channels/ChannelScreenTest.h"
+#include "tests/sdk/channels/ChannelTestFixture.h"
 
 namespace {
 
-using channeltest::ChannelScreenTest;
+using channeltest::ChannelTest;
 using device::MessageComposeResult;
 using device::MessageComposeViewController;
 using Form = MessagePayOrderFormViewController;
 
-class MessagePayOrderFormTest : public ChannelScreenTest {
+class MessagePayOrderFormTest : public ChannelTest {
 protected:
     std::shared_ptr<Form> showForm(std::optional<std::string> message) {
         auto form = std::make_shared<Form>(std::move(message));
@@ -64,12 +64,12 @@ TEST_F(MessagePayOrderFormTest, ShowsTheTextAndNumberAndSendsThemOnlyOnThePerson
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->recipients, std::vector<std::string>{"10690000"});
     EXPECT_EQ(composer->body, "QX#A1B2");
-    EXPECT_TRUE(loading(form->view()));
+    EXPECT_TRUE(overlayOn(form->view()));
     EXPECT_TRUE(device::MessageOutbox::sent().empty()) << "nothing goes out by itself";
 
     composer->userSent();
     EXPECT_FALSE(form->presentedViewController());
-    EXPECT_FALSE(loading(form->view()));
+    EXPECT_FALSE(overlayOn(form->view()));
     EXPECT_EQ(lastToast(), "信息发送成功");
     ASSERT_EQ(device::MessageOutbox::sent().size(), 1u);
     EXPECT_EQ(device::MessageOutbox::sent()[0].recipients, std::vector<std::string>{"10690000"});
@@ -93,7 +93,7 @@ TEST_F(MessagePayOrderFormTest, EachComposerEndingSaysHowItEnded) {
         EXPECT_EQ(lastToast(), c.toast);
         form->buttonBack();
         EXPECT_FALSE(form->view()->superview());
-        clearToasts();
+        settle();
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(MessagePayOrderFormTest, NoComposerWithoutTextMessagingOrWithoutAnOrderOf
     malformed->showMessageView();
     EXPECT_FALSE(malformed->presentedViewController()) << "an earlier number is never used";
     EXPECT_EQ(lastToast(), "订单生成失败!");
-    clearToasts();
+    settle();
 
     MessageComposeViewController::setCanSendText(false);
     const auto form = showForm("x,1");

@@ -6,11 +6,11 @@
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/channels/ChannelViews.h"
-#include "tests/sdk/channels/ChannelScreenTest.h"
+#include "tests/sdk/channels/ChannelTestFixture.h"
 
 namespace {
 
-using channeltest::ChannelScreenTest;
+using channeltest::ChannelTest;
 using channeltest::field;
 using channeltest::ScriptedReply;
 using Screen = MessageViewController;
@@ -34,10 +34,10 @@ const char* const kPoints = R"({"result":1,"card":[
 const char* const kMobileCards = R"({"code":1,"cards":[
   {"ID":21,"PRICE":3,"MONEY":30,"CURRENCY_NAME":"栗栗币","CARD_NAME":"移动3元","PLATMENT_ID":"Y21"}]})";
 
-class MessagePayTest : public ChannelScreenTest {
+class MessagePayTest : public ChannelTest {
 protected:
     void SetUp() override {
-        ChannelScreenTest::SetUp();
+        ChannelTest::SetUp();
         server.route("POST", kMobileCardsPath, ScriptedReply().withBody(kMobileCards));
         server.route("POST", kSmsCardsPath, ScriptedReply().withBody(kSmsCards));
         server.route("POST", kPointsPath, ScriptedReply().withBody(kPoints));
@@ -47,7 +47,7 @@ protected:
     std::shared_ptr<Screen> openFor(const char* carrier) {
         useCarrier(carrier);
         auto screen = open<Screen>();
-        EXPECT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        EXPECT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
         return screen;
     }
 
@@ -159,22 +159,22 @@ TEST_F(MessagePayTest, RefusalsAndFailuresAreToldAndNothingElseHappens) {
     EXPECT_EQ(lastToast(), "尚不支持您的运营商的短信支付！");
     EXPECT_TRUE(server.requestsFor("/payweb/app/300/9/order/create").empty());
     mobile->backToPayWayWindow();
-    clearToasts();
+    settle();
 
     const auto screen = openFor("1");
     server.route("POST", kSmsOrderPath, ScriptedReply().withBody(R"({"code":0,"message":"验证码不正确"})"));
     ASSERT_TRUE(ui::Touches::tap(screen->uiButtonPay));
-    ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
     EXPECT_EQ(lastToast(), "验证码错误!");
     EXPECT_FALSE(screen->uiWinSendMMS);
-    clearToasts();
+    settle();
 
     server.route("POST", kSmsOrderPath, ScriptedReply().withBody("x").droppingAfter(0));
     ASSERT_TRUE(ui::Touches::tap(screen->uiButtonPay));
-    ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
     EXPECT_EQ(lastToast(), "网络连接错误!");
     screen->backToPayWayWindow();
-    clearToasts();
+    settle();
 
     server.route("POST", kSmsCardsPath, ScriptedReply().withBody(R"({"code":1,"cards":[]})"));
     const auto empty = openFor("1");
@@ -182,7 +182,7 @@ TEST_F(MessagePayTest, RefusalsAndFailuresAreToldAndNothingElseHappens) {
     EXPECT_EQ(lastToast(), "没有卡面值!");
     EXPECT_TRUE(server.requestsFor(kPointsPath).size() == 2u) << "no point query for an empty list";
     empty->backToPayWayWindow();
-    clearToasts();
+    settle();
 
     server.route("POST", kMobileCardsPath, ScriptedReply().withBody(R"({"code":0,"message":"暂停服务"})"));
     const auto refused = openFor("1");

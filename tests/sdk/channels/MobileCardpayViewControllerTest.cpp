@@ -4,11 +4,11 @@
 
 #include "platform/ui/Touches.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
-#include "tests/sdk/channels/ChannelScreenTest.h"
+#include "tests/sdk/channels/ChannelTestFixture.h"
 
 namespace {
 
-using channeltest::ChannelScreenTest;
+using channeltest::ChannelTest;
 using channeltest::field;
 using channeltest::ScriptedReply;
 using Screen = MobileCardpayViewController;
@@ -20,12 +20,12 @@ const char* const kCards = R"({"code":1,"cards":[
   {"ID":31,"PRICE":30,"MONEY":300,"CURRENCY_NAME":"栗栗币","CARD_NAME":"移动30元","PLATMENT_ID":"M30"},
   {"ID":50,"PRICE":50,"MONEY":500,"CURRENCY_NAME":"栗栗币","CARD_NAME":"移动50元","PLATMENT_ID":"M50"}]})";
 
-class MobileCardTest : public ChannelScreenTest {
+class MobileCardTest : public ChannelTest {
 protected:
     std::shared_ptr<Screen> openWithCards(const std::string& reply) {
         server.route("POST", kCardsPath, ScriptedReply().withBody(reply));
         auto screen = open<Screen>();
-        EXPECT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        EXPECT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
         return screen;
     }
 };
@@ -59,9 +59,9 @@ TEST_F(MobileCardTest, SendsTheChosenFaceValueWithTheCardAndShowsTheServicesAnsw
     for (const auto& answer : answers) {
         server.route("POST", kOrderPath, ScriptedReply().withBody(answer.reply));
         ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
-        ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
         EXPECT_EQ(lastToast(), answer.toast) << answer.reply;
-        clearToasts();
+        settle();
     }
     const auto sent = server.requestsFor(kOrderPath).back();
     EXPECT_EQ(field(sent, "cardNo"), "1300");
@@ -92,11 +92,11 @@ TEST_F(MobileCardTest, ACaptchaIsAskedForAndRenewedAfterEveryAnswer) {
     screen->uiTxtPassword->setText("9911");
     screen->startMobileCardPay();
     EXPECT_EQ(lastToast(), "请填写验证码!");
-    clearToasts();
+    settle();
     screen->uitxtValidate->setText("k7");
     const std::string first = screen->nssUUID;
     screen->startMobileCardPay();
-    ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
     EXPECT_EQ(lastToast(), "网络连接错误!");
     EXPECT_NE(screen->nssUUID, first);
 }
@@ -104,6 +104,6 @@ TEST_F(MobileCardTest, ACaptchaIsAskedForAndRenewedAfterEveryAnswer) {
 TEST_F(MobileCardTest, AListTransportFailureSaysSo) {
     server.route("POST", kCardsPath, ScriptedReply().withBody("x").droppingAfter(0));
     const auto screen = open<Screen>();
-    ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
     EXPECT_EQ(lastToast(), "网络连接超时!");
 }

@@ -4,25 +4,25 @@
 
 #include "platform/ui/Touches.h"
 #include "sdk/paycentre/OrderNotifications.h"
-#include "tests/sdk/channels/ChannelScreenTest.h"
+#include "tests/sdk/channels/ChannelTestFixture.h"
 
 namespace {
 
-using channeltest::ChannelScreenTest;
+using channeltest::ChannelTest;
 using channeltest::field;
 using channeltest::ScriptedReply;
 using Screen = QuollOneCardPayViewController;
 
 constexpr const char* kOrderPath = "/card/app/300/9/qxcard";
 
-class OneCardTest : public ChannelScreenTest {
+class OneCardTest : public ChannelTest {
 protected:
     // Opens the screen and lets the captcha decision run.
     std::shared_ptr<Screen> openReady() {
         auto screen = open<Screen>();
-        EXPECT_TRUE(loading(screen->view())) << "the probe waits for the next turn";
+        EXPECT_TRUE(overlayOn(screen->view())) << "the probe waits for the next turn";
         turn();
-        EXPECT_FALSE(loading(screen->view()));
+        EXPECT_FALSE(overlayOn(screen->view()));
         return screen;
     }
 
@@ -36,7 +36,7 @@ protected:
     void payAndWait(const std::shared_ptr<Screen>& screen) {
         const auto before = server.requestsFor(kOrderPath).size();
         ASSERT_TRUE(ui::Touches::tap(screen->uiBtnPay));
-        ASSERT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
         ASSERT_EQ(server.requestsFor(kOrderPath).size(), before + 1);
     }
 };
@@ -62,8 +62,8 @@ TEST_F(OneCardTest, RefusesMissingEntriesInOrderAndSendsNothing) {
         fill(screen, c.cardNo, c.password, c.captcha);
         screen->startPayQuollOneCard();
         EXPECT_EQ(lastToast(), c.toast) << c.cardNo << "/" << c.password << "/" << c.captcha;
-        EXPECT_FALSE(loading(screen->view()));
-        clearToasts();
+        EXPECT_FALSE(overlayOn(screen->view()));
+        settle();
     }
     EXPECT_TRUE(server.requestsFor(kOrderPath).empty());
 }
@@ -89,7 +89,7 @@ TEST_F(OneCardTest, SendsTheCardToTheCardServiceAndShowsOnlyATwoEntryAnswer) {
     EXPECT_EQ(field(sent, "captchaValue"), "") << "no captcha needed";
     EXPECT_EQ(field(sent, "random"), "");
     EXPECT_EQ(lastToast(), "充值成功");
-    clearToasts();
+    settle();
 
     payAndWait(screen);
     EXPECT_TRUE(toasts().empty()) << "a longer answer says nothing";
@@ -110,7 +110,7 @@ TEST_F(OneCardTest, EachAnswerOrFailureRenewsANeededCaptcha) {
     EXPECT_EQ(lastToast(), "订单生成失败!");
     const std::string second = screen->nssUUID;
     EXPECT_NE(second, first);
-    clearToasts();
+    settle();
 
     server.route("POST", kOrderPath, ScriptedReply().withBody("x").droppingAfter(0));
     payAndWait(screen);

@@ -72,7 +72,7 @@ TEST_F(WebPayChannelTest, CaptionsWaitForTheCardsAndPayingNeedsAChosenCard) {
     ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
     EXPECT_FALSE(screen->uiBtnPay->isHidden());
     EXPECT_FALSE(screen->uiLabelAccount->isHidden());
-    EXPECT_EQ(screen->uiLabelAccount->text(), "u1");
+    EXPECT_EQ(screen->uiLabelAccount->text(), "demo01");
     EXPECT_EQ(screen->uiLablePayValue->text(), "12.00");
     EXPECT_TRUE(screen->uiBtnPay->isEnabled());
     // The grid at (20, 128); a later pick shows one decimal.

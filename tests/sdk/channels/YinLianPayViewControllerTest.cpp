@@ -8,12 +8,12 @@
 #include "sdk/pay/PayNotifications.h"
 #include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
-#include "tests/sdk/channels/ChannelScreenTest.h"
+#include "tests/sdk/channels/ChannelTestFixture.h"
 #include "tests/support/NotificationCounter.h"
 
 namespace {
 
-using channeltest::ChannelScreenTest;
+using channeltest::ChannelTest;
 using channeltest::field;
 using channeltest::ScriptedReply;
 using testsupport::NotificationCounter;
@@ -35,10 +35,10 @@ const char* const kCreated = R"({"msgcode":1,"orderNo":"Y1","paymentPlatform":{"
   "paymentParams":{"unionMobilePayImprestSubmit":"<upomp><merchantOrderId>Y1</merchantOrderId></upomp>"}})";
 
 // The screen as the pay centre shows it: the root of a bar-less navigation controller it presents.
-class YinLianTest : public ChannelScreenTest {
+class YinLianTest : public ChannelTest {
 protected:
     void SetUp() override {
-        ChannelScreenTest::SetUp();
+        ChannelTest::SetUp();
         KVRPToolConstants::getInstance().currPlateId = 198;
         server.route("POST", kCardsPath, ScriptedReply().withBody(kCards));
         server.route("POST", kOrderPath, ScriptedReply().withBody(kCreated));
@@ -49,14 +49,14 @@ protected:
         auto navigation = std::make_shared<ui::NavigationController>(screen);
         navigation->setNavigationBarHidden(true);
         root->presentViewController(navigation, false);
-        EXPECT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        EXPECT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
         return screen;
     }
 
     // Sends the order and waits for the order screen.
     std::shared_ptr<OrderViewController> order(const std::shared_ptr<Screen>& screen) {
         screen->startYinLianPay();
-        EXPECT_TRUE(waitFor([&] { return !loading(screen->view()); }));
+        EXPECT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
         return std::dynamic_pointer_cast<OrderViewController>(
             screen->view()->subviews().back()->viewController());
     }
@@ -65,8 +65,7 @@ protected:
     void payInPlugin(const std::shared_ptr<OrderViewController>& orderScreen, PayOutcome outcome) {
         ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
         LTInterface::shared().returnWithResult(LTInterface::resultFor(outcome));
-        testsupport::manualClock().advance(1.0);
-        core::RunLoop::main().runUntilIdle();
+        settle(1.0);
     }
 
     NotificationCounter closed{OrderNotifications::closeOrderView};
@@ -129,7 +128,7 @@ TEST_F(YinLianTest, AnUnpaidResultOnlySaysWhyAndLeavesBothScreens) {
         EXPECT_EQ(lastToast(), c.toast) << c.result;
         EXPECT_TRUE(orderScreen->view()->superview());
         EXPECT_TRUE(root->presentedViewController());
-        clearToasts();
+        settle();
     }
     payInPlugin(orderScreen, PayOutcome::cancelled);
     EXPECT_EQ(closed.count + succeeded.count + failed.count, 0);

@@ -180,13 +180,15 @@ TEST(PayServiceURLs, AmountCardsAndCaptchaAddressesFollowThePayContext) {
     sdktest::useSdkSettings("http://pay.test");
     auto& state = KVRPToolConstants::getInstance();
     state.payGameId = " 36";
-    state.currPlateId = 198;
     state.payAccessId = "a&b";
     state.payAccessType = "9";
-    EXPECT_EQ(PayServiceURLs::amountCards(), "http://pay.test/topup/m/ajax/cards/query/%2036/198");
-    EXPECT_EQ(PayServiceURLs::captchaImage("U-1"), "http://pay.test/topup/Captcha.jpg?accountid=U-1&asid=a%26b&asty=9");
+    EXPECT_EQ(PayServiceURLs::amountCards(198), "http://pay.test/topup/m/ajax/cards/query/%2036/198");
+    EXPECT_EQ(PayServiceURLs::captchaImage(PayServiceURLs::payHost(), "U-1"),
+              "http://pay.test/topup/Captcha.jpg?accountid=U-1&asid=a%26b&asty=9");
+    EXPECT_EQ(PayServiceURLs::captchaImage(PayServiceURLs::cardServiceHost(), "U-2"),
+              "http://pay.test/card/Captcha.jpg?accountid=U-2&asid=a%26b&asty=9");
     state.payGameId = "37";
-    EXPECT_EQ(PayServiceURLs::amountCards(), "http://pay.test/payweb/m/ajax/cards/query/37/198");
+    EXPECT_EQ(PayServiceURLs::amountCards(198), "http://pay.test/payweb/m/ajax/cards/query/37/198");
 }
 
 }  // namespace
