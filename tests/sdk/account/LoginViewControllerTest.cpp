@@ -159,6 +159,27 @@ TEST_F(LoginTest, StoreSignInSendsChannelFieldsWheneverTheChannelIsThereEvenEmpt
     EXPECT_FALSE(StoreAppCredentials::read()) << "only the host app's id shares the sign-in";
 }
 
+TEST_F(LoginTest, ARecordMadeForTheDeviceSignsInAsTheSdkAppAndKeepsTheSetUp) {
+    server.route("POST", kPassport, json(kSessionReply));
+    server.route("POST", kStore, json(kIdentityReply));
+    std::filesystem::remove(KVRPUserInfo::archivePath());
+    user().UUID.reset();
+    user().sourceUUID.reset();
+    user().appid = "40";
+    open("p1", "pw");
+    signIn();
+
+    const auto deviceId = user().sourceUUID;
+    ASSERT_TRUE(deviceId && !deviceId->empty());
+    EXPECT_EQ(sdktest::fieldIn(server.requestsFor(kPassport).at(0).body, "uuid"), CMQuollUtil::enCode(deviceId));
+    const auto store = server.requestsFor(kStore).at(0).body;
+    EXPECT_EQ(sdktest::fieldIn(store, "nAppId"), "36");
+    EXPECT_EQ(sdktest::fieldIn(store, "cImei"), *deviceId);
+    EXPECT_EQ(sdktest::fieldIn(store, "iPlatformId"), "998");
+    EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginSucceedNotification"});
+    EXPECT_TRUE(StoreAppCredentials::read()) << "the SDK's own app shares the sign-in";
+}
+
 TEST_F(LoginTest, EmptyPassportOrPasswordSendsNothing) {
     for (const auto& [passport, password] : {std::pair{"", "pw"}, std::pair{"p1", ""}}) {
         open(passport, password);
