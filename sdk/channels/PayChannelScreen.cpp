@@ -250,7 +250,8 @@ void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {
     if (field.tag != kFreeAmountFieldTag || !uiLablePayValue) return;
     if (!field.text().empty()) {
         uiLablePayValue->setText(field.text() + ".00");
-    } else if (!ischoose) {
+    } else if (!ischoose || gridButtons().empty()) {
+        // Without grid buttons no card stands behind the amount once the typed one is gone.
         uiLablePayValue->setText("0.00");
     }
 }

@@ -91,6 +91,26 @@ TEST_F(AliPayClientTest, UnitCardLeavesTheGridAndTheFirstCardOnOfferIsChosen) {
     EXPECT_EQ(payValue(lone), "0.00");
 }
 
+TEST_F(AliPayClientTest, WithOnlyTheUnitCardAClearedAmountLeavesNothingToPay) {
+    setCards(200, R"({"code":1,"cards":[{"ID":9,"MONEY":1,"PRICE":1,"PLATMENT_ID":"p9"}]})");
+    const auto screen = open();
+    ASSERT_TRUE(screen->gridButtons().empty());
+    screen->pmoneyTextfile->becomeFirstResponder();
+    ui::Touches::typeText(screen->pmoneyTextfile, "50");
+    screen->pmoneyTextfile->resignFirstResponder();
+    EXPECT_EQ(payValue(screen), "50.00");
+
+    // No card stands behind the shown amount once the typed one is gone.
+    screen->pmoneyTextfile->becomeFirstResponder();
+    screen->pmoneyTextfile->deleteBackward();
+    screen->pmoneyTextfile->deleteBackward();
+    screen->pmoneyTextfile->resignFirstResponder();
+    EXPECT_EQ(payValue(screen), "0.00");
+    screen->startAlipayClientPay();
+    EXPECT_TRUE(toastShown("请输入充值金额!"));
+    EXPECT_EQ(orderCount(), 0u);
+}
+
 TEST_F(AliPayClientTest, CardQueryFailuresToastAndLeaveTheScreenOpen) {
     setCards(200, R"({"code":0,"message":"渠道维护中"})");
     const auto refused = open();
