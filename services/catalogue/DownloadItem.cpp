@@ -146,7 +146,11 @@ void DownloadItem::requestDidReceiveResponseHeaders(net::HttpRequest& request, c
     DownloadTaskManager::sharedInstance().updateDownloadTask(*this);
 }
 
-void DownloadItem::requestProgress(net::HttpRequest&, double fraction) { setProgress(static_cast<float>(fraction)); }
+void DownloadItem::requestProgress(net::HttpRequest& request, double fraction) {
+    // An error page's bytes are no part of the package.
+    const int status = request.responseStatusCode();
+    if (status == 200 || status == 206) setProgress(static_cast<float>(fraction));
+}
 
 void DownloadItem::requestFinished(net::HttpRequest& request) {
     stopProgressTimer();

@@ -172,6 +172,7 @@ TEST_F(AppDownloadManagerTest, AnErrorReplyFailsTheTaskAndNeverBecomesThePackage
     manager().startDownload();
     ASSERT_TRUE(waitFor([&] { return item->downloadState() == kDownloadFailed; }));
     EXPECT_EQ(item->totalSize(), 0);
+    EXPECT_EQ(item->downloadPercent(), 0);
     EXPECT_FALSE(std::filesystem::exists(item->destinationPath()));
     EXPECT_EQ(fileText(item->temporaryPath()), "part");
     EXPECT_TRUE(manager().pauseQueue().contains(item->url()));
