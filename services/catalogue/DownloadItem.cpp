@@ -228,3 +228,5 @@ std::string DownloadItem::getDetailInfoPath() const {
     return StorePlatformHost::baseURL() + "/appSpace/ios" + getPath(core::longLongFromText(id)) +
            net::percentEscape(id, net::Escaping::unreserved) + ".json";
 }
+
+std::optional<std::string> DownloadItem::getPlistPath(bool) const { return std::nullopt; }
