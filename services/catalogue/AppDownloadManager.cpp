@@ -101,7 +101,7 @@ void AppDownloadManager::startValidItem() {
 void AppDownloadManager::resumeDownload(const std::string& url) {
     const auto paused = find(pauseQueue_, url);
     if (!paused) return;
-    auto copy = copyForResuming(*paused);
+    auto copy = CreateDownloadTask(paused);
     if (!copy) return;
     moveInto(waittingQueue_, copy);
     registerDownloadItemCallback(*copy);
@@ -180,6 +180,11 @@ bool AppDownloadManager::isExistInDowningQueue(const std::string& url) const {
 
 bool AppDownloadManager::isExistInFinshQueue(const std::string& url) const { return holds(finishedQueue_, url); }
 
+void AppDownloadManager::insertDownloadingQueueItem(const std::shared_ptr<DownloadItem>& item) {
+    if (!item) return;
+    if (const auto it = downlodingQueue_.find(item->url()); it != downlodingQueue_.end()) it->second = item;
+}
+
 void AppDownloadManager::registerDownloadItemCallback(DownloadItem& item) {
     item.setStateChangedCallback([this](DownloadItem& changed) { itemStateChanged(changed); });
     item.setProgressChangedCallback([](DownloadItem& ticked) {
@@ -195,14 +200,15 @@ void AppDownloadManager::itemStateChanged(DownloadItem& item) {
     core::NotificationCenter::defaultCenter().post(kDownloadManagerNotification, &item);
 }
 
-std::shared_ptr<DownloadItem> AppDownloadManager::copyForResuming(const DownloadItem& item) const {
-    const std::string& url = item.url();
+std::shared_ptr<DownloadItem> AppDownloadManager::CreateDownloadTask(const std::shared_ptr<DownloadItem>& item) const {
+    if (!item) return nullptr;
+    const std::string& url = item->url();
     if (isExistInDowningQueue(url) || holds(finishedQueue_, url)) return nullptr;
-    auto copy = DownloadItem::create(url, item.destinationPath(), item.temporaryPath());
-    copy->setCurrentSize(item.currentSize());
-    copy->setTotalSize(item.totalSize());
-    copy->setAppInfo(item.appInfo());
-    copy->setDownloadState(item.downloadState());
+    auto copy = DownloadItem::create(url, item->destinationPath(), item->temporaryPath());
+    copy->setCurrentSize(item->currentSize());
+    copy->setTotalSize(item->totalSize());
+    copy->setAppInfo(item->appInfo());
+    copy->setDownloadState(item->downloadState());
     copy->setAllowResume(true);
     return copy;
 }

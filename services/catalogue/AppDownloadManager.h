@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/NoDestructor.h"
+#include "services/catalogue/CanUpdateAppInfo.h"
 #include "services/catalogue/DownloadInfo.h"
 #include "services/catalogue/DownloadItem.h"
 
@@ -28,8 +29,17 @@ public:
     // lie inside Documents/"IPA", or the URL is waiting or running already, or finished (unless
     // `reStartFinished`). A finished (with the flag) or paused task of the URL is answered as it is.
     std::shared_ptr<DownloadItem> CreateDownloadTask(const DownloadInfo& info, bool reStartFinished);
+    // A fresh task for continuing `item`: same URL, paths, sizes, app and state, resume allowed; not
+    // queued and without callbacks. Nothing without a task, or when its URL is waiting, running or
+    // finished.
+    std::shared_ptr<DownloadItem> CreateDownloadTask(const std::shared_ptr<DownloadItem>& item) const;
     // Starts one waiting task when fewer than three run.
     void startDownload();
+    // The start attempt: at most one waiting task starts, and only while fewer than three run.
+    void startValidItem();
+    // Hands the task's state changes and progress ticks to the manager, which moves the task between
+    // its maps, starts waiting tasks and posts kDownloadManagerNotification.
+    void registerDownloadItemCallback(DownloadItem& item);
     // Continues a paused or failed task from its partial file, as a new task in its place.
     void resumeDownload(const std::string& url);
     void pauseDownload(const std::string& url);
@@ -46,6 +56,11 @@ public:
     std::shared_ptr<DownloadItem> getDownloadItemByUrl(const std::string& url) const;
     bool isExistInDowningQueue(const std::string& url) const;
     bool isExistInFinshQueue(const std::string& url) const;
+    // Puts the task in place of the running task of its URL; nothing when none runs.
+    void insertDownloadingQueueItem(const std::shared_ptr<DownloadItem>& item);
+
+    // Room for the update check's answer; the manager itself neither fills nor reads it.
+    std::vector<CanUpdateAppInfo>& CanUpdateApps() { return canUpdateApps_; }
 
     const TaskMap& downlodingQueue() const { return downlodingQueue_; }
     const TaskMap& waittingQueue() const { return waittingQueue_; }
@@ -62,12 +77,7 @@ private:
     AppDownloadManager& operator=(const AppDownloadManager&) = delete;
 
     void restore();
-    // The start attempt: at most one waiting task starts, and only while fewer than three run.
-    void startValidItem();
-    void registerDownloadItemCallback(DownloadItem& item);
     void itemStateChanged(DownloadItem& item);
-    // A fresh task for continuing `item`: same URL, paths, sizes, app and state; not queued.
-    std::shared_ptr<DownloadItem> copyForResuming(const DownloadItem& item) const;
     // Puts the task into `map` and takes its URL out of the other three.
     void moveInto(TaskMap& map, std::shared_ptr<DownloadItem> item);
     // Takes the URL out of the waiting, running and paused maps.
@@ -77,6 +87,7 @@ private:
     TaskMap waittingQueue_;
     TaskMap pauseQueue_;
     TaskMap finishedQueue_;
+    std::vector<CanUpdateAppInfo> canUpdateApps_;
     // While a task starts, and while all are paused or cancelled, state changes start nothing.
     bool holdStarts_ = false;
 };

@@ -1,4 +1,4 @@
-// Puts the app recommendations in the storyboard registry, where the settings screen's segue finds them.
+// Puts the app recommendations in the storyboard registry, where a storyboard segue or the device preview finds them.
 #include <memory>
 
 #include "platform/ui/Storyboard.h"

@@ -146,7 +146,11 @@ void DownloadItem::requestDidReceiveResponseHeaders(net::HttpRequest& request, c
     DownloadTaskManager::sharedInstance().updateDownloadTask(*this);
 }
 
-void DownloadItem::requestProgress(net::HttpRequest&, double fraction) { setProgress(static_cast<float>(fraction)); }
+void DownloadItem::requestProgress(net::HttpRequest& request, double fraction) {
+    // An error page's bytes are no part of the package.
+    const int status = request.responseStatusCode();
+    if (status == 200 || status == 206) setProgress(static_cast<float>(fraction));
+}
 
 void DownloadItem::requestFinished(net::HttpRequest& request) {
     stopProgressTimer();
@@ -224,3 +228,5 @@ std::string DownloadItem::getDetailInfoPath() const {
     return StorePlatformHost::baseURL() + "/appSpace/ios" + getPath(core::longLongFromText(id)) +
            net::percentEscape(id, net::Escaping::unreserved) + ".json";
 }
+
+std::optional<std::string> DownloadItem::getPlistPath(bool) const { return std::nullopt; }

@@ -85,6 +85,8 @@ public:
     static std::string getPath(std::int64_t appId);
     // The store platform's file for this app: host + "/appSpace/ios" + id path + id + ".json".
     std::string getDetailInfoPath() const;
+    // No property list is kept for a package.
+    std::optional<std::string> getPlistPath(bool file) const;
 
     // HttpRequestDelegate.
     void requestDidReceiveResponseHeaders(net::HttpRequest& request, const net::HttpHeaders& headers) override;

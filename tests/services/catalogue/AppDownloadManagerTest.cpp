@@ -110,6 +110,33 @@ TEST_F(AppDownloadManagerTest, APausedDownloadResumesAsANewTaskFromItsPartialFil
     EXPECT_TRUE(manager().pauseQueue().empty());
 }
 
+TEST_F(AppDownloadManagerTest, ACopyForResumingIsMadeOnlyForATaskThatNeitherRunsNorWaitsNorIsDone) {
+    const auto item = create("copied", whole);
+    EXPECT_FALSE(manager().CreateDownloadTask(item));
+    EXPECT_FALSE(manager().CreateDownloadTask(std::shared_ptr<DownloadItem>()));
+
+    manager().pauseDownload(item->url());
+    ASSERT_EQ(item->downloadState(), kDownloadPaused);
+    testsupport::NotificationCounter notifications(kDownloadManagerNotification);
+    const auto copy = manager().CreateDownloadTask(item);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, item);
+    EXPECT_EQ(copy->url(), item->url());
+    EXPECT_EQ(copy->destinationPath(), item->destinationPath());
+    EXPECT_EQ(copy->temporaryPath(), item->temporaryPath());
+    EXPECT_EQ(copy->downloadState(), kDownloadPaused);
+    EXPECT_EQ(copy->appInfo().itemBundleIdentifier, "com.example.copied");
+    EXPECT_TRUE(copy->allowResume());
+    // Neither queued nor heard by the manager.
+    EXPECT_EQ(manager().getDownloadItemByUrl(item->url()), item);
+    copy->setDownloadState(kDownloadFailed);
+    EXPECT_EQ(notifications.count, 0);
+    // Only a running task of the URL is replaced.
+    manager().insertDownloadingQueueItem(copy);
+    EXPECT_TRUE(manager().downlodingQueue().empty());
+    EXPECT_EQ(manager().pauseQueue().at(item->url()), item);
+}
+
 TEST_F(AppDownloadManagerTest, FailuresLeaveNoPackageAndAResumeFinishesTheRightBytes) {
     struct Case {
         const char* name;
@@ -172,6 +199,7 @@ TEST_F(AppDownloadManagerTest, AnErrorReplyFailsTheTaskAndNeverBecomesThePackage
     manager().startDownload();
     ASSERT_TRUE(waitFor([&] { return item->downloadState() == kDownloadFailed; }));
     EXPECT_EQ(item->totalSize(), 0);
+    EXPECT_EQ(item->downloadPercent(), 0);
     EXPECT_FALSE(std::filesystem::exists(item->destinationPath()));
     EXPECT_EQ(fileText(item->temporaryPath()), "part");
     EXPECT_TRUE(manager().pauseQueue().contains(item->url()));
@@ -228,13 +256,14 @@ TEST_F(AppDownloadManagerTest, HostileNamesAndUrlsMakeNoTaskFolderOrRecord) {
 }
 
 TEST_F(AppDownloadManagerTest, CancelStopsTheTransferAndForgetsTheTask) {
-    const auto waiting = create("waiting", whole);
     const auto running = create("running", whole, ScriptedReply().pausingAfter(30000));
     testsupport::NotificationCounter notifications(kDownloadManagerNotification);
-    // One start: the first in the waiting order ("/running" before "/waiting") runs, the other waits.
     manager().startDownload();
     ASSERT_EQ(manager().downlodingQueue().begin()->second, running);
     ASSERT_TRUE(waitFor([&] { return running->currentSize() >= 30000; }));
+    // Made once the running task's state has stopped changing, so that no start attempt picks it up.
+    const auto waiting = create("waiting", whole);
+    ASSERT_TRUE(manager().waittingQueue().contains(waiting->url()));
 
     for (const auto& item : {waiting, running}) {
         SCOPED_TRACE(item->url());
