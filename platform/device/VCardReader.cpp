@@ -147,6 +147,8 @@ bool isMarker(const std::optional<ContentLine>& line, const char* marker) {
 }  // namespace
 
 std::vector<Contact> VCardReader::read(std::string_view text) {
+    // Files saved by some desktop programs start with a UTF-8 byte order mark, which is not part of BEGIN.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<Contact> contacts;
     std::optional<CardInProgress> card;
     std::int32_t cardsSeen = 0;

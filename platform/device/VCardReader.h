@@ -7,9 +7,10 @@
 
 namespace device {
 
-// Reads the people of a vCard file (UTF-8; versions 3.0 and 4.0, and 2.1 without its quoted-printable
-// encoding): the name from FN, else from N; TEL, EMAIL and ADR in file order. Folded lines are
-// joined, groups ("item1.TEL") and parameters are ignored, and backslash escapes are undone.
+// Reads the people of a vCard file (UTF-8, a byte order mark allowed; versions 3.0 and 4.0, and 2.1
+// without its quoted-printable encoding): the name from FN, else from N; TEL, EMAIL and ADR in file
+// order. Folded lines are joined, groups ("item1.TEL") and parameters are ignored, and backslash
+// escapes are undone.
 //
 // A card's record id is its UID when that is a whole number from 1 up, so that it survives edits of
 // the file; otherwise its position among the file's cards, counting from 1, so that skipping one card

@@ -65,14 +65,13 @@ void InviteContactsPickerViewController::didSelectRowAtIndexPath(ui::TableView& 
     table.deselectRowAtIndexPath(indexPath, true);
     const auto contact = contactAtIndexPath(table, indexPath);
     if (!contact || !isContactEnabled(*contact)) return;
-    if (!contact->phoneNumbers.empty() && !contact->phoneNumbers.front().empty()) {
-        const auto id = contact->recordId;
-        if (isTicked(id)) {
-            untick(id);
-            std::erase_if(invitees_, [id](const Invitee& invitee) { return invitee.recordId == id; });
-        } else if (tick(id)) {
-            invitees_.push_back({id, contact->phoneNumbers.front()});
-        }
+    const auto id = contact->recordId;
+    // An untick needs no number now: the one kept at the tick goes, even when the address book lost it.
+    if (isTicked(id)) {
+        untick(id);
+        std::erase_if(invitees_, [id](const Invitee& invitee) { return invitee.recordId == id; });
+    } else if (!contact->phoneNumbers.empty() && !contact->phoneNumbers.front().empty() && tick(id)) {
+        invitees_.push_back({id, contact->phoneNumbers.front()});
     }
     personItemsChanged();
     reloadTables(table);

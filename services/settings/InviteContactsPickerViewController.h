@@ -11,7 +11,7 @@
 
 // "邀请好友" over the device's contacts (storyboard "Account", scene
 // "InviteContactsPickerViewController", reached from the invitation screen's first row). A tap ticks
-// or unticks a person who has a first phone number; the invite button, enabled while anyone is
+// a person who has a first phone number, or unticks a ticked one; the invite button, enabled while anyone is
 // ticked, opens the text-message composer addressed to the ticked people with the invitation.
 //
 // Each tick keeps the number the person had when ticked, so an untick removes exactly that person's

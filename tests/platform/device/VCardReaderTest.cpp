@@ -33,6 +33,12 @@ TEST(VCardReader, ReadsNamesNumbersEmailsAndAddresses) {
     EXPECT_EQ(contacts[1].phoneNumbers, (std::vector<std::string>{"+86-139-0000-1111"}));
 }
 
+TEST(VCardReader, AByteOrderMarkDoesNotHideTheFirstCard) {
+    const auto contacts = VCardReader::read("\xEF\xBB\xBF" "BEGIN:VCARD\r\nFN:张伟\r\nTEL:1\r\nEND:VCARD\r\n");
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].compositeName, "张伟");
+}
+
 TEST(VCardReader, NamesFromParts) {
     const std::pair<const char*, const char*> cases[] = {
         {"N:王;小明;;;", "王小明"},

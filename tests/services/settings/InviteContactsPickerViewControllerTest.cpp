@@ -135,6 +135,19 @@ TEST_F(InviteContactsPickerTest, UntickingRemovesOnlyThatPersonsNumber) {
     EXPECT_TRUE(picker->invitees().empty());
     tap("Dan");
     EXPECT_EQ(picker->invitees(), (std::vector<Invitee>{{5, "13811111111"}}));
+
+    // The number gone from the address book: the person can still be unticked, and not ticked again.
+    writeCards(card(5, "Dan", {}) + card(3, "Bob", {"13800000003"}));
+    AddressBook::contactsDidChange();
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return picker->sections().size() == 2 && picker->sections()[1].contacts[0].phoneNumbers.empty(); }, 10));
+    window->layoutIfNeeded();
+    tap("Dan");
+    EXPECT_TRUE(picker->invitees().empty());
+    EXPECT_TRUE(picker->tickedRecordIds().empty());
+    EXPECT_FALSE(picker->yaoqingButton->isEnabled());
+    tap("Dan");
+    EXPECT_TRUE(picker->tickedRecordIds().empty());
 }
 
 TEST_F(InviteContactsPickerTest, InviteOpensTheComposerAndClosingItKeepsTheTicks) {
