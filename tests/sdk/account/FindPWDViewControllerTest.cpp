@@ -47,6 +47,14 @@ protected:
     std::shared_ptr<FindPWDViewController> screen;
 };
 
+TEST_F(FindPasswordScreenTest, TheBackButtonShowsTheBundleArrowWithNoTitleAcrossIt) {
+    const auto& back = screen->gobackButton;
+    back->layoutIfNeeded();
+    ASSERT_TRUE(back->currentImage());
+    const bool titled = !back->titleLabel()->text().empty();
+    EXPECT_FALSE(titled && back->titleLabel()->frame().intersects(back->imageView()->frame()));
+}
+
 TEST_F(FindPasswordScreenTest, TheBoundMobileQueryChainsIntoTheCodeAndItsCountdown) {
     EXPECT_EQ(screen->authtimes(), 0);
     server.route("POST", kBoundPath, ScriptedReply{}.withBody(R"({"bindState":1,"mobile":"13800138000"})").held());

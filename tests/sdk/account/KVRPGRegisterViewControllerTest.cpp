@@ -64,6 +64,14 @@ TEST_F(RegisterScreenTest, OpensOnTheFirstPageWithTheFoundNumber) {
     EXPECT_EQ(screen->rePwdTxt->tag, 300);
 }
 
+TEST_F(RegisterScreenTest, TheBackButtonShowsTheBundleArrowWithNoTitleAcrossIt) {
+    const auto& back = screen->gobackButton;
+    back->layoutIfNeeded();
+    ASSERT_TRUE(back->currentImage());
+    const bool titled = !back->titleLabel()->text().empty();
+    EXPECT_FALSE(titled && back->titleLabel()->frame().intersects(back->imageView()->frame()));
+}
+
 TEST_F(RegisterScreenTest, TheMobileCheckTestsOnlyTheLength) {
     struct Case {
         const char* mobile;
