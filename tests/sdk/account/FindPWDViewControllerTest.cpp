@@ -48,11 +48,7 @@ protected:
 };
 
 TEST_F(FindPasswordScreenTest, TheBackButtonShowsTheBundleArrowWithNoTitleAcrossIt) {
-    const auto& back = screen->gobackButton;
-    back->layoutIfNeeded();
-    ASSERT_TRUE(back->currentImage());
-    const bool titled = !back->titleLabel()->text().empty();
-    EXPECT_FALSE(titled && back->titleLabel()->frame().intersects(back->imageView()->frame()));
+    expectBackArrowAlone(*screen->gobackButton);
 }
 
 TEST_F(FindPasswordScreenTest, TheBoundMobileQueryChainsIntoTheCodeAndItsCountdown) {

@@ -65,11 +65,7 @@ TEST_F(RegisterScreenTest, OpensOnTheFirstPageWithTheFoundNumber) {
 }
 
 TEST_F(RegisterScreenTest, TheBackButtonShowsTheBundleArrowWithNoTitleAcrossIt) {
-    const auto& back = screen->gobackButton;
-    back->layoutIfNeeded();
-    ASSERT_TRUE(back->currentImage());
-    const bool titled = !back->titleLabel()->text().empty();
-    EXPECT_FALSE(titled && back->titleLabel()->frame().intersects(back->imageView()->frame()));
+    expectBackArrowAlone(*screen->gobackButton);
 }
 
 TEST_F(RegisterScreenTest, TheMobileCheckTestsOnlyTheLength) {
