@@ -34,10 +34,14 @@ std::shared_ptr<ui::ImageView> AccountFormParts::titleBar(ui::View& root) {
 
 std::shared_ptr<ui::Button> AccountFormParts::backButton(ui::View& root) {
     auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 60, 44});
-    back->setTitle("返回", ui::ControlStateNormal);
-    back->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-    back->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_up.png"), ui::ControlStateNormal);
-    back->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_down.png"), ui::ControlStateHighlighted);
+    const auto arrow = QuollUtil::imagesNamedFromCustomBundle("quoll_back_up.png");
+    back->setImage(arrow, ui::ControlStateNormal);
+    back->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_down.png"), ui::ControlStateHighlighted);
+    // The arrow fills the button, so a title would be drawn across it; words only stand in for it.
+    if (!arrow) {
+        back->setTitle("返回", ui::ControlStateNormal);
+        back->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    }
     root.addSubview(back);
     return back;
 }

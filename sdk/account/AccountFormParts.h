@@ -27,7 +27,8 @@ public:
 
     // The title bar across the top of `root`.
     static std::shared_ptr<ui::ImageView> titleBar(ui::View& root);
-    // The back button at the bar's left, with the SDK's back images when the bundle has them.
+    // The back button at the bar's left: the SDK's back arrow, or the word "返回" when the bundle
+    // has no arrow.
     static std::shared_ptr<ui::Button> backButton(ui::View& root);
     static FieldRow fieldRow(ui::View& parent, ui::Rect frame, const std::string& placeholder);
     // The orange confirm button ("quoll_OK_Icon.png").

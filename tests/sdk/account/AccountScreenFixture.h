@@ -67,6 +67,14 @@ protected:
         return screens;
     }
 
+    // The back button shows the bundle's arrow, and no title is drawn across it.
+    static void expectBackArrowAlone(ui::Button& back) {
+        back.layoutIfNeeded();
+        ASSERT_TRUE(back.currentImage());
+        const bool titled = !back.titleLabel()->text().empty();
+        EXPECT_FALSE(titled && back.titleLabel()->frame().intersects(back.imageView()->frame()));
+    }
+
     static bool loading(const std::shared_ptr<ui::View>& view) { return view->viewWithTag(QuollUtil::kLoadingTag) != nullptr; }
 
     std::vector<testsupport::ReceivedRequest> sent(const std::string& path) const { return server.requestsFor(path); }

@@ -47,6 +47,10 @@ protected:
     std::shared_ptr<FindPWDViewController> screen;
 };
 
+TEST_F(FindPasswordScreenTest, TheBackButtonShowsTheBundleArrowWithNoTitleAcrossIt) {
+    expectBackArrowAlone(*screen->gobackButton);
+}
+
 TEST_F(FindPasswordScreenTest, TheBoundMobileQueryChainsIntoTheCodeAndItsCountdown) {
     EXPECT_EQ(screen->authtimes(), 0);
     server.route("POST", kBoundPath, ScriptedReply{}.withBody(R"({"bindState":1,"mobile":"13800138000"})").held());

@@ -64,6 +64,10 @@ TEST_F(RegisterScreenTest, OpensOnTheFirstPageWithTheFoundNumber) {
     EXPECT_EQ(screen->rePwdTxt->tag, 300);
 }
 
+TEST_F(RegisterScreenTest, TheBackButtonShowsTheBundleArrowWithNoTitleAcrossIt) {
+    expectBackArrowAlone(*screen->gobackButton);
+}
+
 TEST_F(RegisterScreenTest, TheMobileCheckTestsOnlyTheLength) {
     struct Case {
         const char* mobile;
