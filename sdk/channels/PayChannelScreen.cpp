@@ -218,7 +218,7 @@ void PayChannelScreen::textFieldDidBeginEditing(ui::TextField& field) {
     for (const auto& button : buttons) {
         button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage), ui::ControlStateNormal);
     }
-    if (!buttons.empty()) ischoose = false;
+    if (!buttons.empty() || typingAlwaysLeavesTheGrid_) ischoose = false;
 }
 
 void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {

@@ -147,6 +147,10 @@ protected:
     // Closes the keyboard of both fields.
     void endFieldEditing();
 
+    // Editing the free amount gives up the grid's choice even when the grid has no buttons, so that
+    // an amount typed and cleared again shows 0.00 rather than the cleared amount.
+    bool typingAlwaysLeavesTheGrid_ = false;
+
     std::vector<core::Observation> observations_;
 
 private:
