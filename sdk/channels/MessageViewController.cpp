@@ -263,9 +263,11 @@ void Screen::SendLianTongDianXinRequest2(const core::Value& cards) {
     std::string ids;
     if (cards.is_array()) {
         for (const auto& card : cards) {
+            // Read as the amount grid reads a card entry, so a numeric payment id is kept too.
+            const ButtonDataObject entry = ButtonDataObject::initWithDictionary(card);
             ButtonDataObject names;
-            names.cardName = core::stringMember(card, "CARD_NAME").value_or("");
-            names.platId = core::stringMember(card, "PLATMENT_ID").value_or("");
+            names.cardName = entry.cardName;
+            names.platId = entry.platId;
             const std::string key = idKey(memberOr(card, "ID"));
             pAllLianTongDianXinCardNameAndPlatId.insert_or_assign(key, names);
             ids += (ids.empty() ? "" : "_") + key;

@@ -143,8 +143,10 @@ void Screen::requestFinished(const core::Value& reply) {
     grid.initiPhoneBackgroundLabelPosition(20, 172, 10, 280);
     grid.initiPadBackgroundLabelPosition(105, 270, 10, 10);
     const auto* cards = core::member(reply, "cards");
+    gridButtons_.expect(root);
     grid.cookButtons(cards ? *cards : core::Value::array(), pAllButtonInfoMap,
                      std::static_pointer_cast<QuollCoinScreen>(shared_from_this()));
+    gridButtons_.collect();
     fPayMoney = grid.fPayMoney();
     if (uiLablePayValue) uiLablePayValue->setText(yuan(fPayMoney));
     if (uiBtnPay) uiBtnPay->setEnabled(!pAllButtonInfoMap.empty() && curChooseButton.has_value());
@@ -182,12 +184,10 @@ void Screen::chooseQuollCoin(const std::shared_ptr<ui::View>& button) {
     fPayMoney = curChooseButton->price;
     if (uiLablePayValue) uiLablePayValue->setText(yuan(fPayMoney));
     const auto root = view();
-    for (const auto& [key, card] : pAllButtonInfoMap) {
-        if (const auto other = std::dynamic_pointer_cast<ui::Button>(root->viewWithTag(card.tag))) {
-            other->setBackgroundColor(root->backgroundColor());
-        }
-    }
-    button->setBackgroundColor(ChannelViews::kChosenColor);
+    // By the grid's own buttons: a card id may equal the tag of another view of the screen.
+    const auto chosenButton = gridButtons_.resolve(button);
+    for (const auto& other : gridButtons_.buttons()) other->setBackgroundColor(root->backgroundColor());
+    if (chosenButton) chosenButton->setBackgroundColor(ChannelViews::kChosenColor);
     if (uiBtnPay) uiBtnPay->setEnabled(true);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "sdk/channels/CardEntrySection.h"
+#include "sdk/channels/GridButtons.h"
 #include "sdk/channels/OwnOrderReplies.h"
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
@@ -62,4 +63,5 @@ public:
 
 private:
     OwnOrderReplies orderReplies_;
+    GridButtons gridButtons_;
 };

@@ -150,38 +150,19 @@ void PayChannelScreen::buildGrid(const core::Value& cards, GridFrame phone, Grid
     DynamicButtonViewController builder;
     builder.initiPhoneBackgroundLabelPosition(phone.x, phone.y, phone.height, phone.width);
     builder.initiPadBackgroundLabelPosition(pad.x, pad.y, pad.height, pad.width);
-    gridStart_ = view()->subviews().size();
+    grid_.expect(view());
     builder.cookButtons(cards, pAllButtonInfoMap, std::static_pointer_cast<QuollCoinScreen>(shared_from_this()));
-    collectGridButtons();
+    grid_.collect();
     fPayMoney = builder.fPayMoney();
     if (uiLablePayValue) uiLablePayValue->setText(formatAmount("%.2f", fPayMoney));
 }
 
-// The grid's buttons carry the server's card ids as tags, which may equal the tag of any other view
-// of the screen (0 is the screen's own view); so the screen keeps the buttons the grid made and
-// never looks them up by tag.
-void PayChannelScreen::collectGridButtons() {
-    if (!gridStart_) return;
-    const auto& subviews = view()->subviews();
-    // The frame label comes first, then one button per card.
-    for (std::size_t i = *gridStart_; i < subviews.size(); ++i) {
-        if (auto button = std::dynamic_pointer_cast<ui::Button>(subviews[i])) gridButtons_.push_back(button);
-    }
-    gridStart_.reset();
-}
-
-std::vector<std::shared_ptr<ui::Button>> PayChannelScreen::gridButtons() const {
-    std::vector<std::shared_ptr<ui::Button>> buttons;
-    for (const auto& weak : gridButtons_) {
-        if (auto button = weak.lock()) buttons.push_back(button);
-    }
-    return buttons;
-}
+std::vector<std::shared_ptr<ui::Button>> PayChannelScreen::gridButtons() const { return grid_.buttons(); }
 
 // --- Choosing an amount ---------------------------------------------------------------------------
 
 void PayChannelScreen::chooseQuollCoin(const std::shared_ptr<ui::View>& button) {
-    collectGridButtons();
+    grid_.collect();
     if (!button) return;
     const auto found = pAllButtonInfoMap.find(std::to_string(button->tag));
     if (found == pAllButtonInfoMap.end()) return;
@@ -198,14 +179,8 @@ void PayChannelScreen::chooseQuollCoin(const std::shared_ptr<ui::View>& button) 
 
 void PayChannelScreen::showChoiceLook(const std::shared_ptr<ui::View>& chosen) {
     const ui::Color plain = view()->backgroundColor();
-    const auto buttons = gridButtons();
-    // The grid's first choice names its button by tag, which may have found another view first.
-    std::shared_ptr<ui::View> selectedButton = chosen;
-    if (std::find(buttons.begin(), buttons.end(), chosen) == buttons.end()) {
-        const auto same = std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b->tag == chosen->tag; });
-        selectedButton = same == buttons.end() ? nullptr : *same;
-    }
-    for (const auto& button : buttons) {
+    const auto selectedButton = grid_.resolve(chosen);
+    for (const auto& button : gridButtons()) {
         const bool selected = button == selectedButton;
         if (look_ == ChoiceLook::images) {
             button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(selected ? kSelectedImage : kUnselectedImage),
@@ -243,7 +218,7 @@ void PayChannelScreen::textFieldDidBeginEditing(ui::TextField& field) {
     for (const auto& button : buttons) {
         button->setBackgroundImage(QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage), ui::ControlStateNormal);
     }
-    if (!buttons.empty()) ischoose = false;
+    if (!buttons.empty() || typingAlwaysLeavesTheGrid_) ischoose = false;
 }
 
 void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "sdk/channels/GridButtons.h"
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
 
@@ -146,13 +147,16 @@ protected:
     // Closes the keyboard of both fields.
     void endFieldEditing();
 
+    // Editing the free amount gives up the grid's choice even when the grid has no buttons, so that
+    // an amount typed and cleared again shows 0.00 rather than the cleared amount.
+    bool typingAlwaysLeavesTheGrid_ = false;
+
     std::vector<core::Observation> observations_;
 
 private:
     void sendCardQuery();
     void getOrderInfoBack();
     void getOrderInfoFailed();
-    void collectGridButtons();
     void showChoiceLook(const std::shared_ptr<ui::View>& chosen);
 
     std::string nib_;
@@ -161,7 +165,5 @@ private:
     std::shared_ptr<CaptchaRow> captchaRow_;
     // This screen sent the order whose reply is awaited.
     bool orderPending_ = false;
-    // Index in the view's subviews where the grid under construction starts.
-    std::optional<std::size_t> gridStart_;
-    std::vector<std::weak_ptr<ui::Button>> gridButtons_;
+    GridButtons grid_;
 };

@@ -34,6 +34,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
 }  // namespace
 
 Screen::YinLianPayViewController() : PayChannelScreen(kNibName, ChoiceLook::images, "%.2f") {
+    typingAlwaysLeavesTheGrid_ = true;
     if (!ui::Nib::exists(kNibName)) ui::Nib::registerNib(kNibName, buildNib);
 }
 

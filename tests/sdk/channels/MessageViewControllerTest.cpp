@@ -24,7 +24,7 @@ constexpr const char* kSmsOrderPath = "/payweb/app/300/9/shenfsms/order/create";
 // China Telecom one, and drop a card of another kind.
 const char* const kSmsCards = R"({"code":1,"cards":[
   {"ID":9,"CARD_NAME":"联通1元","PLATMENT_ID":"L9"},{"ID":"10","CARD_NAME":"联通2元","PLATMENT_ID":"L10"},
-  {"ID":12,"CARD_NAME":"电信5元","PLATMENT_ID":"D12"}]})";
+  {"ID":12,"CARD_NAME":"电信5元","PLATMENT_ID":512}]})";
 const char* const kPoints = R"({"result":1,"card":[
   [{"id":9,"point":10,"price":1,"properties":"41X"},{"unitName":"栗栗币"}],
   [{"id":10,"point":20,"price":2,"properties":"41X"},{"unitName":"栗栗币"}],
@@ -151,6 +151,20 @@ TEST_F(MessagePayTest, TheSimsCarrierDecidesTheAmountsLabelsAndLimits) {
         EXPECT_FALSE(button(screen, c.absentAmount)) << c.carrier;
         screen->backToPayWayWindow();
     }
+}
+
+TEST_F(MessagePayTest, AChinaTelecomSimOrdersItsCardWithTheSmsListsNameAndPaymentId) {
+    const auto screen = openFor("3");
+    ASSERT_TRUE(ui::Touches::tap(screen->uiButtonPay));
+    ASSERT_TRUE(waitFor([&] { return screen->uiWinSendMMS != nullptr; }));
+    const auto sent = server.requestsFor(kSmsOrderPath).back();
+    EXPECT_EQ(field(sent, "productName"), "电信5元");
+    EXPECT_EQ(field(sent, "cardTypeId"), "12");
+    EXPECT_EQ(field(sent, "paymentId"), "512") << "a numeric payment id is sent as its number";
+    const auto form = screen->uiWinSendMMS;
+    EXPECT_EQ(form->nSIP, Screen::kDianXin);
+    EXPECT_EQ(form->uiLabelSIPDescription->text(), "请确定您的本机号码运营商为中国电信，如果是非中国电信的号码会导致充值失败！");
+    EXPECT_EQ(form->uiLabelChargePoint->text(), "50栗栗币(5.00元)");
 }
 
 TEST_F(MessagePayTest, RefusalsAndFailuresAreToldAndNothingElseHappens) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Touches.h"
+#include "sdk/channels/ChannelViews.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
 
@@ -70,6 +71,29 @@ TEST_F(MobileCardTest, SendsTheChosenFaceValueWithTheCardAndShowsTheServicesAnsw
     EXPECT_EQ(field(sent, "cardTypeId"), "50");
     EXPECT_EQ(field(sent, "paymentId"), "M50");
     EXPECT_EQ(field(sent, "amount"), "1");
+}
+
+TEST_F(MobileCardTest, ACardIdEqualToAnotherViewsTagColoursOnlyTheGridsButtons) {
+    // 1013 is also the back button's tag.
+    const auto screen = openWithCards(R"({"code":1,"cards":[
+      {"ID":1013,"PRICE":10,"MONEY":100,"CURRENCY_NAME":"栗栗币","CARD_NAME":"移动10元","PLATMENT_ID":"M10"},
+      {"ID":50,"PRICE":50,"MONEY":500,"CURRENCY_NAME":"栗栗币","CARD_NAME":"移动50元","PLATMENT_ID":"M50"}]})");
+    std::shared_ptr<ui::Button> card1013, card50;
+    for (const auto& view : screen->view()->subviews()) {
+        const auto button = std::dynamic_pointer_cast<ui::Button>(view);
+        if (button && button->tag == 1013) card1013 = button;
+        if (button && button->tag == 50) card50 = button;
+    }
+    ASSERT_TRUE(card1013 && card50);
+    const auto back = screen->view()->viewWithTag(Screen::kBackButtonTag);
+    ASSERT_NE(back, card1013);
+    EXPECT_EQ(card1013->backgroundColor(), ChannelViews::kChosenColor) << "the first card is chosen";
+    EXPECT_EQ(back->backgroundColor(), ui::Color::clearColor());
+
+    ASSERT_TRUE(ui::Touches::tap(card50));
+    EXPECT_EQ(card50->backgroundColor(), ChannelViews::kChosenColor);
+    EXPECT_NE(card1013->backgroundColor(), ChannelViews::kChosenColor);
+    EXPECT_EQ(back->backgroundColor(), ui::Color::clearColor());
 }
 
 TEST_F(MobileCardTest, WithoutAFaceValueThereIsNothingToPay) {

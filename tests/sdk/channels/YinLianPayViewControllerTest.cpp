@@ -135,6 +135,25 @@ TEST_F(YinLianTest, AnUnpaidResultOnlySaysWhyAndLeavesBothScreens) {
     EXPECT_TRUE(root->presentedViewController());
 }
 
+TEST_F(YinLianTest, ATypedAmountClearedAgainLeavesNothingToPayEvenWithoutAmountButtons) {
+    server.route("POST", kCardsPath, ScriptedReply().withBody(R"({"code":1,"cards":[
+      {"ID":9,"PRICE":1,"MONEY":1,"CURRENCY_NAME":"栗栗币","CARD_NAME":"单位卡","PLATMENT_ID":"U9"}]})"));
+    const auto screen = present();
+    ASSERT_TRUE(screen->gridButtons().empty());
+    auto& amount = *screen->pmoneyTextfile;
+    screen->textFieldDidBeginEditing(amount);
+    amount.setText("25");
+    screen->textFieldDidEndEditing(amount);
+    EXPECT_EQ(screen->uiLablePayValue->text(), "25.00");
+    screen->textFieldDidBeginEditing(amount);
+    amount.setText("");
+    screen->textFieldDidEndEditing(amount);
+    EXPECT_EQ(screen->uiLablePayValue->text(), "0.00");
+    screen->startYinLianPay();
+    EXPECT_EQ(lastToast(), "请输入充值金额!");
+    EXPECT_TRUE(server.requestsFor(kOrderPath).empty());
+}
+
 TEST_F(YinLianTest, AnOrderWithoutThePluginsOrderStringStartsNothing) {
     server.route("POST", kOrderPath, ScriptedReply().withBody(R"({"msgcode":1,"orderNo":"Y2","paymentParams":{}})"));
     const auto screen = present();
