@@ -1,5 +1,7 @@
 #include "platform/device/ContactSearch.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include <unicode/unistr.h>
@@ -35,24 +37,28 @@ std::vector<std::string> searchableTexts(const Contact& contact) {
     return texts;
 }
 
-}  // namespace
-
-bool ContactSearch::matches(const Contact& contact, std::string_view text) {
-    const auto texts = searchableTexts(contact);
-    for (const auto word : core::split(trimmedOfBlanks(text), ' ')) {
-        const std::string wanted = folded(word);
-        bool found = false;
-        for (const auto& candidate : texts) found = found || candidate.find(wanted) != std::string::npos;
-        if (!found) return false;
-    }
-    return true;
+// The search text's words, case-folded: done once per search, not once per person.
+std::vector<std::string> foldedWords(std::string_view text) {
+    std::vector<std::string> words;
+    for (const auto word : core::split(trimmedOfBlanks(text), ' ')) words.push_back(folded(word));
+    return words;
 }
 
+bool containsAll(const Contact& contact, const std::vector<std::string>& words) {
+    const auto texts = searchableTexts(contact);
+    return std::ranges::all_of(words, [&texts](const std::string& wanted) {
+        return std::ranges::any_of(texts, [&wanted](const std::string& text) { return text.find(wanted) != std::string::npos; });
+    });
+}
+
+}  // namespace
+
+bool ContactSearch::matches(const Contact& contact, std::string_view text) { return containsAll(contact, foldedWords(text)); }
+
 std::vector<Contact> ContactSearch::filter(const std::vector<Contact>& contacts, std::string_view text) {
+    const auto words = foldedWords(text);
     std::vector<Contact> matching;
-    for (const auto& contact : contacts) {
-        if (matches(contact, text)) matching.push_back(contact);
-    }
+    std::ranges::copy_if(contacts, std::back_inserter(matching), [&words](const Contact& contact) { return containsAll(contact, words); });
     return matching;
 }
 
