@@ -12,12 +12,12 @@ namespace {
 // Far beyond any date; keeps the length within ICU's 32-bit counts.
 constexpr std::size_t kLongestText = 1 << 20;
 
-std::string deviceLocale() {
+}  // namespace
+
+std::string DateFormatter::deviceLocale() {
     if (auto configured = Settings::shared().text("device.locale"); !configured.empty()) return configured;
     return icu::Locale::getDefault().getName();
 }
-
-}  // namespace
 
 DateFormatter::DateFormatter(std::string dateFormat, TimeZone timeZone)
     : dateFormat_(std::move(dateFormat)), timeZone_(std::move(timeZone)), locale_(deviceLocale()) {

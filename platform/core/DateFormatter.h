@@ -42,6 +42,8 @@ public:
     void setDateFormat(std::string dateFormat);
     const TimeZone& timeZone() const { return timeZone_; }
     void setTimeZone(TimeZone timeZone);
+    // The device's locale identifier, which every new formatter starts with.
+    static std::string deviceLocale();
     // A locale identifier: "zh_CN", "en_US".
     const std::string& locale() const { return locale_; }
     void setLocale(std::string locale);

@@ -25,11 +25,6 @@ unsigned fieldsOf(const Contact& contact) {
     return fields;
 }
 
-std::string deviceLocale() {
-    // A fresh formatter carries the device's locale.
-    return core::DateFormatter().locale();
-}
-
 std::shared_ptr<ui::TableView> makeContactsTable(ui::Rect frame) {
     auto table = std::make_shared<ui::TableView>(frame, ui::TableViewStyle::Plain);
     table->autoresizingMask = ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight;
@@ -119,7 +114,7 @@ void AddressBookPickerViewController::reloadContacts(std::function<void()> done)
 
 void AddressBookPickerViewController::showContacts(std::vector<Contact> contacts) {
     contacts_ = std::move(contacts);
-    sections_ = ContactSections::partition(contacts_, deviceLocale());
+    sections_ = ContactSections::partition(contacts_, core::DateFormatter::deviceLocale());
     std::vector<std::string> titles;
     for (const auto& section : sections_) titles.push_back(section.title);
     sectionIndexView->setTitles(titles);
