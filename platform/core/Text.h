@@ -9,4 +9,8 @@ namespace core {
 // "" gives one empty piece). The pieces point into `text`.
 std::vector<std::string_view> split(std::string_view text, char separator);
 
+// `text` without the characters of `blanks` at either end (spaces and tabs unless told otherwise;
+// line breaks stay). Points into `text`.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " \t");
+
 }  // namespace core

@@ -19,12 +19,6 @@ std::string folded(std::string_view text) {
     return result;
 }
 
-std::string_view trimmedOfBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The texts a word may be found in, case-folded.
 std::vector<std::string> searchableTexts(const Contact& contact) {
     std::vector<std::string> texts{folded(contact.compositeName)};
@@ -40,7 +34,7 @@ std::vector<std::string> searchableTexts(const Contact& contact) {
 // The search text's words, case-folded: done once per search, not once per person.
 std::vector<std::string> foldedWords(std::string_view text) {
     std::vector<std::string> words;
-    for (const auto word : core::split(trimmedOfBlanks(text), ' ')) words.push_back(folded(word));
+    for (const auto word : core::split(core::trimmed(text, " "), ' ')) words.push_back(folded(word));
     return words;
 }
 

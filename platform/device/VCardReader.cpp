@@ -32,12 +32,6 @@ std::string upperAscii(std::string_view text) {
     return upper;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // Physical lines joined into logical ones: a line that starts with a blank continues the one before.
 std::vector<std::string> unfoldedLines(std::string_view text) {
     std::vector<std::string> lines;
@@ -60,8 +54,8 @@ std::optional<ContentLine> parseLine(std::string_view line) {
         if (line[i] != ':' || quoted) continue;
         std::string_view name = line.substr(0, std::min(i, line.find(';')));
         if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-        if (trimmed(name).empty()) return std::nullopt;
-        return ContentLine{upperAscii(trimmed(name)), line.substr(i + 1)};
+        if (core::trimmed(name).empty()) return std::nullopt;
+        return ContentLine{upperAscii(core::trimmed(name)), line.substr(i + 1)};
     }
     return std::nullopt;
 }
@@ -86,7 +80,7 @@ std::vector<std::string> unescapedParts(std::string_view value, bool structured)
 std::string unescaped(std::string_view value) { return unescapedParts(value, false).front(); }
 
 std::string part(const std::vector<std::string>& parts, std::size_t index) {
-    return index < parts.size() ? std::string(trimmed(parts[index])) : std::string();
+    return index < parts.size() ? std::string(core::trimmed(parts[index])) : std::string();
 }
 
 bool isAscii(std::string_view text) {
@@ -104,18 +98,18 @@ std::string nameFromParts(const std::vector<std::string>& parts) {
 void take(CardInProgress& card, const ContentLine& line) {
     auto& contact = card.contact;
     if (line.name == "FN") {
-        card.formattedName = trimmed(unescaped(line.value));
+        card.formattedName = core::trimmed(unescaped(line.value));
     } else if (line.name == "N") {
         card.structuredName = unescapedParts(line.value, true);
     } else if (line.name == "TEL") {
-        std::string number(trimmed(unescaped(line.value)));
+        std::string number(core::trimmed(unescaped(line.value)));
         // vCard 4.0 writes numbers as "tel:" addresses.
         if (upperAscii(number.substr(0, 4)) == "TEL:") number.erase(0, 4);
         contact.phoneNumbers.push_back(std::move(number));
     } else if (line.name == "EMAIL") {
-        contact.emails.emplace_back(trimmed(unescaped(line.value)));
+        contact.emails.emplace_back(core::trimmed(unescaped(line.value)));
     } else if (line.name == "UID") {
-        const auto text = trimmed(line.value);
+        const auto text = core::trimmed(line.value);
         std::int32_t uid = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), uid);
         if (error == std::errc() && end == text.data() + text.size() && uid > 0) card.uid = uid;
@@ -141,7 +135,7 @@ std::optional<Contact> finished(CardInProgress card, std::int32_t position, std:
 }
 
 bool isMarker(const std::optional<ContentLine>& line, const char* marker) {
-    return line && line->name == marker && upperAscii(trimmed(line->value)) == "VCARD";
+    return line && line->name == marker && upperAscii(core::trimmed(line->value)) == "VCARD";
 }
 
 }  // namespace
@@ -154,7 +148,7 @@ std::vector<Contact> VCardReader::read(std::string_view text) {
     std::int32_t cardsSeen = 0;
     std::set<std::int32_t> takenIds;
     for (const auto& line : unfoldedLines(text)) {
-        if (trimmed(line).empty()) continue;
+        if (core::trimmed(line).empty()) continue;
         const auto parsed = parseLine(line);
         if (isMarker(parsed, "BEGIN")) {
             // A card still open has lost its END: it is dropped with the rest of its lines.

@@ -5,6 +5,7 @@
 #include "common/ui/UIButtonBlocks.h"
 #include "common/ui/UtilityFunc.h"
 #include "platform/core/Localization.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -20,13 +21,6 @@ constexpr const char* kHotNames[] = {"星河远征", "龙城风云", "仙剑奇�
 
 double screenWidth() { return ui::Screen::mainScreen().bounds().size.width; }
 double statusBarHeight() { return ui::Application::sharedApplication().statusBarFrame().size.height; }
-
-// Spaces and tabs go from both ends; line breaks stay.
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::shared_ptr<ui::Label> headerLabel(const std::string& text, double height) {
     auto label = std::make_shared<ui::Label>(ui::Rect{5, 0, 100, height});
@@ -171,7 +165,7 @@ void CustomNaviBarSearchController::endWorking() {
 void CustomNaviBarSearchController::submit() {
     const auto text = m_searchBar_->text();
     if (text.empty()) return;
-    const auto keyword = trimmed(text);
+    const std::string keyword(core::trimmed(text));
     if (keyword.empty()) {
         m_searchBar_->setText("");
         return;
