@@ -106,15 +106,14 @@ void AddressBookPickerViewController::reloadContacts(std::function<void()> done)
         [weak, done = std::move(done)](std::vector<Contact> contacts, std::optional<core::Error> error) {
             if (auto screen = weak.lock()) {
                 if (error) contacts.clear();
-                screen->showContacts(std::move(contacts));
+                screen->showContacts(contacts);
             }
             if (done) done();
         });
 }
 
-void AddressBookPickerViewController::showContacts(std::vector<Contact> contacts) {
-    contacts_ = std::move(contacts);
-    sections_ = ContactSections::partition(contacts_, core::DateFormatter::deviceLocale());
+void AddressBookPickerViewController::showContacts(const std::vector<Contact>& contacts) {
+    sections_ = ContactSections::partition(contacts, core::DateFormatter::deviceLocale());
     std::vector<std::string> titles;
     for (const auto& section : sections_) titles.push_back(section.title);
     sectionIndexView->setTitles(titles);

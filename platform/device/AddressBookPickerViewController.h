@@ -86,10 +86,9 @@ protected:
     void reloadTables(ui::TableView& tapped);
 
 private:
-    void showContacts(std::vector<Contact> contacts);
+    void showContacts(const std::vector<Contact>& contacts);
     void updateSearchResults();
 
-    std::vector<Contact> contacts_;
     std::vector<ContactSection> sections_;
     std::vector<Contact> results_;
     std::vector<std::int32_t> ticked_;
