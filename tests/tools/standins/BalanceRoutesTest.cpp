@@ -4,22 +4,12 @@
 #include <regex>
 #include <string>
 
-#include "platform/crypto/Md5.h"
 #include "tests/tools/standins/StandinsFixture.h"
 
 namespace {
 
 class BalanceRoutesTest : public standinstest::StandinsFixture {
 protected:
-    std::string signIn() {
-        httplib::Client http(server->origin());
-        const auto reply = http.Post("/platform/base/identity/login",
-                                     httplib::Params{{"account", "17088886666"}, {"password", crypto::Md5::hex("demo2026")}});
-        if (!reply) return {};
-        const std::string setCookie = reply->get_header_value("Set-Cookie");
-        return setCookie.substr(0, setCookie.find(';'));
-    }
-
     core::Value get(const std::string& path, const std::string& session, bool post = false) {
         httplib::Client http(server->origin());
         const httplib::Headers headers = session.empty() ? httplib::Headers{} : httplib::Headers{{"Cookie", session}};
@@ -33,7 +23,7 @@ protected:
 TEST_F(BalanceRoutesTest, TheAllowancesAreTheDemoSubscribersAndTheCallerIdFollowsItsOrder) {
     EXPECT_EQ(get("/platform/personal/center/user/resource", "").value("code", -1), 1013);
 
-    const std::string session = signIn();
+    const std::string session = operatorSession();
     ASSERT_FALSE(session.empty());
     auto reply = get("/platform/personal/center/user/resource", session);
     EXPECT_EQ(reply.value("code", -1), 0);

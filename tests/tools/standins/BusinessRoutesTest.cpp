@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/crypto/Md5.h"
 #include "tests/tools/standins/StandinsFixture.h"
 
 namespace {
@@ -14,12 +13,8 @@ protected:
     httplib::Headers withSession() const { return session.empty() ? httplib::Headers{} : httplib::Headers{{"Cookie", session}}; }
 
     void signIn() {
-        httplib::Client http(server->origin());
-        const auto reply = http.Post("/platform/base/identity/login",
-                                     httplib::Params{{"account", "17088886666"}, {"password", crypto::Md5::hex("demo2026")}});
-        ASSERT_TRUE(reply);
-        const std::string setCookie = reply->get_header_value("Set-Cookie");
-        session = setCookie.substr(0, setCookie.find(';'));
+        session = operatorSession();
+        ASSERT_FALSE(session.empty());
     }
     core::Value simQuery() {
         httplib::Client http(server->origin());

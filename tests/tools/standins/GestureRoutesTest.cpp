@@ -26,12 +26,8 @@ TEST_F(GestureRoutesTest, TheForgottenGestureCheckWantsTheSignedInSubscribersPas
     EXPECT_EQ(validate("demo2026", ""), 1013);
     EXPECT_EQ(validate("demo2026", "JSESSIONID=forged"), 1013);
 
-    httplib::Client http(server->origin());
-    const auto signIn = http.Post("/platform/base/identity/login",
-                                  httplib::Params{{"account", "17088886666"}, {"password", crypto::Md5::hex("demo2026")}});
-    ASSERT_TRUE(signIn);
-    const std::string setCookie = signIn->get_header_value("Set-Cookie");
-    const std::string session = setCookie.substr(0, setCookie.find(';'));
+    const std::string session = operatorSession();
+    ASSERT_FALSE(session.empty());
     EXPECT_EQ(validate("demo2026", session), 0);
     EXPECT_EQ(validate("demo2027", session), 1001);
 

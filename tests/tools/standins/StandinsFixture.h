@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "platform/crypto/Md5.h"
 #include "tools/standins/SettingsOverlay.h"
 #include "tools/standins/StandinServer.h"
 
@@ -45,6 +47,17 @@ protected:
         std::ofstream(overlay) << standins::settingsOverlay(appSettings(), server->origin()).dump();
         ::setenv("VORNDAL_SETTINGS_OVERLAY", overlay.c_str(), 1);
         ASSERT_EQ(core::Settings::shared().problem(), std::nullopt);
+    }
+
+    // Signs the demo subscriber in to the operator platform; answers the session cookie
+    // ("NAME=value"), or the empty text when the sign-in got no answer.
+    std::string operatorSession() const {
+        httplib::Client http(server->origin());
+        const auto reply = http.Post("/platform/base/identity/login",
+                                     httplib::Params{{"account", "17088886666"}, {"password", crypto::Md5::hex("demo2026")}});
+        if (!reply) return {};
+        const std::string setCookie = reply->get_header_value("Set-Cookie");
+        return setCookie.substr(0, setCookie.find(';'));
     }
 
     std::vector<std::string> log() {
