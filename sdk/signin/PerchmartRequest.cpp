@@ -1,8 +1,5 @@
 #include "sdk/signin/PerchmartRequest.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "common/util/DeviceIdentifierItem.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
@@ -128,8 +125,7 @@ void PerchmartRequest::requestFailed(int flag) {
 void PerchmartRequest::processQueryConfig() {
     // Loads a readable archive (an unreadable one is deleted); without one the device's record is made.
     VxComPlatform::checkUserInfo();
-    std::error_code ec;
-    if (!std::filesystem::exists(KVRPUserInfo::archivePath(), ec)) firstLuncher();
+    if (!KVRPUserInfo::archiveExists()) firstLuncher();
 }
 
 void PerchmartRequest::firstLuncher() {
