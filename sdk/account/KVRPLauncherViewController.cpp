@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr const char* kAccessId = "116";
-constexpr const char* kAccessType = "6";
+constexpr const char* kAccessId = CMQuollUtil::kAccessId;
+constexpr const char* kAccessType = CMQuollUtil::kAccessType;
 constexpr const char* kGameId = VxComPlatform::kGameId;
 constexpr const char* kLoginSucceed = "VxcLoginSucceedNotification";
 constexpr const char* kLoginFail = "VxcLoginFailNotification";

@@ -143,8 +143,8 @@ void VxComPlatform::oneKeyLogout() {
     request->addPostValue("uuid", uuid);
     request->addPostValue("aid", aid);
     request->addPostValue("gameId", kGameId);
-    request->addPostValue("sVerifyStr",
-                          CMQuollUtil::signature({"116", CMQuollUtil::accessPassword(), "6", uuid, aid, kGameId, "json"}));
+    request->addPostValue("sVerifyStr", CMQuollUtil::signature({CMQuollUtil::kAccessId, CMQuollUtil::accessPassword(),
+                                                                CMQuollUtil::kAccessType, uuid, aid, kGameId, "json"}));
     sendAsynchronously(request);
 }
 

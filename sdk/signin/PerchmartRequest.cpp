@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kAccessId = "116";
-constexpr const char* kAccessType = "6";
+constexpr const char* kAccessId = CMQuollUtil::kAccessId;
+constexpr const char* kAccessType = CMQuollUtil::kAccessType;
 constexpr const char* kGameId = VxComPlatform::kGameId;
 constexpr const char* kSdkVersion = "1.1.9";
 // The security service's paths carry the access id and type.
