@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/account/AccountFormParts.h"
 #include "sdk/account/InFlightRequest.h"
+#include "sdk/signin/PerchmartRequest.h"
 
 namespace net {
 class HttpRequest;
@@ -33,8 +34,12 @@ public:
     // The title when the entry class opens the screen; back then only closes it.
     static constexpr const char* kChangePasswordTitle = "修改密码";
 
-    // Which request is under way.
-    enum Flag : int { kBoundMobile = 1001, kResetCode = 1002, kPasswordReset = 1003 };
+    // Which request is under way; the numbers are the account requests'.
+    enum Flag : int {
+        kBoundMobile = PerchmartRequest::kBoundMobile,
+        kResetCode = PerchmartRequest::kResetCode,
+        kPasswordReset = PerchmartRequest::kPasswordReset,
+    };
 
     // A new screen whose view is on the key window; callers keep no reference.
     static std::shared_ptr<FindPWDViewController> showInWindow();

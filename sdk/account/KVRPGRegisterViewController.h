@@ -11,6 +11,7 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/account/AccountFormParts.h"
 #include "sdk/account/InFlightRequest.h"
+#include "sdk/signin/PerchmartRequest.h"
 
 namespace net {
 class HttpRequest;
@@ -34,8 +35,8 @@ class KVRPGRegisterViewController : public ui::ViewController, public ui::TextFi
 public:
     static constexpr const char* kNibName = "iPhoneGRegisterViewController";
 
-    // Which request is under way.
-    enum Flag : int { kRegisterCode = 26, kRegistration = 27 };
+    // Which request is under way; the numbers are the account requests'.
+    enum Flag : int { kRegisterCode = PerchmartRequest::kRegisterCode, kRegistration = PerchmartRequest::kMobileRegistration };
 
     // A new screen whose view is on the key window; callers keep no reference.
     static std::shared_ptr<KVRPGRegisterViewController> showInWindow();

@@ -1,8 +1,5 @@
 #include "sdk/account/KVRPLauncherViewController.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -27,8 +24,8 @@
 
 namespace {
 
-constexpr const char* kAccessId = "116";
-constexpr const char* kAccessType = "6";
+constexpr const char* kAccessId = CMQuollUtil::kAccessId;
+constexpr const char* kAccessType = CMQuollUtil::kAccessType;
 constexpr const char* kGameId = VxComPlatform::kGameId;
 constexpr const char* kLoginSucceed = "VxcLoginSucceedNotification";
 constexpr const char* kLoginFail = "VxcLoginFailNotification";
@@ -41,16 +38,6 @@ bool isSet(const std::optional<std::string>& text) { return text && !text->empty
 void post(const char* name) { core::NotificationCenter::defaultCenter().post(name); }
 void bottomToast(const std::string& text) { MyToast::showWithTextBottomOffset(text, kBottomToastOffset); }
 void toastText(const core::Value& reply, const char* key) { MyToast::showWithText(CMQuollUtil::textIn(reply, key).value_or("")); }
-
-bool archiveExists() {
-    std::error_code ec;
-    return std::filesystem::exists(KVRPUserInfo::archivePath(), ec);
-}
-
-void deleteArchive() {
-    std::error_code ec;
-    std::filesystem::remove(KVRPUserInfo::archivePath(), ec);
-}
 
 std::shared_ptr<net::FormRequest> formPost(const std::string& url) {
     auto request = net::FormRequest::create(url);
@@ -241,13 +228,8 @@ void KVRPLauncherViewController::configFinished(const core::Value& reply) {
 }
 
 void KVRPLauncherViewController::processQueryConfig() {
-    std::optional<KVRPUserInfo> archived;
-    if (archiveExists()) {
-        archived = KVRPUserInfo::unarchiveFromFile(KVRPUserInfo::archivePath());
-        // A file that is no readable record counts as none.
-        if (archived) user() = *archived;
-        else deleteArchive();
-    }
+    const std::optional<KVRPUserInfo> archived = KVRPUserInfo::archivedRecord();
+    if (archived) user() = *archived;
     if (!archived && !user().UUID) firstLuncher();
     follow(decideOneKeyRoute(archived, state().ISSENDMSG, state().SENDSTATE,
                              device::MessageComposeViewController::canSendText()));
@@ -383,7 +365,7 @@ void KVRPLauncherViewController::storeSignInFinished(const core::Value& reply) {
 
 void KVRPLauncherViewController::showMessageView() {
     if (!device::MessageComposeViewController::canSendText()) {
-        deleteArchive();
+        KVRPUserInfo::deleteArchive();
         bottomToast("此设备不支持短信发送");
         startBtn->setEnabled(true);
         return;
@@ -406,13 +388,13 @@ void KVRPLauncherViewController::messageComposeViewControllerDidFinishWithResult
             return turnQueryServer();
         case device::MessageComposeResult::cancelled:
             bottomToast("信息发送取消");
-            deleteArchive();
+            KVRPUserInfo::deleteArchive();
             startBtn->setEnabled(true);
             return;
         case device::MessageComposeResult::failed:
             // The one-key button stays off; the check box and the other buttons still work.
             bottomToast("信息发送失败");
-            deleteArchive();
+            KVRPUserInfo::deleteArchive();
             return;
     }
 }
@@ -451,7 +433,7 @@ void KVRPLauncherViewController::giveUpWait() {
     startBtn->setEnabled(true);
     bottomToast("短信发送超时，请尝试使用账号登录!");
     times_ = 0;
-    deleteArchive();
+    KVRPUserInfo::deleteArchive();
     endWait();
 }
 

@@ -12,6 +12,7 @@
 #include "sdk/account/LockBtn.h"
 #include "sdk/account/OneKeyRoute.h"
 #include "sdk/account/InFlightRequest.h"
+#include "sdk/signin/PerchmartRequest.h"
 #include "sdk/widgets/PendulumView.h"
 
 namespace net {
@@ -36,14 +37,14 @@ public:
     static constexpr int kPollLimit = 9;
     static constexpr double kPollSeconds = 3.0;
 
-    // Which request is in flight.
+    // Which request is in flight; the sign-ins carry the account requests' numbers.
     enum HttpFlag : int {
         kQueryConfig = 0,
         kFastRegister = 1,
         kSmsStatus = 2,
         kOneKeyToken = 3,
-        kStoreSignIn = 7,
-        kPassportSignIn = 8,
+        kStoreSignIn = PerchmartRequest::kStoreSignIn,
+        kPassportSignIn = PerchmartRequest::kPassportSignIn,
     };
 
     KVRPLauncherViewController();

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
@@ -38,10 +36,6 @@ std::string setting(const char* key) { return core::Settings::shared().text(key)
 bool isSet(const std::optional<std::string>& text) { return text && !text->empty(); }
 void post(const char* name) { core::NotificationCenter::defaultCenter().post(name); }
 
-bool archiveExists() {
-    std::error_code ec;
-    return std::filesystem::exists(KVRPUserInfo::archivePath(), ec);
-}
 std::shared_ptr<ui::Image> bundleImage(const char* name) { return QuollUtil::imagesNamedFromCustomBundle(name); }
 
 void moveBy(const std::shared_ptr<ui::View>& view, double dy) {
@@ -229,7 +223,7 @@ void LoginViewController::loginBtu() {
     const bool hadDeviceId = user().UUID.has_value();
     PerchmartRequest::processQueryConfig();
     // A record made here for the device belongs to the SDK's own app, whatever app id it replaced.
-    if (!hadDeviceId && !archiveExists()) user().appid = VxComPlatform::kGameId;
+    if (!hadDeviceId && !KVRPUserInfo::archiveExists()) user().appid = VxComPlatform::kGameId;
     generalLogin();
     QuollUtil::startLoading(view());
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/account/InFlightRequest.h"
 #include "sdk/core/PassPortModel.h"
+#include "sdk/signin/PerchmartRequest.h"
 
 namespace net {
 class HttpRequest;
@@ -38,8 +39,8 @@ public:
     static constexpr const char* kLoginFail = "VxcLoginFailNotification";
     static constexpr const char* kGobackFail = "VxcGobackFailNotification";
 
-    // Which request is in flight.
-    enum HttpFlag : int { kStoreSignIn = 7, kPassportSignIn = 8 };
+    // Which request is in flight; the numbers are the account requests'.
+    enum HttpFlag : int { kStoreSignIn = PerchmartRequest::kStoreSignIn, kPassportSignIn = PerchmartRequest::kPassportSignIn };
 
     LoginViewController();
 

@@ -42,9 +42,9 @@ std::string upperCased(std::string hex) {
 }  // namespace
 
 void CMQuollUtil::initRequest(net::FormRequest& request) {
-    request.addPostValue("accessId", "116");
+    request.addPostValue("accessId", kAccessId);
     request.addPostValue("accessPasswd", accessPassword());
-    request.addPostValue("accessType", "6");
+    request.addPostValue("accessType", kAccessType);
     request.addPostValue("returnType", "json");
     request.addPostValue("extendValue", "AP");
 }

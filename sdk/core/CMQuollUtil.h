@@ -21,6 +21,10 @@ class CMQuollUtil {
 public:
     CMQuollUtil() = delete;
 
+    // The SDK's access to the maker's services, sent and signed by every passport and security request.
+    static constexpr const char* kAccessId = "116";
+    static constexpr const char* kAccessType = "6";
+
     // Adds the envelope every passport and store request carries, in this order: "accessId" "116",
     // "accessPasswd" (setting "sdk.accessPassword"), "accessType" "6", "returnType" "json",
     // "extendValue" "AP".

@@ -1,6 +1,7 @@
 #include "sdk/core/KVRPUserInfo.h"
 
 #include <array>
+#include <system_error>
 #include <utility>
 
 #include "platform/core/KeyedArchive.h"
@@ -34,6 +35,23 @@ constexpr std::array<std::pair<const char*, Field>, 15> kFields = {{
 }  // namespace
 
 std::filesystem::path KVRPUserInfo::archivePath() { return core::Sandbox::documents() / "info.quoll"; }
+
+bool KVRPUserInfo::archiveExists() {
+    std::error_code ec;
+    return std::filesystem::exists(archivePath(), ec);
+}
+
+void KVRPUserInfo::deleteArchive() {
+    std::error_code ec;
+    std::filesystem::remove(archivePath(), ec);
+}
+
+std::optional<KVRPUserInfo> KVRPUserInfo::archivedRecord() {
+    if (!archiveExists()) return std::nullopt;
+    auto record = unarchiveFromFile(archivePath());
+    if (!record) deleteArchive();
+    return record;
+}
 
 bool KVRPUserInfo::archiveToFile(const std::filesystem::path& file) const {
     const std::string key = CMQuollUtil::userInfoKey();

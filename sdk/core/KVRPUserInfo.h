@@ -29,6 +29,13 @@ struct KVRPUserInfo {
 
     // Documents/"info.quoll".
     static std::filesystem::path archivePath();
+    // Whether archivePath() exists, readable or not.
+    static bool archiveExists();
+    // Removes archivePath(); a missing file is no error.
+    static void deleteArchive();
+    // The record at archivePath(); nothing when there is none. A file that is no readable record
+    // counts as none and is deleted, so that it cannot stand in the way of the next sign-in.
+    static std::optional<KVRPUserInfo> archivedRecord();
     // Writes the record atomically (owner-only file); false when it could not be written.
     bool archiveToFile(const std::filesystem::path& file) const;
     // The archived record; nothing when the file is missing or is no readable archive. A field

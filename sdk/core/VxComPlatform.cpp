@@ -1,8 +1,5 @@
 #include "sdk/core/VxComPlatform.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "common/util/DeviceIdentifierItem.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
@@ -28,21 +25,6 @@
 namespace {
 
 KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
-
-void deleteArchive() {
-    std::error_code ec;
-    std::filesystem::remove(KVRPUserInfo::archivePath(), ec);
-}
-
-// The archived record; nothing when there is none. A file that is no readable record counts as
-// none and is deleted, so that it cannot stand in the way of the next sign-in.
-std::optional<KVRPUserInfo> archivedRecord() {
-    std::error_code ec;
-    if (!std::filesystem::exists(KVRPUserInfo::archivePath(), ec)) return std::nullopt;
-    auto record = KVRPUserInfo::unarchiveFromFile(KVRPUserInfo::archivePath());
-    if (!record) deleteArchive();
-    return record;
-}
 
 bool isSet(const std::optional<std::string>& text) { return text && !text->empty(); }
 
@@ -71,16 +53,16 @@ void VxComPlatform::noInterfaceQuollInit(const std::string& appKey, const std::s
 }
 
 bool VxComPlatform::isLogin() {
-    auto record = archivedRecord();
+    auto record = KVRPUserInfo::archivedRecord();
     if (!record) return false;
     user() = std::move(*record);
     if (isSet(user().identity) && isSet(user().passport) && user().password) return true;
-    deleteArchive();
+    KVRPUserInfo::deleteArchive();
     return false;
 }
 
 void VxComPlatform::checkUserInfo() {
-    if (auto record = archivedRecord()) user() = std::move(*record);
+    if (auto record = KVRPUserInfo::archivedRecord()) user() = std::move(*record);
 }
 
 std::optional<std::string> VxComPlatform::getPhoto() { return checkUserInfo(), user().uPhoto; }
@@ -93,7 +75,7 @@ std::optional<std::string> VxComPlatform::getSourceUUID() { return checkUserInfo
 std::optional<std::string> VxComPlatform::getAppid() { return checkUserInfo(), user().appid; }
 
 bool VxComPlatform::saveToken(const std::string& token) {
-    auto record = archivedRecord();
+    auto record = KVRPUserInfo::archivedRecord();
     if (!record) return false;
     user() = std::move(*record);
     user().token = token;
@@ -121,11 +103,11 @@ void VxComPlatform::findPasswrod() {
 }
 
 void VxComPlatform::quollLogOut() {
-    auto record = archivedRecord();
+    auto record = KVRPUserInfo::archivedRecord();
     if (!record) return;
     user() = std::move(*record);
     user().token = "";
-    deleteArchive();
+    KVRPUserInfo::deleteArchive();
     serverLogout();
     // Signed out means signed out in memory too: the getters keep the in-memory record while no
     // file exists. The set-up values stay for the next sign-in.
@@ -161,8 +143,8 @@ void VxComPlatform::oneKeyLogout() {
     request->addPostValue("uuid", uuid);
     request->addPostValue("aid", aid);
     request->addPostValue("gameId", kGameId);
-    request->addPostValue("sVerifyStr",
-                          CMQuollUtil::signature({"116", CMQuollUtil::accessPassword(), "6", uuid, aid, kGameId, "json"}));
+    request->addPostValue("sVerifyStr", CMQuollUtil::signature({CMQuollUtil::kAccessId, CMQuollUtil::accessPassword(),
+                                                                CMQuollUtil::kAccessType, uuid, aid, kGameId, "json"}));
     sendAsynchronously(request);
 }
 

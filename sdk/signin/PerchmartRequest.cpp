@@ -1,8 +1,5 @@
 #include "sdk/signin/PerchmartRequest.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "common/util/DeviceIdentifierItem.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/NotificationCenter.h"
@@ -20,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kAccessId = "116";
-constexpr const char* kAccessType = "6";
+constexpr const char* kAccessId = CMQuollUtil::kAccessId;
+constexpr const char* kAccessType = CMQuollUtil::kAccessType;
 constexpr const char* kGameId = VxComPlatform::kGameId;
 constexpr const char* kSdkVersion = "1.1.9";
 // The security service's paths carry the access id and type.
@@ -128,8 +125,7 @@ void PerchmartRequest::requestFailed(int flag) {
 void PerchmartRequest::processQueryConfig() {
     // Loads a readable archive (an unreadable one is deleted); without one the device's record is made.
     VxComPlatform::checkUserInfo();
-    std::error_code ec;
-    if (!std::filesystem::exists(KVRPUserInfo::archivePath(), ec)) firstLuncher();
+    if (!KVRPUserInfo::archiveExists()) firstLuncher();
 }
 
 void PerchmartRequest::firstLuncher() {

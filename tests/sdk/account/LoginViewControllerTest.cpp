@@ -86,23 +86,8 @@ TEST_F(LoginTest, SignInAtPassportThenStoreKeepsTheUserAndRemembersThePassport) 
     EXPECT_TRUE(overlayShown());
     runUntil([&] { return !posted.empty(); });
 
-    // account = hex of "p1", pwd = upper-case md5 of "pw".
-    EXPECT_EQ(server.requestsFor(kPassport).at(0).body,
-              "accessId=116&accessPasswd=AccessPw123456&accessType=6&returnType=json&extendValue=AP"
-              "&account=7031&pwd=8FE4C11451281C094A6578E6DDBF5EED&uuid=4142&gameId=36"
-              "&sVerifyStr=363D01AB838F3D0BE2523E1BF4EECE6A");
-    EXPECT_EQ(sentFields(kStore),
-              (sdktest::Fields{{"cImei", "dev-1"},
-                               {"nAppId", "36"},
-                               {"cSessionId", "S1"},
-                               {"nUserId", "5"},
-                               {"uuid", "dev-1"},
-                               {"sExtend", R"({"cChannel":"1","cPhoneModel":")" + CMQuollUtil::deviceString() + R"("})"},
-                               {"cChannel", "1"},
-                               {"cAppChannel", "1"},
-                               {"iPlatformId", "998"},
-                               {"cPlatformVersion", "1.0.0"},
-                               {"cSdkVersion", "1.1.9"}}));
+    EXPECT_EQ(server.requestsFor(kPassport).at(0).body, sdktest::kPassportSignInBody);
+    EXPECT_EQ(sentFields(kStore), sdktest::storeSignInFields());
     EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginSucceedNotification"});
     EXPECT_FALSE(AccountScreens::isShown(*screen));
     EXPECT_FALSE(screen->view()->superview());

@@ -6,14 +6,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "tests/sdk/account/AccountScreenFixture.h"
+#include "tests/sdk/core/SignInAnswers.h"
 
 namespace sdktest {
-
-// A record as the host's set-up leaves it, with a device id whose signatures are known answers.
-inline const KVRPUserInfo kDeviceRecord{.token = "", .phoneNo = "", .UUID = "4142", .sourceUUID = "dev-1", .aid = "",
-                                        .appid = "36", .identity = "", .uPhoto = "", .uNickName = "", .passport = "",
-                                        .password = "", .channel = "1", .appchannel = "1", .platformid = "998",
-                                        .platformversion = "1.0.0"};
 
 // The account screens' fixture with the set-up record in place and the sign-in notifications
 // written down as they are posted.

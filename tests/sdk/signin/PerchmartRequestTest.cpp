@@ -23,6 +23,7 @@
 #include "sdk/core/VxComPlatform.h"
 #include "tests/sdk/core/FormFields.h"
 #include "tests/sdk/core/SdkTestSettings.h"
+#include "tests/sdk/core/SignInAnswers.h"
 #include "tests/sdk/signin/AccountNotifications.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -36,13 +37,9 @@ namespace {
 
 using sdktest::Fields;
 using sdktest::fieldsOf;
+using sdktest::kDeviceRecord;
 
 KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
-
-// A set-up record with a device identifier, so that signatures over it are known answers.
-const KVRPUserInfo kDevice{.token = "", .phoneNo = "", .UUID = "4142", .sourceUUID = "dev-1", .aid = "", .appid = "36",
-                           .identity = "", .uPhoto = "", .uNickName = "", .passport = "", .password = "",
-                           .channel = "1", .appchannel = "1", .platformid = "998", .platformversion = "1.0.0"};
 
 }  // namespace
 
@@ -59,7 +56,7 @@ protected:
             observations.push_back(core::NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [this](const core::Notification& n) { posted.push_back(n.name + " " + n.userInfo.dump()); }));
         }
-        user() = kDevice;
+        user() = kDeviceRecord;
     }
 
     // Lets every toast run its course, so that none is left keeping itself.
@@ -101,26 +98,10 @@ TEST_F(PerchmartRequestTest, PassportSignInThenStoreSignInSignsTheUserIn) {
 
     const auto passport = sent("/passport/generalLogin.do");
     ASSERT_EQ(passport.size(), 1u);
-    // account = hex of "p1"; pwd = upper-case md5 of "pw"; the signature over the envelope's values,
-    // account, pwd, uuid, "36", "json" and the key.
-    EXPECT_EQ(passport[0].body,
-              "accessId=116&accessPasswd=AccessPw123456&accessType=6&returnType=json&extendValue=AP"
-              "&account=7031&pwd=8FE4C11451281C094A6578E6DDBF5EED&uuid=4142&gameId=36"
-              "&sVerifyStr=363D01AB838F3D0BE2523E1BF4EECE6A");
+    EXPECT_EQ(passport[0].body, sdktest::kPassportSignInBody);
     const auto store = sent("/store/platform/sdk/login");
     ASSERT_EQ(store.size(), 1u);
-    EXPECT_EQ(fieldsOf(store[0].body),
-              (Fields{{"cImei", "dev-1"},
-                      {"nAppId", "36"},
-                      {"cSessionId", "S1"},
-                      {"nUserId", "5"},
-                      {"uuid", "dev-1"},
-                      {"sExtend", R"({"cChannel":"1","cPhoneModel":")" + CMQuollUtil::deviceString() + R"("})"},
-                      {"cChannel", "1"},
-                      {"cAppChannel", "1"},
-                      {"iPlatformId", "998"},
-                      {"cPlatformVersion", "1.0.0"},
-                      {"cSdkVersion", "1.1.9"}}));
+    EXPECT_EQ(fieldsOf(store[0].body), sdktest::storeSignInFields());
 
     EXPECT_EQ(posted, std::vector<std::string>{R"(VxcLoginSucceedNotification {"code":0,"item":{"cIdentity":"ID9","nUserId":5}})"});
     EXPECT_TRUE(VxComPlatform::isLogin());
@@ -236,7 +217,7 @@ TEST_F(PerchmartRequestTest, PasswordResetSendsTheNewPasswordAsGb18030Hex) {
 
 TEST_F(PerchmartRequestTest, PasswordChangeSignsTheHexOfTheDigestsAndStoresTheNewPassword) {
     server.route("POST", "/passport/login/updatePwd.do", ScriptedReply{}.withBody(R"({"msgcode":1,"sessionId":"S7"})"));
-    user() = kDevice;
+    user() = kDeviceRecord;
     user().token = "tok";
     user().aid = "77";
     user().identity = "ID";
@@ -391,7 +372,7 @@ TEST_F(PerchmartRequestTest, EachRequestsRepliesEndInItsNotificationsAndToasts) 
         SCOPED_TRACE(c.name);
         clearToasts();
         posted.clear();
-        user() = kDevice;
+        user() = kDeviceRecord;
         server.route("*", c.path,
                      c.reply == "DROP" ? ScriptedReply{}.withBody(std::string(64, ' ')).droppingAfter(2)
                                        : ScriptedReply{}.withBody(c.reply));
