@@ -21,13 +21,12 @@
 #include "platform/vendor/AnalyticsClient.h"
 #include "platform/vendor/ShareClient.h"
 #include "services/settings/AboutScene.h"
+#include "services/settings/InvitationText.h"
 
 namespace {
 
 constexpr double kSectionGap = 10;
 constexpr double kFooterHeight = 90;
-constexpr const char* kShareText =
-    "我在使用袋鼬宙卡，袋鼬宙卡零月租无套餐，电话上网最低9分钱， 你也快来买一张吧。";
 const std::vector<std::string> kSharePlatforms{"sina", "wxsession", "wxtimeline", "qq", "tencent"};
 
 // Removes everything inside `folder` and leaves the folder. A link is removed as a link: nothing it
@@ -231,6 +230,6 @@ void SettingScene::presentShareSheet() {
     share.setWXAppId(settings.text("share.weChat.appId"), settings.text("share.weChat.appSecret"), storeUrl);
     share.setQQWithAppId(settings.text("share.qq.appId"), settings.text("share.qq.appKey"), storeUrl);
     share.setAppKey(settings.text("analytics.appKey"));
-    share.presentSnsIconSheetView({weak_from_this(), std::string(kShareText) + storeUrl, std::nullopt, appIconName(),
+    share.presentSnsIconSheetView({weak_from_this(), invitationText(), std::nullopt, appIconName(),
                                    kSharePlatforms});
 }
