@@ -44,16 +44,6 @@ void removeContents(const std::filesystem::path& folder) {
     }
 }
 
-// The app icon's name: the first of the primary icon's files in the bundle's information.
-std::string appIconName() {
-    const auto& info = core::Bundle::mainBundle().infoDictionary();
-    const auto* icons = core::member(info, "CFBundleIcons");
-    const auto* primary = icons ? core::member(*icons, "CFBundlePrimaryIcon") : nullptr;
-    const auto* files = primary ? core::member(*primary, "CFBundleIconFiles") : nullptr;
-    if (!files || !files->is_array() || files->empty() || !files->front().is_string()) return {};
-    return files->front().get<std::string>();
-}
-
 }  // namespace
 
 std::shared_ptr<SettingTableViewCell> SettingScene::makeRow(const char* title) {
@@ -230,6 +220,6 @@ void SettingScene::presentShareSheet() {
     share.setWXAppId(settings.text("share.weChat.appId"), settings.text("share.weChat.appSecret"), storeUrl);
     share.setQQWithAppId(settings.text("share.qq.appId"), settings.text("share.qq.appKey"), storeUrl);
     share.setAppKey(settings.text("analytics.appKey"));
-    share.presentSnsIconSheetView({weak_from_this(), invitationText(), std::nullopt, appIconName(),
-                                   kSharePlatforms});
+    share.presentSnsIconSheetView({weak_from_this(), invitationText(), std::nullopt,
+                                   core::Bundle::mainBundle().primaryIconName(), kSharePlatforms});
 }
