@@ -1,8 +1,6 @@
 #include "services/settings/SettingScene.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "account/passport/LoginViewModel.h"
 #include "common/session/LoginInfo.h"
@@ -28,21 +26,6 @@ namespace {
 constexpr double kSectionGap = 10;
 constexpr double kFooterHeight = 90;
 const std::vector<std::string> kSharePlatforms{"sina", "wxsession", "wxtimeline", "qq", "tencent"};
-
-// Removes everything inside `folder` and leaves the folder. A link is removed as a link: nothing it
-// points to is touched, and a folder that is itself a link is left alone. Errors skip the item.
-void removeContents(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) return;
-    std::vector<std::filesystem::path> entries;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        entries.push_back(it->path());
-    }
-    for (const auto& entry : entries) {
-        std::error_code ignored;
-        std::filesystem::remove_all(entry, ignored);
-    }
-}
 
 }  // namespace
 
@@ -197,7 +180,7 @@ void SettingScene::clearCache() {
     auto folder = core::Sandbox::caches();
     core::DispatchQueue::global().async(
         [self = std::static_pointer_cast<SettingScene>(shared_from_this()), folder = std::move(folder)]() mutable {
-            removeContents(folder);
+            core::Sandbox::removeContents(folder);
             core::RunLoop::main().post([self = std::move(self)] { self->clearCacheSuccess(); });
         });
 }
