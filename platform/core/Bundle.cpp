@@ -41,4 +41,12 @@ std::string Bundle::objectForInfoDictionaryKey(std::string_view key) const {
     return stringMember(info_, key).value_or("");
 }
 
+std::string Bundle::primaryIconName() const {
+    const auto* icons = member(info_, "CFBundleIcons");
+    const auto* primary = icons ? member(*icons, "CFBundlePrimaryIcon") : nullptr;
+    const auto* files = primary ? member(*primary, "CFBundleIconFiles") : nullptr;
+    if (!files || !files->is_array() || files->empty() || !files->front().is_string()) return {};
+    return files->front().get<std::string>();
+}
+
 }  // namespace core

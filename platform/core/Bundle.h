@@ -27,6 +27,8 @@ public:
     // A text of the information dictionary, or the empty text.
     std::string objectForInfoDictionaryKey(std::string_view key) const;
     std::string bundleIdentifier() const { return objectForInfoDictionaryKey("CFBundleIdentifier"); }
+    // The app icon's name: the first of the primary icon's files, or the empty text.
+    std::string primaryIconName() const;
 
 private:
     Bundle();

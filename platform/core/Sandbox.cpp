@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
 namespace core {
 namespace fs = std::filesystem;
@@ -95,6 +97,19 @@ bool Sandbox::writeAtomically(const fs::path& file, const Bytes& contents) {
     if (ok) ok = ::rename(pattern.c_str(), file.c_str()) == 0;
     if (!ok) ::unlink(pattern.c_str());
     return ok;
+}
+
+void Sandbox::removeContents(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(folder, error))) return;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        entries.push_back(it->path());
+    }
+    for (const auto& entry : entries) {
+        std::error_code ignored;
+        fs::remove_all(entry, ignored);
+    }
 }
 
 bool Sandbox::moveAside(const fs::path& file) {

@@ -32,6 +32,10 @@ public:
     // "<name>.damaged", replacing an older one, so that a new file can take its place without losing
     // it. True when nothing is left at `file`, as when there was nothing to begin with.
     static bool moveAside(const std::filesystem::path& file);
+    // Removes everything inside `folder` and leaves the folder. A link is removed as a link: nothing
+    // it points to is touched, and a folder that is itself a link is left alone. An item that can't
+    // be removed is skipped. Touches only the file system, so it may run on any thread.
+    static void removeContents(const std::filesystem::path& folder);
     // The whole file, or nothing when it can't be read: missing, no regular file, a name the system
     // refuses, a read error. Never throws.
     static std::optional<Bytes> read(const std::filesystem::path& file);

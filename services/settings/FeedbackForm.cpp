@@ -48,19 +48,20 @@ void FeedbackForm::addSubmitButton(ui::View& root, ui::Rect frame) {
 void FeedbackForm::bindTextView() {
     if (!contentView) return;
     contentView->delegate = std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this());
-    contentView->setText(placeholder());
-    contentView->textColor = kPlaceholderColor;
+    showPlaceholder(*contentView);
     if (charNumLbl) charNumLbl->setText(counterText(kMaxLength));
     contentTxT = contentView->text();
     updateSubmitButton(contentTxT);
 }
 
 void FeedbackForm::resetToPlaceholder() {
-    if (contentView) {
-        contentView->setText(placeholder());
-        contentView->textColor = kPlaceholderColor;
-    }
+    if (contentView) showPlaceholder(*contentView);
     setSubmitEnabled(false);
+}
+
+void FeedbackForm::showPlaceholder(ui::TextView& textView) const {
+    textView.setText(placeholder());
+    textView.textColor = kPlaceholderColor;
 }
 
 void FeedbackForm::updateSubmitButton(const std::string& text) { setSubmitEnabled(acceptsText(text)); }
@@ -83,8 +84,7 @@ bool FeedbackForm::textViewShouldBeginEditing(ui::TextView& textView) {
 
 bool FeedbackForm::textViewShouldEndEditing(ui::TextView& textView) {
     if (textView.text().empty()) {
-        textView.setText(placeholder());
-        textView.textColor = kPlaceholderColor;
+        showPlaceholder(textView);
         if (charNumLbl) charNumLbl->setText(counterText(kMaxLength));
     }
     return true;

@@ -69,6 +69,8 @@ protected:
     static bool accepted(const core::Value& reply);
 
 private:
+    // The placeholder in light grey in `textView`.
+    void showPlaceholder(ui::TextView& textView) const;
     void updateSubmitButton(const std::string& text);
     void setSubmitEnabled(bool enabled);
 };

@@ -1,8 +1,6 @@
 #include "services/settings/SettingScene.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "account/passport/LoginViewModel.h"
 #include "common/session/LoginInfo.h"
@@ -21,39 +19,13 @@
 #include "platform/vendor/AnalyticsClient.h"
 #include "platform/vendor/ShareClient.h"
 #include "services/settings/AboutScene.h"
+#include "services/settings/InvitationText.h"
 
 namespace {
 
 constexpr double kSectionGap = 10;
 constexpr double kFooterHeight = 90;
-constexpr const char* kShareText =
-    "我在使用袋鼬宙卡，袋鼬宙卡零月租无套餐，电话上网最低9分钱， 你也快来买一张吧。";
 const std::vector<std::string> kSharePlatforms{"sina", "wxsession", "wxtimeline", "qq", "tencent"};
-
-// Removes everything inside `folder` and leaves the folder. A link is removed as a link: nothing it
-// points to is touched, and a folder that is itself a link is left alone. Errors skip the item.
-void removeContents(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) return;
-    std::vector<std::filesystem::path> entries;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        entries.push_back(it->path());
-    }
-    for (const auto& entry : entries) {
-        std::error_code ignored;
-        std::filesystem::remove_all(entry, ignored);
-    }
-}
-
-// The app icon's name: the first of the primary icon's files in the bundle's information.
-std::string appIconName() {
-    const auto& info = core::Bundle::mainBundle().infoDictionary();
-    const auto* icons = core::member(info, "CFBundleIcons");
-    const auto* primary = icons ? core::member(*icons, "CFBundlePrimaryIcon") : nullptr;
-    const auto* files = primary ? core::member(*primary, "CFBundleIconFiles") : nullptr;
-    if (!files || !files->is_array() || files->empty() || !files->front().is_string()) return {};
-    return files->front().get<std::string>();
-}
 
 }  // namespace
 
@@ -208,7 +180,7 @@ void SettingScene::clearCache() {
     auto folder = core::Sandbox::caches();
     core::DispatchQueue::global().async(
         [self = std::static_pointer_cast<SettingScene>(shared_from_this()), folder = std::move(folder)]() mutable {
-            removeContents(folder);
+            core::Sandbox::removeContents(folder);
             core::RunLoop::main().post([self = std::move(self)] { self->clearCacheSuccess(); });
         });
 }
@@ -231,6 +203,6 @@ void SettingScene::presentShareSheet() {
     share.setWXAppId(settings.text("share.weChat.appId"), settings.text("share.weChat.appSecret"), storeUrl);
     share.setQQWithAppId(settings.text("share.qq.appId"), settings.text("share.qq.appKey"), storeUrl);
     share.setAppKey(settings.text("analytics.appKey"));
-    share.presentSnsIconSheetView({weak_from_this(), std::string(kShareText) + storeUrl, std::nullopt, appIconName(),
-                                   kSharePlatforms});
+    share.presentSnsIconSheetView({weak_from_this(), invitationText(), std::nullopt,
+                                   core::Bundle::mainBundle().primaryIconName(), kSharePlatforms});
 }

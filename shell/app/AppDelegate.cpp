@@ -1,7 +1,5 @@
 #include "shell/app/AppDelegate.h"
 
-#include <filesystem>
-
 #include "account/passport/QZComplatform.h"
 #include "common/net/HTTPCommunication.h"
 #include "common/net/HTTPLogicDataBuilder.h"
@@ -361,11 +359,7 @@ void AppDelegate::ClearCache() {
     CurrentSession::sharedSession().clear();
     net::CookieStore::shared().clear();
     core::DispatchQueue::global().async([weak = weak_from_this(), caches = core::Sandbox::caches()] {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(caches, error)) {
-            std::error_code ignored;
-            std::filesystem::remove_all(entry.path(), ignored);
-        }
+        core::Sandbox::removeContents(caches);
         core::RunLoop::main().post([weak] {
             if (auto self = weak.lock()) self->clearCacheSuccess();
         });

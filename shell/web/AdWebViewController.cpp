@@ -41,13 +41,6 @@ bool fromOperatorPages(const web::URLRequest& request) {
     return WebDomainPolicy::isBridgeURL(request.requestingDocumentURL);
 }
 
-// The first file of the bundle's primary icon files.
-std::string appIcon() {
-    const auto& files = core::Bundle::mainBundle().infoDictionary().value(
-        core::Value::json_pointer("/CFBundleIcons/CFBundlePrimaryIcon/CFBundleIconFiles"), core::Value::array());
-    return files.is_array() && !files.empty() && files[0].is_string() ? files[0].get<std::string>() : std::string();
-}
-
 }  // namespace
 
 AdWebViewController::AdWebViewController() = default;
@@ -338,7 +331,7 @@ void AdWebViewController::share(const core::Value& userInfo) {
     WebAppServices::ShareContent content;
     content.text = core::stringMember(userInfo, "SHARETEXT");
     content.link = core::stringMember(userInfo, "SHARELINK");
-    content.image = appIcon();
+    content.image = core::Bundle::mainBundle().primaryIconName();
     content.platforms = {"sina", "wxsession", "wxtimeline", "qq", "tencent"};
     services->presentShareSheet(*this, content);
 }
