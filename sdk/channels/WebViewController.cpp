@@ -5,7 +5,6 @@
 #include "sdk/channels/ChannelNib.h"
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/core/AutoLayoutUtil.h"
-#include "sdk/core/MyToast.h"
 #include "sdk/core/QuollUtil.h"
 
 namespace {
@@ -60,5 +59,5 @@ void WebViewController::webViewDidFinishLoad(web::WebView& /*webView*/) { QuollU
 
 void WebViewController::webView(web::WebView& /*webView*/, const core::Error& /*error*/) {
     QuollUtil::stopLoading(view());
-    MyToast::showWithTextBottomOffset("页面加载失败", 20);
+    ChannelViews::toast("页面加载失败");
 }
