@@ -2,11 +2,9 @@
 
 #include "platform/ui/Screen.h"
 #include "sdk/channels/ChannelViews.h"
-#include "sdk/core/QuollUtil.h"
 
 namespace {
 
-constexpr double kHeadHeight = 64;
 constexpr double kPayAreaHeight = 100;
 
 }  // namespace
@@ -19,18 +17,8 @@ ChannelNib ChannelNib::build(const std::string& title) {
     nib.root = std::make_shared<ui::View>(screen);
     nib.root->setBackgroundColor(ui::Color::rgb255(242, 242, 242));
 
-    auto head = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeadHeight});
-    head->setBackgroundColor(ui::Color::rgb255(22, 142, 224));
-    nib.root->addSubview(head);
-    nib.titleLabel = ChannelViews::label({60, 20, width - 120, 44}, title, 18, ui::Color::whiteColor());
-    nib.titleLabel->setFont(ui::Font::boldSystemFontOfSize(18));
-    nib.titleLabel->textAlignment = ui::TextAlignment::Center;
-    head->addSubview(nib.titleLabel);
-    nib.backButton = std::make_shared<ui::Button>(ui::Rect{5, 27, 30, 30});
-    nib.backButton->tag = kBackButtonTag;
-    nib.backButton->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_up.png"), ui::ControlStateNormal);
-    nib.backButton->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_down.png"), ui::ControlStateHighlighted);
-    nib.root->addSubview(nib.backButton);
+    nib.backButton = ChannelViews::addTitleBar(nib.root, title, kBackButtonTag, &nib.titleLabel);
+    ChannelViews::setBackImages(nib.backButton);
 
     nib.uiLabelAccountBackground = ChannelViews::label({0, 74, width, 36}, "", 15, text);
     nib.uiLabelAccountBackground->setBackgroundColor(ui::Color::whiteColor());

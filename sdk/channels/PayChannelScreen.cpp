@@ -6,6 +6,7 @@
 
 #include "platform/core/Settings.h"
 #include "sdk/channels/ChannelNib.h"
+#include "sdk/channels/ChannelViews.h"
 #include "platform/net/FormRequest.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Nib.h"
@@ -101,7 +102,7 @@ void PayChannelScreen::sendCardQuery() {
 
 void PayChannelScreen::requestFailed() {
     QuollUtil::stopLoading(view());
-    MyToast::showWithTextBottomOffset("网络连接超时!", 20);
+    ChannelViews::toast("网络连接超时!");
 }
 
 void PayChannelScreen::takeAmountCards(const std::optional<core::Value>& reply, float phoneGridTop) {
@@ -350,7 +351,7 @@ void PayChannelScreen::getOrderInfoBack() {
         return;
     }
     if (order->getMsgCode() != 1) {
-        MyToast::showWithTextBottomOffset(order->getMessage(), 20);
+        ChannelViews::toast(order->getMessage());
         getYanzhengMaQuest();
         return;
     }
@@ -360,7 +361,7 @@ void PayChannelScreen::getOrderInfoBack() {
 void PayChannelScreen::getOrderInfoFailed() {
     if (!std::exchange(orderPending_, false)) return;
     QuollUtil::stopLoading(view());
-    MyToast::showWithTextBottomOffset("网络连接错误!", 20);
+    ChannelViews::toast("网络连接错误!");
 }
 
 void PayChannelScreen::orderCreated() {

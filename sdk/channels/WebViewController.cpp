@@ -2,40 +2,26 @@
 
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "sdk/channels/ChannelNib.h"
+#include "sdk/channels/ChannelViews.h"
 #include "sdk/core/AutoLayoutUtil.h"
-#include "sdk/core/MyToast.h"
 #include "sdk/core/QuollUtil.h"
 
 namespace {
-
-constexpr double kHeadHeight = 64;
 
 std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewController>& owner) {
     const ui::Rect screen = ui::Screen::mainScreen().bounds();
     auto root = std::make_shared<ui::View>(screen);
     root->setBackgroundColor(ui::Color::whiteColor());
 
-    auto head = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kHeadHeight});
-    head->setBackgroundColor(ui::Color::rgb255(22, 142, 224));
-    auto title = std::make_shared<ui::Label>(ui::Rect{60, 20, screen.width() - 120, 44});
-    title->setTextColor(ui::Color::whiteColor());
-    title->setFont(ui::Font::boldSystemFontOfSize(18));
-    title->textAlignment = ui::TextAlignment::Center;
-    head->addSubview(title);
-    auto back = std::make_shared<ui::Button>(ui::Rect{5, 27, 30, 30});
-    back->tag = WebViewController::kBackButtonTag;
-    head->addSubview(back);
-    root->addSubview(head);
+    std::shared_ptr<ui::Label> title;
+    auto back = ChannelViews::addTitleBar(root, "", WebViewController::kBackButtonTag, &title);
 
     if (auto screenOwner = std::dynamic_pointer_cast<WebViewController>(owner)) {
-        screenOwner->headView = head;
+        screenOwner->headView = back->superview();
         screenOwner->titleLabel = title;
         screenOwner->backButton = back;
-        back->addTarget(
-            [weak = std::weak_ptr(screenOwner)](ui::Control&) {
-                if (auto self = weak.lock()) self->goBack();
-            },
-            ui::ControlEventTouchUpInside);
+        ChannelNib::connect(back, screenOwner, &WebViewController::goBack);
     }
     return {root};
 }
@@ -50,10 +36,7 @@ WebViewController::WebViewController(const std::string& nibName) : ui::ViewContr
 
 void WebViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    if (backButton) {
-        backButton->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_up.png"), ui::ControlStateNormal);
-        backButton->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_down.png"), ui::ControlStateHighlighted);
-    }
+    ChannelViews::setBackImages(backButton);
     const ui::Rect screen = ui::Screen::mainScreen().bounds();
     view()->setFrame({0, 0, screen.width(), screen.height()});
     if (titleLabel) titleLabel->setText(m_title);
@@ -76,5 +59,5 @@ void WebViewController::webViewDidFinishLoad(web::WebView& /*webView*/) { QuollU
 
 void WebViewController::webView(web::WebView& /*webView*/, const core::Error& /*error*/) {
     QuollUtil::stopLoading(view());
-    MyToast::showWithTextBottomOffset("页面加载失败", 20);
+    ChannelViews::toast("页面加载失败");
 }

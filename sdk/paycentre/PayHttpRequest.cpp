@@ -4,13 +4,13 @@
 #include "platform/core/Settings.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/FormRequest.h"
-#include "platform/net/Url.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/MyToast.h"
 #include "sdk/paycentre/PayReply.h"
+#include "sdk/paycentre/PayServiceURLs.h"
 #include "sdk/paycentre/PayWayViewController.h"
 #include "sdk/widgets/PendulumView.h"
 
@@ -23,10 +23,6 @@ constexpr const char* kTopUpAccessType = "9";
 constexpr double kToastBottomOffset = 20;
 
 KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
-
-std::string escaped(const std::optional<std::string>& text) {
-    return net::percentEscape(text.value_or(""), net::Escaping::unreserved);
-}
 
 }  // namespace
 
@@ -52,10 +48,7 @@ void PayHttpRequest::inquireBalance() {
     httpFlag = kBalanceFlag;
     auto& state = KVRPToolConstants::getInstance();
     state.quollNetIp = core::Settings::shared().text("sdk.storeHost");
-    // The identity is a session token: escaped, it cannot add or change a query field.
-    send(net::HttpRequest::create(*state.quollNetIp + "/store/platform/sdk/user/balance?nAppId=" +
-                                  escaped(user().appid) + "&cIdentity=" + escaped(user().identity) +
-                                  "&nUserId=" + escaped(user().aid)));
+    send(net::HttpRequest::create(PayServiceURLs::storeBalance(*state.quollNetIp)));
 }
 
 void PayHttpRequest::quollDeductCenter() {

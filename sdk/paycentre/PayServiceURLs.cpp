@@ -39,6 +39,13 @@ std::string PayServiceURLs::areaQuery() {
     return payHost() + "/m/ajax/query/area/" + escaped(KVRPToolConstants::getInstance().areaID);
 }
 
+std::string PayServiceURLs::storeBalance(const std::string& storeHost) {
+    const auto& user = KVRPToolConstants::getInstance().userInfo;
+    // The identity is a session token: escaped, it cannot add or change a query field.
+    return storeHost + "/store/platform/sdk/user/balance?nAppId=" + escaped(user.appid) +
+           "&cIdentity=" + escaped(user.identity) + "&nUserId=" + escaped(user.aid);
+}
+
 std::string PayServiceURLs::orderPath(const std::string& host, const std::string& accessId,
                                       const std::string& accessType, const std::string& tail) {
     return host + "/app/" + escaped(accessId) + "/" + escaped(accessType) + "/" + tail;

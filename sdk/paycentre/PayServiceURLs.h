@@ -22,6 +22,8 @@ public:
     static std::string channelScript();
     // The area of the pay context's area id.
     static std::string areaQuery();
+    // The virtual-currency balance, at the store host, of the user in KVRPToolConstants' user info.
+    static std::string storeBalance(const std::string& storeHost);
     // "<host>/app/<access id>/<access type>/<tail>": the order-create addresses.
     static std::string orderPath(const std::string& host, const std::string& accessId, const std::string& accessType,
                                  const std::string& tail);

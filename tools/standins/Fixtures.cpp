@@ -15,13 +15,6 @@ std::optional<core::Value> readObject(const std::filesystem::path& file, std::st
     return value;
 }
 
-// Text for HTML: the page texts are ours, but a "<" in one must not start a tag.
-std::string escapedForHtml(std::string text) {
-    text = replaceAll(std::move(text), "&", "&amp;");
-    text = replaceAll(std::move(text), "<", "&lt;");
-    return replaceAll(std::move(text), ">", "&gt;");
-}
-
 }  // namespace
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
@@ -29,6 +22,14 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
         text.replace(at, from.size(), to);
     }
     return text;
+}
+
+std::string escapedForHtml(std::string text) {
+    text = replaceAll(std::move(text), "&", "&amp;");
+    text = replaceAll(std::move(text), "<", "&lt;");
+    text = replaceAll(std::move(text), ">", "&gt;");
+    text = replaceAll(std::move(text), "\"", "&quot;");
+    return replaceAll(std::move(text), "'", "&#39;");
 }
 
 std::optional<Fixtures> Fixtures::load(const std::filesystem::path& folder, std::string& whyNot) {

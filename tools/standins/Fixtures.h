@@ -14,6 +14,9 @@ namespace standins {
 // The text with every `from` replaced by `to`.
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);
 
+// Text for HTML text and attribute values: it can neither start a tag nor end a quoted value.
+std::string escapedForHtml(std::string text);
+
 // The stand-ins' fixture data, read once from their data folder:
 //   replies.json  fixed JSON replies by path (texts may hold "{origin}", the stand-ins' own address)
 //   pages.json    the web pages by path: {"title", "text"}, shown through page.html

@@ -32,22 +32,6 @@ const PayPage* pageFor(const httplib::Request& req) {
     return nullptr;
 }
 
-// Text for HTML text and attribute values: what the order holds must not make tags or end quotes.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string page(const PayPage& pay, const std::string& body) {
     return std::string("<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -66,8 +50,8 @@ std::string cashier(const PayPage& pay, const httplib::Request& req) {
     std::string rows;
     std::string hidden;
     for (const auto& [name, value] : req.params) {
-        rows += "<div>" + escaped(name) + "：" + escaped(value) + "</div>";
-        hidden += "<input type=\"hidden\" name=\"" + escaped(name) + "\" value=\"" + escaped(value) + "\">";
+        rows += "<div>" + escapedForHtml(name) + "：" + escapedForHtml(value) + "</div>";
+        hidden += "<input type=\"hidden\" name=\"" + escapedForHtml(name) + "\" value=\"" + escapedForHtml(value) + "\">";
     }
     return page(pay, "<div class=\"card\" id=\"order\">" + rows + "</div><form method=\"post\" action=\"" +
                          std::string(kPath) + "\">" + hidden + "<button id=\"pay\" type=\"submit\">确认付款</button></form>");

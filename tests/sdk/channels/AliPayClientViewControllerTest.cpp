@@ -8,17 +8,13 @@
 
 #include "platform/ui/Touches.h"
 #include "platform/vendor/AlipaySDK.h"
-#include "sdk/pay/PayNotifications.h"
-#include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
-#include "tests/support/NotificationCounter.h"
 
 namespace {
 
 using channeltest::json;
 using paytest::valueOf;
-using testsupport::NotificationCounter;
 
 // The unit card 9 first, then two cards on offer.
 constexpr const char* kCards = R"({"code":1,"cards":[
@@ -29,7 +25,7 @@ constexpr const char* kCreated =
     R"({"msgcode":1,"orderNo":"A1","paymentPlatform":null,"paymentParams":{"source":"partner=\"2088\"&total_fee=\"1\""},
         "cardType":{"name":"10栗栗币","point":10,"price":1},"passport":{"account":"demo01"}})";
 
-class AliPayClientTest : public channeltest::ChannelTest {
+class AliPayClientTest : public channeltest::ChannelTest, protected channeltest::PaymentEndCounters {
 protected:
     void SetUp() override {
         ChannelTest::SetUp();
@@ -54,10 +50,6 @@ protected:
     std::string payValue(const std::shared_ptr<AliPayClientViewController>& screen) const {
         return screen->uiLablePayValue->text();
     }
-
-    NotificationCounter succeeded{PayNotifications::rechargeSucceeded};
-    NotificationCounter failed{PayNotifications::rechargeFailed};
-    NotificationCounter closed{OrderNotifications::closeOrderView};
 };
 
 std::vector<int> tagsOf(const std::vector<std::shared_ptr<ui::Button>>& buttons) {

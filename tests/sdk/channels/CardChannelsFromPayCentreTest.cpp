@@ -11,19 +11,15 @@
 #include "sdk/channels/QuollOneCardPayViewController.h"
 #include "sdk/channels/YinLianPayViewController.h"
 #include "sdk/core/VxComPlatform.h"
-#include "sdk/pay/PayNotifications.h"
-#include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
 #include "sdk/paycentre/PayWayViewController.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
-#include "tests/support/NotificationCounter.h"
 
 namespace {
 
 using channeltest::ChannelTest;
 using channeltest::field;
 using channeltest::ScriptedReply;
-using testsupport::NotificationCounter;
 using vendor::LTInterface;
 using vendor::PayOutcome;
 
@@ -37,7 +33,7 @@ constexpr const char* kScript = R"({"payStates":[
 constexpr int kOneCardRow = 0;
 constexpr int kBankCardRow = 1;
 
-class FromPayCentreTest : public ChannelTest {
+class FromPayCentreTest : public ChannelTest, protected channeltest::PaymentEndCounters {
 protected:
     void SetUp() override {
         ChannelTest::SetUp();
@@ -83,10 +79,6 @@ protected:
             settle();
         }
     }
-
-    NotificationCounter closed{OrderNotifications::closeOrderView};
-    NotificationCounter succeeded{PayNotifications::rechargeSucceeded};
-    NotificationCounter failed{PayNotifications::rechargeFailed};
 };
 
 }  // namespace

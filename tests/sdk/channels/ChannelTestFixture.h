@@ -16,8 +16,11 @@
 #include "platform/ui/Window.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
+#include "sdk/pay/PayNotifications.h"
+#include "sdk/paycentre/OrderNotifications.h"
 #include "tests/sdk/paycentre/PayTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NotificationCounter.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestResources.h"
 #include "tests/support/ViewTexts.h"
@@ -44,6 +47,13 @@ inline std::string tinyPng() {
 inline std::string field(const ReceivedRequest& request, const std::string& name) {
     return paytest::valueOf(paytest::formFields(request), name);
 }
+
+// The three announcements that can end a payment, counted from when the fixture was made.
+struct PaymentEndCounters {
+    testsupport::NotificationCounter closed{OrderNotifications::closeOrderView};
+    testsupport::NotificationCounter succeeded{PayNotifications::rechargeSucceeded};
+    testsupport::NotificationCounter failed{PayNotifications::rechargeFailed};
+};
 
 // A 320 x 568 phone whose key window shows a plain screen, the pay context the pay centre leaves
 // (account "demo01", access 300/9, game 37: the pay web host), and the SDK's pay hosts on a loopback

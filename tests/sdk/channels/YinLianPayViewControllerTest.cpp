@@ -5,18 +5,14 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
 #include "platform/vendor/LTInterface.h"
-#include "sdk/pay/PayNotifications.h"
-#include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
-#include "tests/support/NotificationCounter.h"
 
 namespace {
 
 using channeltest::ChannelTest;
 using channeltest::field;
 using channeltest::ScriptedReply;
-using testsupport::NotificationCounter;
 using vendor::LTInterface;
 using vendor::PayOutcome;
 using Screen = YinLianPayViewController;
@@ -35,7 +31,7 @@ const char* const kCreated = R"({"msgcode":1,"orderNo":"Y1","paymentPlatform":{"
   "paymentParams":{"unionMobilePayImprestSubmit":"<upomp><merchantOrderId>Y1</merchantOrderId></upomp>"}})";
 
 // The screen as the pay centre shows it: the root of a bar-less navigation controller it presents.
-class YinLianTest : public ChannelTest {
+class YinLianTest : public ChannelTest, protected channeltest::PaymentEndCounters {
 protected:
     void SetUp() override {
         ChannelTest::SetUp();
@@ -67,10 +63,6 @@ protected:
         LTInterface::shared().returnWithResult(LTInterface::resultFor(outcome));
         settle(1.0);
     }
-
-    NotificationCounter closed{OrderNotifications::closeOrderView};
-    NotificationCounter succeeded{PayNotifications::rechargeSucceeded};
-    NotificationCounter failed{PayNotifications::rechargeFailed};
 };
 
 }  // namespace
