@@ -17,6 +17,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Utf8.h"
 #include "platform/crypto/Hex.h"
+#include "platform/crypto/Md5.h"
 #include "platform/crypto/Uuid.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/TelephonyNetworkInfo.h"
@@ -31,13 +32,22 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Digests are lower-case hex: only a-f change, and no locale-aware mapping is needed.
-std::string upperCased(std::string hex) {
-    for (char& c : hex) {
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+// Upper-case MD5 hex of a text given in pieces, read as `md5` reads its text: up to its first NUL.
+// The pieces are never joined.
+class UpperDigest {
+public:
+    void add(std::string_view piece) {
+        if (ended_) return;
+        const std::size_t nul = piece.find('\0');
+        digest_.add(piece.substr(0, nul));
+        ended_ = nul != std::string_view::npos;
     }
-    return hex;
-}
+    std::string finish() { return crypto::Hex::upper(digest_.finish()); }
+
+private:
+    crypto::Md5::Stream digest_;
+    bool ended_ = false;
+};
 
 }  // namespace
 
@@ -62,19 +72,19 @@ const std::string& CMQuollUtil::signingKey() {
 }
 
 std::string CMQuollUtil::signature(std::initializer_list<std::string_view> values) {
-    const std::string& key = signingKey();
-    std::size_t length = key.size();
-    for (const auto value : values) length += value.size();
-    std::string joined;
-    joined.reserve(length);
-    for (const auto value : values) joined += value;
-    joined += key;
-    return upperCased(md5(joined));
+    UpperDigest digest;
+    for (const std::string_view value : values) digest.add(value);
+    digest.add(signingKey());
+    return digest.finish();
 }
 
 std::string CMQuollUtil::md5(std::string_view text) { return XSUtility::md5(text); }
 
-std::string CMQuollUtil::passwordDigest(std::string_view password) { return upperCased(md5(password)); }
+std::string CMQuollUtil::passwordDigest(std::string_view password) {
+    UpperDigest digest;
+    digest.add(password);
+    return digest.finish();
+}
 
 std::string CMQuollUtil::enCode(const std::optional<std::string>& text) { return text ? XSUtility::enCode(*text) : ""; }
 

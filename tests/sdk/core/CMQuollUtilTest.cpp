@@ -19,6 +19,10 @@ TEST_F(CMQuollUtilTest, DigestsAndHexFormsMatchKnownAnswers) {
     EXPECT_EQ(CMQuollUtil::enCode(std::nullopt), "");
     EXPECT_EQ(CMQuollUtil::encode("中文"), "D6D0CEC4");
     EXPECT_EQ(CMQuollUtil::encode(""), "");
+    // Digests read their text up to the first NUL, as md5 does.
+    EXPECT_EQ(CMQuollUtil::passwordDigest("abc"), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(CMQuollUtil::passwordDigest(std::string_view("abc\0def", 7)), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(CMQuollUtil::signature({"ab", std::string_view("c\0d", 3), "e"}), "900150983CD24FB0D6963F7D28E17F72");
 }
 
 TEST_F(CMQuollUtilTest, EnvelopeAndSignatureFollowTheRecipe) {

@@ -65,7 +65,9 @@ protected:
         settle();
         auto payCentre = std::dynamic_pointer_cast<PayWayViewController>(root->presentedViewController());
         EXPECT_TRUE(payCentre);
-        if (payCentre) EXPECT_TRUE(waitFor([&] { return !payCentre->data.empty(); }));
+        if (payCentre) {
+            EXPECT_TRUE(waitFor([&] { return !payCentre->data.empty(); }));
+        }
         return payCentre;
     }
 
