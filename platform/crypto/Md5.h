@@ -2,12 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-
-typedef struct evp_md_ctx_st EVP_MD_CTX;
 
 namespace crypto {
 
@@ -22,21 +19,6 @@ public:
     // 32 lower-case hex digits.
     static std::string hex(std::span<const std::uint8_t> bytes);
     static std::string hex(std::string_view text);
-
-    // Digests a text that arrives in pieces, as if they were joined, without joining them.
-    class Stream {
-    public:
-        Stream();
-        void add(std::string_view text);
-        // Ends the stream; nothing may be added after.
-        Digest finish();
-
-    private:
-        struct Free {
-            void operator()(EVP_MD_CTX* context) const;
-        };
-        std::unique_ptr<EVP_MD_CTX, Free> context_;
-    };
 };
 
 }  // namespace crypto

@@ -12,16 +12,10 @@ FormRequest::FormRequest(ConstructionKey key, std::string url) : HttpRequest(key
 
 void FormRequest::addPostValue(std::string name, const core::Value& value) {
     if (value.is_string()) {
-        addText(std::move(name), value.get_ref<const std::string&>());
+        addPostValue(std::move(name), value.get_ref<const std::string&>());
     } else {
-        addText(std::move(name), core::description(value));
+        addPostValue(std::move(name), core::description(value));
     }
-}
-
-void FormRequest::addText(std::string name, std::string value) {
-    // The services' forms carry a dozen fields or so: room for them at once rather than by doubling.
-    if (fields_.empty()) fields_.reserve(16);
-    fields_.emplace_back(std::move(name), std::move(value));
 }
 
 std::string FormRequest::encodedFields() const {

@@ -29,7 +29,9 @@ public:
         requires std::same_as<std::decay_t<Text>, std::string> || std::same_as<std::decay_t<Text>, const char*> ||
                  std::same_as<std::decay_t<Text>, char*>
     void addPostValue(std::string name, Text&& value) {
-        addText(std::move(name), std::string(std::forward<Text>(value)));
+        reserveFields();
+        // Made in place: the envelope of a signed request adds ten fields or so, often.
+        fields_.emplace_back(std::move(name), std::forward<Text>(value));
     }
     const std::vector<std::pair<std::string, std::string>>& postFields() const { return fields_; }
     void setEscaping(Escaping rule) { escaping_ = rule; }
@@ -41,7 +43,10 @@ protected:
     void prepare(std::string& url, HttpHeaders& headers, core::Bytes& body) const override;
 
 private:
-    void addText(std::string name, std::string value);
+    void reserveFields() {
+        // The services' forms carry a dozen fields or so: room for them at once rather than by doubling.
+        if (fields_.empty()) fields_.reserve(12);
+    }
 
     std::vector<std::pair<std::string, std::string>> fields_;
     Escaping escaping_ = Escaping::strict;

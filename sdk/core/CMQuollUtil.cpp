@@ -32,22 +32,10 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Upper-case MD5 hex of a text given in pieces, read as `md5` reads its text: up to its first NUL.
-// The pieces are never joined.
-class UpperDigest {
-public:
-    void add(std::string_view piece) {
-        if (ended_) return;
-        const std::size_t nul = piece.find('\0');
-        digest_.add(piece.substr(0, nul));
-        ended_ = nul != std::string_view::npos;
-    }
-    std::string finish() { return crypto::Hex::upper(digest_.finish()); }
-
-private:
-    crypto::Md5::Stream digest_;
-    bool ended_ = false;
-};
+// Upper-case MD5 hex of the text up to its first NUL, as `md5` reads it.
+std::string upperDigest(std::string_view text) {
+    return crypto::Hex::upper(crypto::Md5::digest(text.substr(0, text.find('\0'))));
+}
 
 }  // namespace
 
@@ -72,19 +60,19 @@ const std::string& CMQuollUtil::signingKey() {
 }
 
 std::string CMQuollUtil::signature(std::initializer_list<std::string_view> values) {
-    UpperDigest digest;
-    for (const std::string_view value : values) digest.add(value);
-    digest.add(signingKey());
-    return digest.finish();
+    const std::string& key = signingKey();
+    std::size_t length = key.size();
+    for (const auto value : values) length += value.size();
+    std::string joined;
+    joined.reserve(length);
+    for (const auto value : values) joined += value;
+    joined += key;
+    return upperDigest(joined);
 }
 
 std::string CMQuollUtil::md5(std::string_view text) { return XSUtility::md5(text); }
 
-std::string CMQuollUtil::passwordDigest(std::string_view password) {
-    UpperDigest digest;
-    digest.add(password);
-    return digest.finish();
-}
+std::string CMQuollUtil::passwordDigest(std::string_view password) { return upperDigest(password); }
 
 std::string CMQuollUtil::enCode(const std::optional<std::string>& text) { return text ? XSUtility::enCode(*text) : ""; }
 

@@ -26,10 +26,3 @@ TEST(Md5, DigestIsTheSixteenRawBytes) {
     EXPECT_EQ(digest[0], 0x90);
     EXPECT_EQ(digest[15], 0x72);
 }
-
-TEST(Md5, StreamDigestsThePiecesAsOneText) {
-    crypto::Md5::Stream pieces;
-    for (const char* piece : {"The quick ", "", "brown fox jumps", " over the lazy dog"}) pieces.add(piece);
-    EXPECT_EQ(pieces.finish(), crypto::Md5::digest(std::string_view("The quick brown fox jumps over the lazy dog")));
-    EXPECT_EQ(crypto::Md5::Stream().finish(), crypto::Md5::digest(std::string_view()));
-}
