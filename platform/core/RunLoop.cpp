@@ -51,6 +51,7 @@ void RunLoop::post(Task task) {
         ready_.push_back(std::move(task));
         source = source_;
     }
+    posts_.fetch_add(1, std::memory_order_release);
     wake_.notify_all();
     if (source) source->wakeUp();
 }
@@ -154,7 +155,31 @@ void RunLoop::advanceManualClock(double target) {
     runUntilIdle();
 }
 
+void RunLoop::postIsComing() { postsComing_.fetch_add(1, std::memory_order_relaxed); }
+
+void RunLoop::postCameOrNot() { postsComing_.fetch_sub(1, std::memory_order_relaxed); }
+
+bool RunLoop::lingerForPost(std::uint64_t seen, double realDeadline) const {
+    if (!postsCameQuickly_ || postsComing_.load(std::memory_order_relaxed) <= 0) return false;
+    const double until = std::min(realDeadline, realNow() + kLingerSeconds);
+    // No yielding: on a busy machine a yield gives the core away for a whole time slice.
+    while (realNow() < until) {
+        if (posts_.load(std::memory_order_acquire) != seen) return true;
+    }
+    return false;
+}
+
 void RunLoop::waitForWork(double realDeadline) {
+    const double start = realNow();
+    const std::uint64_t seen = posts_.load(std::memory_order_acquire);
+    if (!lingerForPost(seen, realDeadline)) sleepForWork(realDeadline);
+    // A post that came within the linger makes the next wait linger too; a slower one, or none,
+    // ends the lingering until a post comes that quickly again: spinning for slow replies wastes
+    // a core.
+    postsCameQuickly_ = posts_.load(std::memory_order_acquire) != seen && realNow() - start < kLingerSeconds;
+}
+
+void RunLoop::sleepForWork(double realDeadline) {
     std::unique_lock lock(mutex_);
     if (!ready_.empty() || stopped_) return;
     double wakeAt = realDeadline;

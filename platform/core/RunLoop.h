@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -75,6 +76,16 @@ public:
     // Runs tasks until `done` answers true or `timeoutSeconds` of real time have passed; answers `done()`.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
 
+    // Another thread tells the loop that a post of its is on the way (the reply to a request in
+    // flight), and then that it came or never will. While any is on the way, the loop spins a
+    // moment before it sleeps: waking a sleeping thread takes longer than a quick reply takes to
+    // come. Safe from any thread; every `postIsComing` is matched by one `postCameOrNot`.
+    void postIsComing();
+    void postCameOrNot();
+    int postsComing() const { return postsComing_.load(std::memory_order_relaxed); }
+    // How long the loop spins for a post on the way before it sleeps.
+    static constexpr double kLingerSeconds = 0.0003;
+
     // Adds a source the loop runs beside its tasks; the loop holds it for the rest of its life.
     void addSource(std::shared_ptr<RunLoopSource> source);
 
@@ -95,12 +106,21 @@ private:
     bool hasReadyTasks() const;
     bool runOneDue(double now);
     void advanceManualClock(double target);
-    // Waits on the condition until a task is posted, a delayed call falls due, or `realDeadline`.
+    // Waits until a task is posted, a delayed call falls due, or `realDeadline`: first spinning a
+    // moment while a post is on the way and the last ones came quickly, then on the condition.
     void waitForWork(double realDeadline);
+    // Answers whether a post came (`posts_` moved on from `seen`) while spinning.
+    bool lingerForPost(std::uint64_t seen, double realDeadline) const;
+    void sleepForWork(double realDeadline);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> ready_;
+    // Bumped by every post, so that a lingering loop sees one without taking the lock.
+    std::atomic<std::uint64_t> posts_{0};
+    std::atomic<int> postsComing_{0};
+    // The loop's thread only.
+    bool postsCameQuickly_ = true;
     std::map<DelayedKey, Delayed> delayed_;
     std::uint64_t sequence_ = 0;
     bool stopped_ = false;

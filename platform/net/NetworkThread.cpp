@@ -86,6 +86,10 @@ NetworkThread::~NetworkThread() {
     curl_multi_wakeup(asMulti(multi_));
     thread_.join();
     for (auto& [id, transfer] : transfers_) endHop(*transfer);
+    // Nothing more comes from transfers that never ran or never ended.
+    for (std::size_t i = 0; i < starting_.size() + transfers_.size() + endedSinceHandOver_; ++i) {
+        core::RunLoop::main().postCameOrNot();
+    }
     transfers_.clear();
     for (void* easy : idleEasy_) curl_easy_cleanup(easy);
     curl_multi_cleanup(asMulti(multi_));
@@ -101,6 +105,7 @@ std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferLi
         id = nextId_++;
         transfer->id = id;
         starting_.push_back(std::move(transfer));
+        core::RunLoop::main().postIsComing();
         wakeIfSleeping();
     }
     return id;
@@ -111,6 +116,7 @@ void NetworkThread::cancel(std::uint64_t id) {
     const auto waiting = std::find_if(starting_.begin(), starting_.end(), [&](const auto& t) { return t->id == id; });
     if (waiting != starting_.end()) {
         starting_.erase(waiting);
+        core::RunLoop::main().postCameOrNot();
         return;
     }
     cancelling_.push_back(id);
@@ -162,14 +168,18 @@ void NetworkThread::gatherForMain(std::function<void()> task) {
 }
 
 bool NetworkThread::handOverToMain() {
-    const bool due = transferEnded_ || (!toMain_.empty() && steadyNow() - toMainSince_ >= kHandOverSeconds);
-    transferEnded_ = false;
-    if (toMain_.empty() || !due) return false;
-    core::RunLoop::main().post([tasks = std::move(toMain_)] {
-        for (const auto& task : tasks) task();
-    });
-    toMain_.clear();
-    return true;
+    const bool due = endedSinceHandOver_ > 0 || (!toMain_.empty() && steadyNow() - toMainSince_ >= kHandOverSeconds);
+    if (!due) return false;
+    const bool handing = !toMain_.empty();
+    if (handing) {
+        core::RunLoop::main().post([tasks = std::move(toMain_)] {
+            for (const auto& task : tasks) task();
+        });
+        toMain_.clear();
+    }
+    // Only now: the main loop lingers for what ended transfers hand over until it is there.
+    for (; endedSinceHandOver_ > 0; --endedSinceHandOver_) core::RunLoop::main().postCameOrNot();
+    return handing;
 }
 
 void NetworkThread::run() {
@@ -191,6 +201,7 @@ void NetworkThread::run() {
             if (found == transfers_.end()) continue;
             endHop(*found->second);
             transfers_.erase(found);
+            core::RunLoop::main().postCameOrNot();
         }
         {
             std::lock_guard lock(mutex_);
@@ -345,7 +356,7 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     transfers_.erase(found);
     endHop(*transfer);
     transfer->listener->transferEnded(error);
-    transferEnded_ = true;
+    ++endedSinceHandOver_;
 }
 
 void NetworkThread::expireIdleTransfers() {

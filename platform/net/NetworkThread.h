@@ -122,7 +122,8 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
     std::vector<std::function<void()>> toMain_;
     double toMainSince_ = 0;
-    bool transferEnded_ = false;
+    // Transfers ended since the last hand-over; each was a post the main loop was told to expect.
+    std::size_t endedSinceHandOver_ = 0;
     // Handles of ended hops, reset, for the next ones: making a handle costs more than a small reply.
     std::vector<void*> idleEasy_;
     std::thread thread_;

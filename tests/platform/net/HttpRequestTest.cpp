@@ -192,6 +192,29 @@ TEST_F(HttpRequestTest, CancelEndsWithTheCancellationErrorOrSilently) {
     EXPECT_TRUE(loud->responseData().empty());
 }
 
+// The main loop spins briefly for replies while it expects any; a count left behind would keep it
+// spinning for good.
+TEST_F(HttpRequestTest, TheMainLoopExpectsRepliesOnlyWhileTransfersRun) {
+    server.route("GET", "/held", ScriptedReply().held());
+    server.route("GET", "/quick", ScriptedReply().withBody("ok"));
+    auto held = HttpRequest::create(server.url("/held"));
+    auto cancelledAtOnce = HttpRequest::create(server.url("/held"));
+    held->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    EXPECT_EQ(RunLoop::main().postsComing(), 1);
+    cancelledAtOnce->startAsynchronous();
+    cancelledAtOnce->cancel();
+    held->cancel();
+    EXPECT_EQ(RunLoop::main().postsComing(), 0);
+
+    auto quick = HttpRequest::create(server.url("/quick"));
+    auto invalid = HttpRequest::create("not a url");
+    quick->startAsynchronous();
+    invalid->startAsynchronous();
+    EXPECT_TRUE(waitFor([&] { return quick->isFinished() && invalid->error() && RunLoop::main().postsComing() == 0; }));
+    server.release();
+}
+
 TEST_F(HttpRequestTest, TheSharedStoreSendsAndKeepsCookies) {
     net::CookieStore::shared().setCookie(*net::Cookie::create("AUTHKEY", "k1", "127.0.0.1"));
     net::CookieStore::shared().setCookie(*net::Cookie::create("OTHER", "no", ".maker.com"));
