@@ -1,5 +1,8 @@
 #include "platform/net/FormRequest.h"
 
+#include <array>
+#include <memory>
+
 namespace net {
 
 std::shared_ptr<FormRequest> FormRequest::create(std::string url) {
@@ -19,18 +22,20 @@ void FormRequest::addPostValue(std::string name, const core::Value& value) {
 }
 
 std::string FormRequest::encodedFields() const {
-    // Room for every field unescaped, its "=" and "&", and some escapes: one allocation for most forms.
-    std::size_t length = 0;
-    for (const auto& [name, value] : fields_) length += name.size() + value.size() + 2;
-    std::string out;
-    out.reserve(length + length / 4);
+    // Written through one buffer with room for every byte escaped: no call per field.
+    std::size_t most = 0;
+    for (const auto& [name, value] : fields_) most += kMostEscapedBytes * (name.size() + value.size()) + 2;
+    std::array<char, 1024> small;
+    std::unique_ptr<char[]> large;
+    char* const buffer = most <= small.size() ? small.data() : (large = std::make_unique_for_overwrite<char[]>(most)).get();
+    char* cursor = buffer;
     for (const auto& [name, value] : fields_) {
-        if (!out.empty()) out += '&';
-        appendPercentEscaped(out, name, escaping_);
-        out += '=';
-        appendPercentEscaped(out, value, escaping_);
+        if (cursor != buffer) *cursor++ = '&';
+        cursor = writePercentEscaped(cursor, name, escaping_);
+        *cursor++ = '=';
+        cursor = writePercentEscaped(cursor, value, escaping_);
     }
-    return out;
+    return std::string(buffer, cursor);
 }
 
 void FormRequest::prepare(std::string& url, HttpHeaders& headers, core::Bytes& body) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 namespace net {
@@ -197,23 +198,30 @@ std::string Url::lastPathComponent() const {
     return path_.substr(path_.rfind('/') + 1);
 }
 
-void appendPercentEscaped(std::string& out, std::string_view text, Escaping rule) {
+char* writePercentEscaped(char* cursor, std::string_view text, Escaping rule) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const KeptBytes& kept = keptBytesOf(rule);
-    const auto* start = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const stop = start + text.size();
-    while (start != stop) {
-        // Kept bytes go over as one run; only an escaped byte is written on its own.
-        const auto* end = start;
-        // Four bytes per test while they are all kept: the fields are mostly long kept runs.
-        while (stop - end >= 4 && (kept[end[0]] & kept[end[1]] & kept[end[2]] & kept[end[3]])) end += 4;
-        while (end != stop && kept[*end]) ++end;
-        out.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
-        if (end == stop) break;
-        const char escape[] = {'%', kHex[*end >> 4], kHex[*end & 0xF]};
-        out.append(escape, sizeof escape);
-        start = end + 1;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (kept[byte]) {
+            *cursor++ = c;
+            continue;
+        }
+        cursor[0] = '%';
+        cursor[1] = kHex[byte >> 4];
+        cursor[2] = kHex[byte & 0xF];
+        cursor += kMostEscapedBytes;
     }
+    return cursor;
+}
+
+void appendPercentEscaped(std::string& out, std::string_view text, Escaping rule) {
+    // Written in one go from a buffer: the texts escaped are short, mostly.
+    std::array<char, 256> small;
+    std::unique_ptr<char[]> large;
+    const std::size_t most = kMostEscapedBytes * text.size();
+    char* const buffer = most <= small.size() ? small.data() : (large = std::make_unique<char[]>(most)).get();
+    out.append(buffer, writePercentEscaped(buffer, text, rule));
 }
 
 std::string percentEscape(std::string_view text, Escaping rule) {

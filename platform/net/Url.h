@@ -63,6 +63,10 @@ private:
 std::string percentEscape(std::string_view text, Escaping rule);
 // The same, appended to `out`: for callers that assemble many escaped pieces into one text.
 void appendPercentEscaped(std::string& out, std::string_view text, Escaping rule);
+// The same, written at `cursor`, which has room for `kMostEscapedBytes` per byte of `text`;
+// answers the end of what was written. For callers that size one buffer for many pieces.
+constexpr std::size_t kMostEscapedBytes = 3;
+char* writePercentEscaped(char* cursor, std::string_view text, Escaping rule);
 
 // The bytes that the percent escapes of `text` stand for; nothing when an escape is malformed.
 // "+" is left as it is.

@@ -95,6 +95,18 @@ TEST_F(HttpRequestTest, FormPostSendsOrderedStrictlyEscapedFields) {
     EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
 }
 
+TEST(FormRequest, FormsOfAnySizeEncodeWhole) {
+    for (const std::size_t length : {0, 300, 2000}) {
+        auto form = FormRequest::create("https://example.com/f");
+        form->addPostValue("a", std::string(length, ' '));
+        form->addPostValue("b", "x");
+        std::string escaped;
+        for (std::size_t i = 0; i < length; ++i) escaped += "%20";
+        EXPECT_EQ(form->encodedFields(), "a=" + escaped + "&b=x") << length;
+    }
+    EXPECT_EQ(FormRequest::create("https://example.com/f")->encodedFields(), "");
+}
+
 TEST_F(HttpRequestTest, FormEscapingCanBeChosenAndAFormCanGoAsGetOrPut) {
     server.route("*", "/f", ScriptedReply());
     auto asGet = FormRequest::create(server.url("/f?v=1"));

@@ -98,6 +98,18 @@ TEST(Url, PercentEscapingKeepsExactlyTheRulesBytes) {
     }
 }
 
+TEST(Url, PercentEscapingTakesTextsOfAnyLengthWhole) {
+    // Short texts are escaped through a small buffer, longer ones through one of their own.
+    for (const std::size_t length : {0, 1, 85, 86, 4000}) {
+        std::string escaped;
+        for (std::size_t i = 0; i < length; ++i) escaped += "%26";
+        EXPECT_EQ(net::percentEscape(std::string(length, '&'), Escaping::strict), escaped) << length;
+        std::string appended = "k=";
+        net::appendPercentEscaped(appended, std::string(length, '&'), Escaping::strict);
+        EXPECT_EQ(appended, "k=" + escaped) << length;
+    }
+}
+
 TEST(Url, PercentUnescapingGivesTheBytesOrNothing) {
     EXPECT_EQ(net::percentUnescape("a%20b+%E4%b8%AD"), "a b+中");
     EXPECT_FALSE(net::percentUnescape("bad%2"));
