@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/core/Utf8.h"
+#include "platform/render/FontMap.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig, as pango drives it from its own thread, keeps a bounded cache of the patterns it
@@ -24,7 +25,7 @@ struct FontDescriptionDeleter {
 using ContextPointer = std::unique_ptr<PangoContext, ContextDeleter>;
 
 ContextPointer newContext() {
-    ContextPointer context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    ContextPointer context(pango_font_map_create_context(FontMap::forThisThread()));
     cairo_font_options_t* options = cairo_font_options_create();
     // Hinted metrics snap advances to the device's pixels, which would make a text's width depend
     // on the scale of the picture; the toolkit lays out in points, once, for every scale.
