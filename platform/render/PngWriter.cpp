@@ -1,19 +1,30 @@
 #include "platform/render/PngWriter.h"
 
 #include <cairo.h>
-#include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+#include "platform/core/DispatchQueue.h"
 
 namespace render {
 namespace {
 
-// Fast deflate with one cheap filter: a full screen encodes several times faster than with
-// libpng's defaults (level 6, every filter tried per row) for a file about a third larger.
+// Fast deflate on rows filtered against the row above: a screen of flat areas and gradients turns
+// into long runs of zeros, which level 1 finds quickly.
 constexpr int kCompressionLevel = 1;
-constexpr int kFilter = PNG_FILTER_SUB;
+constexpr unsigned char kFilterUp = 2;
+// Bands of at least this many rows, at most this many bands: a small picture stays on the
+// calling thread, a screen uses the pool.
+constexpr int kMinRowsPerBand = 64;
+constexpr int kMaxBands = 4;
 
 std::uint32_t pixel(const unsigned char* row, int x) {
     std::uint32_t argb;
@@ -49,50 +60,147 @@ void convertRow(const unsigned char* row, int width, bool withAlpha, unsigned ch
     }
 }
 
-void appendChunk(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<core::Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
+struct Image {
+    const unsigned char* data;
+    int width;
+    int height;
+    int stride;
+    bool withAlpha;
+
+    std::size_t rowBytes() const { return static_cast<std::size_t>(width) * (withAlpha ? 4 : 3); }
+    const unsigned char* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
+};
+
+// Rows [first, end) filtered and deflated. The last band ends the deflate stream; the others end
+// on a byte boundary, so the bands join into one stream.
+struct Band {
+    int first = 0;
+    int end = 0;
+    bool last = false;
+    core::Bytes deflated;
+    uLong adler = 0;
+    std::size_t filteredBytes = 0;
+    bool ok = false;
+};
+
+void compress(const Image& image, Band& band) {
+    const std::size_t rowBytes = image.rowBytes();
+    std::vector<unsigned char> filtered((rowBytes + 1) * static_cast<std::size_t>(band.end - band.first));
+    std::vector<unsigned char> above(rowBytes, 0), current(rowBytes);
+    if (band.first > 0) convertRow(image.row(band.first - 1), image.width, image.withAlpha, above.data());
+    unsigned char* out = filtered.data();
+    for (int y = band.first; y < band.end; ++y) {
+        convertRow(image.row(y), image.width, image.withAlpha, current.data());
+        *out++ = kFilterUp;
+        for (std::size_t i = 0; i < rowBytes; ++i) *out++ = static_cast<unsigned char>(current[i] - above[i]);
+        std::swap(above, current);
+    }
+    band.filteredBytes = filtered.size();
+    band.adler = adler32_z(adler32_z(0, nullptr, 0), filtered.data(), filtered.size());
+
+    z_stream stream{};
+    // Raw deflate: the zlib header and checksum are written once, around all the bands.
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    // The bound covers the stream's end; a sync flush adds at most an empty stored block.
+    band.deflated.resize(deflateBound(&stream, filtered.size()) + 16);
+    stream.next_in = filtered.data();
+    stream.avail_in = static_cast<uInt>(filtered.size());
+    stream.next_out = band.deflated.data();
+    stream.avail_out = static_cast<uInt>(band.deflated.size());
+    const int flush = band.last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int result = deflate(&stream, flush);
+    band.ok = (band.last ? result == Z_STREAM_END : result == Z_OK) && stream.avail_in == 0;
+    band.deflated.resize(stream.total_out);
+    deflateEnd(&stream);
+}
+
+// The bands of one picture, shared with the pool's threads: each takes the next band nobody has
+// started until none is left. The picture is read only while a band is being compressed, and the
+// encoder waits for those, so a thread that comes late touches only this state.
+struct Job {
+    Image image;
+    std::vector<Band> bands;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable done;
+    std::size_t finished = 0;
+
+    void work() {
+        for (std::size_t i = next++; i < bands.size(); i = next++) {
+            compress(image, bands[i]);
+            std::lock_guard lock(mutex);
+            if (++finished == bands.size()) done.notify_all();
+        }
+    }
+    void waitForAll() {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return finished == bands.size(); });
+    }
+};
+
+void appendBigEndian(core::Bytes& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+void appendChunk(core::Bytes& out, const char (&type)[5], const core::Bytes& data) {
+    appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    appendBigEndian(out, static_cast<std::uint32_t>(crc32_z(0, out.data() + start, out.size() - start)));
+}
+
+core::Bytes header(const Image& image) {
+    core::Bytes ihdr;
+    appendBigEndian(ihdr, static_cast<std::uint32_t>(image.width));
+    appendBigEndian(ihdr, static_cast<std::uint32_t>(image.height));
+    // 8 bits per sample, RGB (2) or RGBA (6), deflate, adaptive filtering, no interlace.
+    const unsigned char rest[] = {8, static_cast<unsigned char>(image.withAlpha ? 6 : 2), 0, 0, 0};
+    ihdr.insert(ihdr.end(), std::begin(rest), std::end(rest));
+    return ihdr;
 }
 
 }  // namespace
 
 core::Bytes PngWriter::encode(cairo_surface_t* surface) {
-    core::Bytes out;
-    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return out;
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return {};
     const cairo_format_t format = cairo_image_surface_get_format(surface);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return out;
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return {};
     cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (!data || width <= 0 || height <= 0) return out;
-    const bool withAlpha = format == CAIRO_FORMAT_ARGB32 && !opaque(data, width, height, stride);
+    Image image{cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), false};
+    if (!image.data || image.width <= 0 || image.height <= 0) return {};
+    image.withAlpha = format == CAIRO_FORMAT_ARGB32 && !opaque(image.data, image.width, image.height, image.stride);
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return out;
+    auto job = std::make_shared<Job>();
+    job->image = image;
+    const int count = std::clamp(image.height / kMinRowsPerBand, 1, kMaxBands);
+    job->bands.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Band& band = job->bands[static_cast<std::size_t>(i)];
+        band.first = image.height * i / count;
+        band.end = image.height * (i + 1) / count;
+        band.last = i == count - 1;
     }
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * (withAlpha ? 4 : 3));
-    // libpng reports its failures by jumping back here; nothing above holds what must be unwound.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
+    for (int i = 1; i < count; ++i) core::DispatchQueue::global().async([job] { job->work(); });
+    job->work();
+    job->waitForAll();
+
+    // zlib's header for deflate with a 32 KiB window at the fastest level, the bands, then the
+    // checksum of all the filtered rows.
+    core::Bytes zlib{0x78, 0x01};
+    uLong adler = adler32_z(0, nullptr, 0);
+    for (const Band& band : job->bands) {
+        if (!band.ok) return {};
+        zlib.insert(zlib.end(), band.deflated.begin(), band.deflated.end());
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredBytes));
     }
-    png_set_write_fn(png, &out, appendChunk, nullptr);
-    png_set_compression_level(png, kCompressionLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilter);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        convertRow(data + static_cast<std::ptrdiff_t>(y) * stride, width, withAlpha, row.data());
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    appendBigEndian(zlib, static_cast<std::uint32_t>(adler));
+
+    core::Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    appendChunk(out, "IHDR", header(image));
+    appendChunk(out, "IDAT", zlib);
+    appendChunk(out, "IEND", {});
     return out;
 }
 
