@@ -37,15 +37,13 @@ ContextPointer newContext() {
     return context;
 }
 
-// One context per thread and use, kept: making one for every text costs more than drawing it.
-// The drawing one is brought up to date with each cairo context it draws on.
-PangoContext* measuringContext() {
+// One context per thread, kept: making one for every text costs more than drawing it. Drawing
+// uses it too, not one that follows the target's transform: with unhinted metrics the layout is
+// the same at every scale, cairo rasterises the glyphs for the target's scale by itself, and each
+// font size the screen uses is looked up once rather than once per scale (every lookup starts
+// threads of pango's own).
+PangoContext* sharedContext() {
     thread_local ContextPointer context = newContext();
-    return context.get();
-}
-PangoContext* drawingContext(cairo_t* cr) {
-    thread_local ContextPointer context = newContext();
-    pango_cairo_update_context(cr, context.get());
     return context.get();
 }
 
@@ -56,8 +54,7 @@ bool isLeftOut(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 
 
 void TextLayout::LayoutDeleter::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
-TextLayout::TextLayout(const ui::Font& font, cairo_t* cr)
-    : layout_(pango_layout_new(cr ? drawingContext(cr) : measuringContext())) {
+TextLayout::TextLayout(const ui::Font& font) : layout_(pango_layout_new(sharedContext())) {
     std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());
     pango_font_description_set_family(description.get(), fontFamilies);
     pango_font_description_set_weight(description.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
