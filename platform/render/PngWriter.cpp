@@ -4,15 +4,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <vector>
 
-#include "platform/core/DispatchQueue.h"
+#include "platform/render/ParallelWork.h"
 
 namespace render {
 namespace {
@@ -114,30 +110,6 @@ void compress(const Image& image, Band& band) {
     deflateEnd(&stream);
 }
 
-// The bands of one picture, shared with the pool's threads: each takes the next band nobody has
-// started until none is left. The picture is read only while a band is being compressed, and the
-// encoder waits for those, so a thread that comes late touches only this state.
-struct Job {
-    Image image;
-    std::vector<Band> bands;
-    std::atomic<std::size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable done;
-    std::size_t finished = 0;
-
-    void work() {
-        for (std::size_t i = next++; i < bands.size(); i = next++) {
-            compress(image, bands[i]);
-            std::lock_guard lock(mutex);
-            if (++finished == bands.size()) done.notify_all();
-        }
-    }
-    void waitForAll() {
-        std::unique_lock lock(mutex);
-        done.wait(lock, [this] { return finished == bands.size(); });
-    }
-};
-
 void appendBigEndian(core::Bytes& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
 }
@@ -172,25 +144,21 @@ core::Bytes PngWriter::encode(cairo_surface_t* surface) {
     if (!image.data || image.width <= 0 || image.height <= 0) return {};
     image.withAlpha = format == CAIRO_FORMAT_ARGB32 && !opaque(image.data, image.width, image.height, image.stride);
 
-    auto job = std::make_shared<Job>();
-    job->image = image;
     const int count = std::clamp(image.height / kMinRowsPerBand, 1, kMaxBands);
-    job->bands.resize(static_cast<std::size_t>(count));
+    std::vector<Band> bands(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        Band& band = job->bands[static_cast<std::size_t>(i)];
+        Band& band = bands[static_cast<std::size_t>(i)];
         band.first = image.height * i / count;
         band.end = image.height * (i + 1) / count;
         band.last = i == count - 1;
     }
-    for (int i = 1; i < count; ++i) core::DispatchQueue::global().async([job] { job->work(); });
-    job->work();
-    job->waitForAll();
+    ParallelWork::run(bands.size(), [&](std::size_t i) { compress(image, bands[i]); });
 
     // zlib's header for deflate with a 32 KiB window at the fastest level, the bands, then the
     // checksum of all the filtered rows.
     core::Bytes zlib{0x78, 0x01};
     uLong adler = adler32_z(0, nullptr, 0);
-    for (const Band& band : job->bands) {
+    for (const Band& band : bands) {
         if (!band.ok) return {};
         zlib.insert(zlib.end(), band.deflated.begin(), band.deflated.end());
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredBytes));

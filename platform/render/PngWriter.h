@@ -10,9 +10,8 @@ namespace render {
 // frame of the screen over loopback, where a few more bytes cost nothing and encoding time shows.
 // An opaque picture is written without an alpha channel.
 //
-// A tall picture is compressed in bands at once, on core::DispatchQueue::global() and on the calling
-// thread, each band its own run of deflate blocks in the one zlib stream PNG asks for; the caller
-// takes whatever band no worker has started, so a busy pool costs time, never a wait for nothing.
+// A tall picture is compressed in bands at once (ParallelWork), each band its own run of deflate
+// blocks in the one zlib stream PNG asks for.
 class PngWriter {
 public:
     // The ARGB32 or RGB24 surface as PNG bytes; empty for another format or when zlib fails.
