@@ -67,8 +67,7 @@ struct Image {
     const unsigned char* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
-// Rows [first, end) filtered and deflated. The last band ends the deflate stream; the others end
-// on a byte boundary, so the bands join into one stream.
+// Rows [first, end) filtered and deflated, with the checksum and length of the filtered rows.
 struct Band {
     int first = 0;
     int end = 0;
@@ -79,32 +78,44 @@ struct Band {
     bool ok = false;
 };
 
+// A few rows at a time through deflate: no filtered copy of the whole band is ever in memory (a
+// frame's worth of fresh pages costs more than compressing it), and the rows in hand stay in cache.
 void compress(const Image& image, Band& band) {
+    constexpr int kRowsAtOnce = 16;
     const std::size_t rowBytes = image.rowBytes();
-    std::vector<unsigned char> filtered((rowBytes + 1) * static_cast<std::size_t>(band.end - band.first));
-    std::vector<unsigned char> above(rowBytes, 0), current(rowBytes);
+    std::vector<unsigned char> above(rowBytes, 0), current(rowBytes), filtered((rowBytes + 1) * kRowsAtOnce);
     if (band.first > 0) convertRow(image.row(band.first - 1), image.width, image.withAlpha, above.data());
-    unsigned char* out = filtered.data();
-    for (int y = band.first; y < band.end; ++y) {
-        convertRow(image.row(y), image.width, image.withAlpha, current.data());
-        *out++ = kFilterUp;
-        for (std::size_t i = 0; i < rowBytes; ++i) *out++ = static_cast<unsigned char>(current[i] - above[i]);
-        std::swap(above, current);
-    }
-    band.filteredBytes = filtered.size();
-    band.adler = adler32_z(adler32_z(0, nullptr, 0), filtered.data(), filtered.size());
+    band.adler = adler32_z(0, nullptr, 0);
 
     z_stream stream{};
     // Raw deflate: the zlib header and checksum are written once, around all the bands.
     if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    // The bound covers the stream's end; a sync flush adds at most an empty stored block.
-    band.deflated.resize(deflateBound(&stream, filtered.size()) + 16);
-    stream.next_in = filtered.data();
-    stream.avail_in = static_cast<uInt>(filtered.size());
-    stream.next_out = band.deflated.data();
-    stream.avail_out = static_cast<uInt>(band.deflated.size());
-    const int flush = band.last ? Z_FINISH : Z_SYNC_FLUSH;
-    const int result = deflate(&stream, flush);
+    band.deflated.resize(rowBytes * static_cast<std::size_t>(band.end - band.first) / 16 + 1024);
+    int result = Z_OK;
+    for (int y = band.first; y < band.end && result == Z_OK;) {
+        unsigned char* out = filtered.data();
+        for (const int stop = std::min(y + kRowsAtOnce, band.end); y < stop; ++y) {
+            convertRow(image.row(y), image.width, image.withAlpha, current.data());
+            *out++ = kFilterUp;
+            for (std::size_t i = 0; i < rowBytes; ++i) *out++ = static_cast<unsigned char>(current[i] - above[i]);
+            std::swap(above, current);
+        }
+        const auto length = static_cast<std::size_t>(out - filtered.data());
+        band.adler = adler32_z(band.adler, filtered.data(), length);
+        band.filteredBytes += length;
+        // The last band ends the stream; the others end on a byte boundary, so the bands join.
+        const int flush = y < band.end ? Z_NO_FLUSH : band.last ? Z_FINISH : Z_SYNC_FLUSH;
+        stream.next_in = filtered.data();
+        stream.avail_in = static_cast<uInt>(length);
+        do {
+            if (band.deflated.size() == stream.total_out) band.deflated.resize(2 * band.deflated.size());
+            stream.next_out = band.deflated.data() + stream.total_out;
+            stream.avail_out = static_cast<uInt>(band.deflated.size() - stream.total_out);
+            result = deflate(&stream, flush);
+        } while (result == Z_OK && stream.avail_out == 0);
+        // Asked again after its output filled up exactly, deflate may have had nothing more to give.
+        if (result == Z_BUF_ERROR && flush != Z_FINISH) result = Z_OK;
+    }
     band.ok = (band.last ? result == Z_STREAM_END : result == Z_OK) && stream.avail_in == 0;
     band.deflated.resize(stream.total_out);
     deflateEnd(&stream);
