@@ -90,6 +90,10 @@ void UserDefaults::setObject(Value value, std::string_view key) {
     }
     {
         std::lock_guard lock(state_->mutex);
+        // Storing what the key already holds (as a launch does with its flags) changes nothing to
+        // write: each write waits for the disk.
+        const auto held = state_->values.find(std::string(key));
+        if (held != state_->values.end() && held->dump() == value.dump()) return;
         state_->values[std::string(key)] = std::move(value);
         state_->dirty = true;
     }

@@ -39,7 +39,7 @@ public:
     // Values read for keys that hold none; kept in memory only, never written to the file.
     void registerDefaults(const Value& defaults);
 
-    // Storing null removes the key.
+    // Storing null removes the key; storing the value a key holds changes nothing.
     void setObject(Value value, std::string_view key);
     void setBool(bool value, std::string_view key);
     void setInteger(std::int64_t value, std::string_view key);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "platform/render/ParallelWork.h"
 #include "platform/render/Picture.h"
 #include "platform/render/TextPainter.h"
 
@@ -36,6 +38,16 @@ cairo_surface_t* surfaceFromPng(const core::Bytes& png) {
     return nullptr;
 }
 
+// The picture's PNG bytes or file decoded; nothing when it has neither or they do not decode.
+cairo_surface_t* decode(const ui::Image& image) {
+    if (!image.encodedData().empty()) return surfaceFromPng(image.encodedData());
+    if (!image.filePath()) return nullptr;
+    cairo_surface_t* loaded = cairo_image_surface_create_from_png(image.filePath()->c_str());
+    if (cairo_surface_status(loaded) == CAIRO_STATUS_SUCCESS) return loaded;
+    cairo_surface_destroy(loaded);
+    return nullptr;
+}
+
 // One piece of a nine-part image: the source rectangle (in pixels) scaled onto the destination.
 void drawPiece(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, double sw, double sh, const ui::Rect& dest,
                double alpha) {
@@ -63,24 +75,32 @@ ImagePainter::~ImagePainter() {
     }
 }
 
-cairo_surface_t* ImagePainter::surfaceFor(const ui::Image& image) {
-    if (!image.pixels().empty()) return surfaceFromRgba(image);
-    if (!image.encodedData().empty()) {
-        auto [it, added] = decoded_.try_emplace(image.encodedData(), nullptr);
-        if (added) it->second = surfaceFromPng(image.encodedData());
-        return it->second ? cairo_surface_reference(it->second) : nullptr;
-    }
-    if (!image.filePath()) return nullptr;
-    auto [it, added] = files_.try_emplace(*image.filePath(), nullptr);
-    if (added) {
-        cairo_surface_t* loaded = cairo_image_surface_create_from_png(image.filePath()->c_str());
-        if (cairo_surface_status(loaded) == CAIRO_STATUS_SUCCESS) {
-            it->second = loaded;
-        } else {
-            cairo_surface_destroy(loaded);
+void ImagePainter::load(const std::vector<const ui::Image*>& images) {
+    // Each picture not loaded yet, once: its slot in the cache, and what fills it.
+    std::vector<std::pair<cairo_surface_t**, const ui::Image*>> missing;
+    for (const ui::Image* image : images) {
+        if (!image || !image->pixels().empty()) continue;
+        if (!image->encodedData().empty()) {
+            auto [it, added] = decoded_.try_emplace(image->encodedData(), nullptr);
+            if (added) missing.emplace_back(&it->second, image);
+        } else if (image->filePath()) {
+            auto [it, added] = files_.try_emplace(*image->filePath(), nullptr);
+            if (added) missing.emplace_back(&it->second, image);
         }
     }
-    return it->second ? cairo_surface_reference(it->second) : nullptr;
+    ParallelWork::run(missing.size(), [&](std::size_t i) { *missing[i].first = decode(*missing[i].second); });
+}
+
+cairo_surface_t* ImagePainter::surfaceFor(const ui::Image& image) {
+    if (!image.pixels().empty()) return surfaceFromRgba(image);
+    load({&image});
+    cairo_surface_t* surface = nullptr;
+    if (!image.encodedData().empty()) {
+        if (const auto found = decoded_.find(image.encodedData()); found != decoded_.end()) surface = found->second;
+    } else if (image.filePath()) {
+        if (const auto found = files_.find(*image.filePath()); found != files_.end()) surface = found->second;
+    }
+    return surface ? cairo_surface_reference(surface) : nullptr;
 }
 
 void ImagePainter::drawImage(cairo_t* cr, const ui::Image& image, const ui::Rect& rect, double alpha) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Bytes.h"
 #include "platform/ui/Geometry.h"
@@ -24,6 +25,9 @@ public:
     ImagePainter& operator=(const ImagePainter&) = delete;
     ~ImagePainter();
 
+    // Decodes the pictures among `images` not loaded yet, at once (ParallelWork), so that drawing
+    // them finds them ready; a picture that will not load is drawn as a placeholder as before.
+    void load(const std::vector<const ui::Image*>& images);
     void drawImage(cairo_t* cr, const ui::Image& image, const ui::Rect& rect, double alpha);
     // Light grey fill, a thin border and the name in the middle.
     static void drawPlaceholder(cairo_t* cr, const std::string& name, const ui::Rect& rect, double alpha);

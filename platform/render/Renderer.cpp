@@ -112,7 +112,16 @@ std::optional<Picture> Renderer::render(const std::shared_ptr<ui::View>& view, d
     cairo_scale(cr, scale, scale);
     // A window sits at its frame on the screen; any other view is the whole picture.
     if (!isWindow) cairo_translate(cr, -view->frame().x(), -view->frame().y());
+    recordTree(view, true);
+    std::vector<const ui::Image*> images;
+    for (const auto& [recordedView, drawing] : recorded_) {
+        for (const auto& op : drawing.operations()) {
+            if (op.kind == ui::DrawingContext::Kind::DrawImage && op.image) images.push_back(op.image.get());
+        }
+    }
+    images_.load(images);
     drawTree(cr, view, true);
+    recorded_.clear();
     cairo_destroy(cr);
     cairo_surface_flush(picture->surface());
     return picture;
@@ -125,6 +134,14 @@ bool Renderer::renderToPNG(const std::shared_ptr<ui::View>& view, const std::fil
 
 void Renderer::drawView(cairo_t* cr, const std::shared_ptr<ui::View>& view) {
     if (cr && view) drawTree(cr, view, false);
+}
+
+void Renderer::recordTree(const std::shared_ptr<ui::View>& view, bool isRoot) {
+    if ((!isRoot && view->isHidden()) || !(view->alpha() > 0)) return;
+    recorded_.emplace(view.get(), view->recordDrawing());
+    for (const auto& subview : view->subviews()) {
+        if (subview) recordTree(subview, false);
+    }
 }
 
 void Renderer::drawTree(cairo_t* cr, const std::shared_ptr<ui::View>& view, bool isRoot) {
@@ -172,7 +189,11 @@ void Renderer::drawTree(cairo_t* cr, const std::shared_ptr<ui::View>& view, bool
         cairo_clip(cr);
     }
     cairo_translate(cr, -bounds.x(), -bounds.y());
-    replay(cr, view->recordDrawing());
+    if (const auto recorded = recorded_.find(view.get()); recorded != recorded_.end()) {
+        replay(cr, recorded->second);
+    } else {
+        replay(cr, view->recordDrawing());
+    }
     for (const auto& subview : view->subviews()) {
         if (subview) drawTree(cr, subview, false);
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Picture.h"
@@ -37,10 +38,15 @@ public:
     void drawView(cairo_t* cr, const std::shared_ptr<ui::View>& view);
 
 private:
+    // Records what each view of the tree that will be drawn draws, and loads the pictures among it
+    // at once, before any is drawn.
+    void recordTree(const std::shared_ptr<ui::View>& view, bool isRoot);
     void drawTree(cairo_t* cr, const std::shared_ptr<ui::View>& view, bool isRoot);
     void replay(cairo_t* cr, const ui::DrawingContext& drawing);
 
     ImagePainter images_;
+    // What recordTree kept, for the picture being drawn.
+    std::unordered_map<const ui::View*, ui::DrawingContext> recorded_;
 };
 
 }  // namespace render

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/core/Utf8.h"
+#include "platform/render/FontMap.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig, as pango drives it from its own thread, keeps a bounded cache of the patterns it
@@ -24,7 +25,7 @@ struct FontDescriptionDeleter {
 using ContextPointer = std::unique_ptr<PangoContext, ContextDeleter>;
 
 ContextPointer newContext() {
-    ContextPointer context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    ContextPointer context(pango_font_map_create_context(FontMap::forThisThread()));
     cairo_font_options_t* options = cairo_font_options_create();
     // Hinted metrics snap advances to the device's pixels, which would make a text's width depend
     // on the scale of the picture; the toolkit lays out in points, once, for every scale.
@@ -36,15 +37,13 @@ ContextPointer newContext() {
     return context;
 }
 
-// One context per thread and use, kept: making one for every text costs more than drawing it.
-// The drawing one is brought up to date with each cairo context it draws on.
-PangoContext* measuringContext() {
+// One context per thread, kept: making one for every text costs more than drawing it. Drawing
+// uses it too, not one that follows the target's transform: with unhinted metrics the layout is
+// the same at every scale, cairo rasterises the glyphs for the target's scale by itself, and each
+// font size the screen uses is looked up once rather than once per scale (every lookup starts
+// threads of pango's own).
+PangoContext* sharedContext() {
     thread_local ContextPointer context = newContext();
-    return context.get();
-}
-PangoContext* drawingContext(cairo_t* cr) {
-    thread_local ContextPointer context = newContext();
-    pango_cairo_update_context(cr, context.get());
     return context.get();
 }
 
@@ -55,8 +54,7 @@ bool isLeftOut(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 
 
 void TextLayout::LayoutDeleter::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
-TextLayout::TextLayout(const ui::Font& font, cairo_t* cr)
-    : layout_(pango_layout_new(cr ? drawingContext(cr) : measuringContext())) {
+TextLayout::TextLayout(const ui::Font& font) : layout_(pango_layout_new(sharedContext())) {
     std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());
     pango_font_description_set_family(description.get(), fontFamilies);
     pango_font_description_set_weight(description.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);

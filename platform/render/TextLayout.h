@@ -22,8 +22,8 @@ class TextLayout {
 public:
     static constexpr const char* fontFamilies = "WenQuanYi Micro Hei,sans-serif";
 
-    // For measuring (no target) or for drawing onto `cr` (its transform and surface are followed).
-    explicit TextLayout(const ui::Font& font, cairo_t* cr = nullptr);
+    // For measuring and for drawing onto any target at any scale alike.
+    explicit TextLayout(const ui::Font& font);
 
     void setText(std::string_view text);
     // One advance per code point of the text last set, as ui::TextMeasurer promises.

@@ -11,7 +11,7 @@ namespace render {
 void TextPainter::drawText(cairo_t* cr, const std::string& text, const ui::Rect& rect, const ui::Font& font,
                            ui::Color color, ui::TextAlignment alignment) {
     if (text.empty() || !(font.pointSize > 0) || color.alpha <= 0) return;
-    TextLayout layout(font, cr);
+    TextLayout layout(font);
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
     const double lineHeight = font.lineHeight();

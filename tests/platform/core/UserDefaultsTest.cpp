@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/Bundle.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
@@ -97,6 +99,30 @@ TEST(UserDefaults, ChangesAreWrittenOnTheNextTurnOfTheRunLoop) {
     EXPECT_FALSE(UserDefaults(suite->file()).objectForKey("LOGIN_USERNAME").has_value());
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(UserDefaults(suite->file()).stringForKey("LOGIN_USERNAME"), "13800000000");
+}
+
+TEST(UserDefaults, StoringTheValuesKeysAlreadyHoldWritesNothing) {
+    UserDefaults defaults(Sandbox::preferences() / "same.json");
+    defaults.setBool(true, "FirstLaunch");
+    defaults.setInteger(1, "count");
+    ASSERT_TRUE(defaults.synchronize());
+    // Another writer's file, told apart by a key this object does not hold.
+    const std::string other = R"({"FirstLaunch":true,"count":1,"other":1})";
+    ASSERT_TRUE(Sandbox::writeAtomically(defaults.file(), core::Bytes(other.begin(), other.end())));
+
+    defaults.setBool(true, "FirstLaunch");
+    defaults.setInteger(1, "count");
+    core::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_TRUE(UserDefaults(defaults.file()).objectForKey("other").has_value());
+
+    // The same number as another type is a change.
+    defaults.setObject(Value(1.0), "count");
+    core::RunLoop::main().runUntilIdle();
+    const UserDefaults reread(defaults.file());
+    EXPECT_FALSE(reread.objectForKey("other").has_value());
+    EXPECT_EQ(reread.objectForKey("count"), Value(1.0));
+    EXPECT_TRUE(reread.objectForKey("count")->is_number_float());
 }
 
 TEST(UserDefaults, SuitesAreSharedByNameAndNamesCannotLeaveThePreferencesFolder) {

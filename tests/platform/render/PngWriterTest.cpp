@@ -4,7 +4,9 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/render/Picture.h"
 
@@ -62,6 +64,38 @@ TEST(PngWriterTest, PixelsReadBackAsDrawnAndOpaquePicturesLoseOnlyTheirAlphaChan
                 EXPECT_TRUE(near(read->pixelAt(x, y), drawn.pixelAt(x, y))) << x << "," << y << " alpha " << int(c.below.alpha);
             }
         }
+    }
+}
+
+TEST(PngWriterTest, ATallPictureCompressedInBandsReadsBackPixelForPixel) {
+    // Tall enough for every band the writer makes, with rows that differ from the ones above them
+    // at each band's edge, opaque and with alpha.
+    for (const int alpha : {255, 200}) {
+        constexpr int kWidth = 37, kHeight = 1001;
+        std::vector<std::uint8_t> rgba;
+        rgba.reserve(4 * kWidth * kHeight);
+        std::uint32_t noise = 12345;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                noise = noise * 1103515245 + 12345;
+                const bool flat = (y / 50) % 2 == 0;
+                // Premultiplied: no colour above the alpha.
+                for (const int value : {flat ? 200 : static_cast<int>(noise >> 24), y % 256, x * 6}) {
+                    rgba.push_back(static_cast<std::uint8_t>(value * alpha / 255));
+                }
+                rgba.push_back(static_cast<std::uint8_t>(alpha));
+            }
+        }
+        const auto drawn = Picture::fromPixels(kWidth, kHeight, rgba);
+        ASSERT_TRUE(drawn);
+        const auto read = Picture::readPNG(render::PngWriter::encode(drawn->surface()));
+        ASSERT_TRUE(read) << alpha;
+        ASSERT_EQ(read->pixelHeight(), kHeight);
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) wrong += near(read->pixelAt(x, y), drawn->pixelAt(x, y)) ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0) << alpha;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "platform/core/Sandbox.h"
+#include "platform/render/FontMap.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -264,10 +265,9 @@ TEST(RendererTest, WrappedChineseTextInksEachLineWithRealGlyphs) {
     EXPECT_GT(second.inside, 200);
     EXPECT_EQ(countPixels(picture, {0, top, 200, 2 * line}, isInk).outside, 0);
 
-    // Every character has a glyph in the chosen face: no boxes in place of the text.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
+    // Every character has a glyph in the fonts the renderer draws with: no boxes in place of the text.
+    PangoContext* context = pango_font_map_create_context(render::FontMap::forThisThread());
+    PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* description = pango_font_description_from_string(render::TextLayout::fontFamilies);
     pango_font_description_set_absolute_size(description, 20 * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
@@ -275,8 +275,7 @@ TEST(RendererTest, WrappedChineseTextInksEachLineWithRealGlyphs) {
     EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0);
     pango_font_description_free(description);
     g_object_unref(layout);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    g_object_unref(context);
 }
 
 TEST(RendererTest, MissingImageBecomesALabelledPlaceholderBox) {
