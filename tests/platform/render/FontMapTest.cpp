@@ -31,7 +31,8 @@ std::vector<RunFont> fontsOfRuns(const std::string& text, bool bold) {
     for (GSList* run = pango_layout_get_line_readonly(layout, 0)->runs; run; run = run->next) {
         const PangoItem* item = static_cast<PangoGlyphItem*>(run->data)->item;
         FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(item->analysis.font));
-        RunFont font{text.substr(static_cast<std::size_t>(item->offset), static_cast<std::size_t>(item->length))};
+        RunFont font;
+        font.text = text.substr(static_cast<std::size_t>(item->offset), static_cast<std::size_t>(item->length));
         FcChar8* file = nullptr;
         if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch) font.file = reinterpret_cast<char*>(file);
         FcBool flag = FcTrue;

@@ -340,9 +340,14 @@ TEST_F(AppDelegateTest, PaymentResultsAreTakenOnlyOnTheAppsSchemeFromThePaymentA
 TEST_F(AppDelegateTest, TheShareQuickActionPresentsTheShareSheetAndOthersDoNothing) {
     ASSERT_TRUE(launch());
     auto& application = ui::Application::sharedApplication();
-    EXPECT_FALSE(application.deliverShortcutItem({"other"}));
+    const auto shortcut = [](std::string type) {
+        ui::ShortcutItem item;
+        item.type = std::move(type);
+        return item;
+    };
+    EXPECT_FALSE(application.deliverShortcutItem(shortcut("other")));
     EXPECT_FALSE(app->tb()->presentedViewController());
-    EXPECT_TRUE(application.deliverShortcutItem({AppDelegate::kShareShortcutType}));
+    EXPECT_TRUE(application.deliverShortcutItem(shortcut(AppDelegate::kShareShortcutType)));
     auto sheet = std::dynamic_pointer_cast<vendor::ActivityViewController>(app->tb()->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->activityItems(), std::vector<std::string>{"hello 3D Touch"});
