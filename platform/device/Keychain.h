@@ -11,13 +11,13 @@ namespace device {
 // A generic-password item. Attributes the caller leaves alone are empty texts; `data` is the
 // item's secret value.
 struct KeychainItem {
-    std::string service;
-    std::string account;
-    std::string accessGroup;
-    std::string generic;
-    std::string label;
-    std::string description;
-    core::Bytes data;
+    std::string service{};
+    std::string account{};
+    std::string accessGroup{};
+    std::string generic{};
+    std::string label{};
+    std::string description{};
+    core::Bytes data{};
 
     bool operator==(const KeychainItem&) const = default;
 };
@@ -25,10 +25,10 @@ struct KeychainItem {
 // Which items an operation applies to: an item matches when every attribute the query names is
 // equal; an empty query matches every item.
 struct KeychainQuery {
-    std::optional<std::string> service;
-    std::optional<std::string> account;
-    std::optional<std::string> accessGroup;
-    std::optional<std::string> generic;
+    std::optional<std::string> service{};
+    std::optional<std::string> account{};
+    std::optional<std::string> accessGroup{};
+    std::optional<std::string> generic{};
 };
 
 // The attributes an update sets; those left out keep their stored values.

@@ -7,23 +7,23 @@
 // The SDK's user record. Every field may be absent (nil), which is kept apart from the empty text.
 // Archived to Documents/"info.quoll" with each field ciphered under the user-info key.
 struct KVRPUserInfo {
-    std::optional<std::string> token;
-    std::optional<std::string> phoneNo;
+    std::optional<std::string> token{};
+    std::optional<std::string> phoneNo{};
     // The device identifier as upper-case hex of its UTF-8 bytes, sent as "uuid" to the passport service.
-    std::optional<std::string> UUID;
+    std::optional<std::string> UUID{};
     // The device identifier itself, sent as "cImei" and "uuid" to the store platform.
-    std::optional<std::string> sourceUUID;
-    std::optional<std::string> aid;
-    std::optional<std::string> appid;
-    std::optional<std::string> identity;
-    std::optional<std::string> uPhoto;
-    std::optional<std::string> uNickName;
-    std::optional<std::string> passport;
-    std::optional<std::string> password;
-    std::optional<std::string> channel;
-    std::optional<std::string> appchannel;
-    std::optional<std::string> platformid;
-    std::optional<std::string> platformversion;
+    std::optional<std::string> sourceUUID{};
+    std::optional<std::string> aid{};
+    std::optional<std::string> appid{};
+    std::optional<std::string> identity{};
+    std::optional<std::string> uPhoto{};
+    std::optional<std::string> uNickName{};
+    std::optional<std::string> passport{};
+    std::optional<std::string> password{};
+    std::optional<std::string> channel{};
+    std::optional<std::string> appchannel{};
+    std::optional<std::string> platformid{};
+    std::optional<std::string> platformversion{};
 
     bool operator==(const KVRPUserInfo&) const = default;
 

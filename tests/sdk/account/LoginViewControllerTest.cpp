@@ -66,7 +66,9 @@ TEST_F(LoginTest, FieldsStartWithTheNewestSavedPassport) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(PassPortList::archivePath());
-        if (c.saved) ASSERT_TRUE(PassPortList::store(*c.saved));
+        if (c.saved) {
+            ASSERT_TRUE(PassPortList::store(*c.saved));
+        }
         open();
         EXPECT_EQ(screen->userNameTextf->text(), c.passport) << c.name;
         EXPECT_EQ(screen->passwordTextF->text(), c.password) << c.name;

@@ -95,7 +95,9 @@ TEST_F(WebPayChannelTest, CaptionsWaitForTheCardsAndPayingNeedsAChosenCard) {
         const auto refused = open(WebPayChannel::caiFuTong());
         EXPECT_FALSE(refused->uiBtnPay->isHidden()) << c.reply;
         EXPECT_FALSE(refused->uiBtnPay->isEnabled()) << c.reply;
-        if (!c.toast.empty()) EXPECT_TRUE(toastShown(c.toast)) << c.reply;
+        if (!c.toast.empty()) {
+            EXPECT_TRUE(toastShown(c.toast)) << c.reply;
+        }
         settle();
     }
 }

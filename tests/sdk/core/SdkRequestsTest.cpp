@@ -66,7 +66,9 @@ TEST_F(SdkRequestsTest, StoreSignInReplyFillsAndArchivesTheRecord) {
         auto finished = request->shared_from_this();
         request->startAsynchronous();
         core::RunLoop::main().runUntil([&] { return finished->isFinished(); }, 5.0);
-        if (std::string(path) == "/bad") EXPECT_FALSE(std::filesystem::exists(KVRPUserInfo::archivePath()));
+        if (std::string(path) == "/bad") {
+            EXPECT_FALSE(std::filesystem::exists(KVRPUserInfo::archivePath()));
+        }
     }
     const auto stored = KVRPUserInfo::unarchiveFromFile(KVRPUserInfo::archivePath());
     ASSERT_TRUE(stored);
