@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -201,10 +202,20 @@ std::string Url::lastPathComponent() const {
 char* writePercentEscaped(char* cursor, std::string_view text, Escaping rule) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const KeptBytes& kept = keptBytesOf(rule);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    const auto* next = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const stop = next + text.size();
+    while (next != stop) {
+        // Eight kept bytes in one copy while they come: forms and queries are mostly long runs.
+        while (stop - next >= 8 && (kept[next[0]] & kept[next[1]] & kept[next[2]] & kept[next[3]] & kept[next[4]] &
+                                    kept[next[5]] & kept[next[6]] & kept[next[7]])) {
+            std::memcpy(cursor, next, 8);
+            cursor += 8;
+            next += 8;
+        }
+        if (next == stop) break;
+        const unsigned char byte = *next++;
         if (kept[byte]) {
-            *cursor++ = c;
+            *cursor++ = static_cast<char>(byte);
             continue;
         }
         cursor[0] = '%';

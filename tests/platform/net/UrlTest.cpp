@@ -86,10 +86,11 @@ TEST(Url, PercentEscapingKeepsExactlyTheRulesBytes) {
             } else {
                 EXPECT_EQ(escaped, std::string({'%', kHex[byte >> 4], kHex[byte & 0xF]})) << byte;
             }
-            // The byte between runs longer than four, and at either end of one.
+            // The byte between runs longer than eight, at either end of one, and inside one.
             const std::string run = "abcdefgh";
             EXPECT_EQ(net::percentEscape(run + text + run, rule), run + escaped + run) << byte;
             EXPECT_EQ(net::percentEscape(text + run + text, rule), escaped + run + escaped) << byte;
+            EXPECT_EQ(net::percentEscape("abcde" + text + run + run, rule), "abcde" + escaped + run + run) << byte;
         }
         std::sort(keptFound.begin(), keptFound.end());
         std::string keptSorted = kept;
