@@ -86,7 +86,7 @@ TEST(Url, PercentEscapingKeepsExactlyTheRulesBytes) {
             } else {
                 EXPECT_EQ(escaped, std::string({'%', kHex[byte >> 4], kHex[byte & 0xF]})) << byte;
             }
-            // The byte between runs longer than eight, at either end of one, and inside one.
+            // The byte between runs of eight, at either end of one, and inside one.
             const std::string run = "abcdefgh";
             EXPECT_EQ(net::percentEscape(run + text + run, rule), run + escaped + run) << byte;
             EXPECT_EQ(net::percentEscape(text + run + text, rule), escaped + run + escaped) << byte;
