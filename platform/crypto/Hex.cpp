@@ -1,15 +1,31 @@
 #include "platform/crypto/Hex.h"
 
+#include <array>
+#include <cstring>
+
 namespace crypto {
 
 namespace {
 
-std::string encode(std::span<const std::uint8_t> bytes, const char* digits) {
-    // Sized once and filled by index: every digest and signature passes through here.
+// Both digits of every byte, so that each byte is one look-up.
+using DigitPairs = std::array<std::array<char, 2>, 256>;
+
+constexpr DigitPairs digitPairs(const char* digits) {
+    DigitPairs pairs{};
+    for (int byte = 0; byte < 256; ++byte) pairs[byte] = {digits[byte >> 4], digits[byte & 0x0F]};
+    return pairs;
+}
+
+constexpr DigitPairs kUpper = digitPairs("0123456789ABCDEF");
+constexpr DigitPairs kLower = digitPairs("0123456789abcdef");
+
+std::string encode(std::span<const std::uint8_t> bytes, const DigitPairs& pairs) {
+    // Sized once and filled in place: every digest and signature passes through here.
     std::string out(bytes.size() * 2, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out[2 * i] = digits[bytes[i] >> 4];
-        out[2 * i + 1] = digits[bytes[i] & 0x0F];
+    char* cursor = out.data();
+    for (const std::uint8_t byte : bytes) {
+        std::memcpy(cursor, pairs[byte].data(), 2);
+        cursor += 2;
     }
     return out;
 }
@@ -24,9 +40,9 @@ int digitValue(char c) {
 
 }  // namespace
 
-std::string Hex::upper(std::span<const std::uint8_t> bytes) { return encode(bytes, "0123456789ABCDEF"); }
+std::string Hex::upper(std::span<const std::uint8_t> bytes) { return encode(bytes, kUpper); }
 
-std::string Hex::lower(std::span<const std::uint8_t> bytes) { return encode(bytes, "0123456789abcdef"); }
+std::string Hex::lower(std::span<const std::uint8_t> bytes) { return encode(bytes, kLower); }
 
 std::optional<core::Bytes> Hex::decode(std::string_view text) {
     if (text.size() % 2 != 0) return std::nullopt;
