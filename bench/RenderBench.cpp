@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/FontMap.h"
 #include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
@@ -81,9 +82,11 @@ void renderOurs(benchmark::State& state) {
     }
 }
 
-// The same picture, drawn by hand: one surface, one layout, every shape and text placed directly.
+// The same picture, drawn by hand: one surface, one layout, every shape and text placed directly,
+// with the fonts the renderer draws with.
 void renderDirectly(benchmark::State& state) {
     PangoFontDescription* font = fontOfSize(12);
+    PangoContext* context = pango_font_map_create_context(render::FontMap::forThisThread());
     for (auto _ : state) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * kScale),
                                                               static_cast<int>(kHeight * kScale));
@@ -91,7 +94,8 @@ void renderDirectly(benchmark::State& state) {
         cairo_scale(cr, kScale, kScale);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
-        PangoLayout* layout = pango_cairo_create_layout(cr);
+        pango_cairo_update_context(cr, context);
+        PangoLayout* layout = pango_layout_new(context);
         pango_layout_set_font_description(layout, font);
         for (int i = 0; i < kCards; ++i) {
             const double x = 10, y = cardY(i), w = kWidth - 20, h = 18;
@@ -120,6 +124,7 @@ void renderDirectly(benchmark::State& state) {
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
         cairo_surface_destroy(surface);
     }
+    g_object_unref(context);
     pango_font_description_free(font);
 }
 
@@ -152,7 +157,7 @@ void tableLayoutOurs(benchmark::State& state) {
 // The same result by hand: every row's place, and the title and detail of each visible row
 // measured to stack them in the middle of their row.
 void tableLayoutDirectly(benchmark::State& state) {
-    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoContext* context = pango_font_map_create_context(render::FontMap::forThisThread());
     PangoFontDescription* titleFont = fontOfSize(17);
     PangoFontDescription* detailFont = fontOfSize(12);
     for (auto _ : state) {
