@@ -18,6 +18,18 @@ public:
     double now() const override;
 };
 
+// Busy-waits until `done` answers true or `realDeadline` (RealClock time) has passed; answers
+// `done()`. For the short waits where waking a sleeping thread would take longer than the wait. No
+// yielding: on a busy machine a yield gives the core away for a whole time slice.
+template <typename Done>
+bool spinUntil(Done done, double realDeadline) {
+    const RealClock clock;
+    while (!done()) {
+        if (clock.now() >= realDeadline) return false;
+    }
+    return true;
+}
+
 class ManualClock final : public Clock {
 public:
     double now() const override { return now_; }

@@ -161,12 +161,8 @@ void RunLoop::postCameOrNot() { postsComing_.fetch_sub(1, std::memory_order_rela
 
 bool RunLoop::lingerForPost(std::uint64_t seen, double realDeadline) const {
     if (!postsCameQuickly_ || postsComing_.load(std::memory_order_relaxed) <= 0) return false;
-    const double until = std::min(realDeadline, realNow() + kLingerSeconds);
-    // No yielding: on a busy machine a yield gives the core away for a whole time slice.
-    while (realNow() < until) {
-        if (posts_.load(std::memory_order_acquire) != seen) return true;
-    }
-    return false;
+    return spinUntil([&] { return posts_.load(std::memory_order_acquire) != seen; },
+                     std::min(realDeadline, realNow() + kLingerSeconds));
 }
 
 void RunLoop::waitForWork(double realDeadline) {

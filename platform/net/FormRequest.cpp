@@ -1,8 +1,5 @@
 #include "platform/net/FormRequest.h"
 
-#include <array>
-#include <memory>
-
 namespace net {
 
 std::shared_ptr<FormRequest> FormRequest::create(std::string url) {
@@ -22,20 +19,19 @@ void FormRequest::addPostValue(std::string name, const core::Value& value) {
 }
 
 std::string FormRequest::encodedFields() const {
-    // Written through one buffer with room for every byte escaped: no call per field.
+    // Sized for every byte escaped and written through one cursor: no call per field.
     std::size_t most = 0;
     for (const auto& [name, value] : fields_) most += kMostEscapedBytes * (name.size() + value.size()) + 2;
-    std::array<char, 1024> small;
-    std::unique_ptr<char[]> large;
-    char* const buffer = most <= small.size() ? small.data() : (large = std::make_unique_for_overwrite<char[]>(most)).get();
-    char* cursor = buffer;
+    std::string out(most, '\0');
+    char* cursor = out.data();
     for (const auto& [name, value] : fields_) {
-        if (cursor != buffer) *cursor++ = '&';
+        if (cursor != out.data()) *cursor++ = '&';
         cursor = writePercentEscaped(cursor, name, escaping_);
         *cursor++ = '=';
         cursor = writePercentEscaped(cursor, value, escaping_);
     }
-    return std::string(buffer, cursor);
+    out.resize(static_cast<std::size_t>(cursor - out.data()));
+    return out;
 }
 
 void FormRequest::prepare(std::string& url, HttpHeaders& headers, core::Bytes& body) const {

@@ -147,11 +147,7 @@ void NetworkThread::endSleep() {
 }
 
 void NetworkThread::lingerForWork() const {
-    const double until = steadyNow() + kLingerSeconds;
-    // No yielding: on a busy machine a yield hands the core to another task for a whole time slice,
-    // far longer than the wake-up this spares.
-    while (!workPending_.load(std::memory_order_acquire) && steadyNow() < until) {
-    }
+    core::spinUntil([this] { return workPending_.load(std::memory_order_acquire); }, steadyNow() + kLingerSeconds);
 }
 
 void NetworkThread::postToMain(std::function<void()> task) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace net {
@@ -227,12 +226,9 @@ char* writePercentEscaped(char* cursor, std::string_view text, Escaping rule) {
 }
 
 void appendPercentEscaped(std::string& out, std::string_view text, Escaping rule) {
-    // Written in one go from a buffer: the texts escaped are short, mostly.
-    std::array<char, 256> small;
-    std::unique_ptr<char[]> large;
-    const std::size_t most = kMostEscapedBytes * text.size();
-    char* const buffer = most <= small.size() ? small.data() : (large = std::make_unique<char[]>(most)).get();
-    out.append(buffer, writePercentEscaped(buffer, text, rule));
+    const std::size_t start = out.size();
+    out.resize(start + kMostEscapedBytes * text.size());
+    out.resize(static_cast<std::size_t>(writePercentEscaped(out.data() + start, text, rule) - out.data()));
 }
 
 std::string percentEscape(std::string_view text, Escaping rule) {

@@ -128,7 +128,9 @@ TEST_F(AdWebViewControllerTest, NumbersLoadAsTextAndSwitchedOffPagesAsTheUnsuppo
         // A number is shown as the page's text; anything else is an address, and these load nothing
         // and say why.
         EXPECT_EQ(container->bLoadDataFailed, c.asked != "about:blank") << c.address;
-        if (c.asked != "about:blank") EXPECT_EQ(toastText(), "URL 错误。") << c.address;
+        if (c.asked != "about:blank") {
+            EXPECT_EQ(toastText(), "URL 错误。") << c.address;
+        }
         nav->popToRootViewControllerAnimated(false);
     }
     // Opened without an address, the screen just fails to load.
