@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/render/FontMap.h"
 #include "platform/render/TextLayout.h"
 
 namespace render {
@@ -23,7 +24,10 @@ TextLayout& layoutFor(const ui::Font& font) {
 
 }  // namespace
 
-void PangoTextMeasurer::install() { ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>()); }
+void PangoTextMeasurer::install() {
+    FontMap::startReadingSystemConfiguration();
+    ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>());
+}
 
 std::vector<double> PangoTextMeasurer::advancesOfText(const ui::Font& font, std::string_view text) const {
     TextLayout& layout = layoutFor(font);

@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+
 #include "platform/core/Utf8.h"
 #include "platform/render/FontMap.h"
 
@@ -39,13 +41,17 @@ ContextPointer newContext() {
 
 // One context per thread, kept: making one for every text costs more than drawing it. Drawing
 // uses it too, not one that follows the target's transform: with unhinted metrics the layout is
-// the same at every scale, cairo rasterises the glyphs for the target's scale by itself, and each
-// font size the screen uses is looked up once rather than once per scale (every lookup starts
-// threads of pango's own).
+// the same at every scale, and cairo rasterises the glyphs for the target's scale by itself.
 PangoContext* sharedContext() {
     thread_local ContextPointer context = newContext();
     return context.get();
 }
+
+// Every text is shaped at this one size and scaled to its font's. Unhinted advances and line
+// heights grow in proportion to the size, so nothing is lost; and each size a screen uses would
+// otherwise cost a font look-up of its own (with threads of pango's) before its first text. A
+// power of two, so that scaling to a size and back is exact.
+constexpr double kShapingSize = 128;
 
 // Characters that would start a new line or show as a box of hex digits in a one-line layout.
 bool isLeftOut(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
@@ -54,11 +60,12 @@ bool isLeftOut(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 
 
 void TextLayout::LayoutDeleter::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
-TextLayout::TextLayout(const ui::Font& font) : layout_(pango_layout_new(sharedContext())) {
+TextLayout::TextLayout(const ui::Font& font)
+    : layout_(pango_layout_new(sharedContext())), scale_(std::max(0.0, font.pointSize) / kShapingSize) {
     std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());
     pango_font_description_set_family(description.get(), fontFamilies);
     pango_font_description_set_weight(description.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(description.get(), font.pointSize * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description.get(), kShapingSize * PANGO_SCALE);
     pango_layout_set_font_description(layout_.get(), description.get());
 }
 
@@ -92,7 +99,7 @@ std::vector<double> TextLayout::advances() const {
                                               item->analysis.level, widths.data());
         const auto first = static_cast<std::size_t>(g_utf8_pointer_to_offset(text, text + item->offset));
         for (std::size_t k = 0; k < widths.size() && first + k < shaped.size(); ++k) {
-            shaped[first + k] = static_cast<double>(widths[k]) / PANGO_SCALE;
+            shaped[first + k] = inPoints(widths[k]);
         }
     }
     std::vector<double> out;
@@ -104,15 +111,28 @@ std::vector<double> TextLayout::advances() const {
 double TextLayout::width() const {
     PangoRectangle logical;
     pango_layout_get_extents(layout_.get(), nullptr, &logical);
-    return static_cast<double>(logical.width) / PANGO_SCALE;
+    return inPoints(logical.width);
 }
 
 double TextLayout::lineHeight() const {
     PangoRectangle logical;
     pango_layout_get_extents(layout_.get(), nullptr, &logical);
-    return static_cast<double>(logical.height) / PANGO_SCALE;
+    return inPoints(logical.height);
 }
 
-void TextLayout::show(cairo_t* cr) const { pango_cairo_show_layout(cr, layout_.get()); }
+void TextLayout::show(cairo_t* cr) const {
+    // A scale of zero would leave `cr` unusable.
+    if (!(scale_ > 0)) return;
+    double x = 0, y = 0;
+    cairo_get_current_point(cr, &x, &y);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale_, scale_);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, layout_.get());
+    cairo_restore(cr);
+}
+
+double TextLayout::inPoints(int pangoUnits) const { return scale_ * pangoUnits / PANGO_SCALE; }
 
 }  // namespace render

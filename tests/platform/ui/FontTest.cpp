@@ -32,7 +32,7 @@ TEST(Font, MeasuresTheRealFaceNotAFixedWidthGuess) {
     EXPECT_GT(f.widthOfText("通知设置") / 4, f.widthOfText("Notifications") / 13 * 1.5);
     // Bold changes the look, not the advances; sizes scale the metrics.
     EXPECT_DOUBLE_EQ(Font::boldSystemFontOfSize(20).widthOfText("abc"), 31.591796875);
-    EXPECT_DOUBLE_EQ(Font::systemFontOfSize(17).lineHeight(), 19.9296875);
+    EXPECT_DOUBLE_EQ(Font::systemFontOfSize(17).lineHeight(), 19.93017578125);
     EXPECT_DOUBLE_EQ(Font::systemFontOfSize(20).lineHeight(), 23.447265625);
     EXPECT_EQ(Font::systemFontOfSize(0).lineHeight(), 0);
     EXPECT_EQ(Font::systemFontOfSize(0).widthOfText("abc"), 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -82,6 +83,9 @@ TEST_F(AppRecommendSceneTest, ShowsTheAppsOfTheFileInItsOrder) {
     ASSERT_NE(first->appICON()->image(), nullptr);
     first->appDownBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(opened(), (std::vector<std::string>{"https://apps.example/1"}));
+    // The icon's fetch ends before the test does: a fetch still under way holds the cell.
+    EXPECT_TRUE(waitFor([] { return core::RunLoop::main().postsComing() == 0; }));
+    core::RunLoop::main().runUntilIdle();
 }
 
 TEST_F(AppRecommendSceneTest, EveryOutcomeHidesTheIndicator) {
