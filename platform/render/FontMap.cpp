@@ -71,9 +71,4 @@ PangoFontMap* FontMap::forThisThread() {
     return map.get();
 }
 
-void FontMap::startReadingSystemConfiguration() {
-    // Making a font map is what starts it; this one is not needed beyond that.
-    g_object_unref(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
-}
-
 }  // namespace render

@@ -18,12 +18,6 @@ class FontMap {
 public:
     // This thread's font map (pango's font maps are not thread-safe; the configuration is shared).
     static PangoFontMap* forThisThread();
-
-    // Pango reads the machine's whole font configuration once per process, on a thread of its own
-    // that the first font map starts, and holds every font map's first text until it is done,
-    // even one with a configuration of its own. Starting that read at start-up, long before the
-    // first text, lets it run beside the launch instead of in front of the first picture.
-    static void startReadingSystemConfiguration();
 };
 
 }  // namespace render

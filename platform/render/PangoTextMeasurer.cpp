@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/render/FontMap.h"
 #include "platform/render/TextLayout.h"
 
 namespace render {
@@ -24,10 +23,7 @@ TextLayout& layoutFor(const ui::Font& font) {
 
 }  // namespace
 
-void PangoTextMeasurer::install() {
-    FontMap::startReadingSystemConfiguration();
-    ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>());
-}
+void PangoTextMeasurer::install() { ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>()); }
 
 std::vector<double> PangoTextMeasurer::advancesOfText(const ui::Font& font, std::string_view text) const {
     TextLayout& layout = layoutFor(font);
