@@ -55,6 +55,7 @@ FcConfig* configuration() {
         std::unique_ptr<FcConfig, ConfigDeleter> made(FcConfigCreate());
         FcConfigParseAndLoadFromMemory(made.get(), reinterpret_cast<const FcChar8*>(kConfiguration), FcTrue);
         FcConfigBuildFonts(made.get());
+        FcConfigSetCurrent(made.get());
         return made;
     }();
     return config.get();
@@ -64,8 +65,10 @@ FcConfig* configuration() {
 
 PangoFontMap* FontMap::forThisThread() {
     thread_local const std::unique_ptr<PangoFontMap, FontMapDeleter> map = [] {
+        // First, so that the font map's own start finds it current (see the class).
+        FcConfig* config = configuration();
         std::unique_ptr<PangoFontMap, FontMapDeleter> made(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(made.get()), configuration());
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(made.get()), config);
         return made;
     }();
     return map.get();

@@ -13,7 +13,11 @@ namespace render {
 // fonts' folders: nothing sorts the machine's other fonts. The rules kept from the system's
 // configuration are the ones that change how these fonts draw: WenQuanYi Micro Hei unhinted (as
 // its package configures it) and bold made by emboldening a face that has no bold of its own.
-// Other users of fontconfig in the process (the web engine) keep the system's configuration.
+//
+// It is also made fontconfig's current configuration, before the first font map: pango holds each
+// font map's first text until a current configuration exists, and would otherwise have fontconfig
+// read the machine's whole configuration for it (milliseconds of every start). The web engine
+// draws its pages in processes of its own, which keep the system's configuration.
 class FontMap {
 public:
     // This thread's font map (pango's font maps are not thread-safe; the configuration is shared).
