@@ -3,10 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
-#include "platform/render/ParallelWork.h"
+#include "platform/render/DecodedImages.h"
 #include "platform/render/Picture.h"
 #include "platform/render/TextPainter.h"
 
@@ -17,35 +16,6 @@ namespace {
 cairo_surface_t* surfaceFromRgba(const ui::Image& image) {
     const auto picture = Picture::fromPixels(image.pixelWidth(), image.pixelHeight(), image.pixels(), image.scale());
     return picture ? cairo_surface_reference(picture->surface()) : nullptr;
-}
-
-// A PNG kept in memory as a cairo surface; nothing when the bytes do not decode (JPEG among them).
-cairo_surface_t* surfaceFromPng(const core::Bytes& png) {
-    struct Cursor {
-        const core::Bytes* bytes;
-        std::size_t offset = 0;
-    } cursor{&png};
-    const auto read = [](void* closure, unsigned char* data, unsigned int length) {
-        auto* c = static_cast<Cursor*>(closure);
-        if (c->bytes->size() - c->offset < length) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(data, c->bytes->data() + c->offset, length);
-        c->offset += length;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &cursor);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
-    cairo_surface_destroy(surface);
-    return nullptr;
-}
-
-// The picture's PNG bytes or file decoded; nothing when it has neither or they do not decode.
-cairo_surface_t* decode(const ui::Image& image) {
-    if (!image.encodedData().empty()) return surfaceFromPng(image.encodedData());
-    if (!image.filePath()) return nullptr;
-    cairo_surface_t* loaded = cairo_image_surface_create_from_png(image.filePath()->c_str());
-    if (cairo_surface_status(loaded) == CAIRO_STATUS_SUCCESS) return loaded;
-    cairo_surface_destroy(loaded);
-    return nullptr;
 }
 
 // One piece of a nine-part image: the source rectangle (in pixels) scaled onto the destination.
@@ -66,41 +36,11 @@ void drawPiece(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, doub
 
 }  // namespace
 
-ImagePainter::~ImagePainter() {
-    for (auto& [path, surface] : files_) {
-        if (surface) cairo_surface_destroy(surface);
-    }
-    for (auto& [bytes, surface] : decoded_) {
-        if (surface) cairo_surface_destroy(surface);
-    }
-}
-
-void ImagePainter::load(const std::vector<const ui::Image*>& images) {
-    // Each picture not loaded yet, once: its slot in the cache, and what fills it.
-    std::vector<std::pair<cairo_surface_t**, const ui::Image*>> missing;
-    for (const ui::Image* image : images) {
-        if (!image || !image->pixels().empty()) continue;
-        if (!image->encodedData().empty()) {
-            auto [it, added] = decoded_.try_emplace(image->encodedData(), nullptr);
-            if (added) missing.emplace_back(&it->second, image);
-        } else if (image->filePath()) {
-            auto [it, added] = files_.try_emplace(*image->filePath(), nullptr);
-            if (added) missing.emplace_back(&it->second, image);
-        }
-    }
-    ParallelWork::run(missing.size(), [&](std::size_t i) { *missing[i].first = decode(*missing[i].second); });
-}
+void ImagePainter::load(const std::vector<const ui::Image*>& images) { DecodedImages::shared().load(images); }
 
 cairo_surface_t* ImagePainter::surfaceFor(const ui::Image& image) {
     if (!image.pixels().empty()) return surfaceFromRgba(image);
-    load({&image});
-    cairo_surface_t* surface = nullptr;
-    if (!image.encodedData().empty()) {
-        if (const auto found = decoded_.find(image.encodedData()); found != decoded_.end()) surface = found->second;
-    } else if (image.filePath()) {
-        if (const auto found = files_.find(*image.filePath()); found != files_.end()) surface = found->second;
-    }
-    return surface ? cairo_surface_reference(surface) : nullptr;
+    return DecodedImages::shared().surfaceFor(image);
 }
 
 void ImagePainter::drawImage(cairo_t* cr, const ui::Image& image, const ui::Rect& rect, double alpha) {

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/render/ImagePainter.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -119,7 +120,7 @@ std::optional<Picture> Renderer::render(const std::shared_ptr<ui::View>& view, d
             if (op.kind == ui::DrawingContext::Kind::DrawImage && op.image) images.push_back(op.image.get());
         }
     }
-    images_.load(images);
+    ImagePainter::load(images);
     drawTree(cr, view, true);
     recorded_.clear();
     cairo_destroy(cr);
@@ -373,7 +374,7 @@ void Renderer::replay(cairo_t* cr, const ui::DrawingContext& drawing) {
             }
             case Kind::DrawImage:
                 if (op.image) {
-                    besidePath(cr, [&] { images_.drawImage(cr, *op.image, {n[0], n[1], n[2], n[3]}, state.alpha); });
+                    besidePath(cr, [&] { ImagePainter::drawImage(cr, *op.image, {n[0], n[1], n[2], n[3]}, state.alpha); });
                 }
                 break;
         }

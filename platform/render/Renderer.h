@@ -5,7 +5,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/render/ImagePainter.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/View.h"
@@ -44,7 +43,6 @@ private:
     void drawTree(cairo_t* cr, const std::shared_ptr<ui::View>& view, bool isRoot);
     void replay(cairo_t* cr, const ui::DrawingContext& drawing);
 
-    ImagePainter images_;
     // What recordTree kept, for the picture being drawn.
     std::unordered_map<const ui::View*, ui::DrawingContext> recorded_;
 };

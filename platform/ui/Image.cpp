@@ -10,6 +10,17 @@
 namespace ui {
 namespace {
 
+Image::WhenMade& whenMade() {
+    static Image::WhenMade handler;
+    return handler;
+}
+
+// Hands a picture just made to whoever wants to hear of it.
+std::shared_ptr<Image> announced(std::shared_ptr<Image> image) {
+    if (image && whenMade()) whenMade()(image);
+    return image;
+}
+
 // Width and height from the header chunk at the start of PNG bytes.
 std::optional<std::pair<int, int>> pngHeaderSize(const unsigned char* head, std::size_t length) {
     if (length < 24) return std::nullopt;
@@ -63,6 +74,8 @@ const core::Value& manifest() {
 
 }  // namespace
 
+void Image::setWhenMade(WhenMade handler) { whenMade() = std::move(handler); }
+
 Image::Image(std::string name, Size size, double scale) : name_(std::move(name)), size_(size), scale_(scale) {
     pixelWidth_ = static_cast<int>(size.width * scale);
     pixelHeight_ = static_cast<int>(size.height * scale);
@@ -91,8 +104,9 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
                                             entry.value("scale", 1.0));
         }
     }
-    if (image) cache[name] = image;
-    return image;
+    if (!image) return nullptr;
+    cache[name] = image;
+    return image->filePath_ ? announced(image) : image;
 }
 
 std::shared_ptr<Image> Image::imageWithPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba,
@@ -113,7 +127,7 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::filesystem::pat
     if (!px) return nullptr;
     auto image = std::make_shared<Image>("", Size{static_cast<double>(px->first), static_cast<double>(px->second)});
     image->filePath_ = path;
-    return image;
+    return announced(image);
 }
 
 std::shared_ptr<Image> Image::imageWithData(const core::Bytes& data) {
@@ -122,7 +136,7 @@ std::shared_ptr<Image> Image::imageWithData(const core::Bytes& data) {
     if (!px) return nullptr;
     auto image = std::make_shared<Image>("", Size{static_cast<double>(px->first), static_cast<double>(px->second)});
     image->encodedData_ = data;
-    return image;
+    return announced(image);
 }
 
 std::shared_ptr<Image> Image::resizableImageWithCapInsets(EdgeInsets insets) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ public:
     // A picture received as bytes (PNG or JPEG), known by the size its header gives, at scale 1;
     // nothing when the bytes are no such picture. The bytes are kept for the renderer.
     static std::shared_ptr<Image> imageWithData(const core::Bytes& data);
+
+    // Called with every image made from a file or from bytes, as it is made; nothing by default.
+    // The renderer decodes pictures then (render::DecodedImages::install), before they are drawn.
+    // Set at start-up, before any image is made.
+    using WhenMade = std::function<void(const std::shared_ptr<const Image>&)>;
+    static void setWhenMade(WhenMade handler);
 
     Image(std::string name, Size size, double scale = 1.0);
 

@@ -7,6 +7,7 @@
 #include "platform/core/Settings.h"
 #include "platform/preview/AlipayCashier.h"
 #include "platform/preview/PreviewServer.h"
+#include "platform/render/DecodedImages.h"
 #include "platform/render/PangoTextMeasurer.h"
 #include "platform/ui/Application.h"
 #include "platform/vendor/PushClient.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     render::PangoTextMeasurer::install();
+    render::DecodedImages::install();
 
     std::unique_ptr<preview::PreviewServer> preview;
     if (previewPort) {

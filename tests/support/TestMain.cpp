@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/render/DecodedImages.h"
 #include "platform/render/PangoTextMeasurer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     ::setenv("VORNDAL_HOME", root, 1);
     testsupport::installManualClock();
     render::PangoTextMeasurer::install();
+    render::DecodedImages::install();
     const int result = RUN_ALL_TESTS();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/render/DecodedImages.h"
 #include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argc == 2 ? argv[1] : "build/snapshots";
     render::PangoTextMeasurer::install();
+    render::DecodedImages::install();
     // Sample screens store what they show (messages, defaults): they do it in a scratch sandbox of
     // their own, never in the app's files.
     std::string scratch = (std::filesystem::temp_directory_path() / "vorndal-snapshots-XXXXXX").string();
