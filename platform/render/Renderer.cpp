@@ -113,7 +113,10 @@ std::optional<Picture> Renderer::render(const std::shared_ptr<ui::View>& view, d
     cairo_scale(cr, scale, scale);
     // A window sits at its frame on the screen; any other view is the whole picture.
     if (!isWindow) cairo_translate(cr, -view->frame().x(), -view->frame().y());
-    recordTree(view, true);
+    const ui::Rect whole{0, 0, w / scale, h / scale};
+    const ui::Point origin = isWindow ? ui::Point{0, 0} : ui::Point{-view->frame().x(), -view->frame().y()};
+    orderTree(view, true, {origin, whole.minX(), whole.minY(), whole.maxX(), whole.maxY(), true}, whole);
+    recordTree(view);
     std::vector<const ui::Image*> images;
     for (const auto& [recordedView, drawing] : recorded_) {
         for (const auto& op : drawing.operations()) {
@@ -123,6 +126,8 @@ std::optional<Picture> Renderer::render(const std::shared_ptr<ui::View>& view, d
     ImagePainter::load(images);
     drawTree(cr, view, true);
     recorded_.clear();
+    order_.clear();
+    nextIndex_ = firstShown_ = 0;
     cairo_destroy(cr);
     cairo_surface_flush(picture->surface());
     return picture;
@@ -137,25 +142,73 @@ void Renderer::drawView(cairo_t* cr, const std::shared_ptr<ui::View>& view) {
     if (cr && view) drawTree(cr, view, false);
 }
 
-void Renderer::recordTree(const std::shared_ptr<ui::View>& view, bool isRoot) {
-    if ((!isRoot && view->isHidden()) || !(view->alpha() > 0)) return;
-    recorded_.emplace(view.get(), view->recordDrawing());
+void Renderer::orderTree(const std::shared_ptr<ui::View>& view, bool isRoot, const Placement& place,
+                         const ui::Rect& picture) {
+    if (!isDrawn(*view, isRoot)) return;
+    const int index = nextIndex_++;
+    const ui::Rect frame = view->frame();
+    const ui::Rect bounds = view->bounds();
+    Placement inside = place;
+    inside.straight = place.straight && view->alpha() >= 1 && view->transform().isIdentity();
+    if (inside.straight) {
+        const ui::Rect rect = frame.offsetBy(place.origin.x, place.origin.y);
+        const ui::Layer& layer = view->layer();
+        // Only where every pixel is painted over with an opaque colour, edges included.
+        const bool covers = view->backgroundColor().alpha >= 1 && layer.cornerRadius <= 0 &&
+                            std::max(rect.minX(), place.left) <= picture.minX() &&
+                            std::max(rect.minY(), place.top) <= picture.minY() &&
+                            std::min(rect.maxX(), place.right) >= picture.maxX() &&
+                            std::min(rect.maxY(), place.bottom) >= picture.maxY();
+        if (covers) firstShown_ = index;
+        inside.origin = {rect.minX() - bounds.x(), rect.minY() - bounds.y()};
+        if (view->clipsToBounds()) {
+            inside.left = std::max(place.left, rect.minX());
+            inside.top = std::max(place.top, rect.minY());
+            inside.right = std::min(place.right, rect.maxX());
+            inside.bottom = std::min(place.bottom, rect.maxY());
+        }
+    }
     for (const auto& subview : view->subviews()) {
-        if (subview) recordTree(subview, false);
+        if (subview) orderTree(subview, false, inside, picture);
+    }
+    order_[view.get()] = {index, nextIndex_ - 1};
+}
+
+void Renderer::recordTree(const std::shared_ptr<ui::View>& view) {
+    const auto found = order_.find(view.get());
+    if (found == order_.end() || found->second.last < firstShown_) return;
+    if (found->second.index >= firstShown_) recorded_.emplace(view.get(), view->recordDrawing());
+    for (const auto& subview : view->subviews()) {
+        if (subview) recordTree(subview);
     }
 }
 
+bool Renderer::isDrawn(const ui::View& view, bool isRoot) {
+    if ((!isRoot && view.isHidden()) || !(view.alpha() > 0)) return false;
+    const ui::Rect frame = view.frame();
+    const ui::Rect bounds = view.bounds();
+    const ui::AffineTransform& t = view.transform();
+    for (double v : {frame.x(), frame.y(), frame.width(), frame.height(), bounds.x(), bounds.y(), t.a, t.b, t.c, t.d,
+                     t.tx, t.ty}) {
+        if (!std::isfinite(v)) return false;
+    }
+    // A flattened view covers nothing.
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS;
+}
+
 void Renderer::drawTree(cairo_t* cr, const std::shared_ptr<ui::View>& view, bool isRoot) {
-    if (!isRoot && view->isHidden()) return;
+    if (!isDrawn(*view, isRoot)) return;
+    // Under what covers the picture, a view paints nothing of its own; one that holds the cover
+    // still places its subviews and draws its border over them.
+    const auto order = order_.find(view.get());
+    if (order != order_.end() && order->second.last < firstShown_) return;
+    const bool underCover = order != order_.end() && order->second.index < firstShown_;
     const double alpha = std::clamp(view->alpha(), 0.0, 1.0);
-    if (alpha <= 0) return;
     const ui::Rect frame = view->frame();
     const ui::Rect bounds = view->bounds();
     const ui::AffineTransform& t = view->transform();
-    for (double v : {frame.x(), frame.y(), frame.width(), frame.height(), bounds.x(), bounds.y(), t.a, t.b, t.c, t.d,
-                     t.tx, t.ty}) {
-        if (!std::isfinite(v)) return;
-    }
     const ui::Rect local{0, 0, std::max(0.0, frame.width()), std::max(0.0, frame.height())};
     const ui::Layer& layer = view->layer();
 
@@ -165,20 +218,16 @@ void Renderer::drawTree(cairo_t* cr, const std::shared_ptr<ui::View>& view, bool
     if (!t.isIdentity()) {
         cairo_matrix_t m;
         cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
-        if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
-            // A flattened view covers nothing.
-            cairo_restore(cr);
-            return;
-        }
-        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
         cairo_transform(cr, &m);
     }
     cairo_translate(cr, -frame.width() / 2, -frame.height() / 2);
     if (alpha < 1) cairo_push_group(cr);
 
     const ui::Color background = view->backgroundColor();
-    if (layer.shadowOpacity > 0 && (background.alpha > 0 || layer.borderWidth > 0)) drawShadow(cr, *view, local);
-    if (background.alpha > 0) {
+    if (!underCover && layer.shadowOpacity > 0 && (background.alpha > 0 || layer.borderWidth > 0)) {
+        drawShadow(cr, *view, local);
+    }
+    if (!underCover && background.alpha > 0) {
         roundedRect(cr, local, layer.cornerRadius);
         setColor(cr, background);
         cairo_fill(cr);
@@ -190,10 +239,12 @@ void Renderer::drawTree(cairo_t* cr, const std::shared_ptr<ui::View>& view, bool
         cairo_clip(cr);
     }
     cairo_translate(cr, -bounds.x(), -bounds.y());
-    if (const auto recorded = recorded_.find(view.get()); recorded != recorded_.end()) {
-        replay(cr, recorded->second);
-    } else {
-        replay(cr, view->recordDrawing());
+    if (!underCover) {
+        if (const auto recorded = recorded_.find(view.get()); recorded != recorded_.end()) {
+            replay(cr, recorded->second);
+        } else {
+            replay(cr, view->recordDrawing());
+        }
     }
     for (const auto& subview : view->subviews()) {
         if (subview) drawTree(cr, subview, false);

@@ -37,13 +37,36 @@ public:
     void drawView(cairo_t* cr, const std::shared_ptr<ui::View>& view);
 
 private:
-    // Records what each view of the tree that will be drawn draws, and loads the pictures among it
-    // at once, before any is drawn.
-    void recordTree(const std::shared_ptr<ui::View>& view, bool isRoot);
+    // Where a view sits in the picture, as far as finding what covers it needs: its parent's
+    // coordinates in the picture's, the part of the picture its ancestors let it draw on, and
+    // whether everything above it draws straight (fully opaque, untransformed).
+    struct Placement {
+        ui::Point origin;
+        double left, top, right, bottom;
+        bool straight = true;
+    };
+    // A view's place in painting order, and the last place of its subtree.
+    struct Order {
+        int index = 0;
+        int last = 0;
+    };
+
+    // Numbers the views the picture draws in painting order and finds the last one whose opaque
+    // background covers the whole picture: what is painted before it does not show.
+    void orderTree(const std::shared_ptr<ui::View>& view, bool isRoot, const Placement& place, const ui::Rect& picture);
+    // Records what each view that will show draws.
+    void recordTree(const std::shared_ptr<ui::View>& view);
     void drawTree(cairo_t* cr, const std::shared_ptr<ui::View>& view, bool isRoot);
+    // Whether the view draws at all: shown (the root always is), not fully transparent, placed by
+    // finite numbers and not flattened by its transform.
+    static bool isDrawn(const ui::View& view, bool isRoot);
     void replay(cairo_t* cr, const ui::DrawingContext& drawing);
 
-    // What recordTree kept, for the picture being drawn.
+    // For the picture being drawn: the order of its views, the first place that shows, and what
+    // recordTree kept.
+    std::unordered_map<const ui::View*, Order> order_;
+    int nextIndex_ = 0;
+    int firstShown_ = 0;
     std::unordered_map<const ui::View*, ui::DrawingContext> recorded_;
 };
 

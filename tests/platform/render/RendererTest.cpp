@@ -176,6 +176,71 @@ TEST(RendererTest, BorderIsDrawnInsideTheEdgeAboveSubviews) {
     EXPECT_EQ(picture.pixelAt(9, 50), kWhite);
 }
 
+// Counts how often it is asked to draw itself.
+class CountingView : public ui::View {
+public:
+    using ui::View::View;
+    void drawRect(ui::DrawingContext& context, ui::Rect rect) override {
+        ++draws;
+        ui::View::drawRect(context, rect);
+    }
+    int draws = 0;
+};
+
+TEST(RendererTest, WhatAnOpaqueViewCoversWholeIsNotDrawnAndTheRestIs) {
+    const struct Case {
+        const char* what;
+        std::function<void(ui::View& holder, ui::View& cover)> change;
+        bool hidden;
+    } cases[] = {
+        {"an opaque view over the whole picture", [](ui::View&, ui::View&) {}, true},
+        {"a translucent colour", [](ui::View&, ui::View& c) { c.setBackgroundColor({1, 0, 0, 0.5}); }, false},
+        {"a translucent view", [](ui::View&, ui::View& c) { c.setAlpha(0.9); }, false},
+        {"a translucent holder", [](ui::View& h, ui::View&) { h.setAlpha(0.9); }, false},
+        {"rounded corners", [](ui::View&, ui::View& c) { c.layer().cornerRadius = 4; }, false},
+        {"a turned view", [](ui::View&, ui::View& c) { c.setTransform(ui::AffineTransform::scale(1, 0.999)); }, false},
+        {"an edge short of the picture's", [](ui::View&, ui::View& c) { c.setFrame({0, 0, 100, 99.75}); }, false},
+        {"a holder that clips it short",
+         [](ui::View& h, ui::View&) {
+             h.setFrame({0, 0, 100, 90});
+             h.setClipsToBounds(true);
+         },
+         false},
+        {"a holder that scrolls it over the edge", [](ui::View& h, ui::View&) { h.setBounds({0, 5, 100, 100}); }, false},
+    };
+    for (const auto& c : cases) {
+        auto root = whiteCanvas();
+        auto under = std::make_shared<CountingView>(ui::Rect{20, 20, 10, 10});
+        under->setBackgroundColor(kBlue);
+        auto holder = std::make_shared<ui::View>(ui::Rect{0, 0, 100, 100});
+        auto cover = box({0, 0, 100, 100}, kRed);
+        auto over = std::make_shared<CountingView>(ui::Rect{60, 60, 10, 10});
+        root->addSubview(under);
+        root->addSubview(holder);
+        holder->addSubview(cover);
+        root->addSubview(over);
+        c.change(*holder, *cover);
+        const auto picture = draw(root, 1);
+        EXPECT_EQ(under->draws, c.hidden ? 0 : 1) << c.what;
+        EXPECT_EQ(over->draws, 1) << c.what;
+        if (c.hidden) {
+            EXPECT_EQ(picture.pixelAt(25, 25), kRedPixel) << c.what;
+        }
+    }
+}
+
+TEST(RendererTest, AViewHoldingTheCoverStillDrawsItsBorderOverIt) {
+    auto root = whiteCanvas();
+    auto holder = box({0, 0, 100, 100}, kBlue);
+    holder->layer().borderWidth = 4;
+    holder->layer().borderColor = ui::Color::blackColor();
+    holder->addSubview(box({0, 0, 100, 100}, kRed));
+    root->addSubview(holder);
+    const auto picture = draw(root, 1);
+    EXPECT_EQ(picture.pixelAt(1, 50), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(picture.pixelAt(50, 50), kRedPixel);
+}
+
 TEST(RendererTest, ShadowFallsBelowByItsOffset) {
     auto root = whiteCanvas();
     auto card = box({20, 20, 60, 40}, ui::Color::whiteColor());
