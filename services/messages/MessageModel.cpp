@@ -72,14 +72,16 @@ MessageModel& MessageModel::sharedInstance() {
 
 // A fixed locale keeps the digits and calendar of the stored dates the same on every device, so that
 // their text order stays their time order.
-MessageModel::MessageModel() : store_(openStore()), formatter_("yyyy-MM-dd HH:mm:ss") {
-    formatter_.setLocale("en_US_POSIX");
-}
+MessageModel::MessageModel() : store_(openStore()) {}
 
 void MessageModel::saveNanoObject(core::Value& message) {
     if (!message.is_object()) message = core::Value::object();
     keepTextsOnly(message);
-    message["date"] = formatter_.stringFromDate(core::Date::now());
+    if (!formatter_) {
+        formatter_.emplace("yyyy-MM-dd HH:mm:ss");
+        formatter_->setLocale("en_US_POSIX");
+    }
+    message["date"] = formatter_->stringFromDate(core::Date::now());
     message["isRead"] = "0";
     if (!store_) return;
     const std::array<storage::SqlValue, 4> row = {textOrNull(message, "title"), textOrNull(message, "message"),

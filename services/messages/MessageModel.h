@@ -54,5 +54,7 @@ private:
 
     // Nothing when the file could not be opened; then every operation reads empty and writes nothing.
     std::optional<storage::Database> store_;
-    core::DateFormatter formatter_;
+    // Made when the first message is saved: most launches only count what is stored, and a
+    // formatter costs the launch a millisecond or more.
+    std::optional<core::DateFormatter> formatter_;
 };
