@@ -1,6 +1,7 @@
 // vorndal_startup_probe: one start-up of the app, as the start-up benchmark times it from outside.
-//   (no argument)     loads the settings as the app's entry does, launches the app's delegate and
-//                     draws its first frame as the preview does; it must show the home tab
+//   (no argument)     loads the settings and installs the text measurer and the picture decoding
+//                     as the app's entry does, launches the app's delegate and draws its first
+//                     frame as the preview does; it must show the home tab
 //   --returning-user  launches once and leaves the guide pages as a person would, so that the next
 //                     launches in this sandbox open on the home tab
 // The settings and the sandbox come from the environment.
@@ -10,6 +11,8 @@
 #include "bench/support/FirstFrameProbe.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/render/DecodedImages.h"
+#include "platform/render/PangoTextMeasurer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/app/AppDelegate.h"
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
     const std::string_view mode = argc == 2 ? argv[1] : "";
     if (argc > 2 || (argc == 2 && mode != "--returning-user")) benchsupport::failProbe("usage: vorndal_startup_probe [--returning-user]");
     benchsupport::loadSettingsOrFail();
+    render::PangoTextMeasurer::install();
+    render::DecodedImages::install();
     ui::Application::sharedApplication().launch(std::make_shared<AppDelegate>());
     if (mode == "--returning-user") {
         leaveTheGuide();

@@ -8,8 +8,6 @@
 #include "platform/core/Settings.h"
 #include "platform/preview/FrameStore.h"
 #include "platform/preview/ScreenMirror.h"
-#include "platform/render/DecodedImages.h"
-#include "platform/render/PangoTextMeasurer.h"
 
 namespace benchsupport {
 
@@ -29,8 +27,6 @@ void failProbe(const char* reason) {
 
 void loadSettingsOrFail() {
     if (const auto& problem = core::Settings::shared().problem()) failProbe(problem->c_str());
-    render::PangoTextMeasurer::install();
-    render::DecodedImages::install();
 }
 
 void drawFirstFrameOrFail() {

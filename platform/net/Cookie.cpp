@@ -1,13 +1,12 @@
 #include "platform/net/Cookie.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/core/Date.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/PublicSuffix.h"
 
 namespace net {
@@ -103,7 +102,8 @@ std::optional<Cookie> Cookie::fromSetCookie(std::string_view field, const Url& u
         const std::string key = lower(trim(part.substr(0, eq)));
         const std::string attribute(eq == std::string_view::npos ? std::string_view() : trim(part.substr(eq + 1)));
         if (key == "expires") {
-            const time_t when = curl_getdate(attribute.c_str(), nullptr);
+            const CurlLibrary* curl = CurlLibrary::shared();
+            const time_t when = curl != nullptr ? curl->getdate(attribute.c_str(), nullptr) : -1;
             if (when != -1) expires = static_cast<double>(when);
         } else if (key == "max-age") {
             char* end = nullptr;

@@ -1,7 +1,5 @@
 #include "platform/net/NetworkThread.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -10,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/CookieStore.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/NetworkError.h"
 
 namespace net {
@@ -71,19 +70,16 @@ NetworkThread& NetworkThread::shared() {
     return thread;
 }
 
-NetworkThread::NetworkThread() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-    thread_ = std::thread([this] { run(); });
-}
+NetworkThread::NetworkThread() : NetworkThread(&CurlLibrary::shared) {}
+
+NetworkThread::NetworkThread(CurlOpener openCurl) : openCurl_(openCurl), thread_([this] { run(); }) {}
 
 NetworkThread::~NetworkThread() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        workPending_.store(true, std::memory_order_release);
+        wakeIfSleeping();
     }
-    curl_multi_wakeup(asMulti(multi_));
     thread_.join();
     for (auto& [id, transfer] : transfers_) endHop(*transfer);
     // Nothing more comes from transfers that never ran or never ended.
@@ -91,8 +87,9 @@ NetworkThread::~NetworkThread() {
         core::RunLoop::main().postCameOrNot();
     }
     transfers_.clear();
-    for (void* easy : idleEasy_) curl_easy_cleanup(easy);
-    curl_multi_cleanup(asMulti(multi_));
+    if (multi_ == nullptr) return;
+    for (void* easy : idleEasy_) curl_->easy_cleanup(easy);
+    curl_->multi_cleanup(asMulti(multi_));
 }
 
 std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferListener> listener) {
@@ -131,7 +128,11 @@ void NetworkThread::wakeIfSleeping() {
     if (!sleeping_) return;
     // Once per sleep: the wake-up stays pending in curl until the poll sees it.
     sleeping_ = false;
-    curl_multi_wakeup(asMulti(multi_));
+    if (multi_ != nullptr) {
+        curl_->multi_wakeup(asMulti(multi_));
+    } else {
+        workArrived_.notify_one();
+    }
 }
 
 bool NetworkThread::beginSleep() {
@@ -180,6 +181,9 @@ bool NetworkThread::handOverToMain() {
 
 void NetworkThread::run() {
     listenersThread = this;
+    curl_ = openCurl_(&curlProblem_);
+    if (curl_ != nullptr) multi_ = curl_->multi_init();
+    if (multi_ == nullptr && curlProblem_.empty()) curlProblem_ = "libcurl could not start";
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> starting;
         std::vector<std::uint64_t> cancelling;
@@ -210,26 +214,44 @@ void NetworkThread::run() {
             const std::uint64_t id = started.id;
             transfers_.emplace(id, std::move(transfer));
             started.startedAt = started.lastActivity = steadyNow();
-            if (!beginHop(started)) end(id, networkError(NetworkErrorCode::invalidRequest, "The request could not be set up"));
+            if (multi_ == nullptr) {
+                end(id, networkError(NetworkErrorCode::connectionFailure, "No network library: " + curlProblem_));
+            } else if (!beginHop(started)) {
+                end(id, networkError(NetworkErrorCode::invalidRequest, "The request could not be set up"));
+            }
         }
 
-        int running = 0;
-        curl_multi_perform(asMulti(multi_), &running);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(asMulti(multi_), &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-            if (transfer != nullptr) hopDone(*transfer, message->data.result);
-        }
+        if (multi_ != nullptr) perform();
         expireIdleTransfers();
         if (handOverToMain() && transfers_.empty()) lingerForWork();
         if (!beginSleep()) continue;
-        curl_multi_poll(asMulti(multi_), nullptr, 0, pollMilliseconds(), nullptr);
+        sleepUntilWoken();
         endSleep();
     }
     std::lock_guard lock(mutex_);
     cancelled_.notify_all();
+}
+
+void NetworkThread::perform() {
+    int running = 0;
+    curl_->multi_perform(asMulti(multi_), &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_->multi_info_read(asMulti(multi_), &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Transfer* transfer = nullptr;
+        curl_->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        if (transfer != nullptr) hopDone(*transfer, message->data.result);
+    }
+}
+
+void NetworkThread::sleepUntilWoken() {
+    if (multi_ != nullptr) {
+        curl_->multi_poll(asMulti(multi_), nullptr, 0, pollMilliseconds(), nullptr);
+        return;
+    }
+    // Without libcurl the thread only ends the transfers that come in.
+    std::unique_lock lock(mutex_);
+    workArrived_.wait(lock, [this] { return !sleeping_; });
 }
 
 bool NetworkThread::beginHop(Transfer& t) {
@@ -243,59 +265,59 @@ bool NetworkThread::beginHop(Transfer& t) {
     if (easy == nullptr) return false;
     t.easy = easy;
     const Exchange& x = t.exchange;
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(easy, CURLOPT_URL, x.url.text().c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &NetworkThread::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &NetworkThread::onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &NetworkThread::onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl_->easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl_->easy_setopt(easy, CURLOPT_URL, x.url.text().c_str());
+    curl_->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &NetworkThread::onHeader);
+    curl_->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &NetworkThread::onWrite);
+    curl_->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &NetworkThread::onProgress);
+    curl_->easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
 
     const bool sendsBody = x.method != "GET" && x.method != "HEAD";
     if (x.method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (x.method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_->easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
         // Always a body (possibly empty), so that the request carries its length.
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, x.body.empty() ? "" : reinterpret_cast<const char*>(x.body.data()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.body.size()));
-        if (x.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, x.method.c_str());
+        curl_->easy_setopt(easy, CURLOPT_POSTFIELDS, x.body.empty() ? "" : reinterpret_cast<const char*>(x.body.data()));
+        curl_->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.body.size()));
+        if (x.method != "POST") curl_->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, x.method.c_str());
     }
 
     curl_slist* list = nullptr;
     for (const auto& [name, value] : x.headers.entries()) {
-        list = curl_slist_append(list, (name + ": " + value).c_str());
+        list = curl_->slist_append(list, (name + ": " + value).c_str());
     }
     // No waiting for "100 Continue" before a body, and no body type the caller did not give.
-    list = curl_slist_append(list, "Expect:");
-    if (sendsBody && !x.headers.contains("Content-Type")) list = curl_slist_append(list, "Content-Type:");
+    list = curl_->slist_append(list, "Expect:");
+    if (sendsBody && !x.headers.contains("Content-Type")) list = curl_->slist_append(list, "Content-Type:");
     if (!x.headers.contains("Cookie")) {
         const auto cookies = x.cookies ? CookieStore::matching(*x.cookies, x.url) : CookieStore::shared().cookiesForUrl(x.url);
-        if (const auto header = CookieStore::cookieHeader(cookies)) list = curl_slist_append(list, ("Cookie: " + *header).c_str());
+        if (const auto header = CookieStore::cookieHeader(cookies)) list = curl_->slist_append(list, ("Cookie: " + *header).c_str());
     }
     t.headerList = list;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_->easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 
-    return curl_multi_add_handle(asMulti(multi_), easy) == CURLM_OK;
+    return curl_->multi_add_handle(asMulti(multi_), easy) == CURLM_OK;
 }
 
 void NetworkThread::endHop(Transfer& t) {
     if (t.easy != nullptr) {
-        curl_multi_remove_handle(asMulti(multi_), t.easy);
+        curl_->multi_remove_handle(asMulti(multi_), t.easy);
         keepEasyHandle(t.easy);
         t.easy = nullptr;
     }
-    curl_slist_free_all(t.headerList);
+    if (t.headerList != nullptr) curl_->slist_free_all(t.headerList);
     t.headerList = nullptr;
 }
 
 void* NetworkThread::takeEasyHandle() {
-    if (idleEasy_.empty()) return curl_easy_init();
+    if (idleEasy_.empty()) return curl_->easy_init();
     CURL* easy = idleEasy_.back();
     idleEasy_.pop_back();
     return easy;
@@ -303,11 +325,11 @@ void* NetworkThread::takeEasyHandle() {
 
 void NetworkThread::keepEasyHandle(void* easy) {
     if (idleEasy_.size() >= kMaxIdleEasyHandles) {
-        curl_easy_cleanup(easy);
+        curl_->easy_cleanup(easy);
         return;
     }
     // Back to every default, so that nothing of the last hop reaches the next.
-    curl_easy_reset(easy);
+    curl_->easy_reset(easy);
     idleEasy_.push_back(easy);
 }
 
@@ -341,7 +363,7 @@ void NetworkThread::hopDone(Transfer& t, int curlCode) {
     } else if (t.refused) {
         end(t.id, networkError(NetworkErrorCode::fileFailure, "The received data could not be kept"));
     } else {
-        end(t.id, networkError(NetworkErrorCode::connectionFailure, curl_easy_strerror(code)));
+        end(t.id, networkError(NetworkErrorCode::connectionFailure, curl_->easy_strerror(code)));
     }
 }
 
@@ -372,7 +394,7 @@ int NetworkThread::pollMilliseconds() const {
     }
     if (!toMain_.empty()) wait = std::min(wait, toMainSince_ + kHandOverSeconds - now);
     long curlWait = -1;
-    curl_multi_timeout(asMulti(multi_), &curlWait);
+    curl_->multi_timeout(asMulti(multi_), &curlWait);
     int ms = static_cast<int>(std::max(0.0, wait) * 1000.0) + 1;
     if (curlWait >= 0) ms = std::min(ms, static_cast<int>(curlWait));
     return ms;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "platform/net/Url.h"
 
 namespace net {
+
+struct CurlLibrary;
 
 // What one exchange with a server sends.
 struct Exchange {
@@ -51,12 +54,18 @@ public:
 };
 
 // The one thread on which every transfer runs, over libcurl's multi interface. Its listeners post
-// what they hear to whoever waits for it; the thread itself never waits for anybody.
+// what they hear to whoever waits for it; the thread itself never waits for anybody. It opens
+// libcurl as it starts (see CurlLibrary); without it, every transfer ends with an error saying so.
 class NetworkThread {
 public:
     static NetworkThread& shared();
 
+    // Opens libcurl for the thread, as CurlLibrary::shared does; nothing, with the reason, when it
+    // cannot.
+    using CurlOpener = const CurlLibrary* (*)(std::string* whyNot);
+
     NetworkThread();
+    explicit NetworkThread(CurlOpener openCurl);
     ~NetworkThread();
     NetworkThread(const NetworkThread&) = delete;
     NetworkThread& operator=(const NetworkThread&) = delete;
@@ -87,6 +96,10 @@ private:
     // Spins a moment for new work after handing replies over: the main thread often answers a reply
     // with the next request, and a sleeping thread would take longer to wake than that.
     void lingerForWork() const;
+    // Runs what libcurl can do now and takes in the hops that ended.
+    void perform();
+    // Waits in libcurl's poll (or, without it, for new work) until woken or a transfer is due.
+    void sleepUntilWoken();
     void gatherForMain(std::function<void()> task);
     // Answers whether anything was handed over.
     bool handOverToMain();
@@ -103,10 +116,16 @@ private:
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* context);
     static int onProgress(void* context, std::int64_t downTotal, std::int64_t downNow, std::int64_t upTotal, std::int64_t upNow);
 
+    const CurlOpener openCurl_;
+    // Set by the thread as it starts, before it first sleeps; read elsewhere only while it sleeps.
+    const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;
+    std::string curlProblem_;
 
     std::mutex mutex_;
     std::condition_variable cancelled_;
+    // Wakes the thread when it has no libcurl to poll.
+    std::condition_variable workArrived_;
     std::vector<std::unique_ptr<Transfer>> starting_;
     std::vector<std::uint64_t> cancelling_;
     std::uint64_t nextId_ = 1;

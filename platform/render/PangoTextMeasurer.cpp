@@ -23,7 +23,17 @@ TextLayout& layoutFor(const ui::Font& font) {
 
 }  // namespace
 
-void PangoTextMeasurer::install() { ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>()); }
+void PangoTextMeasurer::install() {
+    auto measurer = std::make_shared<PangoTextMeasurer>();
+    // The faces are loaded now, at start-up, on the thread that lays text out. Loading one starts
+    // threads of pango's own, and a thread started while another thread opens a library waits until
+    // it is open: the network thread opens libcurl while the launch lays out its first screen.
+    for (const ui::Font& font : {ui::Font::systemFontOfSize(17), ui::Font::boldSystemFontOfSize(17)}) {
+        measurer->lineHeight(font);
+        measurer->advancesOfText(font, "a中");
+    }
+    ui::TextMeasurer::install(std::move(measurer));
+}
 
 std::vector<double> PangoTextMeasurer::advancesOfText(const ui::Font& font, std::string_view text) const {
     TextLayout& layout = layoutFor(font);

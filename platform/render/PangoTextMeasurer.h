@@ -11,7 +11,7 @@ namespace render {
 // out views installs it at start-up: the app, the tools and the tests' main.
 class PangoTextMeasurer : public ui::TextMeasurer {
 public:
-    // Makes this the measurer every ui::Font uses.
+    // Makes this the measurer every ui::Font uses, its faces loaded.
     static void install();
 
     std::vector<double> advancesOfText(const ui::Font& font, std::string_view text) const override;
