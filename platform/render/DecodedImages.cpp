@@ -59,16 +59,15 @@ DecodedImages::~DecodedImages() {
     }
 }
 
-DecodedImages::Entry* DecodedImages::entryFor(const ui::Image& image, bool make, bool* made) {
-    if (made) *made = false;
+DecodedImages::Entry* DecodedImages::entryFor(const ui::Image& image, bool& made) {
+    made = false;
     if (!image.pixels().empty()) return nullptr;
     const auto lookUp = [&](auto& entries, const auto& key, auto Entry::*keyField) -> Entry* {
         if (const auto found = entries.find(key); found != entries.end()) return &found->second;
-        if (!make) return nullptr;
         const auto entry = entries.try_emplace(key).first;
         entry->second.*keyField = &entry->first;
         ++decoding_;
-        if (made) *made = true;
+        made = true;
         return &entry->second;
     };
     if (!image.encodedData().empty()) return lookUp(bytes_, image.encodedData(), &Entry::encoded);
@@ -82,7 +81,7 @@ void DecodedImages::prefetch(std::shared_ptr<const ui::Image> image) {
     {
         std::lock_guard lock(mutex_);
         bool made = false;
-        entry = entryFor(*image, true, &made);
+        entry = entryFor(*image, made);
         if (!made) return;
     }
     // Nothing drops an entry while it decodes, so it stays put meanwhile.
@@ -96,7 +95,7 @@ void DecodedImages::load(const std::vector<const ui::Image*>& images) {
         std::lock_guard lock(mutex_);
         for (const ui::Image* image : images) {
             bool made = false;
-            Entry* entry = image ? entryFor(*image, true, &made) : nullptr;
+            Entry* entry = image ? entryFor(*image, made) : nullptr;
             if (made) {
                 mine.push_back(entry);
             } else if (entry && entry->decoding) {
@@ -117,7 +116,7 @@ void DecodedImages::load(const std::vector<const ui::Image*>& images) {
 cairo_surface_t* DecodedImages::surfaceFor(const ui::Image& image) {
     std::unique_lock lock(mutex_);
     bool made = false;
-    Entry* entry = entryFor(image, true, &made);
+    Entry* entry = entryFor(image, made);
     if (!entry) return nullptr;
     ++entry->waiters;
     if (made) {

@@ -64,9 +64,9 @@ private:
         std::list<Entry*>::iterator used;
     };
 
-    // The picture's entry, or nothing (an image with neither file nor bytes has none). With `make`,
-    // one marked decoding is made when it has none, and `made` says so. Called with `mutex_` held.
-    Entry* entryFor(const ui::Image& image, bool make, bool* made = nullptr);
+    // The picture's entry, made (marked decoding) when it has none, which `made` then says; nothing
+    // for an image with neither file nor bytes. Called with `mutex_` held.
+    Entry* entryFor(const ui::Image& image, bool& made);
     // Decodes the entry's file or bytes (without `mutex_`) and stores what that gave.
     void decode(Entry& entry);
     void markUsed(Entry& entry);
