@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include "platform/core/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,6 +33,10 @@ std::optional<std::string> ReceivedRequest::header(std::string_view name) const 
 }
 
 LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {
+    // The app's network thread opens libcurl as it starts; opened with the server instead, a test's
+    // first request goes out as soon as every later one does, and the replies a test does not wait
+    // for still come while it runs.
+    net::CurlLibrary::shared();
     // One request per connection, so that stopping never waits on an idle kept-alive connection.
     server_->set_keep_alive_max_count(1);
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) {

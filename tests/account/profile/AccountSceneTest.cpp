@@ -285,6 +285,9 @@ TEST_F(AccountSceneTest, AnExpiredSessionSignsOutAndTheHeaderFollows) {
     EXPECT_TRUE(scene->userInfoV()->isHidden());
     EXPECT_EQ(scene->yueBBBLbl()->text(), kNoAmount);
     EXPECT_TRUE(scene->loginButton()->isEnabled());
+    // The other queries of the view load end before the test does: one still under way holds itself.
+    EXPECT_TRUE(waitFor([] { return core::RunLoop::main().postsComing() == 0; }));
+    core::RunLoop::main().runUntilIdle();
 }
 
 TEST_F(AccountSceneTest, RefreshesRunOnAppearanceAndChargesOnlyWhileSignedIn) {
