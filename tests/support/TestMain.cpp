@@ -12,17 +12,31 @@
 #include "platform/render/PangoTextMeasurer.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace {
+
+// Set to the sandbox root a test process made; a death test's child process, started anew from
+// the test's program, finds it and works in its parent's sandbox (and leaves it to the parent).
+constexpr const char* kParentSandbox = "VORNDAL_TEST_PARENT_SANDBOX";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorndal-test-XXXXXX").string();
-    const char* root = ::mkdtemp(pattern.data());
-    if (root == nullptr) return 2;
-    ::setenv("VORNDAL_HOME", root, 1);
+    const char* parentRoot = std::getenv(kParentSandbox);
+    std::string root = parentRoot != nullptr ? parentRoot : "";
+    if (root.empty()) {
+        root = (std::filesystem::temp_directory_path() / "vorndal-test-XXXXXX").string();
+        if (::mkdtemp(root.data()) == nullptr) return 2;
+        ::setenv(kParentSandbox, root.c_str(), 1);
+    }
+    ::setenv("VORNDAL_HOME", root.c_str(), 1);
     testsupport::installManualClock();
     render::PangoTextMeasurer::install();
     render::DecodedImages::install();
     const int result = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    if (parentRoot == nullptr) {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
     return result;
 }

@@ -58,6 +58,9 @@ TEST(MessageModel, ASavedMessageIsStampedUnreadAndKeptInTheFile) {
 
 // A launch that saved a message and ended; the next launch finds it.
 TEST(MessageModel, AMessageSurvivesARestart) {
+    // A process of its own, started anew (forking a process whose threads may hold a lock is not
+    // safe), in this test's sandbox.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     core::Value payload = {{"title", "t"}, {"message", "m"}};
     EXPECT_EXIT(
         {
