@@ -2,39 +2,19 @@
 
 #include <cairo.h>
 
-#include <cstring>
-#include <utility>
-
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Sandbox.h"
 #include "platform/render/ParallelWork.h"
+#include "platform/render/Picture.h"
 
 namespace render {
 namespace {
 
-// A PNG kept in memory as a cairo surface; nothing when the bytes do not decode.
-cairo_surface_t* surfaceFromPng(const core::Bytes& png) {
-    struct Cursor {
-        const core::Bytes* bytes;
-        std::size_t offset = 0;
-    } cursor{&png};
-    const auto read = [](void* closure, unsigned char* data, unsigned int length) {
-        auto* c = static_cast<Cursor*>(closure);
-        if (c->bytes->size() - c->offset < length) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(data, c->bytes->data() + c->offset, length);
-        c->offset += length;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &cursor);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
-    cairo_surface_destroy(surface);
-    return nullptr;
-}
-
-cairo_surface_t* surfaceFromFile(const std::filesystem::path& path) {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
-    cairo_surface_destroy(surface);
-    return nullptr;
+// The picture of the file, or else of the bytes; nothing when it does not decode.
+cairo_surface_t* decodeFileOrBytes(const std::filesystem::path* file, const core::Bytes* encoded) {
+    if (!file) return decodePng(*encoded);
+    const auto bytes = core::Sandbox::read(*file);
+    return bytes ? decodePng(*bytes) : nullptr;
 }
 
 }  // namespace
@@ -143,7 +123,7 @@ std::size_t DecodedImages::bytesKept() {
 }
 
 void DecodedImages::decode(Entry& entry) {
-    cairo_surface_t* surface = entry.file ? surfaceFromFile(*entry.file) : surfaceFromPng(*entry.encoded);
+    cairo_surface_t* surface = decodeFileOrBytes(entry.file, entry.encoded);
     std::lock_guard lock(mutex_);
     --decoding_;
     entry.decoding = false;

@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/render/DecodedImages.h"
 #include "platform/render/Picture.h"
@@ -35,8 +34,6 @@ void drawPiece(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, doub
 }
 
 }  // namespace
-
-void ImagePainter::load(const std::vector<const ui::Image*>& images) { DecodedImages::shared().load(images); }
 
 cairo_surface_t* ImagePainter::surfaceFor(const ui::Image& image) {
     if (!image.pixels().empty()) return surfaceFromRgba(image);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -18,9 +17,6 @@ namespace render {
 // (DecodedImages).
 class ImagePainter {
 public:
-    // Decodes the pictures among `images` not decoded yet, at once, so that drawing them finds
-    // them ready.
-    static void load(const std::vector<const ui::Image*>& images);
     static void drawImage(cairo_t* cr, const ui::Image& image, const ui::Rect& rect, double alpha);
     // Light grey fill, a thin border and the name in the middle.
     static void drawPlaceholder(cairo_t* cr, const std::string& name, const ui::Rect& rect, double alpha);

@@ -1,7 +1,8 @@
 #include "platform/render/PangoTextMeasurer.h"
 
-#include <map>
+#include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/render/TextLayout.h"
@@ -9,16 +10,13 @@
 namespace render {
 namespace {
 
-// Layout keeps asking about the same few fonts: one pango layout per font and thread, kept. Fonts
-// shrunk to fit come in any size, so the set is dropped when it grows past a screenful of them.
+// One pango layout per weight and thread, kept: every size is shaped alike, at one size.
 TextLayout& layoutFor(const ui::Font& font) {
-    constexpr std::size_t kMaxFonts = 64;
-    thread_local std::map<std::pair<double, bool>, TextLayout> layouts;
-    const std::pair key{font.pointSize, font.bold};
-    auto found = layouts.find(key);
-    if (found != layouts.end()) return found->second;
-    if (layouts.size() >= kMaxFonts) layouts.clear();
-    return layouts.try_emplace(key, font).first->second;
+    thread_local std::array<std::optional<TextLayout>, 2> layouts;
+    std::optional<TextLayout>& layout = layouts[font.bold ? 1 : 0];
+    if (!layout) layout.emplace(font);
+    layout->setPointSize(font.pointSize);
+    return *layout;
 }
 
 }  // namespace

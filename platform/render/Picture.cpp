@@ -27,10 +27,6 @@ cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length
 
 // Any PNG cairo reads becomes ARGB32, so pixels read back one way whatever the file held.
 cairo_surface_t* asArgb(cairo_surface_t* loaded) {
-    if (cairo_surface_status(loaded) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(loaded);
-        return nullptr;
-    }
     if (cairo_image_surface_get_format(loaded) == CAIRO_FORMAT_ARGB32) return loaded;
     const int w = cairo_image_surface_get_width(loaded), h = cairo_image_surface_get_height(loaded);
     cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -47,6 +43,14 @@ cairo_surface_t* asArgb(cairo_surface_t* loaded) {
 }
 
 }  // namespace
+
+cairo_surface_t* decodePng(const core::Bytes& png) {
+    ReadCursor cursor{&png};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_destroy(surface);
+    return nullptr;
+}
 
 std::optional<Picture> Picture::blank(int pixelWidth, int pixelHeight, double scale) {
     if (pixelWidth <= 0 || pixelHeight <= 0 || !(scale > 0)) return std::nullopt;
@@ -90,8 +94,8 @@ std::optional<Picture> Picture::readPNG(const std::filesystem::path& path) {
 }
 
 std::optional<Picture> Picture::readPNG(const core::Bytes& png) {
-    ReadCursor cursor{&png};
-    cairo_surface_t* surface = asArgb(cairo_image_surface_create_from_png_stream(readChunk, &cursor));
+    cairo_surface_t* decoded = decodePng(png);
+    cairo_surface_t* surface = decoded ? asArgb(decoded) : nullptr;
     if (!surface) return std::nullopt;
     return Picture(surface, 1.0);
 }

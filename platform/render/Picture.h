@@ -21,6 +21,10 @@ struct Pixel {
     bool operator==(const Pixel&) const = default;
 };
 
+// PNG bytes decoded as cairo reads them (RGB24 for a picture without alpha): a new surface of the
+// caller's, or nothing when the bytes do not decode.
+cairo_surface_t* decodePng(const core::Bytes& png);
+
 // A drawn picture: an ARGB image in pixels, `scale` pixels per point. It owns its cairo surface.
 class Picture {
 public:

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/render/DecodedImages.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Screen.h"
@@ -123,7 +124,7 @@ std::optional<Picture> Renderer::render(const std::shared_ptr<ui::View>& view, d
             if (op.kind == ui::DrawingContext::Kind::DrawImage && op.image) images.push_back(op.image.get());
         }
     }
-    ImagePainter::load(images);
+    DecodedImages::shared().load(images);
     drawTree(cr, view, true);
     recorded_.clear();
     order_.clear();

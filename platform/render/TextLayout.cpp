@@ -60,14 +60,16 @@ bool isLeftOut(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 
 
 void TextLayout::LayoutDeleter::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
-TextLayout::TextLayout(const ui::Font& font)
-    : layout_(pango_layout_new(sharedContext())), scale_(std::max(0.0, font.pointSize) / kShapingSize) {
+TextLayout::TextLayout(const ui::Font& font) : layout_(pango_layout_new(sharedContext())) {
+    setPointSize(font.pointSize);
     std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> description(pango_font_description_new());
     pango_font_description_set_family(description.get(), fontFamilies);
     pango_font_description_set_weight(description.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(description.get(), kShapingSize * PANGO_SCALE);
     pango_layout_set_font_description(layout_.get(), description.get());
 }
+
+void TextLayout::setPointSize(double pointSize) { scale_ = std::max(0.0, pointSize) / kShapingSize; }
 
 void TextLayout::setText(std::string_view text) {
     std::string shaped;

@@ -26,6 +26,8 @@ public:
     // For measuring and for drawing onto any target at any scale alike.
     explicit TextLayout(const ui::Font& font);
 
+    // The size of the font, kept in its face and weight: every size is shaped alike.
+    void setPointSize(double pointSize);
     void setText(std::string_view text);
     // One advance per code point of the text last set, as ui::TextMeasurer promises.
     std::vector<double> advances() const;
@@ -43,7 +45,7 @@ private:
 
     std::unique_ptr<PangoLayout, LayoutDeleter> layout_;
     // The font's size over the one the text is shaped at.
-    double scale_;
+    double scale_ = 0;
     // For each code point of the text last set: its index in what pango was given, or -1 when it
     // was left out.
     std::vector<int> shapedIndex_;
