@@ -9,6 +9,7 @@
 #include "common/util/MD5Addition.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -136,9 +137,7 @@ std::vector<net::Cookie> CurrentSession::userCookies() {
     const auto add = [&](const std::string& value, const std::string& name) {
         if (auto cookie = HttpCookieWrapper::init(value, name)) cookies.push_back(std::move(*cookie));
     };
-    std::string ctid = MD5Addition::stringFromMD5("IOS-APP").value_or("");
-    std::transform(ctid.begin(), ctid.end(), ctid.begin(), [](unsigned char c) { return std::toupper(c); });
-    add(ctid, "CTID");
+    add(core::asciiUppercased(MD5Addition::stringFromMD5("IOS-APP").value_or("")), "CTID");
     const auto& session = sharedSession();
     if (session.isAuthenticated()) {
         add(session.AUTHKEY, "AUTHKEY");

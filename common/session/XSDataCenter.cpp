@@ -1,6 +1,5 @@
 #include "common/session/XSDataCenter.h"
 
-#include <cctype>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "common/util/Json.h"
 #include "common/util/XSUtility.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/core/Value.h"
 #include "platform/net/FormRequest.h"
 
@@ -21,16 +21,11 @@ constexpr const char* kNetworkFailure = "网络异常，请稍后再试";
 constexpr const char* kWrongPassword = "用户名或密码错误";
 constexpr const char* kUnboundAccount = "为了您的账号安全，请尽快完善手机或邮箱信息";
 
-std::string upper(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Upper-case MD5 hex of the values joined without separators.
 std::string signature(std::initializer_list<const std::string*> values) {
     std::string joined;
     for (const auto* value : values) joined += *value;
-    return upper(XSUtility::md5(joined));
+    return core::asciiUppercased(XSUtility::md5(joined));
 }
 
 // The reply as an object; a body that is no JSON object has no keys.

@@ -15,6 +15,7 @@
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Localization.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
 #include "platform/core/TimeZone.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Value.h"
@@ -49,7 +50,7 @@ int hexPair(std::string_view text, std::size_t at) {
     int value = 0;
     for (char c : text.substr(at, 2)) {
         const int digit = std::isdigit(static_cast<unsigned char>(c))  ? c - '0'
-                          : std::isxdigit(static_cast<unsigned char>(c)) ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                          : std::isxdigit(static_cast<unsigned char>(c)) ? core::asciiLower(c) - 'a' + 10
                                                                          : 0;
         value = value * 16 + digit;
     }
@@ -125,9 +126,7 @@ std::string XSUtility::encodeURL(std::string_view text) {
 }
 
 bool XSUtility::validURL(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.find("http") != std::string::npos;
+    return core::asciiLowercased(text).find("http") != std::string::npos;
 }
 
 bool XSUtility::validateIsEmpty(std::string_view text) { return !text.empty(); }

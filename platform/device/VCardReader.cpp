@@ -25,13 +25,6 @@ struct CardInProgress {
     bool malformed = false;
 };
 
-std::string upperAscii(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
-    return upper;
-}
-
 // Physical lines joined into logical ones: a line that starts with a blank continues the one before.
 std::vector<std::string> unfoldedLines(std::string_view text) {
     std::vector<std::string> lines;
@@ -55,7 +48,7 @@ std::optional<ContentLine> parseLine(std::string_view line) {
         std::string_view name = line.substr(0, std::min(i, line.find(';')));
         if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
         if (core::trimmed(name).empty()) return std::nullopt;
-        return ContentLine{upperAscii(core::trimmed(name)), line.substr(i + 1)};
+        return ContentLine{core::asciiUppercased(core::trimmed(name)), line.substr(i + 1)};
     }
     return std::nullopt;
 }
@@ -104,7 +97,7 @@ void take(CardInProgress& card, const ContentLine& line) {
     } else if (line.name == "TEL") {
         std::string number(core::trimmed(unescaped(line.value)));
         // vCard 4.0 writes numbers as "tel:" addresses.
-        if (upperAscii(number.substr(0, 4)) == "TEL:") number.erase(0, 4);
+        if (core::asciiUppercased(number.substr(0, 4)) == "TEL:") number.erase(0, 4);
         contact.phoneNumbers.push_back(std::move(number));
     } else if (line.name == "EMAIL") {
         contact.emails.emplace_back(core::trimmed(unescaped(line.value)));
@@ -135,7 +128,7 @@ std::optional<Contact> finished(CardInProgress card, std::int32_t position, std:
 }
 
 bool isMarker(const std::optional<ContentLine>& line, const char* marker) {
-    return line && line->name == marker && upperAscii(core::trimmed(line->value)) == "VCARD";
+    return line && line->name == marker && core::asciiUppercased(core::trimmed(line->value)) == "VCARD";
 }
 
 }  // namespace

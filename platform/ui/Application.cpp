@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -18,8 +19,7 @@ std::string schemeOf(const std::string& url) {
     for (char c : scheme) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
     }
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme;
+    return core::asciiLowercased(scheme);
 }
 
 }  // namespace
@@ -121,8 +121,7 @@ bool Application::canOpenURL(const std::string& url) const {
 }
 
 void Application::setAppInstalledForScheme(const std::string& scheme, bool installed) {
-    std::string lower = scheme;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = core::asciiLowercased(scheme);
     if (installed) {
         installedSchemes_.insert(lower);
         removedSchemes_.erase(lower);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "platform/core/Localization.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/Text.h"
 #include "platform/crypto/Md5.h"
 #include "platform/core/Value.h"
 #include "platform/net/Url.h"
@@ -33,11 +33,7 @@ std::optional<double> byteCount(std::string_view text) {
     return static_cast<double>(count);
 }
 
-bool sameHex(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
+bool sameHex(std::string_view a, std::string_view b) { return core::equalsIgnoringAsciiCase(a, b); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/Url.h"
@@ -66,12 +67,6 @@ void setTabItem(ui::ViewController& controller, const std::string& title) {
     item->image = ui::Image::imageNamed(title + "_normal");
     item->selectedImage = ui::Image::imageNamed(title + "_selected");
     controller.setTabBarItem(std::move(item));
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 }  // namespace
@@ -262,7 +257,7 @@ bool AppDelegate::openURL(ui::Application& /*application*/, const std::string& u
     // Payment results count only on our own scheme and from the payment app itself: any other app
     // could otherwise report a payment that never happened.
     const auto parsed = net::Url::parse(url);
-    if (!parsed || !equalsIgnoringCase(parsed->scheme(), setting("app.urlScheme")) ||
+    if (!parsed || !core::equalsIgnoringAsciiCase(parsed->scheme(), setting("app.urlScheme")) ||
         sourceApplication != setting("app.alipaySourceApplication")) {
         return false;
     }

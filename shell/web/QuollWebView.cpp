@@ -1,11 +1,9 @@
 #include "shell/web/QuollWebView.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/CurrentSession.h"
 #include "common/util/MD5Addition.h"
+#include "platform/core/Text.h"
 #include "platform/net/Cookie.h"
 #include "platform/net/CookieStore.h"
 #include "platform/web/URL.h"
@@ -21,9 +19,7 @@ void QuollWebView::loadPage(const std::string& address) {
     setCookieName("nAppId", "37", address);
     const auto& session = CurrentSession::sharedSession();
     if (session.isAuthenticated()) {
-        std::string ctid = MD5Addition::stringFromMD5("IOS-APP").value_or("");
-        std::transform(ctid.begin(), ctid.end(), ctid.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        setCookieName("CTID", ctid, address);
+        setCookieName("CTID", core::asciiUppercased(MD5Addition::stringFromMD5("IOS-APP").value_or("")), address);
         setCookieName("AUTHKEY", session.AUTHKEY, address);
         setCookieName("OPID", session.OPID.value_or(""), address);
         setCookieName("JSESSIONID", session.JSESSIONID, address);

@@ -1,19 +1,12 @@
 #include "shell/web/WebDomainPolicy.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/web/URL.h"
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 std::string portOf(const web::URL& url) {
     if (!url.port.empty()) return url.port;
@@ -25,8 +18,8 @@ std::string portOf(const web::URL& url) {
 }  // namespace
 
 bool WebDomainPolicy::domainMatches(std::string_view host, std::string_view domain) {
-    const std::string h = lower(host);
-    const std::string d = lower(domain);
+    const std::string h = core::asciiLowercased(host);
+    const std::string d = core::asciiLowercased(domain);
     if (h.empty() || d.empty()) return false;
     return h == d || (h.size() > d.size() && h.ends_with(d) && h[h.size() - d.size() - 1] == '.');
 }

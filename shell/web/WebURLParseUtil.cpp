@@ -1,9 +1,9 @@
 #include "shell/web/WebURLParseUtil.h"
 
 #include <algorithm>
-#include <cctype>
 #include <regex>
 
+#include "platform/core/Text.h"
 #include "platform/web/URL.h"
 
 std::optional<std::string> WebURLParseUtil::GetUrlDomainName(const std::optional<std::string>& address) {
@@ -12,7 +12,7 @@ std::optional<std::string> WebURLParseUtil::GetUrlDomainName(const std::optional
     if (!url || url->host.empty()) return address;
     // The parsed host is lower case; the address keeps the case it was written in.
     const auto found = std::search(address->begin(), address->end(), url->host.begin(), url->host.end(),
-                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                                   [](char a, char b) { return core::asciiLower(a) == b; });
     if (found == address->end()) return address;
     return std::string(address->begin(), found + static_cast<std::ptrdiff_t>(url->host.size()));
 }

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
 #include "platform/net/CurlLibrary.h"
 
 #include <algorithm>
@@ -17,17 +18,12 @@ namespace {
 // of them refused, and the kernel tries each again only a second later. The system's cap still applies.
 constexpr int kListenBacklog = 1024;
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 }  // namespace
 
 std::optional<std::string> ReceivedRequest::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-        if (sameName(key, name)) return value;
+        if (core::equalsIgnoringAsciiCase(key, name)) return value;
     }
     return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "platform/core/Text.h"
 #include "platform/crypto/Md5.h"
 #include "platform/crypto/TextEncoding.h"
 #include "tools/standins/RouteContext.h"
@@ -32,16 +33,6 @@ const core::Value* environmentOf(const RouteContext& context, const std::string&
     return nullptr;
 }
 
-std::string toUpper(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-std::string toLower(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 enum class SignCase { lower, upper };
 
 // Refuses the request (and answers false) unless its path and form name the same access id, one of
@@ -58,7 +49,7 @@ bool securityChecked(const RouteContext& context, const httplib::Request& req, h
     std::string joined;
     for (const char* name : signedFields) joined += name + field(req, name);
     std::string expected = crypto::Md5::hex(joined + environment->value("accessSeed", ""));
-    if (signCase == SignCase::upper) expected = toUpper(std::move(expected));
+    if (signCase == SignCase::upper) expected = core::asciiUppercased(expected);
     if (field(req, "sign") != expected) {
         context.answerJson(res, securityReply(1002, "签名校验失败"));
         return false;
@@ -88,7 +79,7 @@ constexpr const char* kPasswordChangeFields[] = {"accessId", "accessPasswd", "ac
 std::string passwordDigestOf(const std::string& field) {
     const std::string digest = textOfHex(field);
     const bool isDigest = digest.size() == 32 && std::ranges::all_of(digest, [](unsigned char c) { return std::isxdigit(c); });
-    return isDigest ? toLower(digest) : std::string();
+    return isDigest ? core::asciiLowercased(digest) : std::string();
 }
 
 }  // namespace

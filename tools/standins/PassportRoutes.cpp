@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Text.h"
 #include "platform/crypto/Hex.h"
 #include "platform/crypto/Md5.h"
 #include "tools/standins/RouteContext.h"
@@ -45,8 +46,7 @@ bool accessChecked(const RouteContext& context, const httplib::Request& req, htt
     }
     std::string joined;
     for (const char* name : signedFields) joined += field(req, name);
-    std::string expected = crypto::Md5::hex(joined + *seed);
-    std::transform(expected.begin(), expected.end(), expected.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string expected = core::asciiUppercased(crypto::Md5::hex(joined + *seed));
     if (field(req, "sVerifyStr") != expected) {
         context.answerJson(res, failure("签名校验失败"));
         return false;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string>
 
+#include "platform/core/Text.h"
 #include "platform/crypto/Md5.h"
 #include "tools/standins/RouteContext.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 constexpr const char* kSdkAccessId = "116";
 constexpr const char* kSdkAccessType = "6";
-
-std::string lowerCased(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 core::Value passportReply(int msgcode, std::string message) { return {{"msgcode", msgcode}, {"message", std::move(message)}}; }
 core::Value codeReply(int code, std::string message) { return {{"code", code}, {"message", std::move(message)}}; }
@@ -108,7 +104,7 @@ void generalLogin(const RouteContext& context, const httplib::Request& req, http
     }
     // The SDK sends the password's digest in upper case.
     if (textOfHex(field(req, "account")) != context.state.subscriber().account ||
-        !context.state.isDemoAccount(context.state.subscriber().account, lowerCased(field(req, "pwd")))) {
+        !context.state.isDemoAccount(context.state.subscriber().account, core::asciiLowercased(field(req, "pwd")))) {
         return context.answerJson(res, passportReply(0, "通行证或密码错误"));
     }
     answerSignedIn(context, res);
@@ -127,8 +123,8 @@ void passwordChange(const RouteContext& context, const httplib::Request& req, ht
         return context.answerJson(res, passportReply(0, "会话已失效，请重新登录"));
     }
     // Each password comes as the hex of the text of its upper-case MD5.
-    const std::string oldDigest = lowerCased(textOfHex(field(req, "oldpwd")));
-    const std::string newDigest = lowerCased(textOfHex(field(req, "newpwd")));
+    const std::string oldDigest = core::asciiLowercased(textOfHex(field(req, "oldpwd")));
+    const std::string newDigest = core::asciiLowercased(textOfHex(field(req, "newpwd")));
     core::Value reply;
     if (!context.state.isDemoAccount(subscriber.account, oldDigest)) {
         reply = passportReply(13107, "原密码错误");
@@ -150,9 +146,7 @@ std::string sdkSetting(const RouteContext& context, const char* key) {
 }
 
 std::string sdkSignature(const RouteContext& context, const std::string& joined) {
-    std::string digest = crypto::Md5::hex(joined + sdkSetting(context, "signingKey"));
-    std::ranges::transform(digest, digest.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return digest;
+    return core::asciiUppercased(crypto::Md5::hex(joined + sdkSetting(context, "signingKey")));
 }
 
 bool answeredAsSdkRequest(const RouteContext& context, const httplib::Request& req, httplib::Response& res) {

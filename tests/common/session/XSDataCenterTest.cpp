@@ -16,6 +16,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/crypto/Md5.h"
 #include "platform/net/Url.h"
@@ -64,9 +65,7 @@ std::string upperHex(std::string_view text) {
 }
 
 std::string upperMd5(const std::string& text) {
-    auto hex = crypto::Md5::hex(text);
-    for (auto& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return hex;
+    return core::asciiUppercased(crypto::Md5::hex(text));
 }
 
 ScriptedReply json(std::string body) { return ScriptedReply().withBody(std::move(body)).withContentType("application/json"); }

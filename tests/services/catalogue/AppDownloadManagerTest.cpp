@@ -6,6 +6,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
 #include "platform/crypto/Md5.h"
 #include "services/catalogue/AppDownloadManager.h"
 #include "services/catalogue/DownloadTaskManager.h"
@@ -145,8 +146,7 @@ TEST_F(AppDownloadManagerTest, FailuresLeaveNoPackageAndAResumeFinishesTheRightB
         std::size_t partAfterFailure;
     };
     const std::string rightMd5 = crypto::Md5::hex(whole);
-    std::string upperMd5 = rightMd5;
-    for (char& c : upperMd5) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upperMd5 = core::asciiUppercased(rightMd5);
     const std::vector<Case> cases = {
         {"dropped", ScriptedReply().droppingAfter(70000), std::nullopt, 70000},
         {"wrong-checksum", ScriptedReply(), std::string(32, '0'), 0},

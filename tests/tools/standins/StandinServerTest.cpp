@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Text.h"
 #include "platform/crypto/Hex.h"
 #include "platform/crypto/Md5.h"
 #include "platform/net/Url.h"
@@ -22,9 +23,7 @@ std::string upperHex(const std::string& text) {
 }
 
 std::string upperMd5(const std::string& text) {
-    std::string hex = crypto::Md5::hex(text);
-    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::toupper(c); });
-    return hex;
+    return core::asciiUppercased(crypto::Md5::hex(text));
 }
 
 class StandinServerTest : public StandinsFixture {
