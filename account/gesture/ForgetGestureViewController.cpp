@@ -3,6 +3,7 @@
 #include "account/gesture/GestureSettingViewController.h"
 #include "account/gesture/GestureTryLimit.h"
 #include "account/gesture/LockScreenParts.h"
+#include "account/passport/LoginViewModel.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/StoredCredentials.h"
 #include "common/ui/HUD.h"
@@ -95,7 +96,7 @@ void ForgetGestureViewController::didPressVerify() {
             // A reply that does not say "code" 0 proves nothing.
             const core::Value* code = core::member(*reply, "code");
             if (code == nullptr || code->is_null() || core::intValue(*code) != 0) {
-                HUD::showToast(core::stringMember(*reply, "msg"));
+                HUD::showToast(LoginViewModel::refusalMessage(*reply));
                 return;
             }
             self->passwordProven();

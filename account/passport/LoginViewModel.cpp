@@ -15,18 +15,13 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/net/Url.h"
 
 namespace {
 
 constexpr const char* kNoReplyMessage = "网络超时，请稍后再试";
 constexpr const char* kNetworkFailureMessage = "网络异常，请稍后再试";
 constexpr const char* kNotStoredMessage = "登录信息未能保存，下次启动需要重新登录";
-
-// The server's reason for a refusal; the network message stands in when it gave none.
-std::string refusalMessage(const core::Value& reply) {
-    auto message = core::stringMember(reply, "msg");
-    return message && !message->empty() ? *message : std::string(kNetworkFailureMessage);
-}
 
 // A field of the sign-in reply as the operator user keeps it: text as it is, a number in its
 // decimal form, nothing when missing or null.
@@ -37,10 +32,9 @@ std::optional<std::string> textField(const core::Value& object, const char* key)
     return core::description(*value);
 }
 
-std::string cardTypeText() { return LoginInfo::sharedInstance().cardType.value_or(""); }
-
 std::string freeListPage(const std::string& base) {
-    return base + "/mobile/free_list/free_list" + cardTypeText() + ".html";
+    return base + "/mobile/free_list/free_list" + LoginViewModel::cardTypeInPath(LoginInfo::sharedInstance().cardType) +
+           ".html";
 }
 
 std::string forumHandOffURL() {
@@ -52,6 +46,11 @@ std::string forumHandOffURL() {
 }
 
 }  // namespace
+
+std::string LoginViewModel::refusalMessage(const core::Value& reply) {
+    auto message = core::stringMember(reply, "msg");
+    return message && !message->empty() ? *message : std::string(kNetworkFailureMessage);
+}
 
 void LoginViewModel::loginRequest(const std::string& account, const std::string& password,
                                   ReplyCompletion complete) {
@@ -68,7 +67,7 @@ void LoginViewModel::loginRequest(const std::string& account, const std::string&
             const core::Value* code = core::member(*reply, "code");
             if (code != nullptr && core::intValue(*code) != 0) {
                 HUD::showToast(refusalMessage(*reply));
-                center.post(notifications::loginFailed);
+                center.post(notifications::loginFailed, nullptr, {{kRefusedKey, true}});
                 if (complete) complete(std::move(reply));
                 return;
             }
@@ -180,6 +179,10 @@ void LoginViewModel::setupEvent() {
     }};
     auto& keys = LoginInfo::sharedInstance().eventKeys;
     for (const auto& [page, event] : events) keys[page] = event;
+}
+
+std::string LoginViewModel::cardTypeInPath(const std::optional<std::string>& cardType) {
+    return net::percentEscape(cardType.value_or(""), net::Escaping::unreserved);
 }
 
 std::string LoginViewModel::accessByKey(const core::Value* value) {

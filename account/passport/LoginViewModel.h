@@ -11,12 +11,21 @@
 // those credentials, the user-info query, the per-card feature switches and the analytics event map.
 // Main thread only.
 //
-// Notifications posted: "QZLoginFinished" and "QZLoginFailed" (no user info) after the operator
+// Notifications posted: "QZLoginFinished" (no user info) and "QZLoginFailed" after the operator
 // sign-in; "LoginInfo" after the automatic passport sign-in, its user info {"username", "password"}.
+// "QZLoginFailed" carries {"refused": true} when the service refused the account, and no user info
+// when no usable reply came: only a refusal says the stored credentials are wrong.
 class LoginViewModel {
 public:
     using ReplyCompletion = std::function<void(std::optional<core::Value> reply)>;
     using LoginCompletion = std::function<void(const core::Value& credentials)>;
+
+    // The user-info key of "QZLoginFailed" that marks the service's refusal.
+    static constexpr const char* kRefusedKey = "refused";
+
+    // The text shown for an operator platform refusal: the reply's "msg", or the network message
+    // when it gave none, so that a refusal is never silent.
+    static std::string refusalMessage(const core::Value& reply);
 
     // Signs the account in to the operator platform and fills the operator user. No reply, or one
     // that is not an object (or a success without the user's details): the failure is announced and
@@ -46,6 +55,9 @@ public:
     static void onlineConfigisShowHUD();
     // Fills the operator user's `eventKeys`: page URL -> analytics event id.
     static void setupEvent();
+    // The card type as it stands in a page address. The switches are keyed by page address, so every
+    // page that names the card type is built with this one form (escaped: the type comes from the server).
+    static std::string cardTypeInPath(const std::optional<std::string>& cardType);
     // A switch value as stored: the value's text, "0" when there is none.
     static std::string accessByKey(const core::Value* value);
     static bool onlineConfigValueByKey(const std::string& key);

@@ -8,7 +8,7 @@ namespace notifications {
 inline constexpr const char* passportSignedIn = "LoginInfo";
 // The operator sign-in succeeded and the operator user is filled. No user info.
 inline constexpr const char* loginFinished = "QZLoginFinished";
-// The operator sign-in failed or was refused. No user info.
+// The operator sign-in failed or was refused; a refusal carries {"refused": true}.
 inline constexpr const char* loginFailed = "QZLoginFailed";
 
 // The subscriber was signed out of the operator platform (an expired session, the web container's

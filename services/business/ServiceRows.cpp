@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/net/Url.h"
+#include "account/passport/LoginViewModel.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ constexpr BuiltInRow kBuiltInRows[] = {
 std::string pathForCard(std::string_view path, const std::optional<std::string>& cardType) {
     const auto slot = path.find(kCardTypeSlot);
     if (slot == std::string_view::npos) return std::string(path);
-    return std::string(path.substr(0, slot)) + net::percentEscape(cardType.value_or(""), net::Escaping::unreserved) +
+    return std::string(path.substr(0, slot)) + LoginViewModel::cardTypeInPath(cardType) +
            std::string(path.substr(slot + kCardTypeSlot.size()));
 }
 

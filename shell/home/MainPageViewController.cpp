@@ -298,7 +298,10 @@ void MainPageViewController::subscribeToNotifications() {
             if (auto page = weak.lock()) page->showHomeAd(ad);
         });
     }));
-    observations_.push_back(center.addObserver(notifications::loginFailed, nullptr, [](const core::Notification&) {
+    observations_.push_back(center.addObserver(notifications::loginFailed, nullptr, [](const core::Notification& note) {
+        // A sign-in that got no reply says nothing about the credentials: they stay for the next try.
+        const core::Value* refused = core::member(note.userInfo, LoginViewModel::kRefusedKey);
+        if (refused == nullptr || !core::boolValue(*refused)) return;
         LoginInfo::sharedInstance().loginPhone = std::string();
         LoginViewModel::clearUserData();
         core::NotificationCenter::defaultCenter().post(notifications::logout);

@@ -33,7 +33,7 @@ class AlertView;
 //
 // Observes from view load on: "kCHARE_SUCCESS_NOTIFICATION", "LoginInfo",
 // "BBShowLaunchAdDetailNotification", "BBLaunchAdRemoveNotification", "QZLoginFailed",
-// "UN_READ_MESSAGE_COUNT" and the network monitor. Posts "QZLogout" after a failed operator sign-in
+// "UN_READ_MESSAGE_COUNT" and the network monitor. Posts "QZLogout" after an operator sign-in the service refused
 // and "VxcLoginSucceedNotification" once a successful one has loaded the card's switches.
 class MainPageViewController : public ui::ViewController, public JCTopicDelegate, public GestureInputDelegate {
 public:

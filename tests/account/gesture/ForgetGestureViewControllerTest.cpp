@@ -68,6 +68,8 @@ TEST_F(ForgetGestureViewControllerTest, ARefusedOrMissingAnswerKeepsTheScreenAnd
         {"refused", json(R"({"code":1001,"msg":"密码错误"})"), {"密码错误"}},
         {"no reply", json("{}", 500), {}},
         {"no code", json(R"({"msg":"系统繁忙"})"), {"系统繁忙"}},
+        {"refused without a reason", json(R"({"code":1001})"), {"网络异常，请稍后再试"}},
+        {"refused with an empty reason", json(R"({"code":1001,"msg":""})"), {"网络异常，请稍后再试"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account/gesture/GestureSettingViewController.h"
+#include "account/passport/LoginViewModel.h"
 #include "account/passport/QZComplatform.h"
 #include "account/passport/XSLoginViewController.h"
 #include "common/net/HTTPLogicDataBuilder.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Touches.h"
+#include "services/business/ServiceRows.h"
 #include "services/business/ServieCell.h"
 #include "shell/web/AdWebViewController.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
@@ -217,6 +219,22 @@ TEST_F(ServiceSceneTest, TheFreePackRecordRowOpensThePageOfTheCardSignedInNow) {
     selectRow(1, 1);
     ASSERT_NE(topWebPage(), nullptr);
     EXPECT_EQ(topWebPage()->requestURLString, pageURL("/mobile/free_list/free_list4.html"));
+}
+
+TEST_F(ServiceSceneTest, ACardTypeThatNeedsEscapingNamesOnePageForTheRowAndItsEvent) {
+    signIn("4 G/卡");
+    LoginViewModel::setupEvent();
+    const auto& user = LoginInfo::sharedInstance();
+    const auto rows = ServiceRows::forCard(ServiceRows::Segment::queries, HTTPLogicDataBuilder::baseURL(), user.cardType,
+                                           user.onlineConfigDict);
+    const auto& records = rows.at("B").at(1);
+    ASSERT_EQ(records.at("NAME"), "领包记录");
+    const auto page = records.at("LINK").get<std::string>();
+    EXPECT_EQ(page, pageURL("/mobile/free_list/free_list4%20G%2F%E5%8D%A1.html"));
+    // The sign-in side keys the page's event (and its switch) by the same address.
+    const auto event = user.eventKeys.find(page);
+    ASSERT_NE(event, user.eventKeys.end());
+    EXPECT_EQ(event->second, "lingbaojilu");
 }
 
 TEST_F(ServiceSceneTest, EveryRowActsSignedInAndOpensOnlyTheSignInSignedOut) {

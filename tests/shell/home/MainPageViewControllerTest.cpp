@@ -34,6 +34,7 @@
 #include "shell/web/WebNotifications.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 #include "tests/shell/home/HomeTestSupport.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::NotificationCounter;
@@ -230,6 +231,7 @@ TEST_F(MainPageViewControllerTest, AcceptedCredentialsReachTheCompanionSuiteAndT
 TEST_F(MainPageViewControllerTest, ARefusedSignInWritesNothingAndSignsOut) {
     server.route("POST", kSignInPath, json(R"({"code":2,"msg":"密码错误"})"));
     openSettled();
+    ASSERT_TRUE(StoredCredentials::store("alice", "old"));
     LoginInfo::sharedInstance().loginPhone = "13800000000";
     NotificationCounter logout(notifications::logout);
     core::NotificationCenter::defaultCenter().post(notifications::passportSignedIn, nullptr,
@@ -241,6 +243,31 @@ TEST_F(MainPageViewControllerTest, ARefusedSignInWritesNothingAndSignsOut) {
     EXPECT_FALSE(SharedDataSuite::suite()->objectForKey(SharedDataSuite::kUserNameKey).has_value());
     EXPECT_FALSE(SharedDataSuite::password().has_value());
     EXPECT_FALSE(StoredCredentials::password().has_value());
+    EXPECT_FALSE(StoredCredentials::userName().has_value());
+}
+
+// The operator platform stopped: every request is refused before any reply.
+class MainPageOfflineTest : public MainPageViewControllerTest {
+protected:
+    core::Value moreSettings() const override {
+        return {{"operatorPlatform", {{"baseURL", testsupport::closedPortURL()}}}};
+    }
+};
+
+TEST_F(MainPageOfflineTest, AnAutomaticSignInWithoutAReplyKeepsTheStoredCredentials) {
+    ASSERT_TRUE(StoredCredentials::store("alice", "secret"));
+    open();
+    NotificationCounter failed(notifications::loginFailed);
+    NotificationCounter logout(notifications::logout);
+    core::NotificationCenter::defaultCenter().post(notifications::passportSignedIn, nullptr,
+                                                   {{"username", "alice"}, {"password", "secret"}});
+    ASSERT_TRUE(waitFor([&] { return failed.count == 1; }));
+    core::RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(toasts().back(), "网络超时，请稍后再试");
+    EXPECT_EQ(logout.count, 0);
+    EXPECT_EQ(StoredCredentials::userName(), "alice");
+    EXPECT_EQ(StoredCredentials::password(), "secret");
 }
 
 TEST_F(MainPageViewControllerTest, MissingCredentialsAskForThemAndSendNothing) {
