@@ -15,7 +15,8 @@
 
 namespace {
 
-// Gives a presented screen the application window's height less the tab bar's; origin and width stay.
+// Gives a screen about to be presented the application window's height less the tab bar's; origin
+// and width stay. The container is presented in the style that keeps this frame.
 void fitBelowTabBar(ui::View& view, double tabBarHeight) {
     const auto window = ui::Application::sharedApplication().keyWindow();
     const double windowHeight = window ? window->frame().size.height : ui::Screen::mainScreen().bounds().size.height;
@@ -49,6 +50,7 @@ void QZComplatform::PopCommonLoginViewWithGameId(const std::string& gameId,
 
     auto screen = std::make_shared<XSLoginViewController>(naviTitle);
     auto navigation = std::make_shared<ui::NavigationController>(screen);
+    navigation->modalPresentationStyle = ui::ModalPresentationStyle::Custom;
     fitBelowTabBar(*navigation->view(), tabBarHeight);
     fitBelowTabBar(*screen->view(), tabBarHeight);
     viewController->presentViewController(navigation, false);

@@ -46,6 +46,19 @@ TEST_F(QZComplatformTest, TheSignInIsPresentedOnlyWhileNobodyIsBeingSignedIn) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(QZComplatformTest, TheSignInLeavesTheTabBarsHeightFreeBelowIt) {
+    QZComplatform::PopCommonLoginViewWithGameId("37", window->rootViewController(), "袋鼬移动", 49, [] {});
+    const auto signIn = shown();
+    ASSERT_NE(signIn, nullptr);
+    window->layoutIfNeeded();
+    const auto container = signIn->navigationController()->view();
+    const double height = window->frame().height() - 49;
+    EXPECT_EQ(container->frame(), (ui::Rect{0, 0, window->frame().width(), height}));
+    EXPECT_EQ(container->superview(), window);
+    EXPECT_EQ(signIn->view()->frame().height(), height);
+    EXPECT_TRUE(signIn->isVisible());
+}
+
 TEST_F(QZComplatformTest, TheBackButtonClosesAndTheCompletionRunsOnceTheScreenHasGone) {
     const auto screen = present();
     ASSERT_NE(screen, nullptr);
