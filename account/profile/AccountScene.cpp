@@ -91,7 +91,11 @@ void AccountScene::viewDidLoad() {
     tableView_->setTableHeaderView(loginedView_);
     userInfoV()->setHidden(true);
 
-    if (signedIn()) queryAllInfo();
+    if (signedIn()) {
+        // A signed-in subscriber never sees the signed-out panel, not even while the refresh runs.
+        showUnfilledPanel("");
+        queryAllInfo();
+    }
     accountInfo = std::make_shared<AccountInfo>();
     // The header lays its one-pixel lines out against the balance column on every layout.
     loginedView_->layoutIfNeeded();
@@ -109,7 +113,12 @@ void AccountScene::wireHeaderButtons() {
     const auto weak = weakSelf();
     maskButton()->addTarget([weak](ui::Control&) {
         auto self = weak.lock();
-        if (self && !signedIn()) self->openSignIn([] {});
+        if (!self) return;
+        if (signedIn()) {
+            self->queryAllInfo();
+        } else {
+            self->openSignIn([] {});
+        }
     }, ui::ControlEventTouchUpInside);
     loginButton()->addTarget([weak](ui::Control&) {
         if (auto self = weak.lock()) self->openSignIn([] {});
@@ -184,8 +193,10 @@ void AccountScene::showHeaderAnswers(const std::optional<core::Value>& balance, 
         userInfoV()->setHidden(false);
         unLoginedV()->setHidden(true);
         loginedView_->setNeedsLayout();
+        detailsShown_ = true;
     } else {
         HUD::showToast(kUserInfoFailed);
+        if (signedIn() && !detailsShown_) showUnfilledPanel(kTapToRefresh);
     }
 
     setSignInEnabled(true);
@@ -194,8 +205,18 @@ void AccountScene::showHeaderAnswers(const std::optional<core::Value>& balance, 
     HUD::hideUIBlockingIndicator();
 }
 
+void AccountScene::showUnfilledPanel(const std::string& hint) {
+    mobileLbl()->setText(GToolUtil::formatPhoneSpecifiedString(LoginInfo::sharedInstance().loginPhone.value_or("")));
+    userNameLbl()->setText(hint);
+    cardNameLbl()->setText("");
+    userInfoV()->setHidden(false);
+    unLoginedV()->setHidden(true);
+    loginedView_->setNeedsLayout();
+}
+
 void AccountScene::exitLogin() {
     ++signOuts_;
+    detailsShown_ = false;
     userInfoV()->setHidden(true);
     unLoginedV()->setHidden(false);
     setSignInEnabled(true);

@@ -23,7 +23,9 @@
 //
 // A header refresh sends the balance, user-info and consumption requests at once and fills the header
 // when all three have answered; a failed one leaves its part of the header as the refresh found it
-// (the balance label empty), and the header always completes. A sign-out drops every refresh still
+// (the balance label empty), and the header always completes. Signed in, the header shows the signed-in
+// panel whatever the answers (with only the phone known until the user info arrives), and a tap on it
+// refreshes again; signed out, the tap opens the sign-in. A sign-out drops every refresh still
 // waiting. Runs a refresh when its view loads, 0.1 s after every appearance and on
 // "kCHARE_SUCCESS_NOTIFICATION", each only while signed in.
 //
@@ -77,6 +79,8 @@ public:
                            const std::optional<core::Value>& consumption);
     // The signed-out header ("QZLogout").
     void exitLogin();
+    // What the signed-in panel says while the subscriber's details could not be fetched.
+    static constexpr const char* kTapToRefresh = "信息获取失败，点击刷新";
     void showSetting();
     void gotoMessageScene();
 
@@ -103,6 +107,8 @@ private:
     void subscribeToNotifications();
     // Changes the sign-in button and the mask button over the header together.
     void setSignInEnabled(bool enabled);
+    // The signed-in panel with the phone the sign-in knows and no details (`hint` in their place).
+    void showUnfilledPanel(const std::string& hint);
     void openSignIn(std::function<void()> completion);
     // A web page of the operator's site (path under the platform's base URL); signed out, the
     // sign-in comes first and the page opens when it succeeded.
@@ -119,4 +125,6 @@ private:
     std::vector<core::Observation> observations_;
     // Counts sign-outs: a refresh that started before the latest one shows nothing.
     std::uint64_t signOuts_ = 0;
+    // The signed-in panel shows details of the subscriber signed in now; a failed refresh keeps them.
+    bool detailsShown_ = false;
 };

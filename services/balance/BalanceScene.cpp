@@ -61,20 +61,21 @@ void BalanceScene::viewDidLoad() {
 void BalanceScene::load() {
     vendor::AnalyticsClient::shared().event(kAnalyticsEvent);
     balanceV()->setProgress(1.0);
-    if (GToolUtil::checkNetworkStatus() == 0) {
-        noNetworkView_ = NoNetworkView::view();
-        if (!noNetworkView_) return;
-        noNetworkView_->showNoNetworkViewAboveView(view(), [weak = weakSelf()] {
-            const auto self = weak.lock();
-            if (!self) return;
-            if (self->noNetworkView_) self->noNetworkView_->hideNoNetworkView();
-            self->load();
-        });
-        return;
-    }
+    if (GToolUtil::checkNetworkStatus() == 0) return showNoNetwork();
     subscribeOnce();
     HUD::showUIBlockingIndicator();
     sendRequests();
+}
+
+void BalanceScene::showNoNetwork() {
+    noNetworkView_ = NoNetworkView::view();
+    if (!noNetworkView_) return;
+    noNetworkView_->showNoNetworkViewAboveView(view(), [weak = weakSelf()] {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (self->noNetworkView_) self->noNetworkView_->hideNoNetworkView();
+        self->load();
+    });
 }
 
 void BalanceScene::subscribeOnce() {
@@ -121,6 +122,9 @@ void BalanceScene::showReplies(const std::optional<core::Value>& userInfo, const
     showCallerId(resource);
     showBalance(balance);
     BalanceSharedFigures::write(userInfo, balance, resource);
+    // Not one figure came back: the services could not be reached, and the screen says so with a retry
+    // rather than leaving its placeholders without a word.
+    if (!userInfo && !balance && !resource) showNoNetwork();
 }
 
 void BalanceScene::showUserInfo(const std::optional<core::Value>& reply) {

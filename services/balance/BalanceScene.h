@@ -22,7 +22,8 @@
 // info, balance and resource replies (the three order lists are not read) and writes the companion
 // extension's figures. It is loaded once per view load, never on reappearance. The buttons and the
 // "QZLogout" observer ("hide the indicator, back to the root") are wired by the first load that finds
-// the network. Main thread only.
+// the network. A load where none of the three read replies came back shows the no-network view too,
+// whose retry loads again. Main thread only.
 class BalanceScene : public ui::ViewController, public GestureInputDelegate, public ui::AlertViewDelegate {
 public:
     static constexpr const char* kStoryboardName = "Account";
@@ -87,6 +88,8 @@ private:
     const BalanceSceneView& sceneView() const { return *sceneView_; }
     std::weak_ptr<BalanceScene> weakSelf();
     void subscribeOnce();
+    // The no-network view over the screen; its retry hides it and loads again.
+    void showNoNetwork();
     void sendRequests();
     void showUserInfo(const std::optional<core::Value>& reply);
     void showResources(const std::optional<core::Value>& reply);

@@ -23,6 +23,11 @@
 
 namespace {
 
+// Codes of the web view's failures that the screen tells apart.
+constexpr int kNotConnected = -1009;
+constexpr int kCannotConnect = -1004;
+constexpr int kTimedOut = -1001;
+
 // The operator's page for a service this card does not offer.
 std::string unsupportedPage() { return HTTPLogicDataBuilder::baseURL() + "/mobile/unsupport.html"; }
 
@@ -283,11 +288,14 @@ void AdWebViewController::webView(web::WebView&, const core::Error& error) {
     HUD::hideUIBlockingIndicator();
     ui::Application::sharedApplication().networkActivityIndicatorVisible = false;
     bLoadDataFailed = true;
-    if (error.code == -1009) {
+    if (error.code == kNotConnected) {
         showNoNetworkView();
-    } else if (error.code != -999) {
+    } else if (error.code != web::kErrorCancelled) {
         const auto description = core::stringMember(error.userInfo, "description").value_or("");
         HUD::showToast(description.empty() ? std::string("网页无法打开。") : description);
+        // A server that could not be reached leaves a blank page once the toast has gone: the
+        // overlay stays with its retry.
+        if (error.code == kCannotConnect || error.code == kTimedOut) showNoNetworkView();
     }
     if (loadingCount > 0) --loadingCount;
     progressStep();

@@ -82,6 +82,8 @@ public:
     bool webView(web::WebView& webView, const web::URLRequest& request, web::NavigationType navigationType) override;
     void webViewDidStartLoad(web::WebView& webView) override;
     void webViewDidFinishLoad(web::WebView& webView) override;
+    // A failed load: no network shows the no-network overlay; any other failure but a cancel shows its
+    // description as a toast, and a server that could not be reached (or timed out) the overlay too.
     void webView(web::WebView& webView, const core::Error& error) override;
 
 private:

@@ -18,10 +18,12 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Touches.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "shell/web/AdWebViewController.h"
 #include "shell/web/WebNotifications.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::OperatorPlatformTest;
@@ -158,7 +160,11 @@ TEST_F(AccountSceneTest, ARefreshFillsTheHeaderOnlyWhenAllThreeHaveAnswered) {
     EXPECT_FALSE(scene->activityV()->isHidden());
     ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1 && headerRequests() == 3; }));
     core::RunLoop::main().runUntilIdle();
-    EXPECT_TRUE(scene->userInfoV()->isHidden());
+    // Signed in, the header never offers the sign-in: the phone shows while the details come.
+    EXPECT_FALSE(scene->userInfoV()->isHidden());
+    EXPECT_TRUE(scene->unLoginedV()->isHidden());
+    EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
+    EXPECT_EQ(scene->userNameLbl()->text(), "");
 
     server.release();
     ASSERT_TRUE(waitFor([&] { return !scene->activityV()->isAnimating(); }));
@@ -324,9 +330,11 @@ TEST_F(AccountSceneTest, HeaderButtonsSignInTopUpAndOpenTheSettings) {
     EXPECT_EQ(signIns().size(), 2u);
 
     signIn();
-    // Signed in, the mask does nothing; the sign-in button still asks.
+    // Signed in, the mask refreshes the header instead; the sign-in button still asks.
     scene->maskButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(signIns().size(), 2u);
+    EXPECT_TRUE(scene->activityV()->isAnimating());
+    ASSERT_TRUE(waitFor([&] { return headerRequests() == 3 && !scene->activityV()->isAnimating(); }));
     scene->loginButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(signIns().size(), 3u);
 
@@ -438,4 +446,35 @@ TEST_F(AccountSceneTest, ChangingThePasswordIsReportedBeforeItsScreenOpens) {
     EXPECT_EQ(events.back(), "xiugaimima");
     EXPECT_EQ(eventsWhenShown, before + 1);
     EXPECT_NE(stack->presentedViewController(), nullptr);
+}
+
+// The operator platform stopped while the app runs: every request is refused at once.
+class AccountSceneOfflineTest : public AccountSceneTest {
+protected:
+    core::Value moreSettings() const override {
+        return {{"operatorPlatform", {{"baseURL", testsupport::closedPortURL()}}}};
+    }
+};
+
+TEST_F(AccountSceneOfflineTest, SignedInTheHeaderSaysTheDetailsFailedAndATapTriesAgain) {
+    signIn();
+    open();
+    ASSERT_TRUE(waitFor([&] { return !scene->activityV()->isAnimating(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"请求失败，请重试"});
+    EXPECT_FALSE(scene->userInfoV()->isHidden());
+    EXPECT_TRUE(scene->unLoginedV()->isHidden());
+    EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
+    EXPECT_EQ(scene->userNameLbl()->text(), AccountScene::kTapToRefresh);
+    EXPECT_EQ(scene->cardNameLbl()->text(), "");
+    EXPECT_EQ(scene->yueBBBLbl()->text(), "");
+
+    // The tap on the header is a new refresh, which fails and says so again; no sign-in opens.
+    HUD::removeToast();
+    ASSERT_TRUE(scene->maskButton()->isEnabled() && !scene->maskButton()->isHidden());
+    ASSERT_TRUE(ui::Touches::tap(scene->maskButton()));
+    EXPECT_TRUE(scene->activityV()->isAnimating());
+    ASSERT_TRUE(waitFor([&] { return !scene->activityV()->isAnimating(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"请求失败，请重试"});
+    EXPECT_TRUE(signIns().empty());
+    EXPECT_TRUE(scene->unLoginedV()->isHidden());
 }

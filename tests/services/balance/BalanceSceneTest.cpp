@@ -23,6 +23,7 @@
 #include "shell/home/SharedDataSuite.h"
 #include "shell/web/AdWebViewController.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::OperatorPlatformTest;
@@ -392,4 +393,37 @@ TEST_F(BalanceSceneTest, TheGestureAndAlertAnswers) {
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(setting->style, 2);
     EXPECT_TRUE(setting->hidesBottomBarWhenPushed);
+}
+
+// The operator platform stopped while the app runs: every request is refused at once.
+class BalanceSceneOfflineTest : public BalanceSceneTest {
+protected:
+    core::Value moreSettings() const override {
+        return {{"operatorPlatform", {{"baseURL", testsupport::closedPortURL()}}}};
+    }
+};
+
+TEST_F(BalanceSceneOfflineTest, WithoutAnyFigureTheScreenSaysSoAndItsRetryLoadsAgain) {
+    openLoaded();
+    EXPECT_EQ(scene->mobileLbl()->text(), BalanceSceneView::kNoFigure);
+    const auto unreachable = scene->noNetworkView();
+    ASSERT_NE(unreachable, nullptr);
+    EXPECT_EQ(unreachable->superview(), scene->view());
+    ASSERT_NE(unreachable->retryButton.lock(), nullptr);
+
+    unreachable->didPressRetry();
+    EXPECT_EQ(unreachable->superview(), nullptr);
+    EXPECT_TRUE(indicatorShown());
+    ASSERT_TRUE(waitFor([] { return !indicatorShown(); }));
+    // Two loads, and the second failed as plainly as the first.
+    EXPECT_EQ(vendor::AnalyticsClient::shared().events().size(), 2u);
+    ASSERT_NE(scene->noNetworkView(), nullptr);
+    EXPECT_EQ(scene->noNetworkView()->superview(), scene->view());
+}
+
+TEST_F(BalanceSceneTest, AnyFigureThatCameBackIsShownWithoutTheNoNetworkView) {
+    server.route("GET", kUserInfoPath, json("{}", 500));
+    server.route("GET", kResourcePath, json("{}", 500));
+    openLoaded();
+    EXPECT_EQ(scene->noNetworkView(), nullptr);
 }

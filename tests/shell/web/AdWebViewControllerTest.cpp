@@ -16,6 +16,7 @@
 #include "shell/web/AdWebViewController.h"
 #include "shell/web/WebBridge.h"
 #include "tests/shell/web/WebTestFixture.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -446,17 +447,26 @@ TEST_F(AdWebViewControllerTest, WithoutANetworkTheOverlayOffersARetry) {
     ASSERT_TRUE(settled(container));
     EXPECT_EQ(container->title(), "第一页");
 
-    // A failed load: no connection shows the overlay again, other failures their description.
-    std::string closed;
-    {
-        testsupport::LoopbackServer gone;
-        closed = gone.url("/page.html");
-    }
+    // A failed load: no connection shows the overlay again, other failures their description; a
+    // server that could not be reached shows both, so that the page is never left blank without a retry.
+    const std::string closed = testsupport::closedPortURL("/page.html");
     container->loadPage(closed);
     ASSERT_TRUE(settled(container));
     EXPECT_TRUE(container->bLoadDataFailed);
     EXPECT_EQ(toastText(), "未能连接到服务器。");
+    EXPECT_EQ(overlay->superview(), container->view());
+    overlay->didPressRetry();
     EXPECT_EQ(overlay->superview(), nullptr);
+    ASSERT_TRUE(settled(container));
+    EXPECT_EQ(container->title(), "第一页");
+    EXPECT_EQ(server.requestsFor("/page.html").size(), 2u);
+
+    HUD::removeToast();
+    container->loadPage("ftp://example.invalid/page.html");
+    ASSERT_TRUE(settled(container));
+    EXPECT_EQ(toastText(), "不支持的 URL。");
+    EXPECT_EQ(overlay->superview(), nullptr);
+
     container->loadPage(closed);
     net::Reachability::shared().setProbe([] { return net::NetworkStatus::notReachable; });
     ASSERT_TRUE(settled(container));
@@ -471,7 +481,7 @@ TEST_F(AdWebViewControllerTest, WithoutANetworkTheOverlayOffersARetry) {
     advance(1);
     ASSERT_TRUE(settled(container));
     EXPECT_FALSE(container->bLoadDataFailed);
-    EXPECT_EQ(server.requestsFor("/page.html").size(), 2u);
+    EXPECT_EQ(server.requestsFor("/page.html").size(), 3u);
 }
 
 TEST_F(AdWebViewControllerTest, ForeignPagesGetNeitherCookiesNorTheBridge) {
