@@ -155,8 +155,9 @@ void Button::layoutSubviews() {
     }
 }
 
+// The background follows the button's content mode: filling by default, its aspect kept when asked.
 void Button::drawRect(DrawingContext& context, Rect) {
-    if (auto bg = currentBackgroundImage()) context.drawImage(bg, bounds());
+    if (auto bg = currentBackgroundImage()) context.drawImage(bg, ImageView::rectForContentMode(contentMode, bounds(), bg->size()));
 }
 
 }  // namespace ui

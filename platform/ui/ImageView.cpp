@@ -29,9 +29,10 @@ std::shared_ptr<Image> ImageView::currentImage() const {
 
 Rect ImageView::imageRect() const {
     const auto img = currentImage();
-    const Rect b = bounds();
-    if (!img) return b;
-    const Size s = img->size();
+    return img ? rectForContentMode(contentMode, bounds(), img->size()) : bounds();
+}
+
+Rect ImageView::rectForContentMode(ContentMode contentMode, Rect b, Size s) {
     if (s.width <= 0 || s.height <= 0) return b;
     switch (contentMode) {
         case ContentMode::ScaleToFill:

@@ -31,9 +31,16 @@ void Switch::drawRect(DrawingContext& context, Rect) {
         context.setLineWidth(1.5);
         context.strokePath();
     }
-    context.setFillColor(thumbTintColor.value_or(Color::whiteColor()));
     const double x = on_ ? b.maxX() - 29.5 : b.x() + 1.5;
-    context.fillEllipseInRect({x, b.y() + 1.5, 28, 28});
+    const Rect knob{x, b.y() + 1.5, 28, 28};
+    // A soft shadow below and a hairline round the knob: off, the white knob lies on a white track.
+    context.setFillColor(Color{0, 0, 0, 0.12});
+    context.fillEllipseInRect({knob.x(), knob.y() + 1.5, knob.width(), knob.height()});
+    context.setFillColor(thumbTintColor.value_or(Color::whiteColor()));
+    context.fillEllipseInRect(knob);
+    context.setStrokeColor(Color{0, 0, 0, 0.15});
+    context.setLineWidth(0.5);
+    context.strokeEllipseInRect(knob);
 }
 
 void Switch::didTapInside(const Touch&) {

@@ -49,7 +49,6 @@ constexpr double kLaunchAdSeconds = 3;
 constexpr double kBackgroundFlagSeconds = 1.0;
 constexpr double kGotoMessageDelaySeconds = 0.5;
 constexpr int kAccountTabIndex = 2;
-constexpr int kGuidePages = 4;
 
 std::string shortVersion() { return core::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString"); }
 

@@ -38,6 +38,8 @@ class AppDelegate : public ui::ApplicationDelegate,
 public:
     // The quick action that shares the app.
     static constexpr const char* kShareShortcutType = "-11.UITouchText.share";
+    // The guide pages ("intro_1" to "intro_4"); the last one carries the way in.
+    static constexpr int kGuidePages = 4;
 
     // The application's delegate when it is an AppDelegate; nothing before launch or in tests that
     // launch another delegate.

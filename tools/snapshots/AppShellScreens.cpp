@@ -1,4 +1,4 @@
-// Sample screens of the app shell: the tab bar and the launch advertisement over it.
+// Sample screens of the app shell: the tab bar, the guide pages and the launch advertisement over it.
 #include <memory>
 
 #include "platform/ui/Button.h"
@@ -38,5 +38,19 @@ const snapshots::Registration kLaunchAd{"app_launch_ad", [] {
     window->layoutIfNeeded();
     return window;
 }};
+
+// The guide pages over the tabs: the first page, and the last one with its entry button.
+std::shared_ptr<ui::Window> guidePage(int page) {
+    static auto app = std::make_shared<AppDelegate>();
+    auto window = tabs(app);
+    app->showIntroGuideView();
+    const auto guide = app->guideScrollerView();
+    guide->setContentOffset({guide->frame().width() * page, 0});
+    window->layoutIfNeeded();
+    return window;
+}
+
+const snapshots::Registration kGuideFirst{"app_guide_first", [] { return guidePage(0); }};
+const snapshots::Registration kGuideLast{"app_guide_last", [] { return guidePage(AppDelegate::kGuidePages - 1); }};
 
 }  // namespace

@@ -7,35 +7,29 @@
 #include "common/ui/HUD.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Storyboard.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/AppScenes.h"
 #include "shell/home/ADView.h"
 #include "shell/home/MainPageViewController.h"
 #include "tools/snapshots/ScreenRegistry.h"
 
 namespace {
 
-// The home page in the first of three tabs, fed as the operator platform would feed it. The run
-// loop is not run, so the replies are set by hand.
+// The home page in the first of the three tabs the application delegate builds, fed as the
+// operator platform would feed it. The run loop is not run, so the replies are set by hand.
 std::shared_ptr<ui::Window> homeWindow(std::shared_ptr<MainPageViewController>& home) {
     home = std::make_shared<MainPageViewController>();
     // As the app's look gives every screen: nothing under the bars.
     home->edgesForExtendedLayout = ui::RectEdgeNone;
-    auto stack = std::make_shared<ui::NavigationController>(home);
-    stack->navigationBar()->barTintColor = ui::Color::rgb255(226, 25, 50);
-    stack->navigationBar()->titleColor = ui::Color::whiteColor();
-    stack->tabBarItem()->title = "首页";
-    auto services = std::make_shared<ui::ViewController>();
-    services->setTitle("服务");
-    auto account = std::make_shared<ui::ViewController>();
-    account->setTitle("我的");
-    auto tabs = std::make_shared<ui::TabBarController>();
-    tabs->setViewControllers({stack, services, account});
-    auto window = snapshots::windowShowing(tabs);
+    ui::Storyboard::registerScene(MainPageViewController::kStoryboardName, MainPageViewController::kStoryboardIdentifier,
+                                  [home] { return home; });
+    AppScenes::registerPlaceholders();
+    static const auto app = std::make_shared<AppDelegate>();
+    app->buildTabs();
+    auto window = snapshots::windowShowing(app->tb());
 
     const auto topic = home->adjcTopic();
     topic->setPics({{{"pic", "home_banner_1"}, {"title", "夏日特惠"}}, {{"pic", "home_banner_2"}, {"title", "新卡上市"}}});

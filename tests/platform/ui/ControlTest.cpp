@@ -109,6 +109,17 @@ TEST(Button, ASystemTitleTakesTheTintOfTheViewItJoins) {
     EXPECT_EQ(red->titleLabel()->textColor(), (Color{1, 0, 0, 1}));
 }
 
+TEST(Controls, TheSwitchsKnobIsOutlinedInBothStates) {
+    auto toggle = std::make_shared<Switch>();
+    for (const bool on : {false, true}) {
+        toggle->setOn(on);
+        const auto outlines = toggle->recordDrawing().operationsOfKind(DrawingContext::Kind::StrokeEllipseInRect);
+        ASSERT_EQ(outlines.size(), 1u) << on;
+        // The knob's place: left while off, right while on.
+        EXPECT_EQ(outlines[0].numbers, (std::vector<double>{on ? 21.5 : 1.5, 1.5, 28, 28})) << on;
+    }
+}
+
 TEST(Controls, SwitchSegmentsAndPagesChangeValueOnTaps) {
     auto window = visibleWindow();
     auto toggle = std::make_shared<Switch>(Rect{0, 0, 10, 10});

@@ -171,3 +171,22 @@ TEST_F(BBLaunchAdMonitorTest, TheBandAndTheSkipButtonFollowTheScreenWidth) {
         manualClock().advance(3.25);
     }
 }
+
+TEST_F(BBLaunchAdMonitorTest, TheAdvertisementKeepsItsAspectAndFillsItsPlace) {
+    ui::Screen::mainScreen().setSize({375, 667});
+    monitor.showImageOnView(host(), 3, server.url("/ad.png"));
+    const auto button = std::dynamic_pointer_cast<ui::Button>(monitor.container()->subviews().front());
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return button->backgroundImageForState(ui::ControlStateNormal) != nullptr; }, 10.0));
+    const auto picture = button->backgroundImageForState(ui::ControlStateNormal)->size();
+    const auto drawn = button->recordDrawing().operationsOfKind(ui::DrawingContext::Kind::DrawImage);
+    ASSERT_EQ(drawn.size(), 1u);
+    const ui::Rect place = button->bounds();
+    const ui::Rect rect{drawn[0].numbers[0], drawn[0].numbers[1], drawn[0].numbers[2], drawn[0].numbers[3]};
+    EXPECT_NEAR(rect.width() / rect.height(), picture.width / picture.height, 1e-9);
+    EXPECT_TRUE(rect.width() >= place.width() && rect.height() >= place.height());
+    EXPECT_DOUBLE_EQ(rect.midX(), place.midX());
+    EXPECT_DOUBLE_EQ(rect.midY(), place.midY());
+    EXPECT_TRUE(button->clipsToBounds());
+    manualClock().advance(3.25);
+}
