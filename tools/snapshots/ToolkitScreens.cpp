@@ -157,7 +157,8 @@ const snapshots::Registration kLabelsAndButtons{"toolkit_labels_buttons", [] {
     auto toggle = std::make_shared<ui::Switch>(Rect{20, 404, 51, 31});
     toggle->setOn(true);
     view->addSubview(toggle);
-    view->addSubview(label({85, 404, 200, 31}, "自动登录 Remember me"));
+    view->addSubview(std::make_shared<ui::Switch>(Rect{80, 404, 51, 31}));
+    view->addSubview(label({145, 404, 200, 31}, "自动登录 Remember me"));
     auto segments = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"话费", "流量", "Calls"});
     segments->setFrame({20, 450, 335, 32});
     segments->setSelectedSegmentIndex(1);
