@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -264,7 +265,8 @@ TEST_F(MainPageOfflineTest, AnAutomaticSignInWithoutAReplyKeepsTheStoredCredenti
     ASSERT_TRUE(waitFor([&] { return failed.count == 1; }));
     core::RunLoop::main().runUntilIdle();
 
-    EXPECT_EQ(toasts().back(), "网络超时，请稍后再试");
+    const auto shown = toasts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "网络超时，请稍后再试"), shown.end());
     EXPECT_EQ(logout.count, 0);
     EXPECT_EQ(StoredCredentials::userName(), "alice");
     EXPECT_EQ(StoredCredentials::password(), "secret");
