@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Value.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace testsupport {
@@ -13,5 +14,8 @@ inline std::string closedPortURL(std::string_view pathAndQuery = "") {
     LoopbackServer gone;
     return gone.url(pathAndQuery);
 }
+
+// Settings that point the operator platform at such an address (a fixture's `moreSettings`).
+inline core::Value closedOperatorPlatform() { return {{"operatorPlatform", {{"baseURL", closedPortURL()}}}}; }
 
 }  // namespace testsupport

@@ -451,9 +451,7 @@ TEST_F(AccountSceneTest, ChangingThePasswordIsReportedBeforeItsScreenOpens) {
 // The operator platform stopped while the app runs: every request is refused at once.
 class AccountSceneOfflineTest : public AccountSceneTest {
 protected:
-    core::Value moreSettings() const override {
-        return {{"operatorPlatform", {{"baseURL", testsupport::closedPortURL()}}}};
-    }
+    core::Value moreSettings() const override { return testsupport::closedOperatorPlatform(); }
 };
 
 TEST_F(AccountSceneOfflineTest, SignedInTheHeaderSaysTheDetailsFailedAndATapTriesAgain) {

@@ -398,9 +398,7 @@ TEST_F(BalanceSceneTest, TheGestureAndAlertAnswers) {
 // The operator platform stopped while the app runs: every request is refused at once.
 class BalanceSceneOfflineTest : public BalanceSceneTest {
 protected:
-    core::Value moreSettings() const override {
-        return {{"operatorPlatform", {{"baseURL", testsupport::closedPortURL()}}}};
-    }
+    core::Value moreSettings() const override { return testsupport::closedOperatorPlatform(); }
 };
 
 TEST_F(BalanceSceneOfflineTest, WithoutAnyFigureTheScreenSaysSoAndItsRetryLoadsAgain) {

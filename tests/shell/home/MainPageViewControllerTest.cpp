@@ -250,9 +250,7 @@ TEST_F(MainPageViewControllerTest, ARefusedSignInWritesNothingAndSignsOut) {
 // The operator platform stopped: every request is refused before any reply.
 class MainPageOfflineTest : public MainPageViewControllerTest {
 protected:
-    core::Value moreSettings() const override {
-        return {{"operatorPlatform", {{"baseURL", testsupport::closedPortURL()}}}};
-    }
+    core::Value moreSettings() const override { return testsupport::closedOperatorPlatform(); }
 };
 
 TEST_F(MainPageOfflineTest, AnAutomaticSignInWithoutAReplyKeepsTheStoredCredentials) {
