@@ -32,16 +32,16 @@ Rect ImageView::imageRect() const {
     return img ? rectForContentMode(contentMode, bounds(), img->size()) : bounds();
 }
 
-Rect ImageView::rectForContentMode(ContentMode contentMode, Rect b, Size s) {
+Rect ImageView::rectForContentMode(ContentMode mode, Rect b, Size s) {
     if (s.width <= 0 || s.height <= 0) return b;
-    switch (contentMode) {
+    switch (mode) {
         case ContentMode::ScaleToFill:
         case ContentMode::Redraw:
             return b;
         case ContentMode::ScaleAspectFit:
         case ContentMode::ScaleAspectFill: {
             const double sx = b.width() / s.width, sy = b.height() / s.height;
-            const double k = contentMode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            const double k = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
             const double w = s.width * k, h = s.height * k;
             return {b.x() + (b.width() - w) / 2, b.y() + (b.height() - h) / 2, w, h};
         }
@@ -50,7 +50,7 @@ Rect ImageView::rectForContentMode(ContentMode contentMode, Rect b, Size s) {
     }
     double x = b.x() + (b.width() - s.width) / 2;
     double y = b.y() + (b.height() - s.height) / 2;
-    switch (contentMode) {
+    switch (mode) {
         case ContentMode::Top: y = b.y(); break;
         case ContentMode::Bottom: y = b.maxY() - s.height; break;
         case ContentMode::Left: x = b.x(); break;
