@@ -15,8 +15,8 @@
 
 namespace {
 
-// Gives a screen about to be presented the application window's height less the tab bar's; origin
-// and width stay. The container is presented in the style that keeps this frame.
+// Gives a presented screen the application window's height less the tab bar's; origin and width stay.
+// Run once the screen is on show: presenting gives the view the whole window.
 void fitBelowTabBar(ui::View& view, double tabBarHeight) {
     const auto window = ui::Application::sharedApplication().keyWindow();
     const double windowHeight = window ? window->frame().size.height : ui::Screen::mainScreen().bounds().size.height;
@@ -50,10 +50,9 @@ void QZComplatform::PopCommonLoginViewWithGameId(const std::string& gameId,
 
     auto screen = std::make_shared<XSLoginViewController>(naviTitle);
     auto navigation = std::make_shared<ui::NavigationController>(screen);
-    navigation->modalPresentationStyle = ui::ModalPresentationStyle::Custom;
+    viewController->presentViewController(navigation, false);
     fitBelowTabBar(*navigation->view(), tabBarHeight);
     fitBelowTabBar(*screen->view(), tabBarHeight);
-    viewController->presentViewController(navigation, false);
 }
 
 void QZComplatform::PopModifyPasswordViewWithGameId(const std::string& gameId,

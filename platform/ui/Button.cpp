@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/ContentModeLayout.h"
+
 namespace ui {
 
 std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
@@ -157,7 +159,7 @@ void Button::layoutSubviews() {
 
 // The background follows the button's content mode: filling by default, its aspect kept when asked.
 void Button::drawRect(DrawingContext& context, Rect) {
-    if (auto bg = currentBackgroundImage()) context.drawImage(bg, ImageView::rectForContentMode(contentMode, bounds(), bg->size()));
+    if (auto bg = currentBackgroundImage()) context.drawImage(bg, rectForContentMode(contentMode, bounds(), bg->size()));
 }
 
 }  // namespace ui

@@ -23,8 +23,6 @@ public:
     // The image shown now, and where it is drawn within the bounds for the content mode.
     std::shared_ptr<Image> currentImage() const;
     Rect imageRect() const;
-    // Where an image of that size is drawn within `bounds` for the content mode (an empty size fills).
-    static Rect rectForContentMode(ContentMode mode, Rect bounds, Size imageSize);
 
     Size sizeThatFits(Size size) const override;
     void drawRect(DrawingContext& context, Rect rect) override;

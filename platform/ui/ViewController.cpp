@@ -197,8 +197,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     if (!window) window = Application::sharedApplication().keyWindow();
     const auto covered = rootAncestor();
     const bool onScreen = covered->isVisible();
-    const auto style = controller->modalPresentationStyle;
-    const bool full = style != ModalPresentationStyle::OverFullScreen;
+    const bool full = controller->modalPresentationStyle == ModalPresentationStyle::FullScreen;
 
     auto presentedView = controller->view();
     if (onScreen) {
@@ -206,7 +205,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         if (full) covered->beginAppearanceTransition(false, animated);
     }
     if (window) {
-        if (style != ModalPresentationStyle::Custom) presentedView->setFrame(window->bounds());
+        presentedView->setFrame(window->bounds());
         window->addSubview(presentedView);
     }
     if (onScreen) {
@@ -233,7 +232,7 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     auto top = chain.back();
     const auto uncovered = rootAncestor();
     const bool full = std::any_of(chain.begin(), chain.end(), [](const auto& vc) {
-        return vc->modalPresentationStyle != ModalPresentationStyle::OverFullScreen;
+        return vc->modalPresentationStyle == ModalPresentationStyle::FullScreen;
     });
     const bool onScreen = top->isVisible();
     if (onScreen) {

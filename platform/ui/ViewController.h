@@ -28,10 +28,7 @@ enum RectEdge : unsigned {
     RectEdgeAll = 0xF,
 };
 
-// FullScreen covers the screen below (it disappears) with the presented view filling the window;
-// OverFullScreen leaves the screen below on show; Custom covers like FullScreen, but the presented
-// view keeps the frame it was given before presenting.
-enum class ModalPresentationStyle { FullScreen, OverFullScreen, Custom };
+enum class ModalPresentationStyle { FullScreen, OverFullScreen };
 
 // A screen: it owns one view, made on first use (loadView, then viewDidLoad), and is told when the
 // view appears and disappears. Controllers are made with std::make_shared and must be owned by a

@@ -203,24 +203,6 @@ TEST(ViewController, PresentAndDismissWithCompletionAndASecondDismissIsHarmless)
     EXPECT_EQ(completions, 2);
 }
 
-TEST(ViewController, OnlyACustomPresentationKeepsTheFrameItsViewWasGiven) {
-    for (const auto style : {ModalPresentationStyle::FullScreen, ModalPresentationStyle::Custom}) {
-        auto root = std::make_shared<Screen1>("root");
-        auto window = showInWindow(root);
-        auto modal = std::make_shared<Screen1>("modal");
-        modal->modalPresentationStyle = style;
-        const Rect given{0, 0, window->bounds().width(), window->bounds().height() - 49};
-        modal->view()->setFrame(given);
-        journal().clear();
-        root->presentViewController(modal, false);
-        EXPECT_EQ(modal->view()->frame(), style == ModalPresentationStyle::Custom ? given : window->bounds());
-        // Either way the screen below is covered.
-        EXPECT_EQ(journal(), (std::vector<std::string>{"modal.willAppear", "root.willDisappear", "root.didDisappear",
-                                                       "modal.didAppear"}));
-        root->dismissViewControllerAnimated(false);
-    }
-}
-
 TEST(ViewController, AScreenInsideATabPresentsOverEverythingAndIsTheTopMost) {
     // Toasts and alerts go to the top-most screen: a screen pushed inside a tab that presents a
     // sign-in must hand them to the sign-in, not to the tabs it covers.
