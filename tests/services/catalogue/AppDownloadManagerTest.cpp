@@ -48,8 +48,25 @@ protected:
         EXPECT_LE(manager().downlodingQueue().size(), AppDownloadManager::kMaxRunning);
     }
 
+    // Five tasks whose server holds each reply after its first eighth, started until three run
+    // with those bytes in their partial files and two wait; nothing when they never get there.
+    std::vector<std::shared_ptr<DownloadItem>> startFiveHeld(const std::string& prefix) {
+        std::vector<std::shared_ptr<DownloadItem>> items;
+        for (int i = 0; i < 5; ++i) items.push_back(create(prefix + std::to_string(i), whole, ScriptedReply().pausingAfter(kHeldAfter)));
+        manager().startDownload();
+        const bool started = waitFor([&] {
+            return manager().downlodingQueue().size() == 3 && manager().waittingQueue().size() == 2 &&
+                   std::ranges::all_of(manager().downlodingQueue(), [](const auto& entry) {
+                       return entry.second->currentSize() >= kHeldAfter;
+                   });
+        });
+        return started ? items : std::vector<std::shared_ptr<DownloadItem>>();
+    }
+
     testsupport::LoopbackServer server;
     const std::string whole = packageBytes(200000);
+    // An eighth: a fraction a float holds exactly, so that the progress reaches it.
+    static constexpr std::size_t kHeldAfter = 25000;
 };
 
 }  // namespace
@@ -328,15 +345,8 @@ TEST_F(AppDownloadManagerTest, StoredTasksComeBackFinishedOrPausedWithoutANotifi
 }
 
 TEST_F(AppDownloadManagerTest, PauseAllPausesWaitingAndRunningTasksAndStartsNoOther) {
-    std::vector<std::shared_ptr<DownloadItem>> items;
-    for (int i = 0; i < 5; ++i) items.push_back(create("p" + std::to_string(i), whole, ScriptedReply().pausingAfter(1000)));
-    manager().startDownload();
-    ASSERT_TRUE(waitFor([&] {
-        return manager().downlodingQueue().size() == 3 && manager().waittingQueue().size() == 2 &&
-               std::ranges::all_of(manager().downlodingQueue(), [](const auto& entry) {
-                   return entry.second->currentSize() >= 1000;
-               });
-    }));
+    const auto items = startFiveHeld("p");
+    ASSERT_EQ(items.size(), 5u);
     testsupport::NotificationCounter notifications(kDownloadManagerNotification);
 
     manager().pauseAllDownloadTask();
@@ -349,7 +359,7 @@ TEST_F(AppDownloadManagerTest, PauseAllPausesWaitingAndRunningTasksAndStartsNoOt
     for (const auto& item : items) {
         EXPECT_EQ(item->downloadState(), kDownloadPaused);
         EXPECT_EQ(manager().pauseQueue().at(item->url()), item);
-        partial += fileText(item->temporaryPath()) == whole.substr(0, 1000);
+        partial += fileText(item->temporaryPath()) == whole.substr(0, kHeldAfter);
     }
     EXPECT_EQ(partial, 3);
 
@@ -359,7 +369,7 @@ TEST_F(AppDownloadManagerTest, PauseAllPausesWaitingAndRunningTasksAndStartsNoOt
     manager().resumeDownload((*running)->url());
     const auto resumed = manager().getDownloadItemByUrl((*running)->url());
     ASSERT_TRUE(waitFor([&] { return resumed->downloadState() == kDownloadFinished; }));
-    EXPECT_EQ(server.requests().back().header("Range"), "bytes=1000-");
+    EXPECT_EQ(server.requests().back().header("Range"), "bytes=" + std::to_string(kHeldAfter) + "-");
     EXPECT_EQ(fileText(resumed->destinationPath()), whole);
     EXPECT_EQ(manager().pauseQueue().size(), 4u);
     EXPECT_TRUE(manager().downlodingQueue().empty());
@@ -369,15 +379,8 @@ TEST_F(AppDownloadManagerTest, CancelAllForgetsEveryUnfinishedTaskAndLeavesTheFi
     const auto done = create("done", whole);
     manager().startDownload();
     ASSERT_TRUE(waitFor([&] { return done->downloadState() == kDownloadFinished; }));
-    std::vector<std::shared_ptr<DownloadItem>> items;
-    for (int i = 0; i < 5; ++i) items.push_back(create("c" + std::to_string(i), whole, ScriptedReply().pausingAfter(1000)));
-    manager().startDownload();
-    ASSERT_TRUE(waitFor([&] {
-        return manager().downlodingQueue().size() == 3 && manager().waittingQueue().size() == 2 &&
-               std::ranges::all_of(manager().downlodingQueue(), [](const auto& entry) {
-                   return entry.second->currentSize() >= 1000;
-               });
-    }));
+    const auto items = startFiveHeld("c");
+    ASSERT_EQ(items.size(), 5u);
     manager().pauseDownload(manager().downlodingQueue().begin()->first);
     ASSERT_EQ(manager().pauseQueue().size(), 1u);
     testsupport::NotificationCounter notifications(kDownloadManagerNotification);
