@@ -10,6 +10,10 @@ namespace {
 // Time limits of the waits below are real time, whatever clock the loop measures its calls on.
 double realNow() { return RealClock().now(); }
 
+// How long the loop spins for a post on the way before it sleeps: beyond the time a reply over
+// loopback or from a near host usually takes, so that only the slowest of them are slept for.
+constexpr double kLingerSeconds = 0.001;
+
 }  // namespace
 
 void DelayedCall::cancel() {
@@ -51,6 +55,7 @@ void RunLoop::post(Task task) {
         ready_.push_back(std::move(task));
         source = source_;
     }
+    lastPostAt_.store(realNow(), std::memory_order_relaxed);
     posts_.fetch_add(1, std::memory_order_release);
     wake_.notify_all();
     if (source) source->wakeUp();
@@ -171,8 +176,11 @@ void RunLoop::waitForWork(double realDeadline) {
     if (!lingerForPost(seen, realDeadline)) sleepForWork(realDeadline);
     // A post that came within the linger makes the next wait linger too; a slower one, or none,
     // ends the lingering until a post comes that quickly again: spinning for slow replies wastes
-    // a core.
-    postsCameQuickly_ = posts_.load(std::memory_order_acquire) != seen && realNow() - start < kLingerSeconds;
+    // a core. What counts is when the post came, not when a sleeping loop woke to it: a slow
+    // wake-up would otherwise end the lingering for good, and every later reply would wait for a
+    // wake-up too.
+    postsCameQuickly_ = posts_.load(std::memory_order_acquire) != seen &&
+                        lastPostAt_.load(std::memory_order_relaxed) - start < kLingerSeconds;
 }
 
 void RunLoop::sleepForWork(double realDeadline) {

@@ -83,8 +83,6 @@ public:
     void postIsComing();
     void postCameOrNot();
     int postsComing() const { return postsComing_.load(std::memory_order_relaxed); }
-    // How long the loop spins for a post on the way before it sleeps.
-    static constexpr double kLingerSeconds = 0.0003;
 
     // Adds a source the loop runs beside its tasks; the loop holds it for the rest of its life.
     void addSource(std::shared_ptr<RunLoopSource> source);
@@ -118,6 +116,8 @@ private:
     std::deque<Task> ready_;
     // Bumped by every post, so that a lingering loop sees one without taking the lock.
     std::atomic<std::uint64_t> posts_{0};
+    // When the last post came (real time), so that a loop that slept can tell how soon it came.
+    std::atomic<double> lastPostAt_{0};
     std::atomic<int> postsComing_{0};
     // The loop's thread only.
     bool postsCameQuickly_ = true;

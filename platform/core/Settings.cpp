@@ -17,6 +17,7 @@ enum class Form {
     cipherBlock,  // a text of at least one DES block (8 bytes): the cipher's key and initialisation vector
     textList,     // a list of texts, not empty
     seconds,      // a number of seconds above zero
+    byteCount,    // a whole number of bytes above zero
 };
 
 struct Required {
@@ -59,6 +60,7 @@ constexpr Required kRequired[] = {
     {"web.makerDomain", Form::text},
     {"web.bridgeOrigins", Form::textList},
     {"network.requestDeadlineSeconds", Form::seconds},
+    {"network.maxReplyBytes", Form::byteCount},
     {"app.urlScheme", Form::text},
     {"app.alipaySourceApplication", Form::text},
     {"hotPatch.appKey", Form::text},
@@ -111,6 +113,8 @@ bool hasForm(const Value& value, Form form) {
             return true;
         case Form::seconds:
             return value.is_number() && value.get<double>() > 0;
+        case Form::byteCount:
+            return value.is_number_integer() && value.get<long long>() > 0;
     }
     return false;
 }
@@ -127,6 +131,8 @@ std::string_view expected(Form form) {
             return "a list of texts";
         case Form::seconds:
             return "a number of seconds above zero";
+        case Form::byteCount:
+            return "a whole number of bytes above zero";
     }
     return "";
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+
+#include "platform/core/Text.h"
 
 namespace net {
 namespace {
@@ -16,7 +19,29 @@ bool isValueCharacter(char c) {
     return c == '\t' || (u >= 0x20 && u != 0x7F);
 }
 
+// A count of bytes that is the whole text (blanks around it aside): "12abc", "-1" or "*" are none.
+std::optional<long long> byteCount(std::string_view text) {
+    text = core::trimmed(text);
+    long long count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < 0) return std::nullopt;
+    return count;
+}
+
 }  // namespace
+
+std::optional<long long> HttpHeaders::contentLength() const {
+    const auto length = value("Content-Length");
+    return length ? byteCount(*length) : std::nullopt;
+}
+
+std::optional<long long> HttpHeaders::contentRangeTotal() const {
+    const auto range = value("Content-Range");
+    if (!range) return std::nullopt;
+    const std::size_t slash = range->find('/');
+    if (slash == std::string::npos) return std::nullopt;
+    return byteCount(std::string_view(*range).substr(slash + 1));
+}
 
 bool HttpHeaders::sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -25,6 +25,12 @@ public:
     std::vector<std::string> values(std::string_view name) const;
     bool contains(std::string_view name) const { return value(name).has_value(); }
 
+    // "Content-Length" as a byte count; nothing when it is absent or no whole number.
+    std::optional<long long> contentLength() const;
+    // The whole file's size that "Content-Range" gives after its "/"; nothing when there is no such
+    // header, no "/", or no whole number after it ("*": unknown).
+    std::optional<long long> contentRangeTotal() const;
+
     const std::vector<Entry>& entries() const { return entries_; }
     bool empty() const { return entries_.empty(); }
 

@@ -14,6 +14,7 @@
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkQueue.h"
 #include "platform/net/NetworkThread.h"
+#include "platform/net/ReplySizeLimit.h"
 
 namespace net {
 namespace {
@@ -63,6 +64,9 @@ struct HttpRequest::Start {
     std::optional<std::filesystem::path> destination;
     bool allowResume = false;
     long long resumeOffset = 0;
+    std::optional<long long> expectedDownloadSize;
+    // For a request that is not a download.
+    std::optional<std::size_t> maxReplyBytes;
 };
 
 // Hears the transfer on the network thread. Keeps the body (or writes the download file) there, and
@@ -75,7 +79,9 @@ public:
           temporary_(start.temporary),
           destination_(start.destination),
           allowResume_(start.allowResume),
-          offset_(start.resumeOffset) {}
+          offset_(start.resumeOffset),
+          expectedDownloadSize_(start.expectedDownloadSize),
+          maxReplyBytes_(start.maxReplyBytes) {}
 
     ~Sink() override {
         if (file_ != nullptr) std::fclose(file_);
@@ -100,8 +106,16 @@ public:
                 return;
             }
             writesFile_ = true;
+            fileLimit_ = announcedFileSize(response, length);
         } else {
             offset_ = 0;
+            // A download's error page is kept only as far as it helps to tell what went wrong.
+            bodyLimit_ = temporary_ ? std::optional<std::size_t>(kErrorBodyBytes) : maxReplyBytes_;
+            cutsBody_ = temporary_.has_value();
+            if (!cutsBody_ && bodyLimit_ && length > static_cast<long long>(*bodyLimit_)) {
+                refuse(replyTooLargeError(*bodyLimit_));
+                return;
+            }
         }
         expected_ = length >= 0 ? offset_ + length : -1;
         if (!synchronous_) {
@@ -115,10 +129,24 @@ public:
     bool transferData(const std::uint8_t* data, std::size_t size) override {
         if (refused_) return false;
         if (writesFile_) {
+            if (fileLimit_ && offset_ + received_ + static_cast<long long>(size) > *fileLimit_) {
+                refuse(networkError(NetworkErrorCode::tooLarge, "The server sent more than the download's announced length"));
+                dropsFile_ = true;
+                return false;
+            }
             if (std::fwrite(data, 1, size, file_) != size) {
                 refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be written"));
                 return false;
             }
+        } else if (bodyLimit_ && body_.size() + size > *bodyLimit_) {
+            if (cutsBody_) {
+                body_.insert(body_.end(), data, data + (*bodyLimit_ - body_.size()));
+                cut_ = true;
+            } else {
+                core::Bytes().swap(body_);
+                refuse(replyTooLargeError(*bodyLimit_));
+            }
+            return false;
         } else {
             body_.insert(body_.end(), data, data + size);
         }
@@ -134,7 +162,8 @@ public:
     }
 
     void transferEnded(const std::optional<core::Error>& error) override {
-        std::optional<core::Error> outcome = ownError_ ? ownError_ : error;
+        // A body cut short on purpose still came as a reply.
+        std::optional<core::Error> outcome = ownError_ ? ownError_ : cut_ ? std::nullopt : error;
         if (file_ != nullptr) {
             if (std::fclose(file_) != 0 && !outcome) {
                 outcome = networkError(NetworkErrorCode::fileFailure, "The download file could not be written");
@@ -147,7 +176,7 @@ public:
             std::filesystem::rename(*temporary_, *destination_, ec);
             if (ec) outcome = networkError(NetworkErrorCode::fileFailure, "The download could not be moved into place");
         }
-        if (outcome && temporary_ && !allowResume_) {
+        if (outcome && temporary_ && (!allowResume_ || dropsFile_)) {
             std::error_code ec;
             std::filesystem::remove(*temporary_, ec);
         }
@@ -174,6 +203,16 @@ public:
     }
 
 private:
+    // The whole file's size as the reply gives it, else as the caller expects it; nothing when
+    // neither knows.
+    std::optional<long long> announcedFileSize(const HttpResponse& response, long long length) const {
+        if (response.statusCode == 206) {
+            if (const auto total = response.headers.contentRangeTotal()) return total;
+        }
+        if (length >= 0) return offset_ + length;
+        return expectedDownloadSize_;
+    }
+
     bool continuesFile(const HttpResponse& response) const {
         const auto range = response.headers.value("Content-Range");
         return range && range->starts_with("bytes " + std::to_string(offset_) + "-");
@@ -190,10 +229,19 @@ private:
     const std::optional<std::filesystem::path> destination_;
     const bool allowResume_;
     long long offset_ = 0;
+    const std::optional<long long> expectedDownloadSize_;
+    const std::optional<std::size_t> maxReplyBytes_;
     long long expected_ = -1;
     long long received_ = 0;
     std::FILE* file_ = nullptr;
     bool writesFile_ = false;
+    std::optional<long long> fileLimit_;
+    // The file goes when the transfer fails, even a resumable one.
+    bool dropsFile_ = false;
+    std::optional<std::size_t> bodyLimit_;
+    // Whether a body beyond its limit is cut (and the reply stands) rather than refused.
+    bool cutsBody_ = false;
+    bool cut_ = false;
     bool refused_ = false;
     std::optional<core::Error> ownError_;
     HttpResponse head_;
@@ -246,10 +294,14 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     start.exchange.timeoutSeconds = timeoutSeconds_;
     start.exchange.cookies = requestCookies_;
     start.exchange.redirects = redirects_;
-    // A download may take as long as it keeps moving; anything else has the app's deadline.
-    if (!destination_) start.exchange.deadlineSeconds = requestDeadline();
+    // A download may take as long as it keeps moving; anything else has the app's deadline and size limit.
+    if (!destination_) {
+        start.exchange.deadlineSeconds = requestDeadline();
+        start.maxReplyBytes = maxReplyBytes();
+    }
     if (destination_) {
         start.destination = destination_;
+        start.expectedDownloadSize = expectedDownloadSize_;
         start.temporary = temporaryFileDownloadPath();
         start.allowResume = allowResume_;
         std::error_code ec;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -67,13 +68,23 @@ public:
     // resume allowed, a partial temporary file is continued by a range request; a reply that starts
     // over (200) starts the file over. Only a 200 reply's body, or a 206 reply's whose Content-Range
     // starts where the partial file ends, goes to the file; a 206 that starts anywhere else fails the
-    // request and leaves the partial file alone, and any other reply finishes with its body in memory.
+    // request and leaves the partial file alone, and any other reply finishes with at most the first
+    // `kErrorBodyBytes` of its body in memory (the rest is not read).
+    //
+    // The file never grows beyond the size the reply announces (Content-Length, or the total of its
+    // Content-Range), or, when it announces none, beyond the expected size the caller knows from
+    // elsewhere (a catalogue's figure): a server that sends more fails the request, and the temporary
+    // file goes, resume or not.
+    //
+    // A request that is not a download takes at most `maxReplyBytes()` of body (ReplySizeLimit.h).
     void setDownloadDestinationPath(std::filesystem::path path) { destination_ = std::move(path); }
     const std::optional<std::filesystem::path>& downloadDestinationPath() const { return destination_; }
     void setTemporaryFileDownloadPath(std::filesystem::path path) { temporary_ = std::move(path); }
     std::optional<std::filesystem::path> temporaryFileDownloadPath() const;
     void setAllowResumeForFileDownloads(bool allow) { allowResume_ = allow; }
     bool allowResumeForFileDownloads() const { return allowResume_; }
+    void setExpectedDownloadSize(std::optional<long long> bytes) { expectedDownloadSize_ = bytes; }
+    static constexpr std::size_t kErrorBodyBytes = 64 * 1024;
     void removeTemporaryDownloadFile();
 
     // The completion runs when a reply came, the failure when the transfer failed; each after the
@@ -149,6 +160,7 @@ private:
     std::optional<std::filesystem::path> destination_;
     std::optional<std::filesystem::path> temporary_;
     bool allowResume_ = false;
+    std::optional<long long> expectedDownloadSize_;
 
     Completion completion_;
     Failure failure_;

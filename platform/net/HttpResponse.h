@@ -18,15 +18,7 @@ struct HttpResponse {
     std::vector<Cookie> cookies;
 
     // Content-Length, or -1 when the reply gives none.
-    long long expectedContentLength() const {
-        const auto length = headers.value("Content-Length");
-        if (!length || length->empty()) return -1;
-        try {
-            return std::stoll(*length);
-        } catch (...) {
-            return -1;
-        }
-    }
+    long long expectedContentLength() const { return headers.contentLength().value_or(-1); }
 };
 
 }  // namespace net

@@ -16,6 +16,7 @@ enum class NetworkErrorCode {
     invalidRequest = 5,     // the URL or a header can't be used
     fileFailure = 8,        // a download file could not be written or moved into place
     tooManyRedirects = 9,
+    tooLarge = 10,          // a reply beyond the app's size limit, or a download beyond its announced length
 };
 
 inline core::Error networkError(NetworkErrorCode code, std::string description) {

@@ -3,23 +3,36 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkThread.h"
+#include "platform/net/ReplySizeLimit.h"
 
 namespace net {
 
-// Hands every event over to the main loop, in the order they came.
+// Hands every event over to the main loop, in the order they came. A reply beyond the app's size
+// limit fails the connection; one that announces such a length fails before anything of it is told.
 class UrlConnection::Sink : public TransferListener {
 public:
-    explicit Sink(std::weak_ptr<UrlConnection> connection) : connection_(std::move(connection)) {}
+    explicit Sink(std::weak_ptr<UrlConnection> connection)
+        : connection_(std::move(connection)), limit_(maxReplyBytes()) {}
 
     void transferResponse(const HttpResponse& response) override {
+        if (limit_ && response.expectedContentLength() > static_cast<long long>(*limit_)) {
+            tooLarge_ = true;
+            return;
+        }
         post([response](UrlConnection& c) { c.receivedResponse(response); });
     }
     bool transferData(const std::uint8_t* data, std::size_t size) override {
+        if (tooLarge_) return false;
+        received_ += size;
+        if (limit_ && received_ > *limit_) {
+            tooLarge_ = true;
+            return false;
+        }
         post([piece = core::Bytes(data, data + size)](UrlConnection& c) { c.receivedData(piece); });
         return true;
     }
     void transferEnded(const std::optional<core::Error>& error) override {
-        post([error](UrlConnection& c) { c.ended(error); });
+        post([error = tooLarge_ ? replyTooLargeError(*limit_) : error](UrlConnection& c) { c.ended(error); });
     }
 
 private:
@@ -31,6 +44,9 @@ private:
     }
 
     std::weak_ptr<UrlConnection> connection_;
+    const std::optional<std::size_t> limit_;
+    std::size_t received_ = 0;
+    bool tooLarge_ = false;
 };
 
 std::shared_ptr<UrlConnection> UrlConnection::create(UrlRequest request, std::shared_ptr<UrlConnectionDelegate> delegate) {

@@ -33,8 +33,9 @@ public:
     virtual void connectionDidFinishLoading(UrlConnection&) {}
 };
 
-// A streaming request: the body arrives piece by piece. A running connection keeps itself and its
-// delegate alive until it ends or is cancelled. Main thread only.
+// A streaming request: the body arrives piece by piece, at most `maxReplyBytes()` of it in all
+// (ReplySizeLimit.h); a longer one fails the connection with that error. A running connection keeps
+// itself and its delegate alive until it ends or is cancelled. Main thread only.
 class UrlConnection : public std::enable_shared_from_this<UrlConnection> {
 public:
     static std::shared_ptr<UrlConnection> create(UrlRequest request, std::shared_ptr<UrlConnectionDelegate> delegate);

@@ -76,7 +76,9 @@ std::shared_ptr<DownloadItem> AppDownloadManager::CreateDownloadTask(const Downl
     if (!destination || !temporary) return nullptr;
 
     auto item = DownloadItem::create(url, *destination, *temporary);
+    item->setStore(DownloadTaskManager::sharedInstance());
     item->setAppInfo(info);
+    if (info.itemTotalSize && *info.itemTotalSize > 0) item->setTotalSize(*info.itemTotalSize);
     std::error_code ec;
     if (!std::filesystem::exists(*temporary, ec)) std::filesystem::create_directories(temporary->parent_path(), ec);
     item->setAllowResume(true);
@@ -205,6 +207,7 @@ std::shared_ptr<DownloadItem> AppDownloadManager::CreateDownloadTask(const std::
     const std::string& url = item->url();
     if (isExistInDowningQueue(url) || holds(finishedQueue_, url)) return nullptr;
     auto copy = DownloadItem::create(url, item->destinationPath(), item->temporaryPath());
+    copy->setStore(DownloadTaskManager::sharedInstance());
     copy->setCurrentSize(item->currentSize());
     copy->setTotalSize(item->totalSize());
     copy->setAppInfo(item->appInfo());
@@ -223,4 +226,8 @@ void AppDownloadManager::moveInto(TaskMap& map, std::shared_ptr<DownloadItem> it
 
 void AppDownloadManager::eraseUnfinished(const std::string& url) {
     for (TaskMap* map : {&waittingQueue_, &downlodingQueue_, &pauseQueue_}) map->erase(url);
+}
+
+std::int64_t AppDownloadManager::fileSizeAtPath(const std::filesystem::path& path) const {
+    return DownloadItem::fileSizeAtPath(path);
 }

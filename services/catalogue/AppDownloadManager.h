@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +60,9 @@ public:
     bool isExistInFinshQueue(const std::string& url) const;
     // Puts the task in place of the running task of its URL; nothing when none runs.
     void insertDownloadingQueueItem(const std::shared_ptr<DownloadItem>& item);
+
+    // The file's size in bytes, 0 when there is none (as DownloadItem's).
+    std::int64_t fileSizeAtPath(const std::filesystem::path& path) const;
 
     // Room for the update check's answer; the manager itself neither fills nor reads it.
     std::vector<CanUpdateAppInfo>& CanUpdateApps() { return canUpdateApps_; }

@@ -13,4 +13,7 @@ struct DownloadInfo : DownloadAppInfo {
     // ("IPA/<bundle>_<id>_<version>/<bundle>.ipa" and ".tmp").
     std::optional<std::string> itemRelativeDownloadDestPath;
     std::optional<std::string> itemRelativeDownloadTempPath;
+    // The catalogue's size of the package in bytes ("iSize"), when it gives one: a download whose
+    // server announces no length writes no more than this.
+    std::optional<double> itemTotalSize;
 };

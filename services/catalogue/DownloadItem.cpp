@@ -2,19 +2,21 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <fstream>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Localization.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Sandbox.h"
 #include "platform/core/Text.h"
-#include "platform/crypto/Md5.h"
 #include "platform/core/Value.h"
+#include "platform/crypto/Hex.h"
+#include "platform/crypto/Md5.h"
 #include "platform/net/Url.h"
 #include "services/catalogue/AppBriefInfo.h"
-#include "services/catalogue/DownloadTaskManager.h"
+#include "services/catalogue/DownloadItemStore.h"
 #include "services/catalogue/StorePlatformHost.h"
 
 namespace {
@@ -23,14 +25,33 @@ constexpr double kTimeOutSeconds = 120.0;
 constexpr double kProgressTickSeconds = 1.0;
 constexpr int kRangeNotSatisfiable = 416;
 
-// A byte count that is the whole text and nothing else; "*" or "12abc" are no number.
-std::optional<double> byteCount(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    std::uint64_t count = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return static_cast<double>(count);
+// Packages are read for their digest in blocks of this size, never whole.
+constexpr std::size_t kDigestBlockBytes = 256 * 1024;
+
+// The file's MD5 in hex; nothing when it can't be read.
+std::optional<std::string> md5OfFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    crypto::Md5 md5;
+    std::vector<std::uint8_t> block(kDigestBlockBytes);
+    while (in) {
+        in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        md5.update(std::span(block).first(static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad()) return std::nullopt;
+    return crypto::Hex::lower(md5.finish());
+}
+
+// One package digest at a time, in the order the downloads finished: a few large files read side by
+// side would only slow each other down.
+core::DispatchQueue& digestQueue() {
+    static const auto queue = [] {
+        // The answers go to the main loop: it must outlive this queue, which finishes its checks as
+        // the process ends.
+        core::RunLoop::main();
+        return core::DispatchQueue::serial("package-digests");
+    }();
+    return *queue;
 }
 
 bool sameHex(std::string_view a, std::string_view b) { return core::equalsIgnoringAsciiCase(a, b); }
@@ -81,10 +102,13 @@ void DownloadItem::startDownloadTask() {
     request_->setDownloadDestinationPath(destination_);
     request_->setTemporaryFileDownloadPath(temporary_);
     request_->setAllowResumeForFileDownloads(allowResume_);
+    // What the task knows of the size (the catalogue's, or a server's from an earlier try) bounds a
+    // reply that announces none.
+    if (totalSize_ > 0) request_->setExpectedDownloadSize(static_cast<long long>(totalSize_));
     request_->setTimeOutSeconds(kTimeOutSeconds);
     request_->setDelegate(weak_from_this());
     request_->startAsynchronous();
-    DownloadTaskManager::sharedInstance().insertDownloadTask(*this);
+    if (store_ != nullptr) store_->insertDownloadTask(*this);
     std::weak_ptr<DownloadItem> weak = weak_from_this();
     progressTimer_ = core::Timer::scheduledTimer(kProgressTickSeconds, true, [weak](core::Timer&) {
         if (auto item = weak.lock()) item->monitorDownloadProgress();
@@ -109,15 +133,18 @@ void DownloadItem::cancelDownloadTask() {
     downloadPercent_ = 0;
     // The transfer stops first, so that nothing writes the partial file after it is gone.
     pauseDownloadTask();
-    DownloadTaskManager::sharedInstance().deleteDownloadTask(url_);
+    if (store_ != nullptr) store_->deleteDownloadTask(url_);
     std::error_code ec;
     std::filesystem::remove(temporary_, ec);
+    // This task's file in place that never passed its digest check is no package either.
+    if (uncheckedFile_) std::filesystem::remove(destination_, ec);
+    uncheckedFile_ = false;
     setDownloadState(kDownloadNotStart);
 }
 
 void DownloadItem::monitorDownloadProgress() {
     notifyItemProgressChanged();
-    DownloadTaskManager::sharedInstance().updateDownloadTask(*this);
+    if (store_ != nullptr) store_->updateDownloadTask(*this);
 }
 
 void DownloadItem::stopProgressTimer() {
@@ -129,17 +156,11 @@ void DownloadItem::requestDidReceiveResponseHeaders(net::HttpRequest& request, c
     const int status = request.responseStatusCode();
     // An error page's length says nothing about the package.
     if (status == 200 || status == 206) {
-        if (const auto range = headers.value("Content-Range")) {
-            const std::size_t slash = range->find('/');
-            if (slash != std::string::npos) {
-                if (const auto total = byteCount(std::string_view(*range).substr(slash + 1))) totalSize_ = *total;
-            }
-        } else if (const auto length = headers.value("Content-Length")) {
-            if (const auto total = byteCount(*length)) totalSize_ = *total;
-        }
+        const auto total = headers.contains("Content-Range") ? headers.contentRangeTotal() : headers.contentLength();
+        if (total) totalSize_ = static_cast<double>(*total);
     }
     setDownloadState(kDownloading);
-    DownloadTaskManager::sharedInstance().updateDownloadTask(*this);
+    if (store_ != nullptr) store_->updateDownloadTask(*this);
 }
 
 void DownloadItem::requestProgress(net::HttpRequest& request, double fraction) {
@@ -174,10 +195,11 @@ void DownloadItem::requestFailed(net::HttpRequest&) {
 
 void DownloadItem::verifyAndFinish(std::string expectedMd5) {
     const std::uint64_t check = ++verification_;
+    uncheckedFile_ = true;
     std::weak_ptr<DownloadItem> weak = weak_from_this();
-    core::DispatchQueue::global().async([weak, check, file = destination_, expected = std::move(expectedMd5)] {
-        const auto bytes = core::Sandbox::read(file);
-        const bool matches = bytes && sameHex(crypto::Md5::hex(*bytes), expected);
+    digestQueue().async([weak, check, file = destination_, expected = std::move(expectedMd5)] {
+        const auto md5 = md5OfFile(file);
+        const bool matches = md5 && sameHex(*md5, expected);
         core::RunLoop::main().post([weak, check, matches] {
             auto item = weak.lock();
             if (item && item->verification_ == check) item->finishVerified(matches);
@@ -186,6 +208,7 @@ void DownloadItem::verifyAndFinish(std::string expectedMd5) {
 }
 
 void DownloadItem::finishVerified(bool matches) {
+    uncheckedFile_ = false;
     if (matches) {
         finish();
         return;
@@ -200,7 +223,7 @@ void DownloadItem::finishVerified(bool matches) {
 
 void DownloadItem::finish() {
     setDownloadState(kDownloadFinished);
-    DownloadTaskManager::sharedInstance().updateDownloadTask(*this);
+    if (store_ != nullptr) store_->updateDownloadTask(*this);
 }
 
 std::string DownloadItem::getDownloadStateDescriptionFromState(std::int32_t state) {

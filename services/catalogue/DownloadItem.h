@@ -13,6 +13,8 @@
 #include "platform/net/HttpRequestDelegate.h"
 #include "services/catalogue/DownloadAppInfo.h"
 
+class DownloadItemStore;
+
 // The states of a download task, stored as their numbers.
 enum DownloadState : std::int32_t {
     kDownloadNotStart = 0,
@@ -26,7 +28,8 @@ enum DownloadState : std::int32_t {
 // One app package download: a resumable file download of its URL into its partial file, moved to
 // its destination once whole, with a state, progress figures and the app's catalogue fields. Main
 // thread only. A task runs one request in its life: a paused task is resumed as a new task (see
-// AppDownloadManager). The task reports to the store (DownloadTaskManager) as it goes.
+// AppDownloadManager). The task keeps its record in its store as it goes; a task given none keeps no
+// record.
 class DownloadItem : public net::HttpRequestDelegate, public std::enable_shared_from_this<DownloadItem> {
 public:
     using Callback = std::function<void(DownloadItem&)>;
@@ -40,6 +43,9 @@ public:
     const std::filesystem::path& temporaryPath() const { return temporary_; }
     void setAllowResume(bool allow) { allowResume_ = allow; }
     bool allowResume() const { return allowResume_; }
+
+    // The store outlives the task (the download task store is never destroyed).
+    void setStore(DownloadItemStore& store) { store_ = &store; }
 
     const DownloadAppInfo& appInfo() const { return appInfo_; }
     void setAppInfo(DownloadAppInfo info) { appInfo_ = std::move(info); }
@@ -71,8 +77,8 @@ public:
     void startDownloadTask();
     // Stops the transfer without a callback, gives one last progress tick; state 3.
     void pauseDownloadTask();
-    // Stops the transfer, then forgets the task: sizes 0, stored record and partial file removed;
-    // state 3, then 0.
+    // Stops the transfer, then forgets the task: sizes 0, stored record and partial file removed, and
+    // the file it put in place when its digest check had not passed yet; state 3, then 0.
     void cancelDownloadTask();
     // The progress tick: tells the progress callback and stores the task.
     void monitorDownloadProgress();
@@ -103,7 +109,8 @@ public:
 
 private:
     void stopProgressTimer();
-    // Checks the finished file against the catalogue's digest off the main thread, then finishes.
+    // Checks the finished file against the catalogue's digest off the main thread, reading it block by
+    // block, then finishes.
     void verifyAndFinish(std::string expectedMd5);
     void finishVerified(bool matches);
     void finish();
@@ -112,6 +119,7 @@ private:
     std::filesystem::path destination_;
     std::filesystem::path temporary_;
     bool allowResume_ = false;
+    DownloadItemStore* store_ = nullptr;
     DownloadAppInfo appInfo_;
     std::int32_t downloadState_ = kDownloadNotStart;
     std::string downloadStateDescription_;
@@ -126,4 +134,6 @@ private:
     std::shared_ptr<core::Timer> progressTimer_;
     // Counts the digest checks started; a check's answer counts only while no pause or cancel came.
     std::uint64_t verification_ = 0;
+    // The transfer put the file in place, and no check has passed or refused it since.
+    bool uncheckedFile_ = false;
 };

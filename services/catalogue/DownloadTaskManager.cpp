@@ -226,14 +226,15 @@ std::shared_ptr<DownloadItem> DownloadTaskManager::transferToItem(const Download
     if (!temporary || !destination) return nullptr;
 
     auto item = DownloadItem::create(url, *destination, *temporary);
+    item->setStore(sharedInstance());
     item->setAppInfo(app);
     item->setTotalSize(entity.itemTotalSize);
     // A file that must match the catalogue's digest counts only once it was found to match, which the
     // stored state says; the process may have ended while it was checked.
     const bool needsCheck = entity.itemMd5String && !entity.itemMd5String->empty();
-    const std::int64_t finished = DownloadItem::fileSizeAtPath(*destination);
+    const std::int64_t finished = fileSizeAtPath(*destination);
     const bool isFinished = finished >= 1 && (!needsCheck || entity.itemDownloadState == kDownloadFinished);
-    item->setCurrentSize(static_cast<double>(isFinished ? finished : DownloadItem::fileSizeAtPath(*temporary)));
+    item->setCurrentSize(static_cast<double>(isFinished ? finished : fileSizeAtPath(*temporary)));
     item->setDownloadState(isFinished ? kDownloadFinished : entity.itemDownloadState);
     item->setDownloadPercent(entity.itemTotalSize > 0 ? item->currentSize() / entity.itemTotalSize : 0);
     if (entity.itemDownloadCreateDate) {
@@ -241,4 +242,8 @@ std::shared_ptr<DownloadItem> DownloadTaskManager::transferToItem(const Download
     }
     item->setAllowResume(true);
     return item;
+}
+
+std::int64_t DownloadTaskManager::fileSizeAtPath(const std::filesystem::path& path) {
+    return DownloadItem::fileSizeAtPath(path);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "services/catalogue/DownloadItem.h"
 #include "services/catalogue/DownloadItemEntity.h"
+#include "services/catalogue/DownloadItemStore.h"
 
 // The download task store: one record per download task, so that tasks survive a restart. A record
 // is found by its task's URL text, enciphered (DesEncrypt); paths are kept relative to Documents.
@@ -19,7 +20,7 @@
 // from tasks on the caller's thread, so the queue never touches a task. Each change is one SQL
 // statement with bound parameters, so one transaction. Store errors are dropped: a failed read
 // finds nothing, a failed write changes nothing.
-class DownloadTaskManager {
+class DownloadTaskManager : public DownloadItemStore {
 public:
     static DownloadTaskManager& sharedInstance();
 
@@ -30,17 +31,19 @@ public:
     std::vector<std::shared_ptr<DownloadItem>> getAllDownloadTask();
 
     // Stores the task when no record holds its URL yet, dated now.
-    void insertDownloadTask(const DownloadItem& item);
+    void insertDownloadTask(const DownloadItem& item) override;
     // Writes the task over its record; nothing when it has none.
-    void updateDownloadTask(const DownloadItem& item);
-    void deleteDownloadTask(const std::string& url);
+    void updateDownloadTask(const DownloadItem& item) override;
+    void deleteDownloadTask(const std::string& url) override;
 
     // The record of a task (without its creation date, which only the insertion sets).
     static void transfer(const DownloadItem& item, DownloadItemEntity& entity);
     // A task for the record, or nothing (see getAllDownloadTask). Its sizes and state come from
     // the files: a finished file of at least a byte makes it finished, unless the record names a
-    // digest and does not say the file was found to match it.
+    // digest and does not say the file was found to match it. The task keeps its record here. its record here.
     static std::shared_ptr<DownloadItem> transferToItem(const DownloadItemEntity& entity);
+    // The file's size in bytes, 0 when there is none (as DownloadItem's).
+    static std::int64_t fileSizeAtPath(const std::filesystem::path& path);
 
 private:
     DownloadTaskManager();

@@ -54,7 +54,20 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
         handle(request, reply);
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-        if (reply.pauseAfter) {
+        if (reply.forever) {
+            auto block = std::make_shared<std::string>(reply.body.empty() ? std::string(64 * 1024, 'x') : reply.body);
+            res.set_chunked_content_provider(reply.contentType, [this, block](std::size_t offset, httplib::DataSink& sink) {
+                {
+                    std::lock_guard lock(mutex_);
+                    if (stopping_) return false;
+                }
+                if (offset >= ScriptedReply::kForeverCapBytes) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(block->data(), block->size());
+            });
+        } else if (reply.pauseAfter) {
             auto body = std::make_shared<std::string>(std::move(reply.body));
             const std::size_t pause = std::min(*reply.pauseAfter, body->size());
             res.set_content_provider(body->size(), reply.contentType,

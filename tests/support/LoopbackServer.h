@@ -50,6 +50,11 @@ struct ScriptedReply {
     // Sends the head and this many bytes of the body, then the rest once `release()` is called; the
     // reply counts as held meanwhile.
     std::optional<std::size_t> pauseAfter;
+    // Sends the body (or filler when it is empty) over and over in chunks, announcing no length,
+    // until the client goes, the server stops, or `kForeverCapBytes` went (so a client that takes
+    // it all still ends).
+    bool forever = false;
+    static constexpr std::size_t kForeverCapBytes = 256u << 20;
 
     ScriptedReply& withStatus(int code) { status = code; return *this; }
     ScriptedReply& withBody(std::string text) { body = std::move(text); return *this; }
@@ -63,6 +68,7 @@ struct ScriptedReply {
     ScriptedReply& droppingAfter(std::size_t bytes) { dropAfter = bytes; return *this; }
     ScriptedReply& trickling(double secondsPerByte) { trickleSeconds = secondsPerByte; return *this; }
     ScriptedReply& pausingAfter(std::size_t bytes) { pauseAfter = bytes; return *this; }
+    ScriptedReply& sendingForever() { forever = true; return *this; }
 };
 
 // An HTTP server on 127.0.0.1 at a free port, running in the test's process. A test scripts its

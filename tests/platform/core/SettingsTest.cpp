@@ -59,6 +59,11 @@ TEST(Settings, EveryRequiredSettingIsCheckedAndAProblemNamesIt) {
          R"(settings.json: "network.requestDeadlineSeconds" must be a number of seconds above zero)"},
         {{{"network", {{"requestDeadlineSeconds", "60"}}}},
          R"(settings.json: "network.requestDeadlineSeconds" must be a number of seconds above zero)"},
+        {{{"network", {{"maxReplyBytes", 0}}}},
+         R"(settings.json: "network.maxReplyBytes" must be a whole number of bytes above zero)"},
+        {{{"network", {{"maxReplyBytes", 1.5}}}},
+         R"(settings.json: "network.maxReplyBytes" must be a whole number of bytes above zero)"},
+        {{{"network", {{"maxReplyBytes", nullptr}}}}, R"(settings.json: "network.maxReplyBytes" is missing)"},
     };
     for (const auto& c : cases) EXPECT_EQ(changed(c.changes).problem(), c.message) << c.changes.dump();
 }

@@ -26,3 +26,19 @@ TEST(Md5, DigestIsTheSixteenRawBytes) {
     EXPECT_EQ(digest[0], 0x90);
     EXPECT_EQ(digest[15], 0x72);
 }
+
+TEST(Md5, PiecesDigestAsTheWholeAndAFinishStartsOver) {
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    const auto bytes = core::bytesOf(text);
+    crypto::Md5 md5;
+    // Pieces of 0, 5, 33 and 5 bytes, one of them empty.
+    std::size_t from = 0;
+    for (const std::size_t cut : {0, 5, 38, 43}) {
+        md5.update(std::span(bytes).subspan(from, cut - from));
+        from = cut;
+    }
+    EXPECT_EQ(md5.finish(), crypto::Md5::digest(text));
+    md5.update(core::bytesOf(std::string_view("abc")));
+    EXPECT_EQ(md5.finish(), crypto::Md5::digest(std::string_view("abc")));
+    EXPECT_EQ(md5.finish(), crypto::Md5::digest(std::string_view("")));
+}

@@ -160,3 +160,54 @@ TEST_F(DownloadTest, OnlyAWholeFileOrAPartThatContinuesTheFileIsWritten) {
         EXPECT_FALSE(std::filesystem::exists(destination));
     }
 }
+
+TEST_F(DownloadTest, AnEndlessErrorPageKeepsOnlyItsBeginningAndLeavesThePartAlone) {
+    server.route("GET", "/gone.ipa", ScriptedReply().withStatus(404).withBody("<html>gone</html>").sendingForever());
+    write(temporary, "hello ");
+    const auto request = download("/gone.ipa", true);
+    EXPECT_FALSE(request->error());
+    EXPECT_EQ(request->responseStatusCode(), 404);
+    EXPECT_EQ(request->responseData().size(), HttpRequest::kErrorBodyBytes);
+    EXPECT_TRUE(core::textOf(request->responseData()).starts_with("<html>gone</html><html>gone</html>"));
+    EXPECT_EQ(contents(temporary), "hello ");
+    EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+TEST_F(DownloadTest, AServerThatSendsBeyondTheAnnouncedLengthFailsAndTheFileGoes) {
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        std::optional<long long> expectedSize;
+        std::string partial;
+    };
+    const std::vector<Case> cases = {
+        {"beyond the known size", ScriptedReply().sendingForever(), 100000, ""},
+        {"beyond the range total",
+         ScriptedReply().withStatus(206).withHeader("Content-Range", "bytes 6-10/11").sendingForever(), std::nullopt,
+         "hello "},
+        // The reply's own figure counts over the caller's.
+        {"beyond the range total, with a larger known size",
+         ScriptedReply().withStatus(206).withHeader("Content-Range", "bytes 6-10/11").sendingForever(), 1 << 30,
+         "hello "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("GET", "/endless.ipa", c.reply);
+        if (c.partial.empty()) {
+            std::filesystem::create_directories(temporary.parent_path());
+        } else {
+            write(temporary, c.partial);
+        }
+        auto request = HttpRequest::create(server.url("/endless.ipa"));
+        request->setDownloadDestinationPath(destination);
+        request->setTemporaryFileDownloadPath(temporary);
+        request->setAllowResumeForFileDownloads(true);
+        request->setExpectedDownloadSize(c.expectedSize);
+        request->startAsynchronous();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 20.0));
+        ASSERT_TRUE(request->error());
+        EXPECT_TRUE(net::isNetworkError(*request->error(), net::NetworkErrorCode::tooLarge));
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        EXPECT_FALSE(std::filesystem::exists(destination));
+    }
+}

@@ -534,3 +534,44 @@ TEST_F(HttpRequestTest, RequestsStartedWhileTheNetworkThreadWaitsAreSentAtOnce) 
     EXPECT_EQ(finished, kLinks);
     server.release();
 }
+
+TEST_F(HttpRequestTest, AReplyBeyondTheSizeLimitFailsAndDeliversNothing) {
+    testsupport::useResources({{"network", {{"maxReplyBytes", 100000}}}});
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        bool synchronous;
+    };
+    const std::vector<Case> cases = {
+        {"endless", ScriptedReply().sendingForever(), false},
+        {"endless, waited for", ScriptedReply().sendingForever(), true},
+        {"announced too long", ScriptedReply().withBody(std::string(100001, 'a')), false},
+        {"endless error page", ScriptedReply().withStatus(500).sendingForever(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("GET", "/big", c.reply);
+        auto request = HttpRequest::create(server.url("/big"));
+        Outcome outcome;
+        watch(request, outcome);
+        if (c.synchronous) {
+            request->startSynchronous();
+        } else {
+            request->startAsynchronous();
+            ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+        }
+        ASSERT_TRUE(outcome.failed);
+        EXPECT_TRUE(net::isNetworkError(*outcome.error, NetworkErrorCode::tooLarge));
+        EXPECT_EQ(outcome.error->userInfo["description"], "The reply is larger than the 100000 bytes the app takes");
+        EXPECT_TRUE(request->responseData().empty());
+    }
+
+    server.route("GET", "/full", ScriptedReply().withBody(std::string(100000, 'b')));
+    auto full = HttpRequest::create(server.url("/full"));
+    Outcome outcome;
+    watch(full, outcome);
+    full->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.body.size(), 100000u);
+}

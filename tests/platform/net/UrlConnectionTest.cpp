@@ -9,6 +9,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/NetworkError.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestResources.h"
 
 using core::RunLoop;
 using net::UrlConnection;
@@ -99,4 +100,22 @@ TEST(UrlConnection, AHeaderWithALineBreakIsRefusedAndNeverSent) {
     ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::invalidRequest))}));
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST(UrlConnection, AReplyBeyondTheSizeLimitFails) {
+    testsupport::useResources({{"network", {{"maxReplyBytes", 100000}}}});
+    LoopbackServer server;
+    server.route("GET", "/endless", ScriptedReply().sendingForever());
+    server.route("GET", "/long", ScriptedReply().withBody(std::string(100001, 'a')));
+    const std::string tooLarge = "failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::tooLarge));
+    for (const char* path : {"/endless", "/long"}) {
+        SCOPED_TRACE(path);
+        auto recorder = std::make_shared<Recorder>();
+        auto connection = UrlConnection::create(requestFor(server.url(path)), recorder);
+        connection->start();
+        ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+        ASSERT_FALSE(recorder->events.empty());
+        EXPECT_EQ(recorder->events.back(), tooLarge);
+        EXPECT_LE(recorder->body.size(), 100000u);
+    }
 }

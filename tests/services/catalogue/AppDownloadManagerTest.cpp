@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,25 @@ protected:
         EXPECT_LE(manager().downlodingQueue().size(), AppDownloadManager::kMaxRunning);
     }
 
+    // Five tasks whose server holds each reply after its first eighth, started until three run
+    // with those bytes in their partial files and two wait; nothing when they never get there.
+    std::vector<std::shared_ptr<DownloadItem>> startFiveHeld(const std::string& prefix) {
+        std::vector<std::shared_ptr<DownloadItem>> items;
+        for (int i = 0; i < 5; ++i) items.push_back(create(prefix + std::to_string(i), whole, ScriptedReply().pausingAfter(kHeldAfter)));
+        manager().startDownload();
+        const bool started = waitFor([&] {
+            return manager().downlodingQueue().size() == 3 && manager().waittingQueue().size() == 2 &&
+                   std::ranges::all_of(manager().downlodingQueue(), [](const auto& entry) {
+                       return entry.second->currentSize() >= kHeldAfter;
+                   });
+        });
+        return started ? items : std::vector<std::shared_ptr<DownloadItem>>();
+    }
+
     testsupport::LoopbackServer server;
     const std::string whole = packageBytes(200000);
+    // An eighth: a fraction a float holds exactly, so that the progress reaches it.
+    static constexpr std::size_t kHeldAfter = 25000;
 };
 
 }  // namespace
@@ -323,4 +342,87 @@ TEST_F(AppDownloadManagerTest, StoredTasksComeBackFinishedOrPausedWithoutANotifi
     EXPECT_FALSE(std::filesystem::exists(finished->destinationPath()));
     EXPECT_FALSE(store.isExistDownloadTask(finished->url()));
     EXPECT_FALSE(restored.isExistInFinshQueue(finished->url()));
+}
+
+TEST_F(AppDownloadManagerTest, PauseAllPausesWaitingAndRunningTasksAndStartsNoOther) {
+    const auto items = startFiveHeld("p");
+    ASSERT_EQ(items.size(), 5u);
+    testsupport::NotificationCounter notifications(kDownloadManagerNotification);
+
+    manager().pauseAllDownloadTask();
+    EXPECT_TRUE(manager().downlodingQueue().empty());
+    EXPECT_TRUE(manager().waittingQueue().empty());
+    EXPECT_EQ(manager().pauseQueue().size(), 5u);
+    expectMapsConsistent();
+    EXPECT_GE(notifications.count, 5);
+    int partial = 0;
+    for (const auto& item : items) {
+        EXPECT_EQ(item->downloadState(), kDownloadPaused);
+        EXPECT_EQ(manager().pauseQueue().at(item->url()), item);
+        partial += fileText(item->temporaryPath()) == whole.substr(0, kHeldAfter);
+    }
+    EXPECT_EQ(partial, 3);
+
+    // Nothing of the paused transfers comes back, and a resumed one goes on from its part.
+    server.release();
+    const auto running = std::ranges::find_if(items, [&](const auto& item) { return fileText(item->temporaryPath()) != "<none>"; });
+    manager().resumeDownload((*running)->url());
+    const auto resumed = manager().getDownloadItemByUrl((*running)->url());
+    ASSERT_TRUE(waitFor([&] { return resumed->downloadState() == kDownloadFinished; }));
+    EXPECT_EQ(server.requests().back().header("Range"), "bytes=" + std::to_string(kHeldAfter) + "-");
+    EXPECT_EQ(fileText(resumed->destinationPath()), whole);
+    EXPECT_EQ(manager().pauseQueue().size(), 4u);
+    EXPECT_TRUE(manager().downlodingQueue().empty());
+}
+
+TEST_F(AppDownloadManagerTest, CancelAllForgetsEveryUnfinishedTaskAndLeavesTheFinishedOnes) {
+    const auto done = create("done", whole);
+    manager().startDownload();
+    ASSERT_TRUE(waitFor([&] { return done->downloadState() == kDownloadFinished; }));
+    const auto items = startFiveHeld("c");
+    ASSERT_EQ(items.size(), 5u);
+    manager().pauseDownload(manager().downlodingQueue().begin()->first);
+    ASSERT_EQ(manager().pauseQueue().size(), 1u);
+    testsupport::NotificationCounter notifications(kDownloadManagerNotification);
+
+    manager().cancelAllDownloadTask();
+    EXPECT_TRUE(manager().getDownloadingTask().empty());
+    EXPECT_GE(notifications.count, 5);
+    for (const auto& item : items) {
+        SCOPED_TRACE(item->url());
+        EXPECT_EQ(item->downloadState(), kDownloadNotStart);
+        EXPECT_EQ(item->currentSize(), 0);
+        EXPECT_FALSE(std::filesystem::exists(item->temporaryPath()));
+        EXPECT_FALSE(DownloadTaskManager::sharedInstance().isExistDownloadTask(item->url()));
+    }
+    EXPECT_EQ(manager().getFinishedTask().size(), 1u);
+    EXPECT_EQ(manager().getFinishedTask().at(done->url()), done);
+    EXPECT_EQ(fileText(done->destinationPath()), whole);
+    EXPECT_TRUE(DownloadTaskManager::sharedInstance().isExistDownloadTask(done->url()));
+}
+
+TEST_F(AppDownloadManagerTest, AnEndlessReplyFailsTheTaskAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        std::optional<double> catalogueSize;
+    };
+    const std::vector<Case> cases = {
+        {"endless package of a known size", ScriptedReply().sendingForever(), 100000},
+        {"endless error page", ScriptedReply().withStatus(404).sendingForever(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.catalogueSize ? "endless" : "missing";
+        server.route("GET", "/" + name + ".ipa", c.reply);
+        auto info = packageInfo(name, server.url("/" + name + ".ipa"));
+        info.itemTotalSize = c.catalogueSize;
+        const auto item = manager().CreateDownloadTask(info, false);
+        ASSERT_TRUE(item);
+        manager().startDownload();
+        ASSERT_TRUE(waitFor([&] { return item->downloadState() == kDownloadFailed; }));
+        EXPECT_FALSE(std::filesystem::exists(item->temporaryPath()));
+        EXPECT_FALSE(std::filesystem::exists(item->destinationPath()));
+        EXPECT_TRUE(manager().pauseQueue().contains(item->url()));
+    }
 }

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/crypto/Md5.h"
+#include "platform/net/HttpRequest.h"
+#include "services/catalogue/AppDownloadManager.h"
 #include "services/catalogue/DownloadItem.h"
+#include "services/catalogue/DownloadTaskManager.h"
 #include "services/catalogue/StorePlatformHost.h"
 #include "tests/services/catalogue/DownloadFixtures.h"
 #include "tests/support/LoopbackServer.h"
@@ -68,4 +72,62 @@ TEST(DownloadItemTest, TheDetailFileLiesUnderTheIdPath) {
     item->setAppInfo(app);
     EXPECT_EQ(item->getDetailInfoPath(), StorePlatformHost::baseURL() + "/appSpace/ios/0/0/12/12345/12345.json");
     EXPECT_EQ(DownloadItem::getPath(1234567890123), "/1234/567/890/1234567890123/");
+}
+
+TEST(DownloadItemTest, APauseOrACancelWhileThePackageIsCheckedKeepsItFromFinishing) {
+    const std::string whole = downloadtest::packageBytes(700000);
+    testsupport::LoopbackServer server;
+    server.route("GET", "/p.ipa", ScriptedReply().withBody(whole));
+    // The 200 reply with which each task's transfer ends; the file is then in place.
+    auto reply = net::HttpRequest::create(server.url("/p.ipa"));
+    reply->startSynchronous();
+    ASSERT_EQ(reply->responseStatusCode(), 200);
+
+    struct Case {
+        const char* name;
+        void (DownloadItem::*interrupt)();
+        std::int32_t state;
+        bool keepsFile;
+    };
+    const std::vector<Case> cases = {
+        {"paused", &DownloadItem::pauseDownloadTask, kDownloadPaused, true},
+        {"cancelled", &DownloadItem::cancelDownloadTask, kDownloadNotStart, false},
+        {"left alone", nullptr, kDownloadFinished, true},
+    };
+    std::vector<std::shared_ptr<DownloadItem>> items;
+    for (const auto& c : cases) {
+        const std::string folder = std::string("IPA/") + c.name + "/p";
+        auto item = DownloadItem::create(server.url("/p.ipa"), documentsPath(folder + ".ipa"), documentsPath(folder + ".tmp"));
+        DownloadAppInfo app;
+        app.itemMd5String = crypto::Md5::hex(whole);
+        item->setAppInfo(app);
+        std::filesystem::create_directories(item->destinationPath().parent_path());
+        ASSERT_TRUE(core::Sandbox::writeAtomically(item->destinationPath(), core::bytesOf(whole)));
+        item->requestFinished(*reply);
+        if (c.interrupt) (item.get()->*c.interrupt)();
+        items.push_back(item);
+    }
+    // Packages are checked one at a time, in the order their transfers ended: once the last has its
+    // answer, the others have had theirs.
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return items.back()->downloadState() == kDownloadFinished; }, 20.0));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(items[i]->downloadState(), cases[i].state);
+        EXPECT_EQ(std::filesystem::exists(items[i]->destinationPath()), cases[i].keepsFile);
+    }
+}
+
+TEST(DownloadItemTest, TheTaskTheStoreAndTheManagerTellFileSizesAlike) {
+    const auto folder = documentsPath("IPA/sizes");
+    std::filesystem::create_directories(folder / "folder");
+    ASSERT_TRUE(core::Sandbox::writeAtomically(folder / "empty", {}));
+    ASSERT_TRUE(core::Sandbox::writeAtomically(folder / "five", core::bytesOf("12345")));
+    const std::vector<std::pair<const char*, std::int64_t>> cases = {
+        {"missing", 0}, {"folder", 0}, {"empty", 0}, {"five", 5}};
+    for (const auto& [name, size] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(DownloadItem::fileSizeAtPath(folder / name), size);
+        EXPECT_EQ(DownloadTaskManager::fileSizeAtPath(folder / name), size);
+        EXPECT_EQ(AppDownloadManager::sharedInstance().fileSizeAtPath(folder / name), size);
+    }
 }
