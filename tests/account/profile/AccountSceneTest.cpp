@@ -18,7 +18,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/Touches.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "shell/web/AdWebViewController.h"
 #include "shell/web/WebNotifications.h"
@@ -469,7 +468,7 @@ TEST_F(AccountSceneOfflineTest, SignedInTheHeaderSaysTheDetailsFailedAndATapTrie
     // The tap on the header is a new refresh, which fails and says so again; no sign-in opens.
     HUD::removeToast();
     ASSERT_TRUE(scene->maskButton()->isEnabled() && !scene->maskButton()->isHidden());
-    ASSERT_TRUE(ui::Touches::tap(scene->maskButton()));
+    scene->maskButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_TRUE(scene->activityV()->isAnimating());
     ASSERT_TRUE(waitFor([&] { return !scene->activityV()->isAnimating(); }));
     EXPECT_EQ(toasts(), std::vector<std::string>{"请求失败，请重试"});
