@@ -55,16 +55,11 @@ screen.style.height = points.height + "px";
 const status = text => { document.getElementById("status").textContent = text; };
 let frame = 0;
 
-// Input goes out one request at a time, in the order it happened; moves made while a request is
-// on its way are merged into the latest.
+// Input goes out one request at a time, in the order it happened. Every move goes: a finger that
+// skipped the points between would miss what it passed over (the dots of a gesture pattern).
 const queue = [];
 let sending = false;
 function send(path, body) { queue.push({ path, body: body || {} }); pump(); }
-function sendMove(body) {
-  const last = queue[queue.length - 1];
-  if (last && last.path === "/touch" && last.body.phase === "move") last.body = body;
-  else send("/touch", body);
-}
 async function pump() {
   if (sending) return;
   sending = true;
@@ -100,7 +95,7 @@ screen.addEventListener("pointerdown", event => {
   fingerDown = true;
   send("/touch", { phase: "down", ...point(event) });
 });
-screen.addEventListener("pointermove", event => { if (fingerDown) sendMove({ phase: "move", ...point(event) }); });
+screen.addEventListener("pointermove", event => { if (fingerDown) send("/touch", { phase: "move", ...point(event) }); });
 screen.addEventListener("pointerup", event => {
   if (!fingerDown) return;
   fingerDown = false;
