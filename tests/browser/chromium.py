@@ -23,6 +23,17 @@ class ChromiumError(Exception):
     pass
 
 
+def stop(process):
+    """Ends a started program: asked first, then made to."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class Chromium:
     def __init__(self, executable):
         self.profile = tempfile.mkdtemp(prefix="vorndal-chromium-")
@@ -167,12 +178,6 @@ class Chromium:
             self.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": character})
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process)
         os.close(self._to_browser)
         shutil.rmtree(self.profile, ignore_errors=True)

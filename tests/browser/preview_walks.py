@@ -21,7 +21,7 @@ import threading
 import time
 import urllib.request
 
-from chromium import DEADLINE, Chromium
+from chromium import DEADLINE, Chromium, stop
 
 # The phone's screen in points, as the preview shows it.
 SCREEN_WIDTH = 375
@@ -74,13 +74,7 @@ class Program:
             return "\n".join(line for line in self.lines if line is not None)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process)
 
 
 def free_port():
