@@ -48,6 +48,12 @@ void PassportForm::layOut(ui::View& view, const std::string& title, const std::v
     scroll->addSubview(background);
     bgImageView_ = background;
 
+    // Under the top bar too, so that its back button takes a tap while a field is edited.
+    auto shade = std::make_shared<ui::Button>(background->bounds());
+    shade->setHidden(true);
+    background->addSubview(shade);
+    shadeButton_ = shade;
+
     const double statusBar = statusBarAllowance();
     barHeight_ = statusBar + 44;
     auto bar = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, barHeight_});
@@ -68,11 +74,6 @@ void PassportForm::layOut(ui::View& view, const std::string& title, const std::v
     titleLabel->sizeToFit();
     titleLabel->setCenter({width / 2, back->center().y});
     bar->addSubview(titleLabel);
-
-    auto shade = std::make_shared<ui::Button>(background->bounds());
-    shade->setHidden(true);
-    background->addSubview(shade);
-    shadeButton_ = shade;
 
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];

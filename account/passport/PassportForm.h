@@ -38,7 +38,7 @@ public:
     std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_.lock(); }
     // Holds every control of the form.
     std::shared_ptr<ui::ImageView> bgImageView() const { return bgImageView_.lock(); }
-    // Transparent, as large as the background, under the rows; shown while the keyboard is up.
+    // Transparent, as large as the background, under the top bar and the rows; shown while the keyboard is up.
     std::shared_ptr<ui::Button> shadeButton() const { return shadeButton_.lock(); }
     std::shared_ptr<ui::Button> backButton() const { return backButton_.lock(); }
     std::shared_ptr<ui::Button> submitButton() const { return submitButton_.lock(); }

@@ -1,5 +1,6 @@
 #include "platform/preview/FrameStore.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace preview {
@@ -20,7 +21,16 @@ Frame FrameStore::latest() const {
 
 std::uint64_t FrameStore::waitForFrameAfter(std::uint64_t after, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return closed_ || frame_.number > after; });
+    const std::uint64_t ticket = nextTicket_++;
+    waits_.push_back(ticket);
+    if (waits_.size() > maxWaits_) {
+        waits_.pop_front();
+        changed_.notify_all();
+    }
+    // Tickets are held in the order given, so one below the oldest held was let go.
+    const auto letGo = [&] { return waits_.empty() || waits_.front() > ticket; };
+    changed_.wait_for(lock, timeout, [&] { return closed_ || frame_.number > after || letGo(); });
+    if (const auto held = std::find(waits_.begin(), waits_.end(), ticket); held != waits_.end()) waits_.erase(held);
     return frame_.number;
 }
 

@@ -1,9 +1,11 @@
 #include "platform/preview/PreviewPage.h"
 
-namespace preview {
+#include <cmath>
 
-std::string_view previewPage() {
-    return R"PAGE(<!doctype html>
+namespace preview {
+namespace {
+
+constexpr std::string_view kPageStart = R"PAGE(<!doctype html>
 <html lang="zh-CN">
 <head>
 <meta charset="utf-8">
@@ -11,7 +13,7 @@ std::string_view previewPage() {
 <style>
   body { margin: 0; padding: 24px; display: flex; gap: 24px; align-items: flex-start;
          background: #2b2b2b; color: #ddd; font: 14px sans-serif; }
-  #screen { width: 375px; border-radius: 6px; box-shadow: 0 0 0 10px #111; cursor: pointer;
+  #screen { object-fit: fill; border-radius: 6px; box-shadow: 0 0 0 10px #111; cursor: pointer;
             user-select: none; touch-action: none; outline: none; }
   aside { width: 240px; display: flex; flex-direction: column; gap: 12px; }
   fieldset { border: 1px solid #555; display: flex; flex-direction: column; gap: 6px; }
@@ -42,20 +44,22 @@ std::string_view previewPage() {
 </aside>
 <script>
 "use strict";
+)PAGE";
+
+// The rest of the script, after the screen's size in points.
+constexpr std::string_view kPageEnd = R"PAGE(
 const screen = document.getElementById("screen");
+// The element keeps the screen's size whatever its picture, also while the next one loads.
+screen.style.width = points.width + "px";
+screen.style.height = points.height + "px";
 const status = text => { document.getElementById("status").textContent = text; };
 let frame = 0;
 
-// Input goes out one request at a time, in the order it happened; moves made while a request is
-// on its way are merged into the latest.
+// Input goes out one request at a time, in the order it happened. Every move goes: a finger that
+// skipped the points between would miss what it passed over (the dots of a gesture pattern).
 const queue = [];
 let sending = false;
 function send(path, body) { queue.push({ path, body: body || {} }); pump(); }
-function sendMove(body) {
-  const last = queue[queue.length - 1];
-  if (last && last.path === "/touch" && last.body.phase === "move") last.body = body;
-  else send("/touch", body);
-}
 async function pump() {
   if (sending) return;
   sending = true;
@@ -65,7 +69,10 @@ async function pump() {
       const reply = raw
         ? await fetch(path, { method: "POST", headers: { "Content-Type": "image/png" }, body: raw })
         : await fetch(path, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body) });
-      if (raw && !(await reply.json()).done) status("the camera takes PNG pictures only");
+      if (raw) {
+        const answer = await reply.json();
+        if (!answer.done) status(answer.error || "the camera takes PNG pictures only");
+      }
     } catch (error) {
       status("input lost: " + error);
     }
@@ -73,11 +80,12 @@ async function pump() {
   sending = false;
 }
 
-// Screen points under the mouse: the picture has 2 pixels per point.
+// Screen points under the mouse, from the element's size on the page: the picture in it may be
+// loading, and then has no size of its own.
 function point(event) {
   const box = screen.getBoundingClientRect();
-  return { x: (event.clientX - box.left) * (screen.naturalWidth / 2) / box.width,
-           y: (event.clientY - box.top) * (screen.naturalHeight / 2) / box.height };
+  return { x: (event.clientX - box.left) * points.width / box.width,
+           y: (event.clientY - box.top) * points.height / box.height };
 }
 let fingerDown = false;
 screen.addEventListener("pointerdown", event => {
@@ -87,7 +95,7 @@ screen.addEventListener("pointerdown", event => {
   fingerDown = true;
   send("/touch", { phase: "down", ...point(event) });
 });
-screen.addEventListener("pointermove", event => { if (fingerDown) sendMove({ phase: "move", ...point(event) }); });
+screen.addEventListener("pointermove", event => { if (fingerDown) send("/touch", { phase: "move", ...point(event) }); });
 screen.addEventListener("pointerup", event => {
   if (!fingerDown) return;
   fingerDown = false;
@@ -176,6 +184,13 @@ follow();
 </body>
 </html>
 )PAGE";
+
+}  // namespace
+
+std::string previewPage(ui::Size screen) {
+    const auto points = [](double length) { return std::to_string(std::lround(length)); };
+    return std::string(kPageStart) + "const points = { width: " + points(screen.width) +
+           ", height: " + points(screen.height) + " };" + std::string(kPageEnd);
 }
 
 }  // namespace preview

@@ -13,6 +13,10 @@
 #include "platform/core/Value.h"
 #include "platform/device/CameraScanner.h"
 #include "platform/preview/PreviewPage.h"
+#include "platform/preview/ScreenTexts.h"
+#include "platform/render/Picture.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 namespace preview {
 namespace {
@@ -23,6 +27,13 @@ using namespace std::chrono_literals;
 constexpr auto kFrameWait = 20s;
 // How long input waits for the main loop to play it.
 constexpr auto kInputWait = 5s;
+// Threads that serve connections, and how many of them may hold a question for a frame: the rest
+// are always there for input, however many pages ask for frames.
+constexpr std::size_t kServerThreads = 16;
+constexpr std::size_t kMaxFrameWaits = 6;
+// The largest picture the camera takes, in pixels each way: a phone camera's frame fits, and a
+// picture's size is checked before it is decoded.
+constexpr std::uint32_t kLargestPicture = 4096;
 
 void answerJson(httplib::Response& res, const core::Value& value, int status = 200) {
     res.status = status;
@@ -33,8 +44,9 @@ void refuse(httplib::Response& res, int status, const std::string& why) { answer
 
 // Runs `work` on the main loop and answers what it answered; nothing when the loop has not run it
 // in time (the app is busy or stopped).
-std::optional<bool> onMainLoop(std::function<bool()> work) {
-    auto promise = std::make_shared<std::promise<bool>>();
+template <class T>
+std::optional<T> onMainLoop(std::function<T()> work) {
+    auto promise = std::make_shared<std::promise<T>>();
     auto answer = promise->get_future();
     core::RunLoop::main().post([promise, work = std::move(work)] { promise->set_value(work()); });
     if (answer.wait_for(kInputWait) != std::future_status::ready) return std::nullopt;
@@ -42,7 +54,7 @@ std::optional<bool> onMainLoop(std::function<bool()> work) {
 }
 
 void answerPlayed(httplib::Response& res, std::function<bool()> work) {
-    if (const auto done = onMainLoop(std::move(work))) {
+    if (const auto done = onMainLoop<bool>(std::move(work))) {
         answerJson(res, {{"done", *done}});
     } else {
         refuse(res, 503, "the app did not take the input in time");
@@ -74,6 +86,19 @@ std::optional<double> coordinate(const core::Value& object, std::string_view key
     return number;
 }
 
+// Whether the picture's header announces more pixels either way than the camera gives. The
+// header chunk comes first in every PNG: signature (8 bytes), chunk length and type (8), width and
+// height (4 each, big-endian).
+bool largerThanTheCamera(std::string_view png) {
+    if (png.size() < 24 || png.substr(12, 4) != "IHDR") return false;
+    const auto be32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png[at + i]);
+        return value;
+    };
+    return be32(16) > kLargestPicture || be32(20) > kLargestPicture;
+}
+
 std::optional<TouchPhase> touchPhase(std::string_view name) {
     if (name == "down") return TouchPhase::down;
     if (name == "move") return TouchPhase::move;
@@ -86,9 +111,10 @@ std::optional<TouchPhase> touchPhase(std::string_view name) {
 
 std::unique_ptr<PreviewServer> PreviewServer::start(int port, ScreenMirror::PushHandler push,
                                                     std::vector<HostAction> hostActions, std::string& whyNot) {
-    auto frames = std::make_shared<FrameStore>();
+    auto frames = std::make_shared<FrameStore>(kMaxFrameWaits);
     auto mirror = ScreenMirror::create(frames, std::move(push));
-    auto server = std::make_unique<PreviewServer>(Passkey{}, frames, mirror, std::move(hostActions));
+    auto server = std::make_unique<PreviewServer>(Passkey{}, frames, mirror, std::move(hostActions),
+                                                  ui::Screen::mainScreen().bounds().size);
     if (port == 0) {
         server->port_ = server->server_->bind_to_any_port("127.0.0.1");
     } else if (server->server_->bind_to_port("127.0.0.1", port)) {
@@ -117,11 +143,16 @@ std::optional<int> PreviewServer::portFromArgument(std::string_view argument) {
 }
 
 PreviewServer::PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror,
-                             std::vector<HostAction> hostActions)
+                             std::vector<HostAction> hostActions, ui::Size screenSize)
     : frames_(std::move(frames)),
       mirror_(std::move(mirror)),
       hostActions_(std::move(hostActions)),
+      page_(previewPage(screenSize)),
       server_(std::make_unique<httplib::Server>()) {
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    // A connection holds its thread for as long as it is open: one request each, so that only the
+    // requests under way hold threads, never an idle connection kept for the next.
+    server_->set_keep_alive_max_count(1);
     addRoutes();
 }
 
@@ -151,8 +182,8 @@ void PreviewServer::addRoutes() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(previewPage()), "text/html; charset=utf-8");
+    server_->Get("/", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(page_, "text/html; charset=utf-8");
     });
     server_->Get("/frame", [this](const httplib::Request& req, httplib::Response& res) {
         std::uint64_t after = 0;
@@ -245,11 +276,22 @@ void PreviewServer::addRoutes() {
             return true;
         });
     });
+    server_->Get("/screen", [this](const httplib::Request&, httplib::Response& res) {
+        const auto screen = onMainLoop<core::Value>([frames = frames_] {
+            return core::Value{{"frame", frames->latest().number},
+                               {"texts", screenTexts(ui::Application::sharedApplication().keyWindow())}};
+        });
+        if (!screen) return refuse(res, 503, "the app did not answer in time");
+        answerJson(res, *screen);
+    });
+    // The picture is decoded here, off the main loop, once its header shows it is no larger than
+    // the camera's.
     server_->Post("/camera", [](const httplib::Request& req, httplib::Response& res) {
-        answerPlayed(res, [png = core::Bytes(req.body.begin(), req.body.end())] {
-            auto picture = render::Picture::readPNG(png);
-            if (!picture) return false;
-            device::CameraScanner::showPicture(std::move(*picture));
+        if (largerThanTheCamera(req.body)) return refuse(res, 413, "the camera takes pictures of up to 4096 × 4096 pixels");
+        auto picture = render::Picture::readPNG(core::Bytes(req.body.begin(), req.body.end()));
+        if (!picture) return answerJson(res, {{"done", false}, {"error", "the camera takes PNG pictures only"}});
+        answerPlayed(res, [shown = std::make_shared<render::Picture>(std::move(*picture))] {
+            device::CameraScanner::showPicture(std::move(*shown));
             return true;
         });
     });

@@ -9,6 +9,7 @@
 #include "platform/preview/FrameStore.h"
 #include "platform/preview/HostAction.h"
 #include "platform/preview/ScreenMirror.h"
+#include "platform/ui/Geometry.h"
 
 namespace httplib {
 class Server;
@@ -17,19 +18,25 @@ class Server;
 namespace preview {
 
 // The device preview: one web page on 127.0.0.1 that shows the screen and takes the person's
-// clicks, drags, keys, the back button, simulated pushes and the picture the camera sees. The HTTP server runs on threads of its
-// own; it never touches views: drawing and input run on the main run loop, which must be running.
+// clicks, drags, keys, the back button, simulated pushes and the picture the camera sees. The HTTP
+// server runs on threads of its own; it never touches views: drawing and input run on the main run
+// loop, which must be running. Input never waits behind the questions for frames.
 //
 //   GET  /                 the page
-//   GET  /frame?after=N    {"frame": M} once frame M > N exists (waits up to 20 s, then answers N)
+//   GET  /frame?after=N    {"frame": M} once frame M > N exists (waits up to 20 s, then answers N;
+//                          a few such questions are held at once, and a new one answers the oldest
+//                          at once)
 //   GET  /frame.png        the latest frame, 2 pixels per point
 //   POST /touch            {"phase": "down"|"move"|"up"|"cancel", "x": points, "y": points}
 //   POST /text             {"text": "..."}         to the first responder
 //   POST /key              {"key": "Backspace"|"Enter"}
-//   POST /back             pops the top navigation controller
+//   POST /back             goes back from the screen on show: pops its navigation controller, or
+//                          dismisses it when it was presented and is its stack's root
 //   POST /push             {"title": "...", "message": "..."}
 //   POST /camera           a PNG picture: what the camera sees from now on ({"done": false} when
-//                          the body is no PNG)
+//                          the body is no PNG; 413 when it is larger than 4096 x 4096 pixels)
+//   GET  /screen           {"frame": N, "texts": [...]}: the texts on show (see ScreenTexts) and the
+//                          latest frame, read together on the main loop; for tests that drive the page
 //   GET  /host-actions     ["label", ...]: what the host can do to the app
 //   POST /host-action      {"index": N}            runs that host action
 // Input answers {"done": true|false} once the main loop has played it.
@@ -59,7 +66,7 @@ private:
 
 public:
     PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::shared_ptr<ScreenMirror> mirror,
-                  std::vector<HostAction> hostActions);
+                  std::vector<HostAction> hostActions, ui::Size screenSize);
 
 private:
     void addRoutes();
@@ -68,6 +75,7 @@ private:
     std::shared_ptr<ScreenMirror> mirror_;
     // Fixed at start: the server's threads read the labels, the main loop runs the actions.
     const std::vector<HostAction> hostActions_;
+    const std::string page_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

@@ -108,9 +108,14 @@ bool ScreenMirror::pressKey(Key key) {
 
 bool ScreenMirror::goBack() {
     auto window = keyWindow();
-    if (!window) return false;
-    auto navigation = ui::NavigationController::visibleIn(window->rootViewController());
-    return navigation && navigation->popViewControllerAnimated(true) != nullptr;
+    const auto top = window ? window->topMostViewController() : nullptr;
+    if (!top) return false;
+    // Only a stack on show counts: one under a presented screen is covered by it.
+    const auto navigation = ui::NavigationController::visibleIn(top);
+    if (navigation && navigation->viewControllers().size() > 1) return navigation->popViewControllerAnimated(true) != nullptr;
+    if (!top->presentingViewController()) return false;
+    top->dismissViewControllerAnimated(true);
+    return true;
 }
 
 void ScreenMirror::push(const std::string& title, const std::string& message) {

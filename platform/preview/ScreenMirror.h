@@ -39,8 +39,9 @@ public:
     // no text field or text view is first responder or it refused the input.
     bool typeText(const std::string& text);
     bool pressKey(Key key);
-    // Pops the top navigation controller of the key window (the one the person sees); false when
-    // it shows its root.
+    // Goes back from the screen on show, as the system would: pops the navigation stack it is in,
+    // or dismisses it when it was presented and is its stack's root (or in none); false when there
+    // is nothing to go back to. A screen's own back button may do more (tell others it closed).
     bool goBack();
     void push(const std::string& title, const std::string& message);
 

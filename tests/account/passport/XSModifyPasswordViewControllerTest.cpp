@@ -199,6 +199,16 @@ TEST_F(XSModifyPasswordViewControllerTest, AFailedTransferSaysSo) {
     EXPECT_TRUE(screenIsOpen());
 }
 
+TEST_F(XSModifyPasswordViewControllerTest, OneTapOnBackClosesTheScreenWhileAFieldIsEdited) {
+    testsupport::NotificationCounter closed("backButtonClicked");
+    ASSERT_TRUE(Touches::tap(screen->nowPasswordTextField()));
+    ASSERT_TRUE(screen->nowPasswordTextField()->isEditing());
+
+    EXPECT_TRUE(Touches::tap(screen->backButton.lock()));
+    EXPECT_EQ(closed.count, 1);
+    EXPECT_FALSE(screenIsOpen());
+}
+
 TEST_F(XSModifyPasswordViewControllerTest, ASecondSubmitCancelsTheFirstSoOnlyTheNewestReplyCounts) {
     int sent = 0;
     server.route("POST", kChangePath, [&sent](const testsupport::ReceivedRequest&) {

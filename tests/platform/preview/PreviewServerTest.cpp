@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/device/CameraScanner.h"
 #include "platform/device/QRCodeGenerator.h"
 #include "platform/render/Picture.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
@@ -65,14 +68,15 @@ protected:
         ASSERT_TRUE(server) << whyNot;
     }
 
-    // Sends the request from another thread while the main loop runs, and answers the reply.
+    // Sends the request from another thread while the main loop runs, and answers the reply (none
+    // when it has not come in `seconds`).
     Reply send(const std::string& method, const std::string& path, const std::string& body = "",
-               const httplib::Headers& headers = {}) {
+               const httplib::Headers& headers = {}, int seconds = 30) {
         std::promise<Reply> promise;
         auto reply = promise.get_future();
         std::thread browser([&, port = server->port()] {
             httplib::Client client("127.0.0.1", port);
-            client.set_read_timeout(30, 0);
+            client.set_read_timeout(seconds, 0);
             auto result = method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
             Reply answer;
             if (result) answer = {result->status, result->body, result->get_header_value("X-Frame")};
@@ -82,6 +86,17 @@ protected:
         core::RunLoop::main().runUntil(
             [&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60);
         browser.join();
+        return reply.get();
+    }
+
+    // Sends the request while the main loop stands still.
+    Reply sendWhileTheAppIsBusy(const std::string& path, const std::string& body) {
+        auto reply = std::async(std::launch::async, [&, port = server->port()] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(60, 0);
+            auto result = client.Post(path, body, "application/octet-stream");
+            return result ? Reply{result->status, result->body, {}} : Reply{};
+        });
         return reply.get();
     }
 
@@ -157,6 +172,65 @@ TEST_F(PreviewServerTest, AFrameIsDrawnOnlyWhenTheScreenChanged) {
     // Nothing left to pop: nothing changes, and no frame is drawn.
     EXPECT_FALSE(played("/back"));
     EXPECT_EQ(send("GET", "/frame.png").frameHeader, std::to_string(popped));
+}
+
+TEST_F(PreviewServerTest, BackLeavesTheScreenOnShowWhetherPushedOrPresented) {
+    auto detail = std::make_shared<ui::ViewController>();
+    stack->pushViewController(detail, false);
+    // A screen in a stack of its own presented over the pushed one, as a sign-in screen is.
+    auto modal = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    tabs->presentViewController(modal, false);
+
+    EXPECT_TRUE(played("/back"));
+    EXPECT_EQ(tabs->presentedViewController(), nullptr);
+    EXPECT_EQ(stack->topViewController(), detail);
+    EXPECT_TRUE(played("/back"));
+    EXPECT_EQ(stack->topViewController(), home);
+    EXPECT_FALSE(played("/back"));
+}
+
+TEST_F(PreviewServerTest, TheScreenSaysWhatTextsAreOnShowAndWhere) {
+    auto title = std::make_shared<ui::Label>(ui::Rect{20, 200, 100, 20});
+    title->setText("话费余额");
+    home->view()->addSubview(title);
+    auto hidden = std::make_shared<ui::Label>(ui::Rect{20, 240, 100, 20});
+    hidden->setText("看不见");
+    hidden->setHidden(true);
+    home->view()->addSubview(hidden);
+    field->placeholder = "请输入密码";
+    field->secureTextEntry = true;
+
+    const auto texts = [&] {
+        std::map<std::string, Value> byText;
+        for (const auto& entry : send("GET", "/screen").json().value("texts", Value::array())) {
+            byText[entry.value("text", "")] = entry;
+        }
+        return byText;
+    };
+    auto shown = texts();
+    ASSERT_TRUE(shown.contains("话费余额"));
+    const ui::Point origin = title->convertPointToRoot({0, 0});
+    EXPECT_EQ(shown["话费余额"], (Value{{"text", "话费余额"}, {"x", origin.x}, {"y", origin.y}, {"width", 100}, {"height", 20}}));
+    EXPECT_FALSE(shown.contains("看不见"));
+    ASSERT_TRUE(shown.contains("请输入密码"));
+    EXPECT_EQ(shown["请输入密码"].value("focused", true), false);
+
+    ASSERT_TRUE(tap(centreOnScreen(field)));
+    ASSERT_TRUE(played("/text", {{"text", "demo"}}));
+    shown = texts();
+    EXPECT_FALSE(shown.contains("请输入密码"));
+    ASSERT_TRUE(shown.contains("••••"));
+    EXPECT_EQ(shown["••••"].value("focused", false), true);
+
+    // A presented screen covers the texts under it.
+    auto modal = std::make_shared<ui::ViewController>();
+    auto heading = std::make_shared<ui::Label>(ui::Rect{0, 300, 320, 20});
+    heading->setText("修改密码");
+    modal->view()->addSubview(heading);
+    tabs->presentViewController(modal, false);
+    shown = texts();
+    EXPECT_TRUE(shown.contains("修改密码"));
+    EXPECT_FALSE(shown.contains("话费余额"));
 }
 
 TEST_F(PreviewServerTest, KeysAndPastedTextGoToTheFieldThatHasTheFocus) {
@@ -239,6 +313,52 @@ TEST_F(PreviewServerTest, APictureSentToTheCameraIsWhatTheScannerSees) {
     EXPECT_EQ(send("POST", "/camera", "no picture").json().value("done", true), false);
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(recorder->deliveries.size(), 1u);
+}
+
+TEST_F(PreviewServerTest, TheCameraRefusesPicturesLargerThanItsOwnBeforeDecodingThem) {
+    for (const auto& [width, height] : {std::pair{4097, 1}, std::pair{1, 4097}}) {
+        const core::Bytes png = render::Picture::blank(width, height)->pngBytes();
+        const Reply refused = send("POST", "/camera", std::string(png.begin(), png.end()));
+        EXPECT_EQ(refused.status, 413) << width << " x " << height;
+    }
+    // Decoding happens off the main loop: a picture that does not decode is told while the app is
+    // busy.
+    core::Bytes cut = render::Picture::blank(2, 2)->pngBytes();
+    cut.resize(40);
+    const Reply broken = sendWhileTheAppIsBusy("/camera", std::string(cut.begin(), cut.end()));
+    EXPECT_EQ(broken.status, 200);
+    EXPECT_EQ(broken.json().value("done", true), false);
+}
+
+TEST_F(PreviewServerTest, InputIsPlayedWhileMorePagesWaitForFramesThanTheServerHasThreads) {
+    const std::uint64_t current = frameAfter(0);
+    constexpr int kPages = 40;
+    std::atomic<bool> stop = false;
+    std::atomic<int> asking = 0;
+    std::atomic<int> ended = 0;
+    std::vector<std::thread> pages;
+    for (int i = 0; i < kPages; ++i) {
+        pages.emplace_back([&, port = server->port()] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_read_timeout(60, 0);
+            ++asking;
+            while (!stop) client.Get("/frame?after=" + std::to_string(current));
+            ++ended;
+            core::RunLoop::main().post([] {});
+        });
+    }
+    while (asking < kPages) std::this_thread::yield();
+
+    // Well within the 20 s a question for a frame is held.
+    const Reply input = send("POST", "/back", "", {}, 10);
+    EXPECT_EQ(input.status, 200);
+
+    // A new frame answers every page at once.
+    stop = true;
+    home->view()->setBackgroundColor(kBlue);
+    core::RunLoop::main().runUntil([&] { return ended == kPages; }, 60);
+    for (auto& page : pages) page.join();
 }
 
 TEST_F(PreviewServerTest, OnlyThePreviewsOwnPageDrivesTheApp) {
