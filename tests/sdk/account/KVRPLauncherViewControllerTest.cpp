@@ -15,6 +15,7 @@
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/QuollUtil.h"
 #include "tests/sdk/account/SignInScreenTest.h"
+#include "tests/sdk/core/UnwritableDocuments.h"
 
 using testsupport::ScriptedReply;
 
@@ -324,6 +325,24 @@ TEST_F(LauncherTest, StoreReplyWithoutIdentityIsAFailureNotASuccess) {
 
     launcher->clickStartBtn();
     runUntil([&] { return !posted.empty(); });
+    EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"登录失败"});
+    EXPECT_TRUE(launcher->startBtn->isEnabled());
+    EXPECT_FALSE(launcher->view()->viewWithTag(QuollUtil::kLoadingTag));
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(LauncherTest, ASignInWhoseRecordCannotBeWrittenIsAFailureNotASuccess) {
+    sdktest::makeDocumentsUnwritable();
+    device::MessageComposeViewController::setCanSendText(false);
+    server.route("POST", kConfig, configReply(1));
+    server.route("POST", kRegister, json(R"({"code":"0","item":{"passport":"p1","passwd":"pw","aid":"77"}})"));
+    server.route("POST", kPassport, json(R"({"msgcode":1,"sessionId":"S1","aid":"77"})"));
+    server.route("POST", kStore, json(kSignedInReply));
+
+    launcher->clickStartBtn();
+    runUntil([&] { return !posted.empty(); });
+    EXPECT_EQ(server.requestsFor(kStore).size(), 1u);
     EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification"});
     EXPECT_EQ(toasts(), std::vector<std::string>{"登录失败"});
     EXPECT_TRUE(launcher->startBtn->isEnabled());

@@ -24,6 +24,7 @@
 #include "tests/sdk/core/FormFields.h"
 #include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/sdk/core/SignInAnswers.h"
+#include "tests/sdk/core/UnwritableDocuments.h"
 #include "tests/sdk/signin/AccountNotifications.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -119,6 +120,20 @@ TEST_F(PerchmartRequestTest, PassportSignInThenStoreSignInSignsTheUserIn) {
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->passport, "p1");
     EXPECT_EQ(shared->password, "pw");
+}
+
+TEST_F(PerchmartRequestTest, ASignInWhoseRecordCannotBeWrittenFailsAndSharesNothing) {
+    sdktest::makeDocumentsUnwritable();
+    server.route("POST", "/passport/generalLogin.do",
+                 ScriptedReply{}.withBody(R"({"msgcode":"1","sessionId":"S1","aid":5})"));
+    server.route("POST", "/store/platform/sdk/login",
+                 ScriptedReply{}.withBody(R"({"code":0,"item":{"cIdentity":"ID9","nUserId":5}})"));
+    VxComPlatform::noInterfaceLogin("p1", "pw");
+    waitForPost();
+    EXPECT_EQ(sent("/store/platform/sdk/login").size(), 1u);
+    EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification {}"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"登录失败"});
+    EXPECT_FALSE(StoreAppCredentials::read());
 }
 
 TEST_F(PerchmartRequestTest, WithoutAnAppIdSignInSendsNothing) {
