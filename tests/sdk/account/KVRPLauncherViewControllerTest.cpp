@@ -80,6 +80,15 @@ protected:
         waitForRequests(kSmsStatus, sentSoFar + 1);
     }
 
+    // A device that cannot text, and services that make it an account and sign it in.
+    void routeFastRegisterSignIn() {
+    device::MessageComposeViewController::setCanSendText(false);
+    server.route("POST", kConfig, configReply(1));
+    server.route("POST", kRegister, json(R"({"code":"0","item":{"passport":"p1","passwd":"pw","aid":"77"}})"));
+    server.route("POST", kPassport, json(R"({"msgcode":1,"sessionId":"S1","aid":"77"})"));
+    server.route("POST", kStore, json(kSignedInReply));
+    }
+
     std::shared_ptr<KVRPLauncherViewController> launcher;
 };
 
@@ -99,11 +108,7 @@ TEST_F(LauncherTest, TheCheckBoxGatesOneKeySignInAndTheButtonsFollowIt) {
 }
 
 TEST_F(LauncherTest, DeviceThatCannotTextGetsAStoreAccountAndIsSignedInWithIt) {
-    device::MessageComposeViewController::setCanSendText(false);
-    server.route("POST", kConfig, configReply(1));
-    server.route("POST", kRegister, json(R"({"code":"0","item":{"passport":"p1","passwd":"pw","aid":"77"}})"));
-    server.route("POST", kPassport, json(R"({"msgcode":1,"sessionId":"S1","aid":"77"})"));
-    server.route("POST", kStore, json(kSignedInReply));
+    routeFastRegisterSignIn();
 
     launcher->clickStartBtn();
     EXPECT_FALSE(launcher->startBtn->isEnabled());
@@ -334,11 +339,7 @@ TEST_F(LauncherTest, StoreReplyWithoutIdentityIsAFailureNotASuccess) {
 
 TEST_F(LauncherTest, ASignInWhoseRecordCannotBeWrittenIsAFailureNotASuccess) {
     sdktest::makeDocumentsUnwritable();
-    device::MessageComposeViewController::setCanSendText(false);
-    server.route("POST", kConfig, configReply(1));
-    server.route("POST", kRegister, json(R"({"code":"0","item":{"passport":"p1","passwd":"pw","aid":"77"}})"));
-    server.route("POST", kPassport, json(R"({"msgcode":1,"sessionId":"S1","aid":"77"})"));
-    server.route("POST", kStore, json(kSignedInReply));
+    routeFastRegisterSignIn();
 
     launcher->clickStartBtn();
     runUntil([&] { return !posted.empty(); });

@@ -83,6 +83,16 @@ protected:
 
     std::vector<ReceivedRequest> sent(const std::string& path) const { return server.requestsFor(path); }
 
+    // Signs "p1" in through the entry class against services that accept it, until the outcome is posted.
+    void signInAsP1() {
+    server.route("POST", "/passport/generalLogin.do",
+                 ScriptedReply{}.withBody(R"({"msgcode":"1","sessionId":"S1","aid":5})"));
+    server.route("POST", "/store/platform/sdk/login",
+                 ScriptedReply{}.withBody(R"({"code":0,"item":{"cIdentity":"ID9","nUserId":5}})"));
+    VxComPlatform::noInterfaceLogin("p1", "pw");
+    waitForPost();
+    }
+
     LoopbackServer server;
     std::shared_ptr<ui::Window> window;
     std::vector<core::Observation> observations;
@@ -90,12 +100,7 @@ protected:
 };
 
 TEST_F(PerchmartRequestTest, PassportSignInThenStoreSignInSignsTheUserIn) {
-    server.route("POST", "/passport/generalLogin.do",
-                 ScriptedReply{}.withBody(R"({"msgcode":"1","sessionId":"S1","aid":5})"));
-    server.route("POST", "/store/platform/sdk/login",
-                 ScriptedReply{}.withBody(R"({"code":0,"item":{"cIdentity":"ID9","nUserId":5}})"));
-    VxComPlatform::noInterfaceLogin("p1", "pw");
-    waitForPost();
+    signInAsP1();
 
     const auto passport = sent("/passport/generalLogin.do");
     ASSERT_EQ(passport.size(), 1u);
@@ -124,12 +129,7 @@ TEST_F(PerchmartRequestTest, PassportSignInThenStoreSignInSignsTheUserIn) {
 
 TEST_F(PerchmartRequestTest, ASignInWhoseRecordCannotBeWrittenFailsAndSharesNothing) {
     sdktest::makeDocumentsUnwritable();
-    server.route("POST", "/passport/generalLogin.do",
-                 ScriptedReply{}.withBody(R"({"msgcode":"1","sessionId":"S1","aid":5})"));
-    server.route("POST", "/store/platform/sdk/login",
-                 ScriptedReply{}.withBody(R"({"code":0,"item":{"cIdentity":"ID9","nUserId":5}})"));
-    VxComPlatform::noInterfaceLogin("p1", "pw");
-    waitForPost();
+    signInAsP1();
     EXPECT_EQ(sent("/store/platform/sdk/login").size(), 1u);
     EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification {}"});
     EXPECT_EQ(toasts(), std::vector<std::string>{"登录失败"});
