@@ -5,11 +5,15 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/Url.h"
-#include "sdk/core/VxComPlatform.h"
 
 namespace {
 
 constexpr int kTicketGranted = 201;
+
+QuollSSOHttpRequest::SdkAccountSource& sdkAccountSource() {
+    static QuollSSOHttpRequest::SdkAccountSource source;
+    return source;
+}
 
 // The "Location" of the reply's headers, whatever case the server wrote it in; "" when the headers
 // are no dictionary or the value is no text.
@@ -39,6 +43,8 @@ QuollSSOHttpRequest::QuollSSOHttpRequest(ConstructionKey key)
       ticketService_(core::Settings::shared().text("requestLayer.ssoTicketService")),
       serviceAddress_(core::Settings::shared().text("requestLayer.storeBase") + "/site/ssousername/bbs") {}
 
+void QuollSSOHttpRequest::setSdkAccountSource(SdkAccountSource source) { sdkAccountSource() = std::move(source); }
+
 int QuollSSOHttpRequest::priority() const { return 4; }
 
 void QuollSSOHttpRequest::preprocessRequest(net::HttpRequest& request) {
@@ -47,14 +53,15 @@ void QuollSSOHttpRequest::preprocessRequest(net::HttpRequest& request) {
 }
 
 void QuollSSOHttpRequest::GetQuollSSOInfo() {
-    if (!VxComPlatform::isLogin()) return;
-    // An SDK getter that answers nothing sends the empty text.
+    const auto& source = sdkAccountSource();
+    const auto account = source ? source() : std::nullopt;
+    if (!account) return;
     _reqPostDict = core::Value::object();
     const std::string& billing = CurrentSession::sharedSession().BillingSessionID;
-    _reqPostDict["bSessionId"] = !billing.empty() ? billing : VxComPlatform::getSessionId().value_or("");
-    _reqPostDict["uuid"] = VxComPlatform::getSourceUUID().value_or("");
-    _reqPostDict["aid"] = VxComPlatform::getLoginUin().value_or("");
-    _reqPostDict["gameId"] = VxComPlatform::getGameId();
+    _reqPostDict["bSessionId"] = !billing.empty() ? billing : account->sessionId;
+    _reqPostDict["uuid"] = account->sourceUUID;
+    _reqPostDict["aid"] = account->loginUin;
+    _reqPostDict["gameId"] = account->gameId;
     // The service answers 201 Created, which arrives as a failure; a plain success carries no address.
     nocacheRequestWithURL(
         ticketService_ + "/v1/tickets", kTypePost, [](const core::Value&) {},

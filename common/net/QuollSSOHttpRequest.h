@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,20 @@
 // the ticket service's own scheme, host and port, since the requests carry the account's session.
 class QuollSSOHttpRequest : public HttpClientBase {
 public:
+    // What the ticket service is told of the account signed in to the store-and-pay SDK.
+    struct SdkAccount {
+        // Sent as "bSessionId" while the web session holds no billing session of its own.
+        std::string sessionId;
+        std::string sourceUUID;
+        std::string loginUin;
+        std::string gameId;
+    };
+    // The account signed in to the SDK, or nothing while nobody is.
+    using SdkAccountSource = std::function<std::optional<SdkAccount>()>;
+    // The SDK, which sits above these common services, hands its source over at its set-up; until
+    // then nobody counts as signed in.
+    static void setSdkAccountSource(SdkAccountSource source);
+
     // Made with `HttpClientBase::create<QuollSSOHttpRequest>()`. The ticket service and the store
     // come from the settings "requestLayer.ssoTicketService" and "requestLayer.storeBase".
     explicit QuollSSOHttpRequest(ConstructionKey key);

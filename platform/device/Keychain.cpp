@@ -122,12 +122,18 @@ Keychain& Keychain::shared() {
 Keychain::Keychain(fs::path file, std::string defaultAccessGroup)
     : file_(std::move(file)), defaultAccessGroup_(std::move(defaultAccessGroup)) {}
 
-std::optional<KeychainItem> Keychain::find(const KeychainQuery& query) const {
+std::optional<KeychainItem> Keychain::find(const KeychainQuery& query) const { return lookup(query).item; }
+
+Keychain::Lookup Keychain::lookup(const KeychainQuery& query) const {
     std::lock_guard guard(fileLock());
-    for (auto& item : load(file_).items) {
-        if (matches(item, query)) return std::move(item);
+    auto contents = load(file_);
+    for (auto& item : contents.items) {
+        if (matches(item, query)) return {Status::success, std::move(item)};
     }
-    return std::nullopt;
+    // No file at all is an empty keychain; one that is there and did not read is no answer.
+    std::error_code ec;
+    const bool missing = fs::symlink_status(file_, ec).type() == fs::file_type::not_found;
+    return {contents.fileUnread && !missing ? Status::readFailed : Status::itemNotFound, std::nullopt};
 }
 
 Keychain::Status Keychain::add(KeychainItem item) {

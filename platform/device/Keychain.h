@@ -56,6 +56,13 @@ public:
         duplicateItem,  // another item already has this service, account and access group
         invalidItem,    // an attribute is not valid UTF-8 text
         writeFailed,    // the keychain file could not be written; nothing changed
+        readFailed,     // the keychain file is there but could not be read or parsed
+    };
+
+    // A lookup's item, or why there is none.
+    struct Lookup {
+        Status status = Status::itemNotFound;
+        std::optional<KeychainItem> item;
     };
 
     // The app's keychain: Library/Keychains/keychain.db under the sandbox root, with the access
@@ -70,6 +77,9 @@ public:
 
     // The first stored item matching the query, in the order the items were added.
     std::optional<KeychainItem> find(const KeychainQuery& query) const;
+    // The same, telling an item that is not there (itemNotFound) from a keychain file that can't be
+    // read or parsed (readFailed), which find() takes for an empty keychain.
+    Lookup lookup(const KeychainQuery& query) const;
     // Stores a new item; an empty access group becomes the default group.
     Status add(KeychainItem item);
     // Sets the changed attributes on every item matching the query.

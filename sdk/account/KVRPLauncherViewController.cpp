@@ -20,13 +20,12 @@
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/MyToast.h"
 #include "sdk/core/QuollUtil.h"
-#include "sdk/core/VxComPlatform.h"
 
 namespace {
 
 constexpr const char* kAccessId = CMQuollUtil::kAccessId;
 constexpr const char* kAccessType = CMQuollUtil::kAccessType;
-constexpr const char* kGameId = VxComPlatform::kGameId;
+constexpr const char* kGameId = CMQuollUtil::kGameId;
 constexpr const char* kLoginSucceed = "VxcLoginSucceedNotification";
 constexpr const char* kLoginFail = "VxcLoginFailNotification";
 constexpr double kBottomToastOffset = 20;
@@ -343,18 +342,19 @@ void KVRPLauncherViewController::storeSignInFinished(const core::Value& reply) {
         toastText(reply, "msg");
         return post(kLoginFail);
     }
-    // Without an identity nobody is signed in, so this is no success.
-    if (!isSet(identity)) {
+    KVRPUserInfo& record = user();
+    if (isSet(identity)) {
+        record.identity = identity;
+        record.aid = CMQuollUtil::textIn(*item, "nUserId");
+        record.uPhoto = CMQuollUtil::textIn(*item, "cPhoto");
+        record.uNickName = CMQuollUtil::textIn(*item, "sNickName");
+    }
+    // Signed in means archived: without an identity, or without the record written, nobody is.
+    if (!isSet(identity) || !KVRPBGRequestClient::writeUserInfo()) {
         endAttempt();
         MyToast::showWithText("登录失败");
         return post(kLoginFail);
     }
-    KVRPUserInfo& record = user();
-    record.identity = identity;
-    record.aid = CMQuollUtil::textIn(*item, "nUserId");
-    record.uPhoto = CMQuollUtil::textIn(*item, "cPhoto");
-    record.uNickName = CMQuollUtil::textIn(*item, "sNickName");
-    KVRPBGRequestClient::writeUserInfo();
     QuollUtil::stopLoading(view());
     endWait();
     close();

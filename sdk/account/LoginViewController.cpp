@@ -20,7 +20,6 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/QuollUtil.h"
 #include "sdk/core/StoreAppCredentials.h"
-#include "sdk/core/VxComPlatform.h"
 #include "sdk/signin/PerchmartRequest.h"
 
 namespace {
@@ -223,7 +222,7 @@ void LoginViewController::loginBtu() {
     const bool hadDeviceId = user().UUID.has_value();
     PerchmartRequest::processQueryConfig();
     // A record made here for the device belongs to the SDK's own app, whatever app id it replaced.
-    if (!hadDeviceId && !KVRPUserInfo::archiveExists()) user().appid = VxComPlatform::kGameId;
+    if (!hadDeviceId && !KVRPUserInfo::archiveExists()) user().appid = CMQuollUtil::kGameId;
     generalLogin();
     QuollUtil::startLoading(view());
 }
@@ -303,21 +302,23 @@ void LoginViewController::storeSignInFinished(const core::Value& reply) {
     }
     const core::Value* item = core::member(reply, "item");
     const auto identity = item ? CMQuollUtil::textIn(*item, "cIdentity") : std::nullopt;
-    if (!isSet(identity)) {
-        MyToast::showWithText("登录失败");
-        return post(kLoginFail);
-    }
     const std::string passport = userNameTextf->text();
     const std::string password = passwordTextF->text();
     KVRPUserInfo& record = user();
-    record.identity = identity;
-    record.token = identity;
-    record.aid = CMQuollUtil::textIn(*item, "nUserId");
-    record.passport = passport;
-    record.password = password;
-    KVRPBGRequestClient::writeUserInfo();
+    if (isSet(identity)) {
+        record.identity = identity;
+        record.token = identity;
+        record.aid = CMQuollUtil::textIn(*item, "nUserId");
+        record.passport = passport;
+        record.password = password;
+    }
+    // Signed in means archived: without an identity, or without the record written, nobody is.
+    if (!isSet(identity) || !KVRPBGRequestClient::writeUserInfo()) {
+        MyToast::showWithText("登录失败");
+        return post(kLoginFail);
+    }
     PassPortList::update("0", "0", passport, password);
-    if (record.appid == VxComPlatform::kGameId) StoreAppCredentials::write(password, passport);
+    if (record.appid == CMQuollUtil::kGameId) StoreAppCredentials::write(password, passport);
     post(kLoginSucceed);
     close();
 }

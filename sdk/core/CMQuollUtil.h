@@ -24,6 +24,8 @@ public:
     // The SDK's access to the maker's services, sent and signed by every passport and security request.
     static constexpr const char* kAccessId = "116";
     static constexpr const char* kAccessType = "6";
+    // The SDK's own game at the maker's services, which its requests name and its getGameId gives.
+    static constexpr const char* kGameId = "36";
 
     // Adds the envelope every passport and store request carries, in this order: "accessId" "116",
     // "accessPasswd" (setting "sdk.accessPassword"), "accessType" "6", "returnType" "json",

@@ -43,13 +43,14 @@ bool KVRPUserInfo::archiveExists() {
 
 void KVRPUserInfo::deleteArchive() {
     std::error_code ec;
-    std::filesystem::remove(archivePath(), ec);
+    // A file is ours to delete; anything else in its place (a folder) is kept aside instead.
+    if (!std::filesystem::remove(archivePath(), ec) && ec) core::Sandbox::moveAside(archivePath());
 }
 
 std::optional<KVRPUserInfo> KVRPUserInfo::archivedRecord() {
     if (!archiveExists()) return std::nullopt;
     auto record = unarchiveFromFile(archivePath());
-    if (!record) deleteArchive();
+    if (!record) core::Sandbox::moveAside(archivePath());
     return record;
 }
 

@@ -31,10 +31,12 @@ struct KVRPUserInfo {
     static std::filesystem::path archivePath();
     // Whether archivePath() exists, readable or not.
     static bool archiveExists();
-    // Removes archivePath(); a missing file is no error.
+    // Removes archivePath(); a missing file is no error. Whatever is there that cannot be removed
+    // as a file (a folder) is moved aside (Sandbox::moveAside).
     static void deleteArchive();
-    // The record at archivePath(); nothing when there is none. A file that is no readable record
-    // counts as none and is deleted, so that it cannot stand in the way of the next sign-in.
+    // The record at archivePath(); nothing when there is none. Whatever is there that is no readable
+    // record counts as none and is moved aside (Sandbox::moveAside), so that it is kept and yet
+    // cannot stand in the way of the next sign-in.
     static std::optional<KVRPUserInfo> archivedRecord();
     // Writes the record atomically (owner-only file); false when it could not be written.
     bool archiveToFile(const std::filesystem::path& file) const;

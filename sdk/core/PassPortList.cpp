@@ -20,13 +20,10 @@ constexpr std::pair<const char*, Field> kFields[] = {
 
 bool isFast(const PassPortModel& record) { return record.fast == "1"; }
 
-}  // namespace
-
-std::filesystem::path PassPortList::archivePath() { return core::Sandbox::documents() / "datalist.txt"; }
-
-std::optional<std::vector<PassPortModel>> PassPortList::load() {
-    // The list is an archive of record archives: "count", then each record under its index.
-    const auto archive = core::KeyedUnarchiver::fromFile(archivePath(), kListClass);
+// The list is an archive of record archives: "count", then each record under its index. Nothing
+// when the file is missing or any part of it does not read.
+std::optional<std::vector<PassPortModel>> readList() {
+    const auto archive = core::KeyedUnarchiver::fromFile(PassPortList::archivePath(), kListClass);
     if (!archive) return std::nullopt;
     const std::string key = CMQuollUtil::passportListKey();
     std::vector<PassPortModel> list;
@@ -39,6 +36,17 @@ std::optional<std::vector<PassPortModel>> PassPortList::load() {
         for (const auto& [name, field] : kFields) model.*field = CMQuollUtil::stringDecodeFromAES(record->decodeString(name), key);
         list.push_back(std::move(model));
     }
+    return list;
+}
+
+}  // namespace
+
+std::filesystem::path PassPortList::archivePath() { return core::Sandbox::documents() / "datalist.txt"; }
+
+std::optional<std::vector<PassPortModel>> PassPortList::load() {
+    auto list = readList();
+    // Whatever is there unread (a damaged file, a folder) is kept aside rather than written over.
+    if (!list) core::Sandbox::moveAside(archivePath());
     return list;
 }
 

@@ -25,6 +25,7 @@ bool probeCaptcha(const std::string& base, bool keepImage) {
     const auto escaped = [](std::string_view text) { return net::percentEscape(text, net::Escaping::unreserved); };
     auto request = net::HttpRequest::create(base + "/Captcha.jpg?accountid=" + escaped(CMQuollUtil::getUniqueStrByUUID()) +
                                             "&asid=" + escaped(accessId) + "&asty=" + escaped(accessType));
+    request->setTimeOutSeconds(QuollUtil::kCaptchaTimeOutSeconds);
     request->startSynchronous();
     if (request->error()) return false;
     if (keepImage) state.codeImage = request->responseData();

@@ -7,15 +7,16 @@
 std::optional<std::string> StoreAppCredentials::bundleSeedID() {
     auto& keychain = device::Keychain::shared();
     const device::KeychainQuery probe{.service = "", .account = "bundleSeedID"};
-    auto item = keychain.find(probe);
-    if (!item) {
+    auto found = keychain.lookup(probe);
+    // Only a probe that is not there yet is added: a keychain that could not be read answers nothing.
+    if (found.status == device::Keychain::Status::itemNotFound) {
         if (keychain.add(device::KeychainItem{.service = "", .account = "bundleSeedID"}) != device::Keychain::Status::success) {
             return std::nullopt;
         }
-        item = keychain.find(probe);
+        found = keychain.lookup(probe);
     }
-    if (!item) return std::nullopt;
-    const std::string& group = item->accessGroup;
+    if (!found.item) return std::nullopt;
+    const std::string& group = found.item->accessGroup;
     return group.substr(0, group.find('.'));
 }
 

@@ -31,5 +31,6 @@ public:
 
     // The keychain's bundle seed prefix: the part before the first "." of the access group of the
     // probe item (account "bundleSeedID", empty service), which is added when it is missing.
+    // Nothing on any other failure, a keychain that cannot be read among them.
     static std::optional<std::string> bundleSeedID();
 };

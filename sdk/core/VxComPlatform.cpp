@@ -1,5 +1,6 @@
 #include "sdk/core/VxComPlatform.h"
 
+#include "common/net/QuollSSOHttpRequest.h"
 #include "common/util/DeviceIdentifierItem.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
@@ -33,13 +34,26 @@ void sendAsynchronously(const std::shared_ptr<net::FormRequest>& request) {
     request->startAsynchronous();
 }
 
+// The host's single-sign-on ticket request asks the SDK who is signed in through this.
+void offerAccountForSingleSignOn() {
+    QuollSSOHttpRequest::setSdkAccountSource([]() -> std::optional<QuollSSOHttpRequest::SdkAccount> {
+        if (!VxComPlatform::isLogin()) return std::nullopt;
+        // A getter that answers nothing sends the empty text.
+        return QuollSSOHttpRequest::SdkAccount{.sessionId = VxComPlatform::getSessionId().value_or(""),
+                                               .sourceUUID = VxComPlatform::getSourceUUID().value_or(""),
+                                               .loginUin = VxComPlatform::getLoginUin().value_or(""),
+                                               .gameId = VxComPlatform::getGameId()};
+    });
+}
+
 }  // namespace
 
 void VxComPlatform::quollInit(const std::string& channel, const std::string& platformId,
                               const std::string& platformVersion) {
-    user() = KVRPUserInfo{.token = "", .phoneNo = "", .aid = "", .appid = kGameId, .identity = "", .uPhoto = "",
+    user() = KVRPUserInfo{.token = "", .phoneNo = "", .aid = "", .appid = CMQuollUtil::kGameId, .identity = "", .uPhoto = "",
                           .uNickName = "", .passport = "", .password = "", .channel = channel, .appchannel = channel,
                           .platformid = platformId, .platformversion = platformVersion};
+    offerAccountForSingleSignOn();
     // The pay centre finds its channel screens by id from now on.
     ChannelScreens::registerAll();
     CardChannelScreens::registerAll();
@@ -49,6 +63,7 @@ void VxComPlatform::noInterfaceQuollInit(const std::string& appKey, const std::s
                                          const std::string& appChannel) {
     user() = KVRPUserInfo{.token = "", .phoneNo = "", .aid = "", .appid = appId, .identity = "", .uPhoto = "",
                           .uNickName = "", .passport = "", .password = "", .channel = "", .appchannel = appChannel};
+    offerAccountForSingleSignOn();
     KVRPHttpRequest::httpRequestInit(appKey, appId, core::Settings::shared().text("sdk.storeHost"));
 }
 
@@ -73,6 +88,7 @@ std::optional<std::string> VxComPlatform::getToken() { return checkUserInfo(), u
 std::optional<std::string> VxComPlatform::getLoginUin() { return checkUserInfo(), user().aid; }
 std::optional<std::string> VxComPlatform::getSourceUUID() { return checkUserInfo(), user().sourceUUID; }
 std::optional<std::string> VxComPlatform::getAppid() { return checkUserInfo(), user().appid; }
+std::string VxComPlatform::getGameId() { return CMQuollUtil::kGameId; }
 
 bool VxComPlatform::saveToken(const std::string& token) {
     auto record = KVRPUserInfo::archivedRecord();
@@ -142,9 +158,9 @@ void VxComPlatform::oneKeyLogout() {
     const std::string aid = state.userInfo.aid.value_or("");
     request->addPostValue("uuid", uuid);
     request->addPostValue("aid", aid);
-    request->addPostValue("gameId", kGameId);
+    request->addPostValue("gameId", CMQuollUtil::kGameId);
     request->addPostValue("sVerifyStr", CMQuollUtil::signature({CMQuollUtil::kAccessId, CMQuollUtil::accessPassword(),
-                                                                CMQuollUtil::kAccessType, uuid, aid, kGameId, "json"}));
+                                                                CMQuollUtil::kAccessType, uuid, aid, CMQuollUtil::kGameId, "json"}));
     sendAsynchronously(request);
 }
 

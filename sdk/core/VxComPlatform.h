@@ -18,20 +18,21 @@ class ViewController;
 // notifications, never as return values. Main thread only.
 class VxComPlatform {
 public:
-    static constexpr const char* kGameId = "36";
     // The store app's URL, which opens only when it is installed.
     static constexpr const char* kStoreAppURL = "PerchNookQR://";
 
     // A fresh in-memory user record for the host app: empty user values, app id "36", the channel
-    // as channel and app channel. Nothing is stored or sent.
+    // as channel and app channel. Nothing is stored or sent. From then on the single-sign-on ticket
+    // request (QuollSSOHttpRequest) learns through isLogin and the getters who is signed in; the
+    // same holds after the set-up below.
     static void quollInit(const std::string& channel, const std::string& platformId, const std::string& platformVersion);
     // A fresh user record for a host without the SDK's screens, then the app-key check against the
     // store platform, which posts "VxcInitSucceedNotification" or "VxcInitFailNotification".
     static void noInterfaceQuollInit(const std::string& appKey, const std::string& appId, const std::string& appChannel);
 
     // Loads the archived record into the state and answers whether it holds a signed-in user
-    // (identity, passport and a password, which may be empty). A record that does not, or a file
-    // that is no readable record, is deleted; a missing file answers false.
+    // (identity, passport and a password, which may be empty). A record that does not is deleted, a
+    // file that is no readable record moved aside; a missing file answers false.
     static bool isLogin();
     // Replaces the in-memory record with the archived one when there is one.
     static void checkUserInfo();
@@ -45,7 +46,7 @@ public:
     static std::optional<std::string> getLoginUin();
     static std::optional<std::string> getSourceUUID();
     static std::optional<std::string> getAppid();
-    static std::string getGameId() { return kGameId; }
+    static std::string getGameId();
     // Stores a new token in the archived record; false when there is none or it could not be written.
     static bool saveToken(const std::string& token);
 

@@ -6,19 +6,13 @@
 #include "platform/ui/Screen.h"
 #include "sdk/core/AutoLayoutUtil.h"
 #include "sdk/core/CMQuollUtil.h"
+#include "sdk/core/QuollUtil.h"
 #include "sdk/paycentre/PayServiceURLs.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
 
-namespace {
-
-// The image is fetched on the main thread, so a dead host must not hold the screen for long.
-constexpr double kImageTimeOutSeconds = 10;
-
-}  // namespace
-
 std::shared_ptr<ui::Image> CaptchaRow::fetchImage(const std::string& url) {
     auto request = net::HttpRequest::create(url);
-    request->setTimeOutSeconds(kImageTimeOutSeconds);
+    request->setTimeOutSeconds(QuollUtil::kCaptchaTimeOutSeconds);
     request->startSynchronous();
     if (request->error() || request->responseStatusCode() != 200) return nullptr;
     return ui::Image::imageWithData(request->responseData());

@@ -28,7 +28,7 @@ public:
     // stay where they are, under the new one.
     static std::shared_ptr<CaptchaRow> build(const std::shared_ptr<ui::View>& screenView, std::function<void()> renew);
     // A captcha image (PayServiceURLs::captchaImage), fetched on the main thread: it blocks until the
-    // image or a 10 s time-out. Nothing when it failed or could not be read.
+    // image or the time-out (QuollUtil::kCaptchaTimeOutSeconds). Nothing when it failed or could not be read.
     static std::shared_ptr<ui::Image> fetchImage(const std::string& url);
 
     const std::shared_ptr<ui::View>& row() const { return row_; }

@@ -13,13 +13,12 @@
 #include "sdk/core/MyToast.h"
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/StoreAppCredentials.h"
-#include "sdk/core/VxComPlatform.h"
 
 namespace {
 
 constexpr const char* kAccessId = CMQuollUtil::kAccessId;
 constexpr const char* kAccessType = CMQuollUtil::kAccessType;
-constexpr const char* kGameId = VxComPlatform::kGameId;
+constexpr const char* kGameId = CMQuollUtil::kGameId;
 constexpr const char* kSdkVersion = "1.1.9";
 // The security service's paths carry the access id and type.
 constexpr const char* kSecurityPath = "/api/116/6/";
@@ -123,9 +122,13 @@ void PerchmartRequest::requestFailed(int flag) {
 // Preparing the record
 
 void PerchmartRequest::processQueryConfig() {
-    // Loads a readable archive (an unreadable one is deleted); without one the device's record is made.
-    VxComPlatform::checkUserInfo();
-    if (!KVRPUserInfo::archiveExists()) firstLuncher();
+    // A readable archive becomes the record (an unreadable one is moved aside); without one the
+    // device's record is made.
+    if (auto record = KVRPUserInfo::archivedRecord()) {
+        user() = std::move(*record);
+    } else {
+        firstLuncher();
+    }
 }
 
 void PerchmartRequest::firstLuncher() {

@@ -10,7 +10,6 @@
 #include <type_traits>
 
 #include "common/session/CurrentSession.h"
-#include "sdk/core/KVRPUserInfo.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "tests/support/LoopbackServer.h"
@@ -22,11 +21,10 @@ using testsupport::ScriptedReply;
 
 namespace {
 
-// Signs a user in to the store-and-pay SDK the way its sign-in does: by archiving its record.
-void signInToSdk(std::optional<std::string> aid = "42") {
-    KVRPUserInfo record{.token = "T", .sourceUUID = "device-1", .aid = std::move(aid), .appid = "36",
-                        .identity = "sdk-session", .passport = "p1", .password = "secret"};
-    ASSERT_TRUE(record.archiveToFile(KVRPUserInfo::archivePath()));
+// The store-and-pay SDK as its set-up leaves it, with this account signed in (or nobody).
+void signInToSdk(std::optional<QuollSSOHttpRequest::SdkAccount> account =
+                     QuollSSOHttpRequest::SdkAccount{"sdk-session", "device-1", "42", "36"}) {
+    QuollSSOHttpRequest::setSdkAccountSource([account] { return account; });
 }
 
 class Listener : public QuollSSOHttpRequestDelegate {
@@ -93,7 +91,7 @@ TEST_F(QuollSSOHttpRequestTest, TradesTheSdkSessionForAServiceTicket) {
         archivedFirst = std::filesystem::exists(core::Sandbox::caches() / "local.dat");
         return ScriptedReply{}.withBody("ST-9-abc");
     });
-    signInToSdk(std::nullopt);
+    signInToSdk(QuollSSOHttpRequest::SdkAccount{"sdk-session", "device-1", "", "36"});
     auto listener = std::make_shared<Listener>();
     run(listener);
 
@@ -122,13 +120,18 @@ TEST_F(QuollSSOHttpRequestTest, SendsTheStoredBillingSessionWhenThereIsOne) {
 }
 
 TEST_F(QuollSSOHttpRequestTest, DoesNothingWhileNobodyIsSignedInToTheSdk) {
-    // A record without a password is no signed-in user.
-    ASSERT_TRUE((KVRPUserInfo{.identity = "sdk-session", .passport = "p1"}.archiveToFile(KVRPUserInfo::archivePath())));
-    auto listener = std::make_shared<Listener>();
-    run(listener, false);
-    EXPECT_EQ(listener->calls, 0);
+    // Before the SDK's set-up, and after it with nobody signed in.
+    for (const bool setUp : {false, true}) {
+        if (setUp) {
+            signInToSdk(std::nullopt);
+        } else {
+            QuollSSOHttpRequest::setSdkAccountSource(nullptr);
+        }
+        auto listener = std::make_shared<Listener>();
+        run(listener, false);
+        EXPECT_EQ(listener->calls, 0);
+    }
     EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(KVRPUserInfo::archivePath()));
 }
 
 TEST_F(QuollSSOHttpRequestTest, FollowsOnlyAddressesOnTheTicketServiceItself) {

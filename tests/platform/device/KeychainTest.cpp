@@ -126,7 +126,9 @@ TEST(Keychain, AnUnreadableFileIsAnEmptyKeychainKeptAsideByTheNextWrite) {
         SCOPED_TRACE(contents.substr(0, 20));
         ASSERT_TRUE(core::Sandbox::writeAtomically(keychain.file(), core::bytesOf(contents)));
         EXPECT_EQ(keychain.find(byGeneric("kept")), std::nullopt);
+        EXPECT_EQ(keychain.lookup(byGeneric("kept")).status, Status::readFailed);
         ASSERT_EQ(keychain.add(item("fresh", "A")), Status::success);
+        EXPECT_EQ(keychain.lookup(byGeneric("kept")).status, Status::itemNotFound);
         EXPECT_EQ(keychain.find(byGeneric("fresh"))->account, "A");
         // Only the newest damaged file is kept.
         EXPECT_EQ(core::Sandbox::read(aside), core::bytesOf(contents));
@@ -184,8 +186,10 @@ TEST(Keychain, FailedWritesAreReportedAndChangeNothing) {
 
 TEST(Keychain, AFolderNamedKeychainDbIsAnEmptyKeychainMovedAsideByTheNextWrite) {
     auto& keychain = Keychain::shared();
+    EXPECT_EQ(keychain.lookup({}).status, Status::itemNotFound) << "no file yet";
     fs::create_directories(keychain.file() / "inside");
     EXPECT_EQ(keychain.find({}), std::nullopt);
+    EXPECT_EQ(keychain.lookup({}).status, Status::readFailed);
     EXPECT_EQ(keychain.remove({}), Status::itemNotFound);
     ASSERT_EQ(keychain.add(item("UUID", "A")), Status::success);
     EXPECT_EQ(keychain.find(byGeneric("UUID"))->account, "A");

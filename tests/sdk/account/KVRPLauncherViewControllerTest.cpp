@@ -15,6 +15,7 @@
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/QuollUtil.h"
 #include "tests/sdk/account/SignInScreenTest.h"
+#include "tests/sdk/core/UnwritableDocuments.h"
 
 using testsupport::ScriptedReply;
 
@@ -79,6 +80,15 @@ protected:
         waitForRequests(kSmsStatus, sentSoFar + 1);
     }
 
+    // A device that cannot text, and services that make it an account and sign it in.
+    void routeFastRegisterSignIn() {
+    device::MessageComposeViewController::setCanSendText(false);
+    server.route("POST", kConfig, configReply(1));
+    server.route("POST", kRegister, json(R"({"code":"0","item":{"passport":"p1","passwd":"pw","aid":"77"}})"));
+    server.route("POST", kPassport, json(R"({"msgcode":1,"sessionId":"S1","aid":"77"})"));
+    server.route("POST", kStore, json(kSignedInReply));
+    }
+
     std::shared_ptr<KVRPLauncherViewController> launcher;
 };
 
@@ -98,11 +108,7 @@ TEST_F(LauncherTest, TheCheckBoxGatesOneKeySignInAndTheButtonsFollowIt) {
 }
 
 TEST_F(LauncherTest, DeviceThatCannotTextGetsAStoreAccountAndIsSignedInWithIt) {
-    device::MessageComposeViewController::setCanSendText(false);
-    server.route("POST", kConfig, configReply(1));
-    server.route("POST", kRegister, json(R"({"code":"0","item":{"passport":"p1","passwd":"pw","aid":"77"}})"));
-    server.route("POST", kPassport, json(R"({"msgcode":1,"sessionId":"S1","aid":"77"})"));
-    server.route("POST", kStore, json(kSignedInReply));
+    routeFastRegisterSignIn();
 
     launcher->clickStartBtn();
     EXPECT_FALSE(launcher->startBtn->isEnabled());
@@ -324,6 +330,20 @@ TEST_F(LauncherTest, StoreReplyWithoutIdentityIsAFailureNotASuccess) {
 
     launcher->clickStartBtn();
     runUntil([&] { return !posted.empty(); });
+    EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"登录失败"});
+    EXPECT_TRUE(launcher->startBtn->isEnabled());
+    EXPECT_FALSE(launcher->view()->viewWithTag(QuollUtil::kLoadingTag));
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(LauncherTest, ASignInWhoseRecordCannotBeWrittenIsAFailureNotASuccess) {
+    sdktest::makeDocumentsUnwritable();
+    routeFastRegisterSignIn();
+
+    launcher->clickStartBtn();
+    runUntil([&] { return !posted.empty(); });
+    EXPECT_EQ(server.requestsFor(kStore).size(), 1u);
     EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification"});
     EXPECT_EQ(toasts(), std::vector<std::string>{"登录失败"});
     EXPECT_TRUE(launcher->startBtn->isEnabled());

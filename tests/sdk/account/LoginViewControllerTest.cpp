@@ -16,6 +16,7 @@
 #include "sdk/core/QuollUtil.h"
 #include "sdk/core/StoreAppCredentials.h"
 #include "tests/sdk/account/SignInScreenTest.h"
+#include "tests/sdk/core/UnwritableDocuments.h"
 
 using testsupport::ScriptedReply;
 
@@ -230,6 +231,20 @@ TEST_F(LoginTest, RefusedOrFailedStoreSignInPostsTheFailureAndStays) {
         EXPECT_TRUE(AccountScreens::isShown(*screen)) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists(KVRPUserInfo::archivePath()));
+}
+
+TEST_F(LoginTest, ASignInWhoseRecordCannotBeWrittenFailsAndRemembersNothing) {
+    sdktest::makeDocumentsUnwritable();
+    server.route("POST", kPassport, json(kSessionReply));
+    server.route("POST", kStore, json(kIdentityReply));
+    open("p1", "pw");
+    signIn();
+    EXPECT_EQ(server.requestsFor(kStore).size(), 1u);
+    EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification"});
+    EXPECT_EQ(toasts().back(), "登录失败");
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(AccountScreens::isShown(*screen));
+    EXPECT_FALSE(StoreAppCredentials::read()) << "the store app is told of no sign-in";
 }
 
 TEST_F(LoginTest, BackPostsItsNotificationAndAReplyAfterwardsIsDropped) {

@@ -12,7 +12,9 @@
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/KVRPUserInfo.h"
 #include "sdk/core/PassPortList.h"
+#include "sdk/core/VxComPlatform.h"
 #include "tests/sdk/core/SdkTestSettings.h"
+#include "tests/sdk/core/UnwritableDocuments.h"
 
 namespace {
 
@@ -134,7 +136,86 @@ TEST_F(RecordsTest, PassportListIsStoredCipheredAndSavesNeedAllThreeValues) {
 }
 
 TEST_F(RecordsTest, APassportListThatCannotBeWrittenIsReported) {
-    // A folder where the file belongs cannot be replaced by a rename.
-    std::filesystem::create_directories(PassPortList::archivePath() / "inside");
+    sdktest::makeDocumentsUnwritable();
     EXPECT_FALSE(PassPortList::update("0", "0", "p1", "secret1"));
+}
+
+// What can stand where one of the SDK's files belongs, made from a good copy of that file.
+struct BadState {
+    const char* name;
+    void (*make)(const std::filesystem::path& file, const core::Bytes& good);
+};
+
+const BadState kBadStates[] = {
+    {"a folder in the way", [](const std::filesystem::path& file, const core::Bytes&) {
+         std::filesystem::create_directories(file / "inside");
+     }},
+    {"a damaged file", [](const std::filesystem::path& file, const core::Bytes& good) {
+         auto bytes = good;
+         bytes[bytes.size() / 2] ^= 0x5A;
+         core::Sandbox::writeAtomically(file, bytes);
+     }},
+    {"a truncated file", [](const std::filesystem::path& file, const core::Bytes& good) {
+         core::Sandbox::writeAtomically(file, core::Bytes(good.begin(), good.begin() + good.size() / 2));
+     }},
+};
+
+// The bad thing is kept beside the file as "<name>.damaged", as it was.
+void expectKeptAside(const std::filesystem::path& file, const core::Bytes& good, const char* state) {
+    auto aside = file;
+    aside += ".damaged";
+    if (std::filesystem::is_directory(aside)) {
+        EXPECT_TRUE(std::filesystem::exists(aside / "inside")) << state;
+        return;
+    }
+    const auto kept = core::Sandbox::read(aside);
+    ASSERT_TRUE(kept) << state;
+    EXPECT_EQ(kept->size() == good.size(), std::string(state) != "a truncated file") << state;
+    EXPECT_NE(*kept, good) << state;
+}
+
+TEST_F(RecordsTest, ABadPassportListIsKeptAsideAndTheNextSaveStoresAgain) {
+    const auto file = PassPortList::archivePath();
+    ASSERT_TRUE(PassPortList::store({{"old", "pw-old", "0"}}));
+    const auto good = *core::Sandbox::read(file);
+    for (const auto& state : kBadStates) {
+        std::filesystem::remove_all(file);
+        auto aside = file;
+        aside += ".damaged";
+        std::filesystem::remove_all(aside);
+        state.make(file, good);
+
+        EXPECT_TRUE(PassPortList::update("0", "0", "p1", "secret1")) << state.name;
+        const auto list = PassPortList::load();
+        ASSERT_TRUE(list) << state.name;
+        EXPECT_EQ(*list, (std::vector<PassPortModel>{{"p1", "secret1", "0"}})) << state.name;
+        expectKeptAside(file, good, state.name);
+    }
+}
+
+TEST_F(RecordsTest, ABadUserRecordIsKeptAsideAndTheNextSignInStoresAgain) {
+    const auto file = KVRPUserInfo::archivePath();
+    ASSERT_TRUE(fullRecord().archiveToFile(file));
+    const auto good = *core::Sandbox::read(file);
+    auto aside = file;
+    aside += ".damaged";
+    for (const auto& state : kBadStates) {
+        std::filesystem::remove_all(file);
+        std::filesystem::remove_all(aside);
+        state.make(file, good);
+        // Every check of the signed-in state reads the record first.
+        EXPECT_FALSE(VxComPlatform::isLogin()) << state.name;
+        EXPECT_FALSE(std::filesystem::exists(file)) << state.name;
+        expectKeptAside(file, good, state.name);
+        EXPECT_TRUE(fullRecord().archiveToFile(file)) << state.name;
+        EXPECT_EQ(KVRPUserInfo::archivedRecord(), fullRecord()) << state.name;
+    }
+
+    // Signing out deletes the record; a folder in its place is kept aside instead.
+    std::filesystem::remove_all(file);
+    std::filesystem::remove_all(aside);
+    std::filesystem::create_directories(file / "inside");
+    KVRPUserInfo::deleteArchive();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(aside / "inside"));
 }

@@ -1,6 +1,7 @@
 // The captcha probes, the background reply handler and the update prompt, against a loopback server.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/core/Bundle.h"
@@ -49,6 +50,28 @@ TEST_F(SdkRequestsTest, CaptchaProbeAsksTheHostOfThePayGameAndReadsItsHeader) {
     EXPECT_FALSE(QuollUtil::isQuollOneCardPayShowCode());
     EXPECT_EQ(state.codeImage, core::bytesOf("IMG2")) << "the card probe keeps no image";
 }
+
+// A host that takes the request and never answers holds the main thread only for the captcha
+// time-out, not for the request default of a minute; then there is no captcha. The bound is checked
+// with room to spare for a busy machine.
+class SdkCaptchaProbeTimeOut : public SdkRequestsTest {
+protected:
+    void expectBounded(bool (*probe)(), const char* path) {
+        server.route("GET", path, ScriptedReply{}.held());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(probe());
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(server.requestsFor(path).size(), 1u);
+        EXPECT_LT(waited.count(), QuollUtil::kCaptchaTimeOutSeconds + 20);
+    }
+};
+
+TEST_F(SdkCaptchaProbeTimeOut, PayServiceProbe) {
+    KVRPToolConstants::getInstance().payGameId = "36";
+    expectBounded(&QuollUtil::isShowCode, "/topup/Captcha.jpg");
+}
+
+TEST_F(SdkCaptchaProbeTimeOut, CardServiceProbe) { expectBounded(&QuollUtil::isQuollOneCardPayShowCode, "/card/Captcha.jpg"); }
 
 TEST(SdkCaptchaProbe, ATransferErrorMeansNoCaptcha) {
     testsupport::useResources({{"sdk", {{"cardServiceHost", "http://127.0.0.1:1"}}}});

@@ -13,9 +13,11 @@ constexpr const char* kSigningKey = "SignKey123456";
 constexpr const char* kUserInfoKey = "TestUserKey16chr";
 constexpr const char* kPassportListKey = "TestListKey13";
 
-// Points every SDK host at `base` (a loopback server) and uses the tests' keys.
+// Points every SDK host, and the single-sign-on ticket service, at `base` (a loopback server) and
+// uses the tests' keys.
 inline void useSdkSettings(const std::string& base = "https://sdk.test.example") {
-    testsupport::useResources({{"sdk",
+    testsupport::useResources({{"requestLayer", {{"ssoTicketService", base}}},
+                               {"sdk",
                                 {{"accessPassword", kAccessPassword},
                                  {"signingKey", kSigningKey},
                                  {"userInfoKey", kUserInfoKey},

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/net/QuollSSOHttpRequest.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
@@ -97,12 +98,30 @@ TEST_F(VxComPlatformTest, SignedInOnlyWithIdentityPassportAndAPassword) {
     }
 }
 
-TEST_F(VxComPlatformTest, AnUnreadableRecordCountsAsMissingAndIsDeleted) {
+TEST_F(VxComPlatformTest, AnUnreadableRecordCountsAsMissingAndIsMovedAside) {
     VxComPlatform::quollInit("1", "998", "1.0.0");
     ASSERT_TRUE(core::Sandbox::writeAtomically(KVRPUserInfo::archivePath(), core::bytesOf("not an archive")));
     EXPECT_FALSE(VxComPlatform::isLogin());
     EXPECT_FALSE(archiveExists());
+    EXPECT_EQ(core::Sandbox::read(KVRPUserInfo::archivePath().string() + ".damaged"), core::bytesOf("not an archive"));
     EXPECT_EQ(user().channel, "1");
+}
+
+TEST_F(VxComPlatformTest, SetUpTellsTheSingleSignOnRequestWhoIsSignedIn) {
+    server.route("POST", "/v1/tickets", ScriptedReply{}.withStatus(500));
+    const auto request = HttpClientBase::create<QuollSSOHttpRequest>();
+    archive(kSignedIn);
+    request->GetQuollSSOInfo();  // before set-up
+    VxComPlatform::quollInit("1", "998", "1.0.0");
+    // A record without a password is nobody signed in, and goes.
+    archive(KVRPUserInfo{.identity = "ident", .passport = "pass"});
+    request->GetQuollSSOInfo();
+    EXPECT_FALSE(archiveExists());
+    archive(kSignedIn);
+    request->GetQuollSSOInfo();
+    const auto sent = waitFor("/v1/tickets");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "bSessionId=ident&uuid=dev-1&aid=77&gameId=36");
 }
 
 TEST_F(VxComPlatformTest, GettersReloadTheArchiveAndSaveTokenWritesIt) {
@@ -217,6 +236,20 @@ TEST_F(VxComPlatformTest, StoreAppSignInOnlyWhenInstalledAndBothValuesAreShared)
     EXPECT_FALSE(VxComPlatform::getPerchMartUserInfo()) << "the store app is not installed";
     ui::Application::sharedApplication().setAppInstalledForScheme("PerchNookQR", true);
     EXPECT_EQ(VxComPlatform::getPerchMartUserInfo(), (core::Value{{"passport", "pass"}, {"password", "secret"}}));
+}
+
+TEST_F(VxComPlatformTest, BundleSeedIDAddsItsProbeOnlyWhenTheProbeIsNotThere) {
+    // A keychain that cannot be read answers nothing, and is left as it is: no probe goes in over it.
+    const auto& file = device::Keychain::shared().file();
+    const auto damaged = core::bytesOf("{\"items\":[{\"generic\":");
+    ASSERT_TRUE(core::Sandbox::writeAtomically(file, damaged));
+    EXPECT_EQ(VxComPlatform::bundleSeedID(), std::nullopt);
+    EXPECT_EQ(core::Sandbox::read(file), damaged);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged"));
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(VxComPlatform::bundleSeedID(), "VN7Q2K8R4D");
+    EXPECT_TRUE(device::Keychain::shared().find({.service = "", .account = "bundleSeedID"}));
 }
 
 TEST_F(VxComPlatformTest, SavedPassportsAreOfferedNewestFirst) {

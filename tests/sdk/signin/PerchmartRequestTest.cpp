@@ -24,6 +24,7 @@
 #include "tests/sdk/core/FormFields.h"
 #include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/sdk/core/SignInAnswers.h"
+#include "tests/sdk/core/UnwritableDocuments.h"
 #include "tests/sdk/signin/AccountNotifications.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -82,6 +83,16 @@ protected:
 
     std::vector<ReceivedRequest> sent(const std::string& path) const { return server.requestsFor(path); }
 
+    // Signs "p1" in through the entry class against services that accept it, until the outcome is posted.
+    void signInAsP1() {
+    server.route("POST", "/passport/generalLogin.do",
+                 ScriptedReply{}.withBody(R"({"msgcode":"1","sessionId":"S1","aid":5})"));
+    server.route("POST", "/store/platform/sdk/login",
+                 ScriptedReply{}.withBody(R"({"code":0,"item":{"cIdentity":"ID9","nUserId":5}})"));
+    VxComPlatform::noInterfaceLogin("p1", "pw");
+    waitForPost();
+    }
+
     LoopbackServer server;
     std::shared_ptr<ui::Window> window;
     std::vector<core::Observation> observations;
@@ -89,12 +100,7 @@ protected:
 };
 
 TEST_F(PerchmartRequestTest, PassportSignInThenStoreSignInSignsTheUserIn) {
-    server.route("POST", "/passport/generalLogin.do",
-                 ScriptedReply{}.withBody(R"({"msgcode":"1","sessionId":"S1","aid":5})"));
-    server.route("POST", "/store/platform/sdk/login",
-                 ScriptedReply{}.withBody(R"({"code":0,"item":{"cIdentity":"ID9","nUserId":5}})"));
-    VxComPlatform::noInterfaceLogin("p1", "pw");
-    waitForPost();
+    signInAsP1();
 
     const auto passport = sent("/passport/generalLogin.do");
     ASSERT_EQ(passport.size(), 1u);
@@ -119,6 +125,15 @@ TEST_F(PerchmartRequestTest, PassportSignInThenStoreSignInSignsTheUserIn) {
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->passport, "p1");
     EXPECT_EQ(shared->password, "pw");
+}
+
+TEST_F(PerchmartRequestTest, ASignInWhoseRecordCannotBeWrittenFailsAndSharesNothing) {
+    sdktest::makeDocumentsUnwritable();
+    signInAsP1();
+    EXPECT_EQ(sent("/store/platform/sdk/login").size(), 1u);
+    EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification {}"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"登录失败"});
+    EXPECT_FALSE(StoreAppCredentials::read());
 }
 
 TEST_F(PerchmartRequestTest, WithoutAnAppIdSignInSendsNothing) {
