@@ -10,9 +10,9 @@ namespace {
 // Time limits of the waits below are real time, whatever clock the loop measures its calls on.
 double realNow() { return RealClock().now(); }
 
-// How long the loop spins for a post on the way before it sleeps: beyond the time a reply over
-// loopback or from a near host usually takes, so that only the slowest of them are slept for.
-constexpr double kLingerSeconds = 0.001;
+// How long the loop spins for a post on the way before it sleeps. Longer spins cost more than they
+// save on a busy machine, where the spinning thread holds a core that the reply itself waits for.
+constexpr double kLingerSeconds = 0.0003;
 
 }  // namespace
 
