@@ -151,7 +151,7 @@ void JSBridgeProxy::dispatch(web::WebView& webView, const web::URLRequest& reque
     if (!method) return;
     const auto object = found->second;  // the method may register objects again
     const auto result =
-        object->invoke(*method, fields.size() > 3 ? arguments(webView, fields[3], request.requestingDocumentURL == request.mainDocumentURL)
+        object->invoke(*method, fields.size() > 3 ? arguments(webView, fields[3], request.fromMainFrame)
                                                  : std::vector<JSBridgeArgument>{});
     if (!result) return;
     switch (result->kind) {
@@ -162,7 +162,7 @@ void JSBridgeProxy::dispatch(web::WebView& webView, const web::URLRequest& reque
         break;
     case JSBridgeResult::Kind::text:
         webView.stringByEvaluatingJavaScriptFromString(
-            "EasyJS.retValue=\"" + net::percentEscape(result->text, net::Escaping::unreserved) + "\";");
+            "EasyJS.retValue=\"" + JSBridgeCallback::pageText(result->text) + "\";");
         break;
     }
 }
