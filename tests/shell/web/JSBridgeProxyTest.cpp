@@ -434,17 +434,18 @@ TEST_F(JSBridgeProxyTest, APageCannotForgeWhoCallsWhateverBuiltInsItReplaces) {
     }
     server.route("GET", "/framing.html", html("<iframe src=\"" + other.url("/hostile.html") + "\"></iframe>"));
 
+    load(other.url("/hostile.html"));
+    EXPECT_EQ(js("typeof Probe + ' ' + (captured.length > 0)"), "object true");
+    ASSERT_TRUE(waitFor([&] { return other.requestsFor("/done").size() == 1; }));
+    EXPECT_TRUE(probe->calls.empty());
+    load(foreignURL("/framing.html"));
+    ASSERT_TRUE(waitFor([&] { return other.requestsFor("/done").size() == 2; }));
+    EXPECT_TRUE(probe->calls.empty());
+
     load(server.url("/hostile.html"));
     EXPECT_EQ(js("captured.length > 0"), "true");
     ASSERT_EQ(probe->calls.size(), 1u);
     EXPECT_EQ(probe->calls[0].arguments.at(0).text, "own");
-
-    load(other.url("/hostile.html"));
-    EXPECT_EQ(js("typeof Probe + ' ' + (captured.length > 0)"), "object true");
-    ASSERT_TRUE(waitFor([&] { return other.requestsFor("/done").size() == 1; }));
-    load(foreignURL("/framing.html"));
-    ASSERT_TRUE(waitFor([&] { return other.requestsFor("/done").size() == 2; }));
-    EXPECT_EQ(probe->calls.size(), 1u);
 }
 
 }  // namespace
