@@ -2,7 +2,6 @@
 
 #include "common/util/UrlEncode.h"
 #include "platform/core/Value.h"
-#include "platform/net/Url.h"
 #include "platform/web/WebView.h"
 #include "shell/web/JSBridgeCallback.h"
 #include "shell/web/WebDomainPolicy.h"
