@@ -110,8 +110,8 @@ struct OurPageView {
 
     OurPageView() {
         view->setDelegate(counter);
-        // As the container shows its pages: with a page script for the page's origin, whose
-        // secret changes with every document.
+        // As the container shows its pages: with a page script for the page's origin, which takes
+        // the channel the engine's module gives every document.
         view->setPageScript("window.bench = send;", {pageServer().url("")});
         load();
     }

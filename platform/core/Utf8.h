@@ -14,6 +14,8 @@ class Utf8 {
 public:
     // Well-formed UTF-8: no stray or missing continuation bytes, overlong forms or surrogates.
     static bool isValid(std::string_view text);
+    // The text with each byte that starts no well-formed sequence replaced by U+FFFD.
+    static std::string repaired(std::string_view text);
     static std::vector<char32_t> codePoints(std::string_view text);
     static std::string encode(char32_t codePoint);
     static std::size_t utf16Length(std::string_view text);

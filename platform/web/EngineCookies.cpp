@@ -11,8 +11,6 @@
 namespace web {
 namespace {
 
-constexpr double kCookieTimeLimit = 5.0;
-
 WebKitCookieManager* manager() { return webkit_network_session_get_cookie_manager(EngineSession::networkSession()); }
 
 SoupCookie* toEngine(const net::Cookie& cookie) {
@@ -56,7 +54,7 @@ void EngineCookies::copyFromStore(const std::string& url) {
             new std::shared_ptr<size_t>(waiting));
         soup_cookie_free(made);
     }
-    MainContextSource::pumpUntil([&] { return *waiting == 0; }, kCookieTimeLimit);
+    MainContextSource::pumpUntil([&] { return *waiting == 0; }, MainContextSource::answerTimeLimit());
 }
 
 void EngineCookies::copyToStore(const std::string& url) {

@@ -73,6 +73,8 @@ VORNDAL_ENGINE_FUNCTION(WebKitUserScript*, webkit_user_script_new, (const gchar*
 VORNDAL_ENGINE_FUNCTION(void, webkit_user_script_unref, (WebKitUserScript* user_script), (user_script))
 VORNDAL_ENGINE_FUNCTION(WebKitWebContext*, webkit_web_context_get_default, (), ())
 VORNDAL_ENGINE_FUNCTION(WebKitSecurityManager*, webkit_web_context_get_security_manager, (WebKitWebContext* context), (context))
+VORNDAL_ENGINE_FUNCTION(void, webkit_web_context_set_web_process_extensions_directory, (WebKitWebContext* context, const gchar* directory), (context, directory))
+VORNDAL_ENGINE_FUNCTION(void, webkit_web_context_set_web_process_extensions_initialization_user_data, (WebKitWebContext* context, GVariant* user_data), (context, user_data))
 VORNDAL_ENGINE_FUNCTION(void, webkit_web_context_register_uri_scheme, (WebKitWebContext* context, const gchar* scheme, WebKitURISchemeRequestCallback callback, gpointer user_data, GDestroyNotify user_data_destroy_func), (context, scheme, callback, user_data, user_data_destroy_func))
 VORNDAL_ENGINE_FUNCTION(gboolean, webkit_web_view_can_go_back, (WebKitWebView* web_view), (web_view))
 VORNDAL_ENGINE_FUNCTION(gboolean, webkit_web_view_can_go_forward, (WebKitWebView* web_view), (web_view))

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include <gtk/gtk.h>
+
+#include "platform/core/Value.h"
 
 namespace web {
 namespace {
@@ -12,6 +15,7 @@ namespace {
 // Enough to drain what one burst of engine messages makes ready, without starving the run loop's
 // own tasks when the toolkit always has idle work.
 constexpr int kIterationsPerDispatch = 64;
+constexpr double kAnswerTimeLimit = 5.0;
 
 }  // namespace
 
@@ -22,6 +26,12 @@ bool MainContextSource::install() {
         return true;
     }();
     return ready;
+}
+
+double MainContextSource::answerTimeLimit() {
+    const char* text = std::getenv("VORNDAL_WEB_ANSWER_TIME_LIMIT");
+    const double seconds = text ? core::doubleFromText(text) : 0.0;
+    return seconds > 0 ? seconds : kAnswerTimeLimit;
 }
 
 bool MainContextSource::dispatchReady() {

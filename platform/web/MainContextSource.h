@@ -20,6 +20,9 @@ public:
     // answers `done()`. For answers the caller must have before it goes on (script results).
     template <typename Done>
     static bool pumpUntil(Done done, double seconds);
+    // How long the app waits at most for such an answer: 5 seconds, or the seconds in
+    // $VORNDAL_WEB_ANSWER_TIME_LIMIT (the tests give a busy machine's engine a minute).
+    static double answerTimeLimit();
 
 private:
     static double now();

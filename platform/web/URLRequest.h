@@ -25,6 +25,8 @@ struct URLRequest {
     // Sent by the view's page script (WebView::setPageScript) through its channel from a document
     // that holds the script; such a request never loads anything.
     bool fromPageScript = false;
+    // For a page-script request: the engine says the sender is the top-level document.
+    bool fromMainFrame = false;
 };
 
 }  // namespace web

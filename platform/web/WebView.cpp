@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
 
 #include <webkit/webkit.h>
 
@@ -15,18 +14,13 @@
 #include "platform/web/EngineSession.h"
 #include "platform/web/LocalPages.h"
 #include "platform/web/MainContextSource.h"
+#include "platform/web/PageChannel.h"
 #include "platform/web/URL.h"
 
 namespace web {
 namespace {
 
 constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (Linux; Vorndal) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile";
-// How long the app waits for the engine's answer before it goes on without it.
-constexpr double kScriptTimeLimit = 5.0;
-constexpr double kSnapshotTimeLimit = 5.0;
-// A page-script call travels as a prompt whose text starts with this, the document's secret, "1"
-// or "0" (whether it comes from the top-level document), the document's address and a line break.
-constexpr std::string_view kChannelMarker = "vorndal-page-script ";
 
 core::Error webError(int code, const std::string& description) {
     core::Error error{kErrorDomain, code, core::Value::object()};
@@ -56,18 +50,6 @@ core::Error engineError(const GError* error) {
         return webError(-1004, "未能连接到服务器。");
     }
     return webError(-1, message.empty() ? std::string("网页无法打开。") : "网页无法打开：" + message);
-}
-
-// 128 random bits as hex: the secret of one top-level document's page script.
-std::string newSecret() {
-    static std::random_device device;
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < 4; ++i) {
-        const auto word = device();
-        for (int shift = 28; shift >= 0; shift -= 4) text += digits[(word >> shift) & 0xF];
-    }
-    return text;
 }
 
 bool loadable(const std::string& url) {
@@ -100,11 +82,6 @@ struct WebView::Native {
 
     std::string pageSource;
     std::vector<std::string> pageOrigins;
-    // The secret of the latest top-level load, and of the one before (the engine may start a
-    // document just before it has the new script); older documents' secrets are dead.
-    std::string secret = newSecret();
-    std::string previousSecret = newSecret();
-    bool secretIsFresh = false;  // native code made a secret for the load it is starting
 
     std::string committedURL = "about:blank";
     bool nativeDecisionPending = false;  // native code started a top-level load and asked about it
@@ -121,7 +98,7 @@ struct WebView::Native {
         view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", EngineSession::networkSession(),
                                             "user-content-manager", content, nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(view);
-        // A restored page would keep the secret of its first visit; pages load anew, as they did.
+        // A restored document would keep a channel its frame no longer answers; pages load anew.
         webkit_settings_set_enable_page_cache(settings, FALSE);
         webkit_settings_set_user_agent(settings, defaultUserAgent().c_str());
         g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), this);
@@ -148,24 +125,13 @@ struct WebView::Native {
         gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
     }
 
-    // Native code starts a top-level load: its document gets a new secret for sure, since the
-    // engine has the new script before it has the load.
-    void startFresh() {
-        rotateSecret();
-        secretIsFresh = true;
-    }
-
-    void rotateSecret() {
-        previousSecret = std::exchange(secret, newSecret());
-        installPageScript();
-    }
-
-    // The page script of the current secret, for documents that start from now on.
+    // The page script, for documents that start from now on.
     void installPageScript() {
         webkit_user_content_manager_remove_all_scripts(content);
         if (pageSource.empty()) return;
         // The engine's patterns take no port: a document on another port of a listed host gets the
-        // script too, and the delegate tells origins apart by the sender's address.
+        // script too, and the delegate tells origins apart by the sender's address, which comes
+        // from the engine (PageChannel).
         std::vector<std::string> patterns;
         for (const auto& origin : pageOrigins) {
             const auto parsed = URL::parse(origin);
@@ -175,17 +141,13 @@ struct WebView::Native {
         std::vector<const char*> list;
         for (const auto& pattern : patterns) list.push_back(pattern.c_str());
         list.push_back(nullptr);
-        // The channel keeps the page's prompt and eval as they were when the document started, so
-        // the page cannot intercept the secret; scripts native code evaluates during a call come
-        // back as the prompt's answer and run in the page before the call returns.
+        // The script takes the document's channel before any of the page's own scripts run; scripts
+        // native code evaluates during a call run in the document before the call returns.
+        const std::string channel = std::string("window.") + PageChannel::kFunctionName;
         const std::string source = "(function (send) {\n" + pageSource + "\n})((function () {\n"
-                                   "var ask = window.prompt, run = window.eval;\n"
-                                   "var top = window === window.top ? '1' : '0';\n"
-                                   "return function (url) {\n"
-                                   "  var scripts = ask.call(window, '" + std::string(kChannelMarker) + secret +
-                                   " ' + top + ' ' + location.href + '\\n' + url);\n"
-                                   "  if (scripts) run(scripts);\n"
-                                   "};\n"
+                                   "var send = " + channel + ";\n"
+                                   "delete " + channel + ";\n"
+                                   "return send;\n"
                                    "})());";
         WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, list.data(), nullptr);
@@ -272,7 +234,6 @@ struct WebView::Native {
         case WEBKIT_LOAD_STARTED:
             self->startPending = false;
             self->topLevelProvisional = true;
-            if (!std::exchange(self->secretIsFresh, false)) self->rotateSecret();
             self->started = true;
             self->owner.didStart();
             break;
@@ -323,18 +284,9 @@ struct WebView::Native {
 
     static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, Native* self) {
         if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT) return TRUE;
-        const std::string message = webkit_script_dialog_get_message(dialog);
-        if (!message.starts_with(kChannelMarker)) return TRUE;
-        // secret, "1" or "0", the sender's address, then the request on the next line
-        const std::string rest = message.substr(kChannelMarker.size());
-        const size_t secretEnd = rest.find(' ');
-        const size_t lineEnd = rest.find('\n');
-        if (secretEnd == std::string::npos || lineEnd == std::string::npos || lineEnd < secretEnd + 3) return TRUE;
-        const std::string secret = rest.substr(0, secretEnd);
-        if (secret.empty() || (secret != self->secret && secret != self->previousSecret)) return TRUE;
-        const bool fromTop = rest[secretEnd + 1] == '1';
-        const std::string sender = rest.substr(secretEnd + 3, lineEnd - secretEnd - 3);
-        const URLRequest request{rest.substr(lineEnd + 1), fromTop ? sender : self->committedURL, sender, true};
+        const auto call = PageChannel::read(webkit_script_dialog_get_message(dialog));
+        if (!call) return TRUE;
+        const URLRequest request{call->request, call->mainDocumentURL, call->senderURL, true, call->fromMainFrame};
 
         auto keep = self->owner.shared_from_this();
         std::vector<std::string> scripts;
@@ -407,7 +359,6 @@ void WebView::loadRequest(const URLRequest& request) {
     engine->nativeDecisionPending = true;
     engine->nativeURL = url;
     engine->startPending = true;
-    engine->startFresh();
     webkit_web_view_load_uri(engine->view, url.c_str());
 }
 
@@ -422,7 +373,6 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     engine->nativeDecisionPending = true;
     engine->nativeURL = url;
     engine->startPending = true;
-    engine->startFresh();
     webkit_web_view_load_html(engine->view, html.c_str(), url == "about:blank" ? nullptr : url.c_str());
 }
 
@@ -449,7 +399,6 @@ void WebView::stopLoading() {
 
 void WebView::reload() {
     native()->startPending = true;
-    native()->startFresh();
     webkit_web_view_reload(native()->view);
 }
 
@@ -460,14 +409,12 @@ bool WebView::canGoForward() const { return native_ && webkit_web_view_can_go_fo
 void WebView::goBack() {
     if (!canGoBack()) return;
     native_->startPending = true;
-    native_->startFresh();
     webkit_web_view_go_back(native_->view);
 }
 
 void WebView::goForward() {
     if (!canGoForward()) return;
     native_->startPending = true;
-    native_->startFresh();
     webkit_web_view_go_forward(native_->view);
 }
 
@@ -520,7 +467,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
             (*owned)->done = true;
         },
         holder);
-    if (!MainContextSource::pumpUntil([&] { return evaluation->done; }, kScriptTimeLimit)) {
+    if (!MainContextSource::pumpUntil([&] { return evaluation->done; }, MainContextSource::answerTimeLimit())) {
         // The page is stuck (a script that never ends): it is ended, so that it holds nothing up.
         webkit_web_view_terminate_web_process(engine->view);
     }
@@ -545,7 +492,7 @@ bool WebView::updateSnapshot() {
         capture->texture = std::move(texture);
         capture->done = true;
     });
-    MainContextSource::pumpUntil([&] { return capture->done; }, kSnapshotTimeLimit);
+    MainContextSource::pumpUntil([&] { return capture->done; }, MainContextSource::answerTimeLimit());
     auto image = capture->texture ? Native::imageOf(capture->texture.get()) : nullptr;
     if (!image) return false;
     native_->picture.reset();

@@ -68,9 +68,10 @@ public:
     // "https://*.domain" for a domain and the hosts under it; the engine does not look at ports, so
     // the delegate judges the sender's address), before the page's own scripts. The source runs
     // inside a function whose parameter `send` hands an address to the delegate as a request from
-    // the page script, with the sender's address, answered while the page waits. It carries a
-    // secret the view makes anew for every top-level document; documents without the script cannot
-    // make such requests. Applies from the next document on.
+    // the page script, answered while the page waits. The request's sender, and whether it is the
+    // top-level document, are what the engine says of the document that holds that `send`
+    // (PageChannel); nothing the page writes or replaces changes them. Applies from the next
+    // document on.
     void setPageScript(const std::string& source, const std::vector<std::string>& origins);
 
     // The engine's latest picture of the page, drawn in the view's place: taken after every finished

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/core/Utf8.h"
 #include "platform/net/Url.h"
 #include "platform/web/WebView.h"
 
@@ -13,6 +14,10 @@ bool JSBridgeCallback::isCallbackID(const std::string& text) {
     constexpr std::string_view prefix = "__cb";
     if (text.size() <= prefix.size() || !text.starts_with(prefix)) return false;
     return std::all_of(text.begin() + prefix.size(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string JSBridgeCallback::pageText(std::string_view value) {
+    return net::percentEscape(core::Utf8::repaired(value), net::Escaping::unreserved);
 }
 
 void JSBridgeCallback::execute() { execute(std::vector<std::string>{}); }
@@ -28,6 +33,6 @@ void JSBridgeCallback::execute(const std::vector<std::string>& values) {
 // percent-escaped down to letters, digits and "-._~", so nothing here can end the string literals.
 std::string JSBridgeCallback::script(const std::vector<std::string>& values) const {
     std::string text = "EasyJS.invokeCallback(\"" + funcID_ + "\", " + (removeAfterExecute ? "true" : "false");
-    for (const auto& value : values) text += ", \"" + net::percentEscape(value, net::Escaping::unreserved) + "\"";
+    for (const auto& value : values) text += ", \"" + pageText(value) + "\"";
     return text + ");";
 }

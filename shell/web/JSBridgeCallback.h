@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace web {
@@ -19,6 +20,10 @@ public:
 
     // Whether a page's callback id has the form the injected script makes: "__cb" and digits.
     static bool isCallbackID(const std::string& text);
+    // A native text as the page decodes it (decodeURIComponent), callback values and results alike:
+    // bytes that are not UTF-8 become U+FFFD, which the page can decode, then everything but letters,
+    // digits and "-._~" is percent-escaped.
+    static std::string pageText(std::string_view value);
 
     const std::string& funcID() const { return funcID_; }
     // The page forgets the function once it has run.

@@ -2,7 +2,6 @@
 
 #include "common/util/UrlEncode.h"
 #include "platform/core/Value.h"
-#include "platform/net/Url.h"
 #include "platform/web/WebView.h"
 #include "shell/web/JSBridgeCallback.h"
 #include "shell/web/WebDomainPolicy.h"
@@ -151,7 +150,7 @@ void JSBridgeProxy::dispatch(web::WebView& webView, const web::URLRequest& reque
     if (!method) return;
     const auto object = found->second;  // the method may register objects again
     const auto result =
-        object->invoke(*method, fields.size() > 3 ? arguments(webView, fields[3], request.requestingDocumentURL == request.mainDocumentURL)
+        object->invoke(*method, fields.size() > 3 ? arguments(webView, fields[3], request.fromMainFrame)
                                                  : std::vector<JSBridgeArgument>{});
     if (!result) return;
     switch (result->kind) {
@@ -162,7 +161,7 @@ void JSBridgeProxy::dispatch(web::WebView& webView, const web::URLRequest& reque
         break;
     case JSBridgeResult::Kind::text:
         webView.stringByEvaluatingJavaScriptFromString(
-            "EasyJS.retValue=\"" + net::percentEscape(result->text, net::Escaping::unreserved) + "\";");
+            "EasyJS.retValue=\"" + JSBridgeCallback::pageText(result->text) + "\";");
         break;
     }
 }

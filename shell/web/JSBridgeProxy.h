@@ -13,10 +13,12 @@
 // one script object per registered native object; the proxy answers the "easy-js:" requests those
 // objects send by calling the native method and handing its result back through `EasyJS.retValue`.
 //
-// Only documents on the bridge allow-list (WebDomainPolicy), inside a top-level document on it, get
-// the script objects and have their calls answered. The objects send their requests through the web
-// view's page-script channel; an "easy-js:" address reached any other way (a frame, a redirect) is
-// refused and answers nothing.
+// Only documents on the bridge allow-list (WebDomainPolicy), inside a top-level document on it, have
+// their calls answered: the engine, not the page, says which document calls and which is on top, and
+// the scheme, host and port of both must be on the list. The script objects reach every document on
+// a listed host (the engine's patterns ignore ports). The objects send their requests through the
+// web view's page-script channel; an "easy-js:" address reached any other way (a frame, a redirect)
+// is refused and answers nothing.
 class JSBridgeProxy : public web::WebViewDelegate, public std::enable_shared_from_this<JSBridgeProxy> {
 public:
     static constexpr const char* kScheme = "easy-js:";

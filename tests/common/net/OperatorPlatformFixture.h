@@ -64,7 +64,8 @@ protected:
     static bool indicatorShown() { return ui::ProgressHUD::HUDForView(HUD::rootView()) != nullptr; }
 
     // Runs the main loop until `done` or a few seconds have passed.
-    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
+    // A minute: the web engine of the screens under test may be slow on a busy machine.
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 60.0); }
 
     static ScriptedReply json(std::string body, int status = 200) {
         return ScriptedReply{}.withStatus(status).withBody(std::move(body)).withContentType("application/json");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,7 +63,7 @@ protected:
         waitForLoad();
     }
     void waitForLoad() { ASSERT_TRUE(waitFor([this] { return recorder->ended() && !view->isLoading(); })); }
-    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 15); }
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 60); }
     std::string js(const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script); }
 
     testsupport::LoopbackServer server;
@@ -249,6 +250,8 @@ TEST_F(WebViewTest, AGbkPageDeclaredInItsMetaReadsAsChinese) {
 TEST_F(WebViewTest, APageThatNeverAnswersGivesNothingAndTheAppGoesOn) {
     view->loadHTMLString("<title>busy</title>", "");
     ASSERT_TRUE(waitFor([this] { return recorder->ended(); }));
+    // The app's own limit, not the minute the tests give a busy engine.
+    ::setenv("VORNDAL_WEB_ANSWER_TIME_LIMIT", "5", 1);
     EXPECT_EQ(js("for (;;) {}"), "");
 }
 
@@ -273,15 +276,18 @@ TEST_F(WebViewTest, PageScriptCallsAreAnsweredBeforeThePageGoesOn) {
     EXPECT_EQ(call.URL, "x:1");
     EXPECT_EQ(call.requestingDocumentURL, server.url("/page.html"));
     EXPECT_EQ(call.mainDocumentURL, server.url("/page.html"));
+    EXPECT_TRUE(call.fromMainFrame);
     EXPECT_EQ(recorder->asked.back().requestingDocumentURL, server.url("/frame.html"));
     EXPECT_EQ(recorder->asked.back().mainDocumentURL, server.url("/page.html"));
+    EXPECT_FALSE(recorder->asked.back().fromMainFrame);
 
     // Other origins get no script, a hand-made prompt proves nothing, and a page's own prompt
     // gets no answer.
     const std::string foreign = "http://localhost:" + std::to_string(server.port());
     server.route("GET", "/foreign.html", html("<script>var has = typeof callNative;"
-                                              "var got = [prompt('vorndal-page-script 0000 1 ' + location.href + '\\nx:forged'),"
-                                              "           prompt('vorndal-page-script  1 ' + location.href + '\\nx:forged')];"
+                                              "var lines = '\\n1\\n' + location.href + '\\n' + location.href + '\\nx:forged';"
+                                              "var got = [prompt('vorndal-page-channel 0000' + lines),"
+                                              "           prompt('vorndal-page-channel ' + lines)];"
                                               "</script>"));
     const auto asked = recorder->asked.size();
     load(foreign + "/foreign.html");

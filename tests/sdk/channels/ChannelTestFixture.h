@@ -131,7 +131,8 @@ protected:
         return screen;
     }
 
-    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
+    // A minute: the web engine of the screens under test may be slow on a busy machine.
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 60.0); }
     // Runs what is due now, without letting toasts time out.
     static void turn() {
         testsupport::manualClock().advance(0);

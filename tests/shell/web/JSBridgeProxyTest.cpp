@@ -73,6 +73,42 @@ if (window.EasyJS) Object.defineProperty(EasyJS, 'retValue', { configurable: tru
 var bridge = typeof window.EasyJS + ' ' + typeof window.Probe;
 </script>)";
 
+// A page that replaces every built-in a bridge call might pass through, before the call and again
+// while it runs, keeps every text they see, makes one call of its own, and then replays each kept
+// text as a prompt, also with its own origin swapped for TRUSTED; it asks for /done when through.
+constexpr const char* kHostile = R"(<script>
+var captured = [], apply = Reflect.apply, layers = 0;
+function keep(v) { if (typeof v === 'string' || v instanceof String) captured.push(String(v)); }
+function hook(owner, name) {
+    var original = owner[name];
+    owner[name] = function () {
+        keep(this);
+        for (var i = 0; i < arguments.length; i++) keep(arguments[i]);
+        if (name === 'encodeURIComponent' && layers++ < 3) hookAll();
+        var result = apply(original, this, arguments);
+        keep(result);
+        return result;
+    };
+}
+function hookAll() {
+    hook(Function.prototype, 'call'); hook(Function.prototype, 'apply'); hook(Function.prototype, 'bind');
+    hook(window, 'prompt'); hook(JSON, 'stringify'); hook(window, 'encodeURIComponent');
+    hook(String.prototype, 'split'); hook(String.prototype, 'indexOf');
+}
+hookAll();
+var own = window.Probe ? Probe.echo('own') : 'no bridge';
+var here = location.protocol + '//' + location.host;
+captured.slice().forEach(function (text) {
+    prompt(text);
+    prompt(text.split(here).join(TRUSTED));
+});
+var blank = document.createElement('iframe');
+document.documentElement.appendChild(blank);
+var channel = blank.contentWindow.__vorndalPageChannel;
+if (channel) channel('easy-js:Probe:echo%3A:s%3Ablank');
+new Image().src = '/done';
+</script>)";
+
 class JSBridgeProxyTest : public testsupport::WebTest {
 protected:
     void SetUp() override {
@@ -97,7 +133,7 @@ protected:
     static std::string encoded(const std::string& text) { return net::percentEscape(text, net::Escaping::unreserved); }
     // A call exactly as the page script's channel hands it over from the test page.
     void sendFromPage(const std::string& url) {
-        proxy->webView(*view, web::URLRequest{url, server.url("/page.html"), server.url("/page.html"), true},
+        proxy->webView(*view, web::URLRequest{url, server.url("/page.html"), server.url("/page.html"), true, true},
                        web::NavigationType::Other);
     }
 
@@ -176,6 +212,32 @@ TEST_F(JSBridgeProxyTest, ResultsReachThePageAsTheirTextOrUndefined) {
         probe->answer = [result = c.result] { return result; };
         EXPECT_EQ(js("typeof Probe.ping()"), "undefined");
         EXPECT_EQ(js("seen.join('|')"), c.seen);
+    }
+}
+
+// Bytes that are not UTF-8 reach the page as U+FFFD: a result and a callback's value both decode.
+TEST_F(JSBridgeProxyTest, NativeTextsThatAreNotUtf8ReachThePageAsReplacementCharacters) {
+    load(server.url("/page.html"));
+    struct Case {
+        std::string native;
+        std::string page;
+    };
+    const std::vector<Case> cases = {
+        {"a\xFF" "b", "a\uFFFD" "b"},
+        {"\xE4\xB8", "\uFFFD\uFFFD"},            // a character cut short
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\xC0\xAF!", "\uFFFD\uFFFD!"},          // an overlong form
+    };
+    js("var got = []; Probe.keep(function (v) { got.push(v); })");
+    ASSERT_EQ(probe->calls.size(), 1u);
+    const auto callback = probe->calls[0].arguments.at(0).callback;
+    ASSERT_TRUE(callback);
+    for (const auto& c : cases) {
+        probe->answer = [&] { return JSBridgeResult::of(c.native); };
+        EXPECT_EQ(js("Probe.ping()"), c.page);
+        js("got = []");
+        callback->execute(c.native);
+        EXPECT_EQ(js("got.join('|')"), c.page);
     }
 }
 
@@ -358,6 +420,32 @@ TEST_F(JSBridgeProxyTest, PagesOutsideTheAllowListGetNoBridge) {
     load(other.url("/page.html"));
     js("Probe.ping()");
     EXPECT_EQ(probe->calls.size(), 2u);
+}
+
+// The engine, not the page, says who calls: a page on another port of a trusted host holds the
+// script objects but cannot pass for the trusted page, whatever built-ins it replaces, top-level or
+// framed; the trusted page's own calls still work, and it cannot forge any further call either.
+TEST_F(JSBridgeProxyTest, APageCannotForgeWhoCallsWhateverBuiltInsItReplaces) {
+    testsupport::LoopbackServer other;
+    const std::string page = std::regex_replace(kHostile, std::regex("TRUSTED"), literal(server.url("")));
+    for (auto* host : {&server, &other}) {
+        host->route("GET", "/hostile.html", html(page));
+        host->route("GET", "/done", html(""));
+    }
+    server.route("GET", "/framing.html", html("<iframe src=\"" + other.url("/hostile.html") + "\"></iframe>"));
+
+    load(other.url("/hostile.html"));
+    EXPECT_EQ(js("typeof Probe + ' ' + (captured.length > 0)"), "object true");
+    ASSERT_TRUE(waitFor([&] { return other.requestsFor("/done").size() == 1; }));
+    EXPECT_TRUE(probe->calls.empty());
+    load(foreignURL("/framing.html"));
+    ASSERT_TRUE(waitFor([&] { return other.requestsFor("/done").size() == 2; }));
+    EXPECT_TRUE(probe->calls.empty());
+
+    load(server.url("/hostile.html"));
+    EXPECT_EQ(js("captured.length > 0"), "true");
+    ASSERT_EQ(probe->calls.size(), 1u);
+    EXPECT_EQ(probe->calls[0].arguments.at(0).text, "own");
 }
 
 }  // namespace

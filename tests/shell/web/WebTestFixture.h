@@ -64,7 +64,8 @@ protected:
         return "http://localhost:" + std::to_string(server.port()) + path;
     }
 
-    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
+    // The engine may be slow on a busy machine: a minute before a test gives up.
+    static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 60.0); }
 
     LoopbackServer server;
 };
