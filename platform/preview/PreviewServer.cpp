@@ -4,14 +4,13 @@
 
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <future>
 #include <optional>
 
 #include "platform/core/RunLoop.h"
-#include "platform/core/Utf8.h"
 #include "platform/core/Value.h"
 #include "platform/device/CameraScanner.h"
+#include "platform/preview/PreviewInput.h"
 #include "platform/preview/PreviewPage.h"
 #include "platform/preview/ScreenTexts.h"
 #include "platform/render/Picture.h"
@@ -62,28 +61,10 @@ void answerPlayed(httplib::Response& res, std::function<bool()> work) {
 }
 
 std::optional<core::Value> jsonObjectBody(const httplib::Request& req, httplib::Response& res) {
-    auto body = core::parseJson(req.body);
-    if (!body || !body->is_object()) {
-        refuse(res, 400, "the body must be a JSON object");
-        return std::nullopt;
-    }
+    std::string whyNot;
+    auto body = PreviewInput::jsonObject(req.body, whyNot);
+    if (!body) refuse(res, 400, whyNot);
     return body;
-}
-
-std::optional<std::string> textMember(const core::Value& object, std::string_view key) {
-    const core::Value* value = core::member(object, key);
-    if (value == nullptr || !value->is_string()) return std::nullopt;
-    const auto& text = value->get_ref<const std::string&>();
-    if (!core::Utf8::isValid(text)) return std::nullopt;
-    return text;
-}
-
-std::optional<double> coordinate(const core::Value& object, std::string_view key) {
-    const core::Value* value = core::member(object, key);
-    if (value == nullptr || !value->is_number()) return std::nullopt;
-    const double number = value->get<double>();
-    if (!std::isfinite(number)) return std::nullopt;
-    return number;
 }
 
 // Whether the picture's header announces more pixels either way than the camera gives. The
@@ -97,14 +78,6 @@ bool largerThanTheCamera(std::string_view png) {
         return value;
     };
     return be32(16) > kLargestPicture || be32(20) > kLargestPicture;
-}
-
-std::optional<TouchPhase> touchPhase(std::string_view name) {
-    if (name == "down") return TouchPhase::down;
-    if (name == "move") return TouchPhase::move;
-    if (name == "up") return TouchPhase::up;
-    if (name == "cancel") return TouchPhase::cancel;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -208,34 +181,28 @@ void PreviewServer::addRoutes() {
 
     const std::weak_ptr<ScreenMirror> weak = mirror_;
     server_->Post("/touch", [weak](const httplib::Request& req, httplib::Response& res) {
-        const auto body = jsonObjectBody(req, res);
-        if (!body) return;
-        const auto phaseName = textMember(*body, "phase");
-        const auto phase = phaseName ? touchPhase(*phaseName) : std::nullopt;
-        const auto x = coordinate(*body, "x");
-        const auto y = coordinate(*body, "y");
-        if (!phase || !x || !y) return refuse(res, 400, "a touch needs a phase (down, move, up, cancel), x and y");
-        answerPlayed(res, [weak, phase = *phase, point = ui::Point{*x, *y}] {
+        std::string whyNot;
+        const auto touch = PreviewInput::touch(req.body, whyNot);
+        if (!touch) return refuse(res, 400, whyNot);
+        answerPlayed(res, [weak, touch = *touch] {
             auto mirror = weak.lock();
-            return mirror && mirror->touch(phase, point);
+            return mirror && mirror->touch(touch.phase, touch.point);
         });
     });
     server_->Post("/text", [weak](const httplib::Request& req, httplib::Response& res) {
-        const auto body = jsonObjectBody(req, res);
-        if (!body) return;
-        auto text = textMember(*body, "text");
-        if (!text) return refuse(res, 400, "text must be UTF-8 text");
+        std::string whyNot;
+        auto text = PreviewInput::text(req.body, whyNot);
+        if (!text) return refuse(res, 400, whyNot);
         answerPlayed(res, [weak, text = std::move(*text)] {
             auto mirror = weak.lock();
             return mirror && mirror->typeText(text);
         });
     });
     server_->Post("/key", [weak](const httplib::Request& req, httplib::Response& res) {
-        const auto body = jsonObjectBody(req, res);
-        if (!body) return;
-        const auto name = textMember(*body, "key");
-        if (name != "Backspace" && name != "Enter") return refuse(res, 400, "key must be Backspace or Enter");
-        answerPlayed(res, [weak, key = name == "Backspace" ? Key::backspace : Key::enter] {
+        std::string whyNot;
+        const auto key = PreviewInput::key(req.body, whyNot);
+        if (!key) return refuse(res, 400, whyNot);
+        answerPlayed(res, [weak, key = *key] {
             auto mirror = weak.lock();
             return mirror && mirror->pressKey(key);
         });
@@ -249,8 +216,8 @@ void PreviewServer::addRoutes() {
     server_->Post("/push", [weak](const httplib::Request& req, httplib::Response& res) {
         const auto body = jsonObjectBody(req, res);
         if (!body) return;
-        auto title = textMember(*body, "title");
-        auto message = textMember(*body, "message");
+        auto title = PreviewInput::textMember(*body, "title");
+        auto message = PreviewInput::textMember(*body, "message");
         if (!title || !message) return refuse(res, 400, "a push needs a title and a message");
         answerPlayed(res, [weak, title = std::move(*title), message = std::move(*message)] {
             auto mirror = weak.lock();

@@ -47,7 +47,7 @@ struct CarrierLook {
     int hiddenLabels[2];
     const char* limit;
 };
-constexpr CarrierLook kLooks[] = {
+const CarrierLook kLooks[] = {
     {Screen::kLianTongLabelTag, Screen::kLianTongSectionTag, {Screen::kYiDongLabelTag, Screen::kDianXinLabelTag}, kLowLimit},
     {Screen::kYiDongLabelTag, Screen::kYiDongSectionTag, {Screen::kLianTongLabelTag, Screen::kDianXinLabelTag}, kHighLimit},
     {Screen::kDianXinLabelTag, Screen::kDianXinSectionTag, {Screen::kLianTongLabelTag, Screen::kYiDongLabelTag}, kHighLimit},

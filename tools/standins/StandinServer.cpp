@@ -15,7 +15,7 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
         return nullptr;
     }
     server->context_ = std::make_unique<RouteContext>(RouteContext{
-        server->state_, server->fixtures_, server->options_.appSettings, "http://127.0.0.1:" + std::to_string(bound),
+        server->state_, server->fixtures_, server->options_.appSettings, originAt(bound),
         server->options_.log});
     // The services tab's routes first: its SIM-change query keeps state, where the operator routes
     // answer the same path with a fixed reply.
@@ -46,6 +46,8 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     server->thread_ = std::thread([&http] { http.listen_after_bind(); });
     return server;
 }
+
+std::string StandinServer::originAt(int port) { return "http://127.0.0.1:" + std::to_string(port); }
 
 StandinServer::StandinServer(Passkey, Options options, Fixtures fixtures)
     : options_(std::move(options)),

@@ -42,6 +42,8 @@ public:
 
     // "http://127.0.0.1:<port>"
     const std::string& origin() const { return context_->origin; }
+    // The origin of stand-ins serving at `port`.
+    static std::string originAt(int port);
     StandinState& state() { return state_; }
     // Blocks until the server stops.
     void wait();

@@ -1,6 +1,6 @@
 // vorndal_standins: the local stand-ins of the services the app calls, for scripts/run.
 //   vorndal_standins [--port=N] [--data=FOLDER] [--overlay=FILE]
-// --overlay writes the settings overlay that points the app at this server before it serves.
+// --overlay writes the settings overlay that points the app at this server before it takes the port.
 #include <charconv>
 #include <ctime>
 #include <iostream>
@@ -56,23 +56,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    const core::Value appSettings = core::Bundle::mainBundle().jsonObjectResource("settings.json");
+    // The overlay is on disk before the port is taken, so that whoever sees the port answer finds it.
+    if (overlayFile) {
+        const std::string overlay = standins::settingsOverlay(appSettings, standins::StandinServer::originAt(port)).dump(2);
+        if (!core::Sandbox::writeAtomically(*overlayFile, core::Bytes(overlay.begin(), overlay.end()))) {
+            std::cerr << "vorndal_standins: cannot write " << overlayFile->string() << '\n';
+            return 1;
+        }
+    }
     standins::StandinServer::Options options;
     options.dataFolder = data;
-    options.appSettings = core::Bundle::mainBundle().jsonObjectResource("settings.json");
+    options.appSettings = appSettings;
     options.log = logLine;
     std::string whyNot;
     const auto server = standins::StandinServer::start(port, std::move(options), whyNot);
     if (!server) {
         std::cerr << "vorndal_standins: " << whyNot << '\n';
         return 1;
-    }
-    if (overlayFile) {
-        const std::string overlay =
-            standins::settingsOverlay(core::Bundle::mainBundle().jsonObjectResource("settings.json"), server->origin()).dump(2);
-        if (!core::Sandbox::writeAtomically(*overlayFile, core::Bytes(overlay.begin(), overlay.end()))) {
-            std::cerr << "vorndal_standins: cannot write " << overlayFile->string() << '\n';
-            return 1;
-        }
     }
     const auto& subscriber = server->state().subscriber();
     std::cout << "vorndal_standins: serving on " << server->origin() << '\n'

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/core/Sandbox.h"
+#include "platform/core/Value.h"
+#include "tests/support/ProgramRun.h"
+
+namespace {
+
+testsupport::ProgramRun runStandins(const std::string& arguments) {
+    return testsupport::ProgramRun::of(std::string("'") + VORNDAL_STANDINS_PROGRAM + "' " + arguments);
+}
+
+// A port of 127.0.0.1 this test listens on, so that no one else can take it; closed at the end.
+class HeldPort {
+public:
+    HeldPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(socket_, 1) == 0 && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~HeldPort() {
+        if (socket_ >= 0) ::close(socket_);
+    }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
+}  // namespace
+
+// A start script waits for the stand-ins' port to answer and then reads the overlay, so the overlay
+// must be on disk before the port is taken. A port that is already held stops the start exactly
+// where the port is taken: what is on disk by then shows the order, and the failure says why.
+TEST(StandinsStart, TheOverlayIsWrittenBeforeThePortIsTaken) {
+    const HeldPort held;
+    ASSERT_NE(held.port(), 0);
+    const std::string port = std::to_string(held.port());
+    const auto overlayFile = core::Sandbox::tmp() / "settings-overlay.json";
+
+    const auto run = runStandins("--port=" + port + " --overlay='" + overlayFile.string() + "'");
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot serve on 127.0.0.1:" + port + " (is the port in use?)"), std::string::npos)
+        << run.output;
+    const auto bytes = core::Sandbox::read(overlayFile);
+    ASSERT_TRUE(bytes) << "no overlay at " << overlayFile;
+    const auto overlay = core::parseJson(*bytes);
+    ASSERT_TRUE(overlay && overlay->is_object());
+    EXPECT_EQ((*overlay)["web"]["bridgeOrigins"], core::Value::array({"http://127.0.0.1:" + port}));
+}
