@@ -295,3 +295,38 @@ TEST(UIImageViewCategory, SetsPicturesThroughOneTableSharedByUrlAndText) {
     ASSERT_TRUE(waitFor([&] { return completions == 3; }));
     EXPECT_EQ(third->image(), placeholder);
 }
+
+// A reused view or cell is given one address, then another; the first answer comes last. The view
+// shows the second picture, whether it came over the network or from the table; the first picture
+// still serves its own address.
+TEST(UIImageViewCategory, APictureForAnAddressTheViewNoLongerWantsIsDropped) {
+    LoopbackServer server;
+    server.route("GET", "/pics/late.png", ScriptedReply{}.withBody(pngBytes(4, 4)).held());
+    server.route("GET", "/pics/soon.png", body(pngBytes(5, 5)));
+    const auto width = [](const std::shared_ptr<ui::ImageView>& view) {
+        return view->image() ? view->image()->size().width : -1;
+    };
+    int lateCompletions = 0, soonCompletions = 0;
+    auto overNetwork = std::make_shared<ui::ImageView>();
+    UIImageViewCategory::setImageWithURL(overNetwork, server.url("/pics/late.png"), nullptr, [&] { ++lateCompletions; });
+    UIImageViewCategory::setImageWithURL(overNetwork, server.url("/pics/soon.png"), nullptr, [&] { ++soonCompletions; });
+    ASSERT_TRUE(waitFor([&] { return soonCompletions == 1; }));
+    EXPECT_EQ(width(overNetwork), 5);
+
+    auto fromTable = std::make_shared<ui::ImageView>();
+    UIImageViewCategory::setImageWithURL(fromTable, server.url("/pics/late.png"), nullptr, [&] { ++lateCompletions; });
+    UIImageViewCategory::setImageWithURL(fromTable, server.url("/pics/soon.png"), nullptr, [&] { ++soonCompletions; });
+    EXPECT_EQ(soonCompletions, 2);
+    EXPECT_EQ(width(fromTable), 5);
+
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return lateCompletions == 2; }));
+    EXPECT_EQ(width(overNetwork), 5);
+    EXPECT_EQ(width(fromTable), 5);
+
+    auto fresh = std::make_shared<ui::ImageView>();
+    UIImageViewCategory::setImageWithURL(fresh, server.url("/pics/late.png"), nullptr, {});
+    EXPECT_EQ(width(fresh), 4);
+    EXPECT_EQ(server.requestsFor("/pics/late.png").size(), 2u);
+}
