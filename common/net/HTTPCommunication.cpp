@@ -1,6 +1,7 @@
 #include "common/net/HTTPCommunication.h"
 
 #include "platform/core/Sandbox.h"
+#include "platform/crypto/Sha256.h"
 
 namespace {
 
@@ -84,13 +85,11 @@ void HTTPCommunication::initRequestFileAsyncWithUrl(const std::string& address, 
         finish(std::nullopt);
         return;
     }
-    if (const auto file = cacheFileForUrl(*url)) {
-        // An empty file is what a failed write can leave: it counts as no cached body.
-        if (auto cached = core::Sandbox::read(*file); cached && !cached->empty()) {
-            resultData = std::move(*cached);
-            finish(resultData);
-            return;
-        }
+    // An empty file is what a failed write can leave: it counts as no cached body.
+    if (auto cached = core::Sandbox::read(cacheFileForUrl(*url)); cached && !cached->empty()) {
+        resultData = std::move(*cached);
+        finish(resultData);
+        return;
     }
     resultData = core::Bytes();
     net::UrlRequest request;
@@ -98,8 +97,10 @@ void HTTPCommunication::initRequestFileAsyncWithUrl(const std::string& address, 
     start(std::move(request));
 }
 
-std::optional<std::filesystem::path> HTTPCommunication::cacheFileForUrl(const net::Url& url) {
-    return core::Sandbox::fileIn(core::Sandbox::documents(), url.lastPathComponent());
+std::filesystem::path HTTPCommunication::cacheFolder() { return core::Sandbox::caches() / "FileCache"; }
+
+std::filesystem::path HTTPCommunication::cacheFileForUrl(const net::Url& url) {
+    return cacheFolder() / crypto::Sha256::hex(url.text());
 }
 
 void HTTPCommunication::start(net::UrlRequest request) {
@@ -122,7 +123,7 @@ void HTTPCommunication::cancel(const std::shared_ptr<net::UrlConnection>& runnin
 
 void HTTPCommunication::saveFileForCache() {
     if (!url || !resultData || resultData->size() < kMinimumCachedBytes) return;
-    if (const auto file = cacheFileForUrl(*url)) core::Sandbox::writeAtomically(*file, *resultData);
+    core::Sandbox::writeAtomically(cacheFileForUrl(*url), *resultData);
 }
 
 void HTTPCommunication::connectionDidReceiveResponse(net::UrlConnection&, const net::HttpResponse& response) {

@@ -14,8 +14,8 @@
 
 // One request over a URL connection that hands its whole body to a completion. Made and started by
 // the class operations; a running transfer keeps the object alive until it ends. The file request
-// keeps bodies in the Documents folder, named by the address's last path component, and answers
-// later requests for that name from there.
+// keeps bodies in a folder of its own under Caches, one file per address, and answers later
+// requests for that address from there.
 //
 // A reply whose status is not 200 counts as nothing, as a failed transfer does, and as the operator
 // platform's client treats it: the completion still runs, with nothing (so the image view's completion
@@ -49,9 +49,11 @@ public:
     // Keeps a body of at least 11 bytes in the cache file of `url`.
     void saveFileForCache();
 
-    // The cache file for the last path component of `url`; nothing when that component is no plain
-    // file name (empty, ".", "..", a separator), so that an address can never reach outside Documents.
-    static std::optional<std::filesystem::path> cacheFileForUrl(const net::Url& url);
+    // The folder of the file cache: Library/Caches/FileCache, so that clearing the cache empties it.
+    static std::filesystem::path cacheFolder();
+    // The cache file of `url`: named by the SHA-256 of the whole address, so that each address has a
+    // file of its own and no address can name a file outside the folder.
+    static std::filesystem::path cacheFileForUrl(const net::Url& url);
 
     DidFinishBlock didFinishBlock;
     std::int64_t contentSize = -1;

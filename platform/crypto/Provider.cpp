@@ -15,12 +15,14 @@ Provider::Provider() {
     defaultProvider_ = OSSL_PROVIDER_load(context_, "default");
     legacyProvider_ = OSSL_PROVIDER_load(context_, "legacy");
     md5_ = EVP_MD_fetch(context_, "MD5", nullptr);
+    sha256_ = EVP_MD_fetch(context_, "SHA2-256", nullptr);
     desCbc_ = EVP_CIPHER_fetch(context_, "DES-CBC", nullptr);
     aes128Ecb_ = EVP_CIPHER_fetch(context_, "AES-128-ECB", nullptr);
 }
 
 Provider::~Provider() {
     EVP_MD_free(md5_);
+    EVP_MD_free(sha256_);
     EVP_CIPHER_free(desCbc_);
     EVP_CIPHER_free(aes128Ecb_);
     if (legacyProvider_ != nullptr) OSSL_PROVIDER_unload(legacyProvider_);

@@ -24,6 +24,7 @@ public:
 
     OSSL_LIB_CTX* context() const { return context_; }
     const EVP_MD* md5() const { return md5_; }
+    const EVP_MD* sha256() const { return sha256_; }
     const EVP_CIPHER* desCbc() const { return desCbc_; }
     const EVP_CIPHER* aes128Ecb() const { return aes128Ecb_; }
 
@@ -44,6 +45,7 @@ private:
     OSSL_PROVIDER* defaultProvider_ = nullptr;
     OSSL_PROVIDER* legacyProvider_ = nullptr;
     EVP_MD* md5_ = nullptr;
+    EVP_MD* sha256_ = nullptr;
     EVP_CIPHER* desCbc_ = nullptr;
     EVP_CIPHER* aes128Ecb_ = nullptr;
 };

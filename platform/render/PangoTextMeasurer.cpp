@@ -1,5 +1,6 @@
 #include "platform/render/PangoTextMeasurer.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -40,9 +41,17 @@ std::vector<double> PangoTextMeasurer::advancesOfText(const ui::Font& font, std:
 }
 
 double PangoTextMeasurer::lineHeight(const ui::Font& font) const {
-    TextLayout& layout = layoutFor(font);
-    layout.setText({});
-    return layout.lineHeight();
+    // The face's line height, in proportion to the size as every size is shaped alike: found once
+    // per weight and thread rather than by laying out an empty line for every label.
+    thread_local std::array<std::optional<double>, 2> perPoint;
+    std::optional<double>& height = perPoint[font.bold ? 1 : 0];
+    if (!height) {
+        TextLayout& layout = layoutFor(font);
+        layout.setPointSize(1);
+        layout.setText({});
+        height = layout.lineHeight();
+    }
+    return *height * std::max(0.0, font.pointSize);
 }
 
 }  // namespace render

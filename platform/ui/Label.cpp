@@ -49,7 +49,12 @@ Font Label::effectiveFont() const {
 }
 
 std::vector<std::string> Label::linesForWidth(double width, int lines, double maxHeight) const {
-    const Font f = effectiveFont();
+    std::vector<std::string> texts;
+    for (auto& line : shownLines(effectiveFont(), width, lines, maxHeight)) texts.push_back(std::move(line.text));
+    return texts;
+}
+
+std::vector<Label::ShownLine> Label::shownLines(const Font& f, double width, int lines, double maxHeight) const {
     std::vector<std::string> all = f.linesOfText(text_, lines == 1 ? 0 : width);
     std::size_t keep = all.size();
     if (lines > 0) keep = std::min(keep, static_cast<std::size_t>(lines));
@@ -58,13 +63,19 @@ std::vector<std::string> Label::linesForWidth(double width, int lines, double ma
     }
     const bool cut = keep < all.size();
     all.resize(keep);
-    if (all.empty()) return all;
-    std::string& last = all.back();
-    const bool tooWide = width > 0 && f.widthOfText(last) > width + 1e-9;
+    std::vector<ShownLine> shown;
+    shown.reserve(all.size());
+    for (auto& text : all) {
+        const double measured = f.widthOfText(text);
+        shown.push_back({std::move(text), measured});
+    }
+    if (shown.empty()) return shown;
+    ShownLine& last = shown.back();
+    const bool tooWide = width > 0 && last.width > width + 1e-9;
     if ((cut || tooWide) && lineBreakMode == LineBreakMode::TruncateTail && width > 0) {
         // Trim characters until the line and an ellipsis fit.
-        const std::vector<std::string> chars = core::Utf8::characters(last);
-        const std::vector<double> advances = f.advancesOfText(last);
+        const std::vector<std::string> chars = core::Utf8::characters(last.text);
+        const std::vector<double> advances = f.advancesOfText(last.text);
         const std::string ellipsis = "\xE2\x80\xA6";
         const double limit = width - f.widthOfText(ellipsis);
         std::string kept;
@@ -74,9 +85,12 @@ std::vector<std::string> Label::linesForWidth(double width, int lines, double ma
             kept += chars[i];
             used += advances[i];
         }
-        if (cut || kept.size() < last.size()) last = kept + ellipsis;
+        if (cut || kept.size() < last.text.size()) {
+            last.text = kept + ellipsis;
+            last.width = f.widthOfText(last.text);
+        }
     }
-    return all;
+    return shown;
 }
 
 Rect Label::textRectForBounds(Rect b, int lines) const {
@@ -91,9 +105,9 @@ Rect Label::textRectForBounds(Rect b, int lines) const {
         return {b.origin, {std::min(width, b.width()), height}};
     }
     if (text_.empty()) return {b.origin, {0, 0}};
-    const auto shown = linesForWidth(b.width(), lines, b.height());
+    const auto shown = shownLines(f, b.width(), lines, b.height());
     double width = 0;
-    for (const auto& l : shown) width = std::max(width, f.widthOfText(l));
+    for (const auto& l : shown) width = std::max(width, l.width);
     return {b.origin, {std::min(width, b.width()), f.lineHeight() * static_cast<double>(shown.size())}};
 }
 

@@ -60,6 +60,13 @@ public:
     void drawRect(DrawingContext& context, Rect rect) override;
 
 private:
+    struct ShownLine {
+        std::string text;
+        double width = 0;
+    };
+    // The lines shown in `width` in `font`, each measured once.
+    std::vector<ShownLine> shownLines(const Font& font, double width, int numberOfLines, double maxHeight) const;
+
     std::string text_;
     Font font_ = Font::systemFontOfSize(17);
     Color textColor_ = Color::blackColor();

@@ -172,7 +172,16 @@ void TableView::layoutVisibleRows() {
     const std::size_t firstCellIndex = backgroundView_ ? 1 : 0;
     for (int s = 0; s < numberOfSections(); ++s) {
         const auto& sec = sections_[static_cast<std::size_t>(s)];
-        for (int r = 0; r < static_cast<int>(sec.rowY.size()); ++r) {
+        // Rows lie top to bottom: start at the first that reaches the visible area, stop after it.
+        const auto ends = [&sec](std::size_t row) { return sec.rowY[row] + sec.rowHeight[row]; };
+        std::size_t first = 0, past = sec.rowY.size();
+        while (first < past) {
+            const std::size_t middle = first + (past - first) / 2;
+            if (ends(middle) < visible.minY()) first = middle + 1;
+            else past = middle;
+        }
+        for (int r = static_cast<int>(first); r < static_cast<int>(sec.rowY.size()); ++r) {
+            if (sec.rowY[static_cast<std::size_t>(r)] > visible.maxY()) break;
             const IndexPath path{s, r};
             const Rect rect = rectForRowAtIndexPath(path);
             if (rect.isEmpty() || !rect.intersects(visible)) continue;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/net/UIImageViewCategory.h"
 #include "platform/core/RunLoop.h"
@@ -38,12 +40,6 @@ struct Delivery {
 
 ScriptedReply body(std::string text) { return ScriptedReply{}.withBody(std::move(text)); }
 
-std::size_t entriesIn(const std::filesystem::path& folder) {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-    return count;
-}
-
 // The head of a PNG: enough for a picture to be known by its size.
 std::string pngBytes(int width, int height) {
     std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
@@ -52,6 +48,25 @@ std::string pngBytes(int width, int height) {
     }
     png.append("\x08\x06\0\0\0", 5);
     return png;
+}
+
+std::filesystem::path cacheFileOf(const std::string& address) {
+    return HTTPCommunication::cacheFileForUrl(*net::Url::parse(address));
+}
+
+// Every file of the sandbox outside `skipped`, with its contents.
+std::map<std::string, std::optional<core::Bytes>> filesOutside(const std::filesystem::path& skipped) {
+    std::map<std::string, std::optional<core::Bytes>> files;
+    const auto root = core::Sandbox::root();
+    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
+         ++it) {
+        if (it->path() == skipped) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_directory()) files[std::filesystem::relative(it->path(), root).string()] = core::Sandbox::read(it->path());
+    }
+    return files;
 }
 
 }  // namespace
@@ -109,7 +124,6 @@ TEST(HTTPCommunication, FileRequestsKeepBodiesOfElevenBytesOrMore) {
     LoopbackServer server;
     server.route("GET", "/img/short.png", body("0123456789"));
     server.route("GET", "/img/long.png", body("0123456789A"));
-    server.route("GET", "/other/long.png", body("different body"));
 
     for (const std::string path : {"/img/short.png", "/img/long.png"}) {
         Delivery delivery;
@@ -117,17 +131,14 @@ TEST(HTTPCommunication, FileRequestsKeepBodiesOfElevenBytesOrMore) {
         EXPECT_EQ(delivery.calls, 0);
         ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }));
     }
-    const auto documents = core::Sandbox::documents();
-    EXPECT_FALSE(std::filesystem::exists(documents / "short.png"));
-    EXPECT_EQ(core::Sandbox::read(documents / "long.png"), core::bytesOf("0123456789A"));
+    EXPECT_FALSE(std::filesystem::exists(cacheFileOf(server.url("/img/short.png"))));
+    EXPECT_EQ(core::Sandbox::read(cacheFileOf(server.url("/img/long.png"))), core::bytesOf("0123456789A"));
 
-    // Answered from the file before the call returns, for any address of that file name.
-    for (const std::string path : {"/img/long.png", "/other/long.png"}) {
-        Delivery cached;
-        HTTPCommunication::requestFileAsyncWithUrl(server.url(path), cached.block());
-        EXPECT_EQ(cached.calls, 1);
-        EXPECT_EQ(cached.text(), "0123456789A");
-    }
+    // Answered from the file before the call returns.
+    Delivery cached;
+    HTTPCommunication::requestFileAsyncWithUrl(server.url("/img/long.png"), cached.block());
+    EXPECT_EQ(cached.calls, 1);
+    EXPECT_EQ(cached.text(), "0123456789A");
     // The short body was not kept, so it is fetched again.
     Delivery again;
     HTTPCommunication::requestFileAsyncWithUrl(server.url("/img/short.png"), again.block());
@@ -135,13 +146,12 @@ TEST(HTTPCommunication, FileRequestsKeepBodiesOfElevenBytesOrMore) {
     EXPECT_EQ(again.text(), "0123456789");
     EXPECT_EQ(server.requestsFor("/img/short.png").size(), 2u);
     EXPECT_EQ(server.requestsFor("/img/long.png").size(), 1u);
-    EXPECT_TRUE(server.requestsFor("/other/long.png").empty());
 }
 
 TEST(HTTPCommunication, AnEmptyCacheFileCountsAsMissing) {
     LoopbackServer server;
     server.route("GET", "/img/empty.png", body("the real picture"));
-    const auto file = core::Sandbox::documents() / "empty.png";
+    const auto file = cacheFileOf(server.url("/img/empty.png"));
     ASSERT_TRUE(core::Sandbox::writeAtomically(file, {}));
     Delivery delivery;
     HTTPCommunication::requestFileAsyncWithUrl(server.url("/img/empty.png"), delivery.block());
@@ -151,48 +161,86 @@ TEST(HTTPCommunication, AnEmptyCacheFileCountsAsMissing) {
     EXPECT_EQ(core::Sandbox::read(file), core::bytesOf("the real picture"));
 }
 
-TEST(HTTPCommunication, AddressesWhoseNameIsNoPlainFileAreFetchedButNeverCached) {
+// Addresses a server can make up: each is one entry of its own, inside the cache folder, and
+// nothing else in the sandbox changes, the app's own files least of all.
+TEST(HTTPCommunication, EveryAddressIsOneEntryInsideTheCacheFolder) {
     LoopbackServer server;
-    // The transfer resolves dot segments, so "/a/.." reaches "/" and "/a/." reaches "/a/".
-    server.route("GET", "/", body("root listing body"));
-    server.route("GET", "/a/", body("folder listing body"));
     const auto documents = core::Sandbox::documents();
-    const auto before = entriesIn(documents);
-    const auto parent = entriesIn(documents.parent_path());
-    for (const std::string path : {"/a/", "/a/..", "/a/."}) {
-        SCOPED_TRACE(path);
-        Delivery delivery;
-        HTTPCommunication::requestFileAsyncWithUrl(server.url(path), delivery.block());
-        EXPECT_EQ(delivery.calls, 0);
-        ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }));
-        EXPECT_TRUE(delivery.data);
-    }
-    EXPECT_EQ(entriesIn(documents), before);
-    EXPECT_EQ(entriesIn(documents.parent_path()), parent);
+    ASSERT_TRUE(core::Sandbox::writeAtomically(documents / "contacts.vcf", core::bytesOf("BEGIN:VCARD the book")));
+    ASSERT_TRUE(core::Sandbox::writeAtomically(documents / "1.png", core::bytesOf("a picture of the app's")));
+    const auto before = filesOutside(HTTPCommunication::cacheFolder());
 
-    // An escaped separator stays part of a plain name inside Documents.
-    server.route("GET", "/a/%2F..", body("escaped name body"));
-    Delivery escaped;
-    HTTPCommunication::requestFileAsyncWithUrl(server.url("/a/%2F.."), escaped.block());
-    ASSERT_TRUE(waitFor([&] { return escaped.calls > 0; }));
-    EXPECT_TRUE(std::filesystem::exists(documents / "%2F.."));
+    struct Case {
+        std::string address;  // as the app is given it
+        std::string served;   // the path the server sees
+    };
+    const Case cases[] = {
+        {"/banner/a/1.png", "/banner/a/1.png"},
+        {"/launch/b/1.png", "/launch/b/1.png"},
+        {"/p/contacts.vcf", "/p/contacts.vcf"},
+        {"/p/local.dat", "/p/local.dat"},
+        {"/p/info.quoll", "/p/info.quoll"},
+        {"/p/datalist.txt", "/p/datalist.txt"},
+        {"/p/download.db", "/p/download.db"},
+        {"/p/nanostore.sqlite", "/p/nanostore.sqlite"},
+        // The transfer resolves dot segments; the cache keys the address as given.
+        {"/p/..", "/"},
+        {"/p/../../contacts.vcf", "/contacts.vcf"},
+        {"/p/%2F..%2F..%2FDocuments%2Fcontacts.vcf", "/p/%2F..%2F..%2FDocuments%2Fcontacts.vcf"},
+        {"/p/%2e%2e%2fcontacts.vcf", "/p/%2e%2e%2fcontacts.vcf"},
+        {"/p/", "/p/"},
+        {"/q.png?v=1", "/q.png"},
+        {"/q.png?v=2", "/q.png"},
+        {"/q.png?name=../../Documents/contacts.vcf", "/q.png"},
+        {"/n/" + std::string(4000, 'n'), "/n/" + std::string(4000, 'n')},
+    };
+    const auto bodyOf = [](const testsupport::ReceivedRequest& r) { return "the body of " + r.path + "?" + r.query; };
+    for (const auto& c : cases) {
+        server.route("GET", c.served, [bodyOf](const testsupport::ReceivedRequest& r) { return body(bodyOf(r)); });
+    }
+    std::vector<std::string> bodies;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.substr(0, 60));
+        Delivery delivery;
+        HTTPCommunication::requestFileAsyncWithUrl(server.url(c.address), delivery.block());
+        EXPECT_EQ(delivery.calls, 0) << "answered from another address's entry";
+        ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }));
+        ASSERT_TRUE(delivery.text());
+        bodies.push_back(*delivery.text());
+    }
+    // Asked again, each address gets its own body from its own file, with no transfer.
+    const auto sent = server.requestCount();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].address.substr(0, 60));
+        Delivery cached;
+        HTTPCommunication::requestFileAsyncWithUrl(server.url(cases[i].address), cached.block());
+        EXPECT_EQ(cached.calls, 1);
+        EXPECT_EQ(cached.text(), bodies[i]);
+    }
+    EXPECT_EQ(server.requestCount(), sent);
+
+    EXPECT_EQ(filesOutside(HTTPCommunication::cacheFolder()), before);
+    EXPECT_EQ(HTTPCommunication::cacheFolder().parent_path(), core::Sandbox::caches());
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(HTTPCommunication::cacheFolder())) {
+        ++entries;
+        EXPECT_TRUE(entry.is_regular_file());
+        EXPECT_EQ(entry.path().filename().string().size(), 64u);
+    }
+    EXPECT_EQ(entries, std::size(cases));
 }
 
-TEST(HTTPCommunication, NamesTheSystemRefusesOrThatNameAFolderAreNoCachedFile) {
+TEST(HTTPCommunication, ACacheEmptiedBehindItsBackIsFilledAgain) {
     LoopbackServer server;
-    const auto documents = core::Sandbox::documents();
-    std::filesystem::create_directory(documents / "folder.png");
-    const std::string paths[] = {"/b/" + std::string(256, 'n'), "/b/" + std::string(4000, 'n'), "/b/folder.png"};
-    for (const auto& path : paths) {
-        SCOPED_TRACE(path.substr(0, 10));
-        server.route("GET", path, body("fetched body"));
+    server.route("GET", "/img/again.png", body("picture bytes"));
+    for (int round = 0; round < 2; ++round) {
+        std::filesystem::remove_all(HTTPCommunication::cacheFolder());
         Delivery delivery;
-        HTTPCommunication::requestFileAsyncWithUrl(server.url(path), delivery.block());
+        HTTPCommunication::requestFileAsyncWithUrl(server.url("/img/again.png"), delivery.block());
         ASSERT_TRUE(waitFor([&] { return delivery.calls > 0; }));
-        EXPECT_EQ(delivery.text(), "fetched body");
+        EXPECT_EQ(core::Sandbox::read(cacheFileOf(server.url("/img/again.png"))), core::bytesOf("picture bytes"));
     }
-    EXPECT_EQ(entriesIn(documents), 1u);
-    EXPECT_TRUE(std::filesystem::is_directory(documents / "folder.png"));
+    EXPECT_EQ(server.requestsFor("/img/again.png").size(), 2u);
 }
 
 TEST(HTTPCommunication, AnAddressThatIsNoUrlDeliversNothingAtOnce) {
@@ -246,4 +294,39 @@ TEST(UIImageViewCategory, SetsPicturesThroughOneTableSharedByUrlAndText) {
     UIImageViewCategory::setImageWithURL(third, server.url("/pics/b.png"), placeholder, [&] { ++completions; });
     ASSERT_TRUE(waitFor([&] { return completions == 3; }));
     EXPECT_EQ(third->image(), placeholder);
+}
+
+// A reused view or cell is given one address, then another; the first answer comes last. The view
+// shows the second picture, whether it came over the network or from the table; the first picture
+// still serves its own address.
+TEST(UIImageViewCategory, APictureForAnAddressTheViewNoLongerWantsIsDropped) {
+    LoopbackServer server;
+    server.route("GET", "/pics/late.png", ScriptedReply{}.withBody(pngBytes(4, 4)).held());
+    server.route("GET", "/pics/soon.png", body(pngBytes(5, 5)));
+    const auto width = [](const std::shared_ptr<ui::ImageView>& view) {
+        return view->image() ? view->image()->size().width : -1;
+    };
+    int lateCompletions = 0, soonCompletions = 0;
+    auto overNetwork = std::make_shared<ui::ImageView>();
+    UIImageViewCategory::setImageWithURL(overNetwork, server.url("/pics/late.png"), nullptr, [&] { ++lateCompletions; });
+    UIImageViewCategory::setImageWithURL(overNetwork, server.url("/pics/soon.png"), nullptr, [&] { ++soonCompletions; });
+    ASSERT_TRUE(waitFor([&] { return soonCompletions == 1; }));
+    EXPECT_EQ(width(overNetwork), 5);
+
+    auto fromTable = std::make_shared<ui::ImageView>();
+    UIImageViewCategory::setImageWithURL(fromTable, server.url("/pics/late.png"), nullptr, [&] { ++lateCompletions; });
+    UIImageViewCategory::setImageWithURL(fromTable, server.url("/pics/soon.png"), nullptr, [&] { ++soonCompletions; });
+    EXPECT_EQ(soonCompletions, 2);
+    EXPECT_EQ(width(fromTable), 5);
+
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return lateCompletions == 2; }));
+    EXPECT_EQ(width(overNetwork), 5);
+    EXPECT_EQ(width(fromTable), 5);
+
+    auto fresh = std::make_shared<ui::ImageView>();
+    UIImageViewCategory::setImageWithURL(fresh, server.url("/pics/late.png"), nullptr, {});
+    EXPECT_EQ(width(fresh), 4);
+    EXPECT_EQ(server.requestsFor("/pics/late.png").size(), 2u);
 }

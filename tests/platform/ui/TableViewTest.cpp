@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/Touches.h"
 #include "platform/ui/Window.h"
 
@@ -102,6 +104,10 @@ TEST(TableView, ReloadingReusesCellsAndOnlyVisibleRowsAreBuilt) {
     ASSERT_NE(far, nullptr);
     EXPECT_EQ(f.rows->made, 7);  // the rows that scrolled away gave their cells to those that came in
     EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 0}), nullptr);
+    // Exactly the rows that reach into 638..938: row 13 ends at 638, the next section's row starts at 902.
+    auto shown = f.table->indexPathsForVisibleRows();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<IndexPath>{{0, 14}, {0, 15}, {0, 16}, {0, 17}, {0, 18}, {0, 19}, {1, 0}}));
 }
 
 TEST(TableView, TappingACellSelectsItsRowThroughTheDelegate) {

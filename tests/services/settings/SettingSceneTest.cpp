@@ -9,6 +9,7 @@
 
 #include "account/gesture/ManagePasswordViewController.h"
 #include "account/profile/AccountScene.h"
+#include "common/net/HTTPCommunication.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/SessionNotifications.h"
 #include "common/session/StoredCredentials.h"
@@ -205,6 +206,27 @@ TEST_F(SettingSceneTest, ConfirmedSignOutHappensAlsoWhenTheScreenHasGone) {
     EXPECT_EQ(toasts(), std::vector<std::string>{"成功退出登录"});
     testsupport::manualClock().advance(2.0);
     EXPECT_EQ(stack->topViewController(), root);
+}
+
+TEST_F(SettingSceneTest, ClearingTheCacheEmptiesTheFileCacheOfPictures) {
+    server.route("GET", "/pics/banner.png", testsupport::ScriptedReply{}.withBody("the banner's bytes"));
+    int answers = 0;
+    const auto fetch = [&] {
+        HTTPCommunication::requestFileAsyncWithUrl(server.url("/pics/banner.png"),
+                                                   [&](const std::optional<core::Bytes>&) { ++answers; });
+    };
+    fetch();
+    ASSERT_TRUE(waitFor([&] { return answers == 1; }));
+    fetch();
+    EXPECT_EQ(answers, 2);  // from the cache file
+
+    open();
+    select(0, 0);
+    ASSERT_TRUE(waitFor([&] { return toasts().size() == 1; }));
+    fetch();
+    EXPECT_EQ(answers, 2);
+    ASSERT_TRUE(waitFor([&] { return answers == 3; }));
+    EXPECT_EQ(server.requestsFor("/pics/banner.png").size(), 2u);
 }
 
 TEST_F(SettingSceneTest, ClearingTheCacheEmptiesCachesOnlyAndFollowsNoLink) {

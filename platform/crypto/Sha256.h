@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace crypto {
+
+// SHA-256 digests, for names that must not collide even when someone outside picks the input.
+class Sha256 {
+public:
+    // 64 lower-case hex digits.
+    static std::string hex(std::string_view text);
+};
+
+}  // namespace crypto
