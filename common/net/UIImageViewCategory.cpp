@@ -39,7 +39,7 @@ void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& 
     auto& table = imageTable();
     if (const auto found = table.find(address); found != table.end()) {
         if (imageView) {
-            awaitedLoads().erase(imageView.get());
+            cancelImageLoad(imageView);
             imageView->setImage(found->second);
         }
         if (completed) completed();
@@ -66,4 +66,8 @@ void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& 
 void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const net::Url& url,
                                           const std::shared_ptr<ui::Image>& placeholder, Completed completed) {
     setImageWithURL(imageView, url.text(), placeholder, std::move(completed));
+}
+
+void UIImageViewCategory::cancelImageLoad(const std::shared_ptr<ui::ImageView>& imageView) {
+    awaitedLoads().erase(imageView.get());
 }

@@ -25,4 +25,7 @@ public:
     // The URL's text is the key, so a URL and the same address as text share one picture.
     static void setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const net::Url& url,
                                 const std::shared_ptr<ui::Image>& placeholder, Completed completed);
+    // The view waits for no address any more: for a reused view or cell given a picture directly,
+    // so that a load it was given earlier cannot replace that picture when it answers.
+    static void cancelImageLoad(const std::shared_ptr<ui::ImageView>& imageView);
 };

@@ -319,14 +319,22 @@ TEST(UIImageViewCategory, APictureForAnAddressTheViewNoLongerWantsIsDropped) {
     EXPECT_EQ(soonCompletions, 2);
     EXPECT_EQ(width(fromTable), 5);
 
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+    // A cell whose next row carries its own picture: the loader is told the view waits no more.
+    auto givenDirectly = std::make_shared<ui::ImageView>();
+    UIImageViewCategory::setImageWithURL(givenDirectly, server.url("/pics/late.png"), nullptr, [&] { ++lateCompletions; });
+    UIImageViewCategory::cancelImageLoad(givenDirectly);
+    const std::string own = pngBytes(6, 6);
+    givenDirectly->setImage(ui::Image::imageWithData(core::Bytes(own.begin(), own.end())));
+
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 3; }));
     server.release();
-    ASSERT_TRUE(waitFor([&] { return lateCompletions == 2; }));
+    ASSERT_TRUE(waitFor([&] { return lateCompletions == 3; }));
     EXPECT_EQ(width(overNetwork), 5);
     EXPECT_EQ(width(fromTable), 5);
+    EXPECT_EQ(width(givenDirectly), 6);
 
     auto fresh = std::make_shared<ui::ImageView>();
     UIImageViewCategory::setImageWithURL(fresh, server.url("/pics/late.png"), nullptr, {});
     EXPECT_EQ(width(fresh), 4);
-    EXPECT_EQ(server.requestsFor("/pics/late.png").size(), 2u);
+    EXPECT_EQ(server.requestsFor("/pics/late.png").size(), 3u);
 }
