@@ -41,17 +41,24 @@ std::shared_ptr<ui::Window> overPayCentre(const std::shared_ptr<Screen>& screen)
     return window;
 }
 
-const snapshots::Registration kBankCard{"pay_channel_bank_card", [] {
+// The bank-card channel as the pay centre presents it, its amount cards arrived.
+std::shared_ptr<YinLianPayViewController> bankCardWithCards(const core::Value& cards, std::shared_ptr<ui::Window>& window) {
     usePayContext();
     auto screen = std::make_shared<YinLianPayViewController>();
     auto navigation = std::make_shared<ui::NavigationController>(screen);
     navigation->setNavigationBarHidden(true);
-    auto window = snapshots::windowShowing(navigation);
-    screen->requestFinished(core::Value{
-        {"code", 1},
-        {"cards", core::Value::array({card(1980, 1, 1, "单位卡"), card(1981, 10, 100, "银联10元"), card(1982, 30, 300, "银联30元"),
-                                      card(1983, 50, 500, "银联50元"), card(1984, 100, 1000, "银联100元")})}});
+    window = snapshots::windowShowing(navigation);
+    screen->requestFinished(core::Value{{"code", 1}, {"cards", cards}});
     QuollUtil::stopLoading(screen->view());
+    return screen;
+}
+
+const snapshots::Registration kBankCard{"pay_channel_bank_card", [] {
+    std::shared_ptr<ui::Window> window;
+    bankCardWithCards(core::Value::array({card(1980, 1, 1, "单位卡"), card(1981, 10, 100, "银联10元"),
+                                          card(1982, 30, 300, "银联30元"), card(1983, 50, 500, "银联50元"),
+                                          card(1984, 100, 1000, "银联100元")}),
+                      window);
     window->layoutIfNeeded();
     return window;
 }};
@@ -59,17 +66,12 @@ const snapshots::Registration kBankCard{"pay_channel_bank_card", [] {
 // The bank-card channel with two rows of amounts and an amount typed, after the pay service refused
 // the order: the new captcha row sits below the grid.
 const snapshots::Registration kBankCardRefused{"pay_channel_bank_card_refused_order", [] {
-    usePayContext();
-    auto screen = std::make_shared<YinLianPayViewController>();
-    auto navigation = std::make_shared<ui::NavigationController>(screen);
-    navigation->setNavigationBarHidden(true);
-    auto window = snapshots::windowShowing(navigation);
-    screen->requestFinished(core::Value{
-        {"code", 1},
-        {"cards", core::Value::array({card(1981, 1, 10, "银联1元"), card(1982, 5, 50, "银联5元"), card(1983, 10, 100, "银联10元"),
-                                      card(1984, 30, 300, "银联30元"), card(1985, 50, 500, "银联50元"),
-                                      card(1986, 100, 1000, "银联100元")})}});
-    QuollUtil::stopLoading(screen->view());
+    std::shared_ptr<ui::Window> window;
+    const auto screen = bankCardWithCards(
+        core::Value::array({card(1981, 1, 10, "银联1元"), card(1982, 5, 50, "银联5元"), card(1983, 10, 100, "银联10元"),
+                            card(1984, 30, 300, "银联30元"), card(1985, 50, 500, "银联50元"),
+                            card(1986, 100, 1000, "银联100元")}),
+        window);
     screen->pmoneyTextfile->becomeFirstResponder();
     ui::Touches::typeText(screen->pmoneyTextfile, "25");
     screen->pmoneyTextfile->resignFirstResponder();
