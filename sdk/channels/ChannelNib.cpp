@@ -2,6 +2,7 @@
 
 #include "platform/ui/Screen.h"
 #include "sdk/channels/ChannelViews.h"
+#include "sdk/widgets/SdkLabel.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ ChannelNib ChannelNib::build(const std::string& title) {
     nib.backButton = ChannelViews::addTitleBar(nib.root, title, kBackButtonTag, &nib.titleLabel);
     ChannelViews::setBackImages(nib.backButton);
 
-    nib.uiLabelAccountBackground = ChannelViews::label({0, 74, width, 36}, "", 15, text);
+    nib.uiLabelAccountBackground = SdkLabel::make({0, 74, width, 36}, "", 15, text);
     nib.uiLabelAccountBackground->setBackgroundColor(ui::Color::whiteColor());
     nib.root->addSubview(nib.uiLabelAccountBackground);
-    nib.uiLabelAccountDiscription = ChannelViews::label({15, 74, 80, 36}, "充值账号：", 15, ui::Color::rgb255(153, 153, 153));
+    nib.uiLabelAccountDiscription = SdkLabel::make({15, 74, 80, 36}, "充值账号：", 15, ui::Color::rgb255(153, 153, 153));
     nib.root->addSubview(nib.uiLabelAccountDiscription);
-    nib.uiLabelAccount = ChannelViews::label({95, 74, width - 110, 36}, "", 15, text);
+    nib.uiLabelAccount = SdkLabel::make({95, 74, width - 110, 36}, "", 15, text);
     nib.uiLabelAccount->tag = 1028;
     nib.root->addSubview(nib.uiLabelAccount);
     auto separator = std::make_shared<ui::View>(ui::Rect{0, 67, width, 1});
@@ -36,11 +37,11 @@ ChannelNib ChannelNib::build(const std::string& title) {
     nib.payArea = std::make_shared<ui::View>(ui::Rect{0, screen.height() - kPayAreaHeight - 50, width, kPayAreaHeight});
     nib.payArea->tag = 1234;
     nib.root->addSubview(nib.payArea);
-    nib.uiLabelNeed = ChannelViews::label({15, 0, 80, 36}, "应付金额：", 15, ui::Color::rgb255(153, 153, 153));
+    nib.uiLabelNeed = SdkLabel::make({15, 0, 80, 36}, "应付金额：", 15, ui::Color::rgb255(153, 153, 153));
     nib.payArea->addSubview(nib.uiLabelNeed);
-    nib.uiLablePayValue = ChannelViews::label({95, 0, 90, 36}, "0.00", 20, ui::Color::rgb255(226, 25, 50));
+    nib.uiLablePayValue = SdkLabel::make({95, 0, 90, 36}, "0.00", 20, ui::Color::rgb255(226, 25, 50));
     nib.payArea->addSubview(nib.uiLablePayValue);
-    nib.uiLableUnit = ChannelViews::label({185, 0, 30, 36}, "元", 15, text);
+    nib.uiLableUnit = SdkLabel::make({185, 0, 30, 36}, "元", 15, text);
     nib.payArea->addSubview(nib.uiLableUnit);
     nib.uiBtnPay = std::make_shared<ui::Button>(ui::Rect{15, 50, width - 30, 44});
     nib.uiBtnPay->setTitle("立即支付", ui::ControlStateNormal);

@@ -3,6 +3,7 @@
 #include "platform/ui/Screen.h"
 #include "sdk/core/MyToast.h"
 #include "sdk/core/QuollUtil.h"
+#include "sdk/widgets/SdkLabel.h"
 
 std::shared_ptr<ui::Button> ChannelViews::addTitleBar(const std::shared_ptr<ui::View>& root, const std::string& title,
                                                       int backTag, std::shared_ptr<ui::Label>* titleLabel) {
@@ -10,7 +11,7 @@ std::shared_ptr<ui::Button> ChannelViews::addTitleBar(const std::shared_ptr<ui::
     auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, width, kTitleBarHeight});
     bar->setBackgroundColor(ui::Color::rgb255(22, 142, 224));
     root->addSubview(bar);
-    auto caption = label({60, 20, width - 120, 44}, title, 18, ui::Color::whiteColor());
+    auto caption = SdkLabel::make({60, 20, width - 120, 44}, title, 18, ui::Color::whiteColor());
     caption->setFont(ui::Font::boldSystemFontOfSize(18));
     caption->textAlignment = ui::TextAlignment::Center;
     bar->addSubview(caption);
@@ -26,14 +27,6 @@ void ChannelViews::setBackImages(const std::shared_ptr<ui::Button>& button) {
     if (!button) return;
     button->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_up.png"), ui::ControlStateNormal);
     button->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_down.png"), ui::ControlStateHighlighted);
-}
-
-std::shared_ptr<ui::Label> ChannelViews::label(ui::Rect frame, const std::string& text, double size, ui::Color color) {
-    auto view = std::make_shared<ui::Label>(frame);
-    view->setText(text);
-    view->setTextColor(color);
-    view->setFont(ui::Font::systemFontOfSize(size));
-    return view;
 }
 
 std::shared_ptr<ui::TextField> ChannelViews::field(ui::Rect frame, const std::string& placeholder) {

@@ -10,15 +10,16 @@
 #include "platform/ui/View.h"
 
 // The pieces the interface files of the card, one-card and SMS pay screens are built from, so
-// that they share one look: the blue title bar with the SDK's back arrow, captions, input fields
-// and the orange action button.
+// that they share one look: the blue title bar with the SDK's back arrow, input fields and the
+// orange action button (captions are SdkLabel).
 class ChannelViews {
 public:
     ChannelViews() = delete;
 
     static constexpr double kTitleBarHeight = 64;
-    // The selected look of a grid button on the screens that mark the choice by colour.
-    static constexpr ui::Color kChosenColor = ui::Color{0, 1, 0, 1};
+    // The selected look of a grid button on the screens that mark the choice by colour: a green
+    // that the black title stays readable on.
+    static constexpr ui::Color kChosenColor = ui::Color{120 / 255.0, 200 / 255.0, 120 / 255.0, 1};
     static constexpr ui::Color kScreenColor = ui::Color{242 / 255.0, 242 / 255.0, 242 / 255.0, 1};
 
     // A title bar across the top of `root` with the title and the back button (tagged `backTag`),
@@ -27,8 +28,6 @@ public:
                                                    int backTag, std::shared_ptr<ui::Label>* titleLabel = nullptr);
     // The SDK's back arrow on a button: normal and highlighted pictures from the SDK bundle.
     static void setBackImages(const std::shared_ptr<ui::Button>& button);
-    static std::shared_ptr<ui::Label> label(ui::Rect frame, const std::string& text, double size = 15,
-                                            ui::Color color = ui::Color::rgb255(51, 51, 51));
     static std::shared_ptr<ui::TextField> field(ui::Rect frame, const std::string& placeholder);
     static std::shared_ptr<ui::Button> actionButton(ui::Rect frame, const std::string& title);
 

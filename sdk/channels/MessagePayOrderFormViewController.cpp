@@ -10,6 +10,7 @@
 #include "sdk/channels/ChannelViews.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
+#include "sdk/widgets/SdkLabel.h"
 
 namespace {
 
@@ -23,16 +24,16 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     root->setBackgroundColor(ChannelViews::kScreenColor);
     auto back = ChannelViews::addTitleBar(root, "短信支付", 0);
 
-    auto warning = ChannelViews::label({15, 74, width - 30, 60}, "", 14, ui::Color::rgb255(226, 25, 50));
+    auto warning = SdkLabel::make({15, 74, width - 30, 60}, "", 14, ui::Color::rgb255(226, 25, 50));
     warning->setNumberOfLines(0);
     root->addSubview(warning);
-    auto charge = ChannelViews::label({15, 144, width - 30, 30}, "", 16);
+    auto charge = SdkLabel::make({15, 144, width - 30, 30}, "", 16);
     root->addSubview(charge);
-    root->addSubview(ChannelViews::label({15, 184, 80, 30}, "发送至：", 15, ui::Color::rgb255(153, 153, 153)));
-    auto number = ChannelViews::label({95, 184, width - 110, 30}, "", 15);
+    root->addSubview(SdkLabel::make({15, 184, 80, 30}, "发送至：", 15, ui::Color::rgb255(153, 153, 153)));
+    auto number = SdkLabel::make({95, 184, width - 110, 30}, "", 15);
     root->addSubview(number);
-    root->addSubview(ChannelViews::label({15, 224, 80, 30}, "短信内容：", 15, ui::Color::rgb255(153, 153, 153)));
-    auto content = ChannelViews::label({95, 224, width - 110, 60}, "", 15);
+    root->addSubview(SdkLabel::make({15, 224, 80, 30}, "短信内容：", 15, ui::Color::rgb255(153, 153, 153)));
+    auto content = SdkLabel::make({95, 224, width - 110, 60}, "", 15);
     content->setNumberOfLines(0);
     root->addSubview(content);
     auto send = ChannelViews::actionButton({15, 304, width - 30, 44}, "发送短信");

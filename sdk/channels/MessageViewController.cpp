@@ -1,5 +1,6 @@
 #include "sdk/channels/MessageViewController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/device/DeviceInfo.h"
@@ -22,6 +23,7 @@
 #include "sdk/paycentre/CaptchaRow.h"
 #include "sdk/paycentre/PayServiceURLs.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
+#include "sdk/widgets/SdkLabel.h"
 
 namespace {
 
@@ -36,8 +38,8 @@ constexpr double kGap = 20;
 constexpr double kStackGap = 10;
 const ui::Color kOrange = ui::Color::rgb255(255, 126, 0);
 
-const char* const kLowLimit = "3.购买限额：20元/日，40元/月，超出将无法购买，请购买前仔细确认。";
-const char* const kHighLimit = "3.购买限额：50元/日，100元/月，超出将无法购买，请购买前仔细确认。";
+constexpr const char* kLowLimit = "3.购买限额：20元/日，40元/月，超出将无法购买，请购买前仔细确认。";
+constexpr const char* kHighLimit = "3.购买限额：50元/日，100元/月，超出将无法购买，请购买前仔细确认。";
 
 // How each carrier is shown: its label (orange), its section, the labels of the other two (hidden)
 // and its purchase limits.
@@ -68,8 +70,8 @@ std::shared_ptr<ui::View> carrierSection(int tag, double width, const std::strin
     const auto grey = ui::Color::rgb255(102, 102, 102);
     auto section = std::make_shared<ui::View>(ui::Rect{0, 25, width, 45});
     section->tag = tag;
-    section->addSubview(ChannelViews::label({20, 0, width - 40, 20}, "1.短信费用由" + carrier + "从话费中扣除。", 12, grey));
-    delta = ChannelViews::label({20, 22, width - 40, 20}, "2.发送短信后稍候即可到账。", 12, grey);
+    section->addSubview(SdkLabel::make({20, 0, width - 40, 20}, "1.短信费用由" + carrier + "从话费中扣除。", 12, grey));
+    delta = SdkLabel::make({20, 22, width - 40, 20}, "2.发送短信后稍候即可到账。", 12, grey);
     section->addSubview(delta);
     return section;
 }
@@ -83,12 +85,12 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto root = std::make_shared<ui::View>(bounds);
     root->setBackgroundColor(ChannelViews::kScreenColor);
     auto back = ChannelViews::addTitleBar(root, "短信支付", Screen::kBackButtonTag);
-    auto divider = std::make_shared<ui::View>(ui::Rect{0, 67, 320, 1});
+    auto divider = std::make_shared<ui::View>(ui::Rect{0, 67, width, 1});
     divider->tag = DynamicButtonViewController::kSeparatorTag;
     divider->setBackgroundColor(ui::Color::rgb255(221, 221, 221));
     root->addSubview(divider);
     auto segment = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"中国联通", "中国移动", "中国电信"});
-    segment->setFrame({20, 72, 280, 30});
+    segment->setFrame({20, 72, width - 40, 30});
     segment->setSelectedSegmentIndex(0);
     root->addSubview(segment);
 
@@ -106,7 +108,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     const int sectionTags[] = {Screen::kLianTongSectionTag, Screen::kYiDongSectionTag, Screen::kDianXinSectionTag};
     std::shared_ptr<ui::Label> deltas[3];
     for (int i = 0; i < 3; ++i) {
-        auto label = ChannelViews::label({20.0 + i * 95, 0, 90, 20}, carriers[i], 14, ui::Color::blackColor());
+        auto label = SdkLabel::make({20.0 + i * 95, 0, 90, 20}, carriers[i], 14, ui::Color::blackColor());
         label->tag = labelTags[i];
         label->setHidden(true);
         carrierNotice->addSubview(label);
@@ -115,7 +117,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         carrierNotice->addSubview(section);
     }
     deltas[0]->setHidden(true);
-    auto limit = ChannelViews::label({20, 72, width - 40, 40}, kLowLimit, 12, ui::Color::rgb255(102, 102, 102));
+    auto limit = SdkLabel::make({20, 72, width - 40, 40}, kLowLimit, 12, ui::Color::rgb255(102, 102, 102));
     limit->tag = Screen::kLimitLabelTag;
     limit->setNumberOfLines(0);
     carrierNotice->addSubview(limit);
@@ -125,13 +127,13 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto line = std::make_shared<ui::View>(ui::Rect{20, 0, width - 40, 1});
     line->setBackgroundColor(ui::Color::rgb255(221, 221, 221));
     payNotice->addSubview(line);
-    payNotice->addSubview(ChannelViews::label({20, 1, 80, 40}, "应付金额：", 15, ui::Color::rgb255(153, 153, 153)));
-    auto payValue = ChannelViews::label({100, 1, 100, 40}, "0.00", 17, ui::Color::rgb255(226, 25, 50));
+    payNotice->addSubview(SdkLabel::make({20, 1, 80, 40}, "应付金额：", 15, ui::Color::rgb255(153, 153, 153)));
+    auto payValue = SdkLabel::make({100, 1, 100, 40}, "0.00", 17, ui::Color::rgb255(226, 25, 50));
     payNotice->addSubview(payValue);
-    payNotice->addSubview(ChannelViews::label({200, 1, 40, 40}, "元"));
+    payNotice->addSubview(SdkLabel::make({200, 1, 40, 40}, "元"));
     root->addSubview(payNotice);
 
-    auto pay = ChannelViews::actionButton({20, 0, 280, 44}, "确认支付");
+    auto pay = ChannelViews::actionButton({20, 0, width - 40, 44}, "确认支付");
     root->addSubview(pay);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{carrierNotice, payNotice, line, pay}) {
         view->setHidden(true);
@@ -255,6 +257,8 @@ void Screen::SerializeYiDongButtonInfo(const core::Value& cards) {
     if (!cards.is_array()) return;
     for (const auto& card : cards) {
         const auto record = ButtonDataObject::initWithDictionary(card);
+        // A button names its card's whole amount; an amount it cannot name is not offered.
+        if (!record.hasShowableMoney()) continue;
         pAllYiDongButtonInfoMap.insert_or_assign(std::to_string(record.tag), record);
     }
 }
@@ -299,6 +303,7 @@ void Screen::SerializeLianTongDianXinButtonInfo(const core::Value& pairs) {
             record.cardName = names->second.cardName;
             record.platId = names->second.platId;
         }
+        if (!record.hasShowableMoney()) continue;
         const auto properties = core::stringMember(card, "properties");
         if (properties == "41X") pAllLianTongButtonInfoMap.insert_or_assign(key, record);
         else if (properties == "31X") pAllDianXinButtonInfoMap.insert_or_assign(key, record);
@@ -321,13 +326,20 @@ void Screen::cookCarrier(int payType) {
 void Screen::cookButtons(const ButtonInfoMap& cards) {
     if (cards.empty()) return;
     const auto root = view();
-    root->setFrame(ui::Screen::mainScreen().bounds());
+    const ui::Rect screen = ui::Screen::mainScreen().bounds();
+    root->setFrame(screen);
+    // The frames below are those of a 320-point screen; a wider one widens the white ground to its
+    // margins and keeps the three columns in its middle.
+    const double widening = std::max(0.0, screen.width() - 320);
     const int rows = (static_cast<int>(cards.size()) + 2) / 3;
-    auto frame = std::make_shared<ui::Label>(ui::Rect{20, kGridTop, 280, rows * kButtonSide + 40 + (rows - 1) * kGap});
+    auto frame = std::make_shared<ui::Label>(
+        ui::Rect{20, kGridTop, 280 + widening, rows * kButtonSide + 40 + (rows - 1) * kGap});
     frame->tag = DynamicButtonViewController::kFrameLabelTag;
     frame->setBackgroundColor(ui::Color::whiteColor());
     root->addSubview(frame);
-    if (const auto divider = root->viewWithTag(DynamicButtonViewController::kSeparatorTag)) divider->setFrame({0, 67, 320, 1});
+    if (const auto divider = root->viewWithTag(DynamicButtonViewController::kSeparatorTag)) {
+        divider->setFrame({0, 67, 320 + widening, 1});
+    }
 
     auto below = std::static_pointer_cast<ui::View>(frame);
     const auto stack = [&below](const std::shared_ptr<ui::View>& view) {
@@ -349,13 +361,9 @@ void Screen::cookButtons(const ButtonInfoMap& cards) {
     for (const auto& [key, card] : cards) {
         const int column = index % 3;
         const int row = index / 3;
-        auto button = std::make_shared<ui::Button>(ui::Rect{column * kButtonSide + (column + 1) * kGap + 20,
-                                                            row * kButtonSide + (row + 1) * kGap + kGridTop, kButtonSide,
-                                                            kButtonSide});
-        button->tag = card.tag;
-        button->setTitle(std::to_string(static_cast<int>(card.money)) + card.nssCurrencyName, ui::ControlStateNormal);
-        button->setTitleColor(ui::Color::blackColor(), ui::ControlStateNormal);
-        button->titleLabel()->adjustsFontSizeToFitWidth = true;
+        const double x = column * kButtonSide + (column + 1) * kGap + 20 + widening / 2;
+        const double y = row * kButtonSide + (row + 1) * kGap + kGridTop;
+        auto button = DynamicButtonViewController::amountButton(card, {x, y, kButtonSide, kButtonSide});
         button->setBackgroundColor(root->backgroundColor());
         button->addTarget([weak](ui::Control& sender) {
             if (const auto self = weak.lock()) self->chooseQuollCoin(sender.shared_from_this());
@@ -377,8 +385,9 @@ void Screen::cookNoCardLabel() {
     const bool pad = device::DeviceInfo::current().isPad;
     const double width = pad ? 580 : 280;
     const double screenWidth = ui::Screen::mainScreen().bounds().width();
-    auto label = ChannelViews::label({(screenWidth - width) / 2, pad ? 200.0 : 100.0, width, pad ? 200.0 : 100.0}, "没有卡面值",
-                                     17, ui::Color::whiteColor());
+    // A white label, as the amount grid's background is; its text dark on it.
+    auto label = SdkLabel::make({(screenWidth - width) / 2, pad ? 200.0 : 100.0, width, pad ? 200.0 : 100.0}, "没有卡面值", 17);
+    label->setBackgroundColor(ui::Color::whiteColor());
     label->textAlignment = ui::TextAlignment::Center;
     view()->addSubview(label);
 }
@@ -521,7 +530,7 @@ void Screen::cookOrderFormTitle() {
     if (!uiWinSendMMS || !uiWinSendMMS->uiLabelChargePoint || !curChooseButton) return;
     char price[32];
     std::snprintf(price, sizeof price, "(%.2f元)", static_cast<double>(curChooseButton->price));
-    uiWinSendMMS->uiLabelChargePoint->setText(std::to_string(static_cast<int>(curChooseButton->money)) +
+    uiWinSendMMS->uiLabelChargePoint->setText(std::to_string(curChooseButton->wholeMoney()) +
                                               curChooseButton->nssCurrencyName + price);
 }
 

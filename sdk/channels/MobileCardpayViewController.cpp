@@ -17,6 +17,7 @@
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/PayServiceURLs.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
+#include "sdk/widgets/SdkLabel.h"
 
 namespace {
 
@@ -44,19 +45,19 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     root->addSubview(divider);
 
     auto common = std::make_shared<ui::View>(ui::Rect{0, 74, width, 90});
-    common->addSubview(ChannelViews::label({15, 0, 80, 40}, "充值账号：", 15, grey));
-    auto account = ChannelViews::label({95, 0, width - 110, 40}, "");
+    common->addSubview(SdkLabel::make({15, 0, 80, 40}, "充值账号：", 15, grey));
+    auto account = SdkLabel::make({95, 0, width - 110, 40}, "");
     account->tag = Screen::kAccountLabelTag;
     common->addSubview(account);
-    common->addSubview(ChannelViews::label({15, 50, width - 30, 40}, "请选择充值卡面额：", 15, grey));
+    common->addSubview(SdkLabel::make({15, 50, width - 30, 40}, "请选择充值卡面额：", 15, grey));
     root->addSubview(common);
 
     auto amount = std::make_shared<ui::View>(ui::Rect{0, 0, width, 40});
     amount->tag = Screen::kAmountSectionTag;
-    amount->addSubview(ChannelViews::label({15, 0, 80, 40}, "应付金额：", 15, grey));
-    auto payValue = ChannelViews::label({95, 0, 100, 40}, "0.00", 17, ui::Color::rgb255(226, 25, 50));
+    amount->addSubview(SdkLabel::make({15, 0, 80, 40}, "应付金额：", 15, grey));
+    auto payValue = SdkLabel::make({95, 0, 100, 40}, "0.00", 17, ui::Color::rgb255(226, 25, 50));
     amount->addSubview(payValue);
-    amount->addSubview(ChannelViews::label({195, 0, 40, 40}, "元"));
+    amount->addSubview(SdkLabel::make({195, 0, 40, 40}, "元"));
     root->addSubview(amount);
 
     const auto entry = std::make_shared<CardEntrySection>(width, "请输入充值卡卡号", "请输入充值卡密码");
@@ -69,8 +70,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
 
     auto detail = std::make_shared<ui::View>(ui::Rect{0, 0, width, 80});
     detail->tag = Screen::kDetailSectionTag;
-    detail->addSubview(ChannelViews::label({15, 10, width - 30, 20}, "充值说明", 14, grey));
-    auto explanation = ChannelViews::label({15, 30, width - 30, 50}, "请选择与充值卡面额一致的金额，面额不符可能导致充值失败。", 13, grey);
+    detail->addSubview(SdkLabel::make({15, 10, width - 30, 20}, "充值说明", 14, grey));
+    auto explanation = SdkLabel::make({15, 30, width - 30, 50}, "请选择与充值卡面额一致的金额，面额不符可能导致充值失败。", 13, grey);
     explanation->setNumberOfLines(0);
     detail->addSubview(explanation);
     root->addSubview(detail);

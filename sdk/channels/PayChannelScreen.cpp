@@ -188,7 +188,7 @@ void PayChannelScreen::showChoiceLook(const std::shared_ptr<ui::View>& chosen) {
                                        ui::ControlStateNormal);
         } else {
             // The grid's picture would hide the green of the chosen card.
-            button->setBackgroundColor(selected ? ui::Color{0, 1, 0, 1} : plain);
+            button->setBackgroundColor(selected ? ChannelViews::kChosenColor : plain);
             button->setBackgroundImage(selected ? nullptr : QuollUtil::imagesNamedFromCustomBundle(kUnselectedImage),
                                        ui::ControlStateNormal);
         }
@@ -223,7 +223,11 @@ void PayChannelScreen::textFieldDidBeginEditing(ui::TextField& field) {
 }
 
 void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {
-    if (field.tag != kFreeAmountFieldTag || !uiLablePayValue) return;
+    if (field.tag == kFreeAmountFieldTag) showTypedAmount(field);
+}
+
+void PayChannelScreen::showTypedAmount(const ui::TextField& field) {
+    if (!uiLablePayValue) return;
     if (!field.text().empty()) {
         uiLablePayValue->setText(field.text() + ".00");
     } else if (!ischoose || gridButtons().empty()) {
@@ -326,6 +330,10 @@ void PayChannelScreen::loadChannel(const char* handOffNotification) {
     if (pmoneyTextfile) {
         pmoneyTextfile->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
         pmoneyTextfile->tag = kFreeAmountFieldTag;
+        // The amount to pay follows the typing, not only the end of editing.
+        pmoneyTextfile->addTarget([weak](ui::Control& field) {
+            if (const auto self = weak.lock()) self->showTypedAmount(static_cast<ui::TextField&>(field));
+        }, ui::ControlEventEditingChanged);
         ischoose = true;
     }
 }

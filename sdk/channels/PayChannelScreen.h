@@ -144,6 +144,10 @@ protected:
     // A created order: by default the order screen over this screen's view, kept as orderView.
     virtual void orderCreated();
 
+    // The amount to pay as the free-amount field reads: the typed whole yuan, or 0.00 once it is
+    // cleared while no grid card stands behind it.
+    void showTypedAmount(const ui::TextField& field);
+
     // Closes the keyboard of both fields.
     void endFieldEditing();
 

@@ -14,6 +14,7 @@
 #include "sdk/paycentre/KVRPOrderRequest.h"
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/PayServiceURLs.h"
+#include "sdk/widgets/SdkLabel.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     std::shared_ptr<ui::Label> title;
     auto back = ChannelViews::addTitleBar(root, "一卡通充值", Screen::kBackButtonTag, &title);
 
-    auto accountCaption = ChannelViews::label({15, 74, 80, 40}, "充值账号：", 15, ui::Color::rgb255(153, 153, 153));
+    auto accountCaption = SdkLabel::make({15, 74, 80, 40}, "充值账号：", 15, ui::Color::rgb255(153, 153, 153));
     root->addSubview(accountCaption);
-    auto account = ChannelViews::label({95, 74, width - 110, 40}, "");
+    auto account = SdkLabel::make({95, 74, width - 110, 40}, "");
     account->tag = Screen::kAccountLabelTag;
     root->addSubview(account);
 

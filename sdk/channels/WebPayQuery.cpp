@@ -20,7 +20,8 @@ std::optional<std::string> WebPayQuery::getOrderPaymentUrl(const std::string& pa
     if (!url || (url->scheme() != "http" && url->scheme() != "https")) return std::nullopt;
     const std::string query = buildPostString(params);
     if (query.empty()) return payUrl;
-    // A fragment would swallow a query written after it.
-    std::string base = payUrl.substr(0, payUrl.find('#'));
-    return base + (url->query() ? "&" : "?") + query;
+    // The pairs go before the fragment, which would swallow them, and the fragment is kept.
+    const auto hash = payUrl.find('#');
+    const std::string fragment = hash == std::string::npos ? "" : payUrl.substr(hash);
+    return payUrl.substr(0, hash) + (url->query() ? "&" : "?") + query + fragment;
 }

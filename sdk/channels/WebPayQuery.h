@@ -17,8 +17,8 @@ public:
     // number in decimal, null as nothing). Empty for anything that is no object.
     static std::string buildPostString(const core::Value& params);
 
-    // `payUrl`, then "?" ("&" when it already has a query) and the pairs; `payUrl` alone when there
-    // are none. Nothing when `payUrl` is no http or https address: the page is a payment page, and
+    // `payUrl`, then "?" ("&" when it already has a query) and the pairs, ahead of its fragment when
+    // it has one; `payUrl` alone when there are none. Nothing when `payUrl` is no http or https address: the page is a payment page, and
     // an address from a reply must not open local files or run script.
     static std::optional<std::string> getOrderPaymentUrl(const std::string& payUrl, const core::Value& params);
 };

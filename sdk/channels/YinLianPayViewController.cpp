@@ -83,12 +83,19 @@ void Screen::praseXML(const std::string& xml) {
         MyToast::showWithText(core::stringMember(*result.record, "respDesc").value_or(""));
         return;
     }
+    // Paid: the person is told, as on the Alipay road, and both this screen and the pay centre that
+    // presented it close.
+    const auto navigation = navigationController();
+    const auto payCentre = navigation ? navigation->presentingViewController() : nullptr;
+    MyToast::showWithText("支付成功");
     if (orderView) orderView->goBackTo();
     orderView.reset();
     backToPayWayWindow();
     auto& center = core::NotificationCenter::defaultCenter();
     center.post(OrderNotifications::closeOrderView);
     center.post(PayNotifications::rechargeSucceeded);
+    // Presenting nothing now, the pay centre dismisses itself.
+    if (payCentre && !payCentre->presentedViewController()) payCentre->dismissViewControllerAnimated(true);
 }
 
 // The pay centre also dismisses on closeOrderView; a second dismissal finds nothing and does nothing.

@@ -10,8 +10,9 @@
 // The pay centre's bank-card channel (198), the root of the bar-less navigation controller the pay
 // centre presents: the amount cards or a typed amount, the amount checks, the order and its order
 // screen, then the bank-card plug-in, whose screens are pushed onto that navigation controller.
-// The plug-in's XML result decides: paid closes the order screen and the channel and posts
-// OrderNotifications::closeOrderView, then PayNotifications::rechargeSucceeded; anything else
+// The plug-in's XML result decides: paid toasts "支付成功", closes the order screen, the channel and
+// the pay centre, and posts OrderNotifications::closeOrderView, then
+// PayNotifications::rechargeSucceeded; anything else
 // leaves both screens for another try. The result is the plug-in's word on this device, not the
 // pay service's. Main thread only.
 class YinLianPayViewController : public PayChannelScreen, public vendor::LTInterfaceDelegate {

@@ -1,5 +1,8 @@
 #include "sdk/core/QuollUtil.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/Bundle.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
@@ -55,6 +58,23 @@ bool QuollUtil::isQuollOneCardPayShowCode() {
     return probeCaptcha(core::Settings::shared().text("sdk.cardServiceHost"), false);
 }
 
+namespace {
+
+// The overlays on show, with the view each covers. Held here by reference: the overlay carries the
+// tag 9999, but a server's card id can give a grid button that tag too, so a lookup by tag could
+// remove the button and leave the screen locked under the overlay.
+struct ShownOverlay {
+    std::weak_ptr<ui::View> host;
+    std::weak_ptr<ui::View> overlay;
+};
+
+std::vector<ShownOverlay>& shownOverlays() {
+    static std::vector<ShownOverlay> shown;
+    return shown;
+}
+
+}  // namespace
+
 void QuollUtil::startLoading(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
     auto window = ui::Application::sharedApplication().keyWindow();
@@ -73,9 +93,23 @@ void QuollUtil::startLoading(const std::shared_ptr<ui::View>& view) {
     spinner->startAnimating();
     overlay->addSubview(spinner);
     view->addSubview(overlay);
+    shownOverlays().push_back({view, overlay});
 }
 
 void QuollUtil::stopLoading(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
-    if (auto overlay = view->viewWithTag(kLoadingTag)) overlay->removeFromSuperview();
+    auto& shown = shownOverlays();
+    // An overlay that has left its view some other way is forgotten; of the others, the oldest on
+    // this view goes, as one stop answers one start.
+    std::erase_if(shown, [](const ShownOverlay& entry) {
+        const auto overlay = entry.overlay.lock();
+        const auto host = entry.host.lock();
+        return !overlay || !host || overlay->superview() != host;
+    });
+    const auto mine = std::find_if(shown.begin(), shown.end(),
+                                   [&](const ShownOverlay& entry) { return entry.host.lock() == view; });
+    if (mine == shown.end()) return;
+    const auto overlay = mine->overlay.lock();
+    shown.erase(mine);
+    overlay->removeFromSuperview();
 }

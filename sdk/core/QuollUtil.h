@@ -37,5 +37,6 @@ public:
     // Covers `view` with a window-sized overlay (tag 9999) that takes every touch, with a large
     // spinning indicator in its middle.
     static void startLoading(const std::shared_ptr<ui::View>& view);
+    // Removes the oldest overlay startLoading put on `view`, whatever else of the view has the tag.
     static void stopLoading(const std::shared_ptr<ui::View>& view);
 };

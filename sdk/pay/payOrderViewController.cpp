@@ -14,6 +14,7 @@
 #include "platform/vendor/LTInterface.h"
 #include "sdk/pay/PayNotifications.h"
 #include "sdk/pay/PayToast.h"
+#include "sdk/widgets/SdkLabel.h"
 
 namespace {
 
@@ -42,14 +43,6 @@ void connect(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<pa
     }, ui::ControlEventTouchUpInside);
 }
 
-std::shared_ptr<ui::Label> label(ui::Rect frame, const std::string& text, ui::Color color, double size) {
-    auto view = std::make_shared<ui::Label>(frame);
-    view->setText(text);
-    view->setTextColor(color);
-    view->setFont(ui::Font::systemFontOfSize(size));
-    return view;
-}
-
 // The order screen: a title bar with the back button, five rows of the order, each above a
 // separator line, and the start button.
 std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewController>& owner) {
@@ -61,7 +54,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     auto titleBackground = std::make_shared<ui::ImageView>(ui::Rect{0, 0, width, 64});
     titleBackground->setBackgroundColor(ui::Color::rgb255(22, 142, 224));
     root->addSubview(titleBackground);
-    auto title = label({60, 20, width - 120, 44}, "确认订单", ui::Color::whiteColor(), 18);
+    auto title = SdkLabel::make({60, 20, width - 120, 44}, "确认订单", 18, ui::Color::whiteColor());
     title->setFont(ui::Font::boldSystemFontOfSize(18));
     title->textAlignment = ui::TextAlignment::Center;
     root->addSubview(title);
@@ -79,8 +72,8 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     root->addSubview(panel);
     for (int row = 0; row < 5; ++row) {
         const double y = row * kRowHeight;
-        panel->addSubview(label({15, y, 80, kRowHeight}, captions[row], ui::Color::rgb255(153, 153, 153), 15));
-        values[row] = label({95, y, width - 110, kRowHeight}, "", ui::Color::rgb255(51, 51, 51), 15);
+        panel->addSubview(SdkLabel::make({15, y, 80, kRowHeight}, captions[row], 15, ui::Color::rgb255(153, 153, 153)));
+        values[row] = SdkLabel::make({95, y, width - 110, kRowHeight}, "", 15, ui::Color::rgb255(51, 51, 51));
         panel->addSubview(values[row]);
         lines[row] = std::make_shared<ui::ImageView>(ui::Rect{15, y + kRowHeight - 1, width - 15, 1});
         lines[row]->setBackgroundColor(ui::Color::rgb255(221, 221, 221));

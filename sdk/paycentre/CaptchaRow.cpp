@@ -1,5 +1,7 @@
 #include "sdk/paycentre/CaptchaRow.h"
 
+#include <algorithm>
+
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Image.h"
@@ -9,6 +11,12 @@
 #include "sdk/core/QuollUtil.h"
 #include "sdk/paycentre/PayServiceURLs.h"
 #include "sdk/widgets/DynamicButtonViewController.h"
+
+namespace {
+
+constexpr double kGapBelowGrid = 10;
+
+}  // namespace
 
 std::shared_ptr<ui::Image> CaptchaRow::fetchImage(const std::string& url) {
     auto request = net::HttpRequest::create(url);
@@ -27,9 +35,14 @@ std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& s
 
     const auto grid = screenView->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
     const double gridHeight = grid ? grid->frame().height() : 0;
+    // The row's top is the grid's height and a fixed drop, which suits a grid near the top; a grid
+    // placed lower would have its last row under the captcha, so the row never starts above the
+    // grid's bottom edge and a small gap.
+    const double below = grid ? grid->frame().maxY() + kGapBelowGrid : 0;
     captcha->row_ = std::make_shared<ui::View>(ui::Rect{0, 100, ui::Screen::mainScreen().bounds().width(), 60});
     screenView->addSubview(captcha->row_);
-    AutoLayoutUtil::autoLayoutTopView(captcha->row_, static_cast<std::int32_t>(gridHeight + (pad ? 400 : 150)),
+    AutoLayoutUtil::autoLayoutTopView(captcha->row_,
+                                      static_cast<std::int32_t>(std::max(gridHeight + (pad ? 400 : 150), below)),
                                       screenView);
 
     captcha->uuid_ = CMQuollUtil::getUniqueStrByUUID();

@@ -15,6 +15,7 @@
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/PayTitleBar.h"
+#include "sdk/widgets/SdkLabel.h"
 
 namespace {
 
@@ -61,13 +62,6 @@ std::string formatYuan(double price) {
     return buffer;
 }
 
-std::shared_ptr<ui::Label> label(ui::Rect frame, ui::Color color, double size) {
-    auto view = std::make_shared<ui::Label>(frame);
-    view->setTextColor(color);
-    view->setFont(ui::Font::systemFontOfSize(size));
-    return view;
-}
-
 // A title bar with the channel's name and the back button, the five order rows and the pay button.
 std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewController>& owner) {
     const double width = ui::Screen::mainScreen().bounds().width();
@@ -83,10 +77,10 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     panel->setBackgroundColor(ui::Color::whiteColor());
     root->addSubview(panel);
     for (int row = 0; row < 5; ++row) {
-        auto caption = label({15, row * kRowHeight, 80, kRowHeight}, ui::Color::rgb255(120, 120, 120), 15);
+        auto caption = SdkLabel::make({15, row * kRowHeight, 80, kRowHeight}, "", 15, ui::Color::rgb255(120, 120, 120));
         caption->setText(captions[row]);
         panel->addSubview(caption);
-        values[row] = label({100, row * kRowHeight, width - 115, kRowHeight}, ui::Color::rgb255(40, 40, 40), 15);
+        values[row] = SdkLabel::make({100, row * kRowHeight, width - 115, kRowHeight}, "", 15, ui::Color::rgb255(40, 40, 40));
         panel->addSubview(values[row]);
     }
     values[4]->setTextColor(ui::Color::rgb255(220, 40, 40));

@@ -144,7 +144,12 @@ void PayWayViewController::showChannels(const std::optional<core::Value>& script
     if (core::intFromText(KVRPToolConstants::getInstance().payFrom.value_or("")) == 2) requestArea();
 }
 
-void PayWayViewController::requestFailed(net::HttpRequest& /*request*/) { QuollUtil::stopLoading(view()); }
+// The list stays empty and the pay centre open; the person is told why it offers nothing, in the
+// words the SDK uses for every request that could not be sent.
+void PayWayViewController::requestFailed(net::HttpRequest& /*request*/) {
+    QuollUtil::stopLoading(view());
+    MyToast::showWithTextBottomOffset("网络连接超时!", 20);
+}
 
 void PayWayViewController::requestArea() {
     auto request = net::FormRequest::create(PayServiceURLs::areaQuery());

@@ -1,5 +1,8 @@
 #include "sdk/widgets/ButtonDataObject.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 std::string textOf(const core::Value& card, const char* key) {
@@ -25,3 +28,11 @@ ButtonDataObject ButtonDataObject::initWithDictionary(const core::Value& card) {
     object.platId = textOf(card, "PLATMENT_ID");
     return object;
 }
+
+bool ButtonDataObject::hasShowableMoney() const {
+    // Compared in double, where both ends of the int range are exact.
+    const double whole = std::trunc(static_cast<double>(money));
+    return std::isfinite(whole) && whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max();
+}
+
+int ButtonDataObject::wholeMoney() const { return static_cast<int>(money); }

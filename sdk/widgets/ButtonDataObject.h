@@ -10,6 +10,12 @@ struct ButtonDataObject {
     // Reads one entry of a card query's "cards"; missing members read as 0 or empty.
     static ButtonDataObject initWithDictionary(const core::Value& card);
 
+    // Whether `money` is a finite amount whose whole part an int holds: only such a card can be
+    // shown, as its button names the whole amount.
+    bool hasShowableMoney() const;
+    // The whole amount, cut toward zero (10 for 10.9); only for a card with showable money.
+    int wholeMoney() const;
+
     int tag = 0;                  // card type id: the button's tag and the order's cardTypeId
     float price = 0;              // in yuan
     float money = 0;              // virtual currency the card buys

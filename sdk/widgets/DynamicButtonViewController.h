@@ -3,15 +3,21 @@
 #include <memory>
 
 #include "platform/core/Value.h"
+#include "platform/ui/Button.h"
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
 
 // Builds the amount grid of a channel screen: a frame label (tag 999) and three 60-point buttons a
-// row, one per card; fills the screen's card map and chooses the first card. Used for one build.
+// row, one per card whose amount is showable (a finite number an int holds); fills the screen's card
+// map and chooses the first card. Used for one build.
 class DynamicButtonViewController {
 public:
     static constexpr int kFrameLabelTag = 999;
     static constexpr int kSeparatorTag = 2014;
+
+    // A grid button for a card with showable money: its whole amount over its currency name in
+    // black, inside a margin, and the card's id as its tag.
+    static std::shared_ptr<ui::Button> amountButton(const ButtonDataObject& card, ui::Rect frame);
 
     void initiPhoneBackgroundLabelPosition(float x, float y, float height, float width);
     // Kept for the caller's sake: every device builds with the phone frame.

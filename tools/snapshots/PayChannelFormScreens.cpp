@@ -1,12 +1,13 @@
 // Sample screens of the pay centre's card and SMS channels, filled with the pay service's kind of
-// replies: the bank-card channel with its amount grid, the phone recharge-card channel, the
-// one-card channel (as the virtual-currency recharge card too), the SMS channel on a China Telecom
-// SIM and the SMS order form. Replies are handed to the screens directly; what the screens ask the
+// replies: the bank-card channel with its amount grid, and with a captcha row after a refused
+// order, the phone recharge-card channel, the one-card channel (as the virtual-currency recharge
+// card too), the SMS channel on a China Telecom SIM and without amounts, and the SMS order form. Replies are handed to the screens directly; what the screens ask the
 // network for on their own does not reach a host and is not waited for.
 #include <memory>
 
 #include "platform/device/DeviceInfo.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Touches.h"
 #include "sdk/channels/MessagePayOrderFormViewController.h"
 #include "sdk/channels/MessageViewController.h"
 #include "sdk/channels/MobileCardpayViewController.h"
@@ -40,17 +41,41 @@ std::shared_ptr<ui::Window> overPayCentre(const std::shared_ptr<Screen>& screen)
     return window;
 }
 
-const snapshots::Registration kBankCard{"pay_channel_bank_card", [] {
+// The bank-card channel as the pay centre presents it, its amount cards arrived.
+std::shared_ptr<YinLianPayViewController> bankCardWithCards(const core::Value& cards, std::shared_ptr<ui::Window>& window) {
     usePayContext();
     auto screen = std::make_shared<YinLianPayViewController>();
     auto navigation = std::make_shared<ui::NavigationController>(screen);
     navigation->setNavigationBarHidden(true);
-    auto window = snapshots::windowShowing(navigation);
-    screen->requestFinished(core::Value{
-        {"code", 1},
-        {"cards", core::Value::array({card(1980, 1, 1, "单位卡"), card(1981, 10, 100, "银联10元"), card(1982, 30, 300, "银联30元"),
-                                      card(1983, 50, 500, "银联50元"), card(1984, 100, 1000, "银联100元")})}});
+    window = snapshots::windowShowing(navigation);
+    screen->requestFinished(core::Value{{"code", 1}, {"cards", cards}});
     QuollUtil::stopLoading(screen->view());
+    return screen;
+}
+
+const snapshots::Registration kBankCard{"pay_channel_bank_card", [] {
+    std::shared_ptr<ui::Window> window;
+    bankCardWithCards(core::Value::array({card(1980, 1, 1, "单位卡"), card(1981, 10, 100, "银联10元"),
+                                          card(1982, 30, 300, "银联30元"), card(1983, 50, 500, "银联50元"),
+                                          card(1984, 100, 1000, "银联100元")}),
+                      window);
+    window->layoutIfNeeded();
+    return window;
+}};
+
+// The bank-card channel with two rows of amounts and an amount typed, after the pay service refused
+// the order: the new captcha row sits below the grid.
+const snapshots::Registration kBankCardRefused{"pay_channel_bank_card_refused_order", [] {
+    std::shared_ptr<ui::Window> window;
+    const auto screen = bankCardWithCards(
+        core::Value::array({card(1981, 1, 10, "银联1元"), card(1982, 5, 50, "银联5元"), card(1983, 10, 100, "银联10元"),
+                            card(1984, 30, 300, "银联30元"), card(1985, 50, 500, "银联50元"),
+                            card(1986, 100, 1000, "银联100元")}),
+        window);
+    screen->pmoneyTextfile->becomeFirstResponder();
+    ui::Touches::typeText(screen->pmoneyTextfile, "25");
+    screen->pmoneyTextfile->resignFirstResponder();
+    screen->getYanzhengMaQuest();
     window->layoutIfNeeded();
     return window;
 }};
@@ -108,6 +133,17 @@ const snapshots::Registration kSms{"pay_channel_sms_china_telecom", [] {
     };
     screen->requestFinished(core::Value{{"result", 1}, {"card", core::Value::array({pair(2033, 20, 2), pair(2034, 50, 5), pair(2035, 100, 10)})}});
     QuollUtil::stopLoading(screen->view());
+    window->layoutIfNeeded();
+    return window;
+}};
+
+// The SMS channel when the pay service offers no SMS amounts.
+const snapshots::Registration kSmsNoAmounts{"pay_channel_sms_no_amounts", [] {
+    usePayContext();
+    auto screen = std::make_shared<MessageViewController>();
+    auto window = overPayCentre(screen);
+    screen->requestFinished(core::Value{{"code", 1}, {"cards", core::Value::array({card(2021, 2, 20, "移动2元")})}});
+    screen->requestFinished(core::Value{{"code", 1}, {"cards", core::Value::array()}});
     window->layoutIfNeeded();
     return window;
 }};

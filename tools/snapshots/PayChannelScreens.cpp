@@ -7,7 +7,7 @@
 #include "platform/ui/Touches.h"
 #include "platform/web/WebView.h"
 #include "sdk/channels/AliPayClientViewController.h"
-#include "sdk/channels/WebPayChannelViewController.h"
+#include "sdk/channels/CaiFuTongPayViewController.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
 #include "sdk/paycentre/OrderModel.h"
@@ -91,7 +91,7 @@ const snapshots::Registration kAlipayClientOrder{"pay_channel_alipay_client_orde
 
 const snapshots::Registration kTenPay{"pay_channel_tenpay", [] {
     usePayContext(188, "财付通");
-    auto screen = std::make_shared<WebPayChannelViewController>(WebPayChannel::caiFuTong());
+    auto screen = std::make_shared<CaiFuTongPayViewController>();
     auto window = showWithCards(screen);
     ui::Touches::tap(screen->gridButtons()[2]);
     return window;

@@ -1,7 +1,8 @@
-// Sample screens of the SDK's pay centre: the channel list, a channel's amount grid and the order
-// screen laid over a channel.
+// Sample screens of the SDK's pay centre: the channel list, the centre that could not reach its
+// service, a channel's amount grid and the order screen laid over a channel.
 #include <memory>
 
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -65,6 +66,17 @@ const snapshots::Registration kPayCentre{"sdk_pay_centre_channels", [] {
                                        channel("171", "支付宝网页", "无需安装支付宝客户端"),
                                        channel("100", "栗栗币充值卡", "使用栗栗币充值卡充值"),
                                        channel("198", "银行卡", "支持储蓄卡、信用卡，无需开通网银")}}});
+    window->layoutIfNeeded();
+    return window;
+}};
+
+// The pay centre when the web platform could not be reached: no channels, and the toast that says so.
+const snapshots::Registration kPayCentreUnreachable{"sdk_pay_centre_unreachable", [] {
+    auto host = std::make_shared<ui::ViewController>();
+    auto window = snapshots::windowShowing(host);
+    auto centre = std::make_shared<PayWayViewController>();
+    host->presentViewController(centre, false);
+    centre->requestFailed(*net::HttpRequest::create("http://127.0.0.1:9/"));
     window->layoutIfNeeded();
     return window;
 }};

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Touches.h"
 #include "platform/vendor/AlipaySDK.h"
+#include "sdk/channels/ChannelNib.h"
 #include "sdk/paycentre/OrderViewController.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
 
@@ -63,7 +64,7 @@ std::vector<int> tagsOf(const std::vector<std::shared_ptr<ui::Button>>& buttons)
 TEST_F(AliPayClientTest, UnitCardLeavesTheGridAndTheFirstCardOnOfferIsChosen) {
     const auto screen = open();
     EXPECT_EQ(tagsOf(screen->gridButtons()), (std::vector<int>{11, 12}));
-    EXPECT_EQ(screen->gridButtons()[0]->titleForState(ui::ControlStateNormal), "10栗栗币");
+    EXPECT_EQ(screen->gridButtons()[0]->titleForState(ui::ControlStateNormal), "10\n栗栗币");
     ASSERT_TRUE(screen->firstObject);
     EXPECT_EQ(screen->firstObject->tag, 9);
     ASSERT_TRUE(screen->clickObject);
@@ -334,4 +335,27 @@ TEST_F(AliPayClientTest, RepliesAfterTheScreenHasGoneReachNothing) {
     const auto later = open();
     EXPECT_EQ(later->gridButtons().size(), 2u);
     EXPECT_TRUE(toasts().empty());
+}
+
+// The loading overlay carries the tag 9999, which a server may give a card as well: the order's
+// reply must take the overlay away, not the card's button.
+TEST_F(AliPayClientTest, ACardWithTheOverlaysTagKeepsItsButtonAndTheScreenUnlocked) {
+    setCards(200, R"({"code":1,"cards":[
+        {"ID":9999,"MONEY":10,"PRICE":1,"CURRENCY_NAME":"栗栗币","CARD_NAME":"10栗栗币","PLATMENT_ID":"p"}]})");
+    setOrderReply(R"({"msgcode":0,"message":"库存不足"})");
+    auto screen = std::make_shared<AliPayClientViewController>();
+    root->presentViewController(screen, false);
+    ASSERT_TRUE(waitFor([&] { return !screen->gridButtons().empty(); }));
+
+    screen->startAlipayClientPay();
+    ASSERT_TRUE(waitFor([&] { return toastShown("库存不足"); }));
+    ASSERT_EQ(screen->gridButtons().size(), 1u);
+    EXPECT_EQ(screen->gridButtons()[0]->superview(), screen->view());
+
+    const auto back = screen->view()->viewWithTag(ChannelNib::kBackButtonTag);
+    ASSERT_TRUE(back);
+    const ui::Rect frame = back->convertRect(back->bounds(), window.get());
+    auto hit = window->hitTest({frame.x() + frame.width() / 2, frame.y() + frame.height() / 2});
+    while (hit && hit != back) hit = hit->superview();
+    EXPECT_EQ(hit, back) << "the back button takes the touch";
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
 #include "platform/vendor/LTInterface.h"
+#include "platform/vendor/OutcomePickerViewController.h"
 #include "sdk/channels/CardChannelScreens.h"
 #include "sdk/channels/MessageViewController.h"
 #include "sdk/channels/MobileCardpayViewController.h"
@@ -83,7 +84,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FromPayCentreTest, BankCardPaidInThePluginClosesTheChannelAndAnnouncesItOnce) {
+TEST_F(FromPayCentreTest, BankCardPaidInThePluginClosesTheChannelAndThePayCentreAndSaysSo) {
     const auto centre = openPayCentre();
     ASSERT_TRUE(centre);
     const auto screen = choose<YinLianPayViewController>(centre, kBankCardRow);
@@ -107,15 +108,21 @@ TEST_F(FromPayCentreTest, BankCardPaidInThePluginClosesTheChannelAndAnnouncesItO
     EXPECT_EQ(centre->presentedViewController(), centre->pSubPayViewController);
     EXPECT_TRUE(orderScreen->view()->superview());
 
+    // Paid on the plug-in's own screen: the person is told, and the channel and the pay centre close.
     ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
     EXPECT_EQ(LTInterface::shared().requests().back().order, "tn=Y9");
-    LTInterface::shared().returnWithResult(LTInterface::resultFor(PayOutcome::paid));
+    const auto navigation = screen->navigationController();
+    ASSERT_TRUE(navigation);
+    const auto plugin = std::dynamic_pointer_cast<vendor::OutcomePickerViewController>(navigation->topViewController());
+    ASSERT_TRUE(plugin);
+    ASSERT_TRUE(ui::Touches::tap(plugin->buttonFor(PayOutcome::paid)));
+    EXPECT_TRUE(toastShown("支付成功"));
     settle(1.0);
     EXPECT_EQ(closed.count, 1);
     EXPECT_EQ(succeeded.count, 1);
     EXPECT_EQ(failed.count, 0);
     EXPECT_FALSE(centre->presentedViewController()) << "the channel is closed";
-    EXPECT_EQ(root->presentedViewController(), centre) << "the pay centre shows again";
+    EXPECT_FALSE(root->presentedViewController()) << "the pay centre is closed";
 }
 
 TEST_F(FromPayCentreTest, OneCardRefusedThenChargedOverThePayCentreAndClosedByItsBackButton) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Touches.h"
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
+#include "sdk/paycentre/OrderViewController.h"
 #include "sdk/channels/ChannelViews.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
 
@@ -84,7 +85,7 @@ TEST_F(MessagePayTest, AChinaUnicomSimOrdersByTextMessageThatThePersonSends) {
     EXPECT_DOUBLE_EQ(ten->frame().x(), 40);
     EXPECT_DOUBLE_EQ(nine->frame().x(), 120);
     EXPECT_DOUBLE_EQ(ten->frame().y(), 126);
-    EXPECT_EQ(ten->currentTitle(), "20栗栗币");
+    EXPECT_EQ(ten->currentTitle(), "20\n栗栗币");
     EXPECT_EQ(ten->backgroundColor(), ChannelViews::kChosenColor);
     EXPECT_EQ(screen->uiLablePayValue->text(), "2.00");
     EXPECT_FALSE(button(screen, 12)) << "China Telecom amounts are not shown";
@@ -232,4 +233,69 @@ TEST_F(MessagePayTest, PayOnTheOrderScreenOpensTheComposerForTheCurrentOrder) {
     EXPECT_EQ(composer->body, "QX#B2");
     composer->userCancelled();
     EXPECT_EQ(lastToast(), "信息发送取消");
+}
+
+// China Mobile amounts are shown only for a China Mobile SIM, whose pay is refused; the branch that
+// orders them is reached when the SIM reads as another carrier by the time pay is pressed.
+TEST_F(MessagePayTest, AChinaMobileAmountIsOrderedByThePlainOrderAndShownOnTheOrderScreen) {
+    const auto screen = openFor("2");
+    ASSERT_EQ(screen->nPayType, Screen::kYiDong);
+    useCarrier("1");
+    server.route("POST", kPlainOrderPath, ScriptedReply().withBody(R"({"msgcode":0,"message":"x"})"));
+    ASSERT_TRUE(ui::Touches::tap(screen->uiButtonPay));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
+    EXPECT_TRUE(toasts().empty()) << "a refused China Mobile order says nothing";
+
+    server.route("POST", kPlainOrderPath,
+                 ScriptedReply().withBody(R"({"msgcode":1,"orderNo":"M1","cardType":{"name":"移动3元","point":30,"price":3}})"));
+    ASSERT_TRUE(ui::Touches::tap(screen->uiButtonPay));
+    ASSERT_TRUE(waitFor([&] { return !overlayOn(screen->view()); }));
+    ASSERT_EQ(server.requestsFor(kPlainOrderPath).size(), 2u);
+    EXPECT_TRUE(server.requestsFor(kSmsOrderPath).empty());
+    const auto sent = server.requestsFor(kPlainOrderPath).back();
+    EXPECT_EQ(field(sent, "productName"), "移动3元");
+    EXPECT_EQ(field(sent, "cardTypeId"), "21");
+    EXPECT_EQ(field(sent, "paymentId"), "Y21");
+    EXPECT_EQ(field(sent, "amount"), "1");
+
+    std::shared_ptr<OrderViewController> orderScreen;
+    for (const auto& view : root->view()->subviews()) {
+        if (auto found = std::dynamic_pointer_cast<OrderViewController>(view->viewController())) orderScreen = found;
+    }
+    ASSERT_TRUE(orderScreen) << "the order screen lies over the pay centre";
+    EXPECT_EQ(orderScreen->titleLabel->text(), "手机短信");
+    EXPECT_EQ(orderScreen->orderNo->text(), "M1");
+    EXPECT_FALSE(screen->uiWinSendMMS) << "no SMS order form for the plain order";
+}
+
+TEST_F(MessagePayTest, AmountsNoButtonCanNameAreNotOffered) {
+    server.route("POST", kMobileCardsPath, ScriptedReply().withBody(R"({"code":1,"cards":[
+        {"ID":21,"PRICE":3,"MONEY":"inf","CURRENCY_NAME":"栗栗币","CARD_NAME":"移动3元","PLATMENT_ID":"Y21"},
+        {"ID":22,"PRICE":3,"MONEY":30,"CURRENCY_NAME":"栗栗币","CARD_NAME":"移动3元","PLATMENT_ID":"Y22"}]})"));
+    server.route("POST", kPointsPath, ScriptedReply().withBody(R"({"result":1,"card":[
+        [{"id":9,"point":"1e20","price":1,"properties":"41X"},{"unitName":"栗栗币"}],
+        [{"id":10,"point":"nan","price":2,"properties":"41X"},{"unitName":"栗栗币"}],
+        [{"id":12,"point":50,"price":5,"properties":"41X"},{"unitName":"栗栗币"}]]})"));
+    const auto unicom = openFor("1");
+    EXPECT_EQ(unicom->pAllLianTongButtonInfoMap.size(), 1u);
+    EXPECT_FALSE(button(unicom, 9));
+    EXPECT_FALSE(button(unicom, 10));
+    ASSERT_TRUE(button(unicom, 12));
+    EXPECT_EQ(button(unicom, 12)->currentTitle(), "50\n栗栗币");
+    EXPECT_EQ(unicom->pAllYiDongButtonInfoMap.size(), 1u);
+    EXPECT_TRUE(unicom->pAllYiDongButtonInfoMap.contains("22"));
+}
+
+TEST_F(MessagePayTest, TheNoAmountLabelIsDarkOnWhite) {
+    server.route("POST", kSmsCardsPath, ScriptedReply().withBody(R"({"code":1,"cards":[]})"));
+    const auto screen = openFor("1");
+    std::shared_ptr<ui::Label> label;
+    for (const auto& view : screen->view()->subviews()) {
+        const auto found = std::dynamic_pointer_cast<ui::Label>(view);
+        if (found && found->text() == "没有卡面值") label = found;
+    }
+    ASSERT_TRUE(label);
+    const auto luminance = [](ui::Color c) { return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue; };
+    const ui::Color behind = label->backgroundColor().alpha > 0 ? label->backgroundColor() : screen->view()->backgroundColor();
+    EXPECT_GT(luminance(behind) - luminance(label->textColor()), 0.5) << "dark text on a light ground";
 }

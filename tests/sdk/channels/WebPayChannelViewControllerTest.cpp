@@ -5,7 +5,12 @@
 
 #include "platform/device/DeviceInfo.h"
 #include "platform/ui/Touches.h"
+#include "sdk/channels/AlipayWebpagePayViewController.h"
+#include "sdk/channels/CaiFuTongPayViewController.h"
+#include "sdk/channels/ChannelScreens.h"
+#include "sdk/channels/ChannelViews.h"
 #include "sdk/paycentre/OrderNotifications.h"
+#include "sdk/paycentre/PayChannelRegistry.h"
 #include "sdk/paycentre/OrderViewController.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
 #include "tests/support/NotificationCounter.h"
@@ -79,7 +84,7 @@ TEST_F(WebPayChannelTest, CaptionsWaitForTheCardsAndPayingNeedsAChosenCard) {
     EXPECT_EQ(screen->gridButtons()[0]->frame().origin.x, 40);
     ASSERT_TRUE(ui::Touches::tap(screen->gridButtons()[1]));
     EXPECT_EQ(screen->uiLablePayValue->text(), "12.5");
-    EXPECT_EQ(screen->gridButtons()[1]->backgroundColor(), (ui::Color{0, 1, 0, 1}));
+    EXPECT_EQ(screen->gridButtons()[1]->backgroundColor(), ChannelViews::kChosenColor);
     EXPECT_EQ(screen->gridButtons()[0]->backgroundColor(), screen->view()->backgroundColor());
 
     struct Case {
@@ -195,4 +200,15 @@ TEST_F(WebPayChannelTest, OnlyWebPagesOpenAndAFailedPageSaysSo) {
     ASSERT_TRUE(waitFor([&] { return toastShown("页面加载失败"); }));
     EXPECT_FALSE(overlayOn(page->view()));
     EXPECT_EQ(page->view()->superview(), unreachable->view());
+}
+
+TEST_F(WebPayChannelTest, EachWebChannelOpensAsTheScreenNamedAfterIt) {
+    ChannelScreens::registerAll();
+    const auto alipay =
+        std::dynamic_pointer_cast<AlipayWebpagePayViewController>(PayChannelRegistry::makeScreen(171, "支付宝网页"));
+    ASSERT_TRUE(alipay);
+    EXPECT_EQ(alipay->channel().plateId, 171);
+    const auto tenPay = std::dynamic_pointer_cast<CaiFuTongPayViewController>(PayChannelRegistry::makeScreen(188, "财付通"));
+    ASSERT_TRUE(tenPay);
+    EXPECT_EQ(tenPay->channel().plateId, 188);
 }

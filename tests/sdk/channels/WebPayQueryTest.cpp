@@ -63,7 +63,10 @@ TEST(WebPayQuery, AddressIsThePayPageWithTheOrderParametersAsItsQuery) {
         {"http://pay.example/wap", nullptr, "http://pay.example/wap"},
         // The page's own query stays; the order's pairs follow it.
         {"https://pay.example/wap?v=2", {{"a", "1"}}, "https://pay.example/wap?v=2&a=1"},
-        {"https://pay.example/wap#top", {{"a", "1"}}, "https://pay.example/wap?a=1"},
+        // The pairs go before the page's fragment, which stays.
+        {"https://pay.example/wap#top", {{"a", "1"}}, "https://pay.example/wap?a=1#top"},
+        {"https://pay.example/wap?v=2#/pay?x=1", {{"a", "1"}}, "https://pay.example/wap?v=2&a=1#/pay?x=1"},
+        {"https://pay.example/wap#", {{"a", "1"}}, "https://pay.example/wap?a=1#"},
         // Only web pages are opened.
         {"javascript:alert(1)", {{"a", "1"}}, std::nullopt},
         {"file:///etc/passwd", {{"a", "1"}}, std::nullopt},

@@ -155,3 +155,49 @@ TEST_F(YinLianTest, AnOrderWithoutThePluginsOrderStringStartsNothing) {
     EXPECT_TRUE(LTInterface::shared().requests().empty());
     EXPECT_EQ(lastToast(), "订单生成失败!");
 }
+
+TEST_F(YinLianTest, ATypedAmountShowsToPayAsItIsTyped) {
+    const auto screen = present();
+    ASSERT_TRUE(ui::Touches::tap(screen->pmoneyTextfile));
+    ASSERT_TRUE(screen->pmoneyTextfile->isFirstResponder());
+    ui::Touches::typeText(screen->pmoneyTextfile, "25");
+    EXPECT_EQ(screen->uiLablePayValue->text(), "25.00") << "while the field is still being edited";
+    screen->pmoneyTextfile->resignFirstResponder();
+    EXPECT_EQ(screen->uiLablePayValue->text(), "25.00");
+}
+
+// A refused order brings a captcha row; it goes below the amount grid, clear of every control.
+TEST_F(YinLianTest, TheCaptchaRowOfARefusedOrderCoversNoOtherControl) {
+    server.route("POST", kCardsPath, ScriptedReply().withBody(R"({"code":1,"cards":[
+      {"ID":11,"PRICE":1,"MONEY":10,"CURRENCY_NAME":"栗栗币","CARD_NAME":"a","PLATMENT_ID":"P"},
+      {"ID":12,"PRICE":5,"MONEY":50,"CURRENCY_NAME":"栗栗币","CARD_NAME":"b","PLATMENT_ID":"P"},
+      {"ID":13,"PRICE":10,"MONEY":100,"CURRENCY_NAME":"栗栗币","CARD_NAME":"c","PLATMENT_ID":"P"},
+      {"ID":14,"PRICE":30,"MONEY":300,"CURRENCY_NAME":"栗栗币","CARD_NAME":"d","PLATMENT_ID":"P"},
+      {"ID":15,"PRICE":50,"MONEY":500,"CURRENCY_NAME":"栗栗币","CARD_NAME":"e","PLATMENT_ID":"P"},
+      {"ID":16,"PRICE":100,"MONEY":1000,"CURRENCY_NAME":"栗栗币","CARD_NAME":"f","PLATMENT_ID":"P"}]})"));
+    server.route("POST", kOrderPath, ScriptedReply().withBody(R"({"msgcode":0,"message":"充值卡类型不存在"})"));
+    const auto screen = present();
+    EXPECT_FALSE(order(screen));
+    ASSERT_TRUE(screen->m_field);
+
+    const auto root = screen->view();
+    const auto inRoot = [&](const std::shared_ptr<ui::View>& view) { return view->convertRect(view->bounds(), root.get()); };
+    const auto buttons = screen->gridButtons();
+    std::vector<std::shared_ptr<ui::View>> controls(buttons.begin(), buttons.end());
+    controls.push_back(screen->pmoneyTextfile);
+    controls.push_back(screen->uiBtnPay);
+    controls.push_back(screen->uiLablePayValue);
+    controls.push_back(screen->uiLabelAccount);
+    ASSERT_EQ(controls.size(), 10u);
+    const auto captchaButton = screen->m_field->superview()->subviews().back();
+    for (const auto& captcha : {std::static_pointer_cast<ui::View>(screen->m_field), captchaButton}) {
+        const ui::Rect frame = inRoot(captcha);
+        EXPECT_LE(frame.maxY(), root->bounds().height()) << "on the screen";
+        for (const auto& control : controls) {
+            const ui::Rect other = inRoot(control);
+            const bool overlap = frame.x() < other.maxX() && other.x() < frame.maxX() && frame.y() < other.maxY() &&
+                                 other.y() < frame.maxY();
+            EXPECT_FALSE(overlap) << "captcha at y " << frame.y() << " over a control at y " << other.y();
+        }
+    }
+}

@@ -1,6 +1,11 @@
 // The pay centre against a loopback web platform: the channel list, opening channels, closing.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/core/RunLoop.h"
@@ -53,7 +58,7 @@ class PayWayViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resources = testsupport::useResources({{"sdk",
-                                                {{"webPlatformHost", server.url("/web")},
+                                                {{"webPlatformHost", webPlatformHost()},
                                                  {"payWebHost", server.url("/payweb")},
                                                  {"topUpApiHost", server.url("/topup")}}}});
         ui::Screen::mainScreen().setSize({320, 568});
@@ -62,6 +67,8 @@ protected:
         window->setRootViewController(host);
         window->makeKeyAndVisible();
     }
+
+    virtual std::string webPlatformHost() { return server.url("/web"); }
 
     // Opens the pay centre through the SDK's entry and waits for the script's reply.
     std::shared_ptr<PayWayViewController> openWithScript(ScriptedReply reply) {
@@ -148,11 +155,40 @@ TEST_F(PayWayViewControllerTest, AnUnreadableScriptToastsAndClosesTheCentre) {
     EXPECT_FALSE(host->presentedViewController());
 }
 
-TEST_F(PayWayViewControllerTest, ATransferFailureOnlyRemovesTheOverlay) {
-    const auto centre = openWithScript(ScriptedReply{}.withBody("{}").droppingAfter(0));
+// The web platform refuses connections: its port is taken by a socket that never listens, so no
+// other server can take it while the test runs.
+class PayCentreWithoutServiceTest : public PayWayViewControllerTest {
+protected:
+    ~PayCentreWithoutServiceTest() override {
+        if (socket_ >= 0) ::close(socket_);
+    }
+    std::string webPlatformHost() override {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no port to close";
+        }
+        return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/web";
+    }
+
+private:
+    int socket_ = -1;
+};
+
+// The pay centre stays open with no channels, and says why it offers nothing.
+TEST_F(PayCentreWithoutServiceTest, AServiceThatCannotBeReachedIsToldAndTheCentreStaysOpen) {
+    VxComPlatform::showPayCenter("13800000000", "36", "300", "9", 30, host);
+    const auto centre = std::dynamic_pointer_cast<PayWayViewController>(host->presentedViewController());
     ASSERT_TRUE(centre);
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return !paytest::toastTexts(window).empty(); }, 10.0));
+    EXPECT_EQ(paytest::toastTexts(window), std::vector<std::string>{"网络连接超时!"});
     EXPECT_FALSE(centre->view()->viewWithTag(QuollUtil::kLoadingTag));
-    EXPECT_TRUE(paytest::toastTexts(window).empty());
+    EXPECT_TRUE(centre->data.empty());
+    settle();
     EXPECT_EQ(host->presentedViewController(), centre);
 }
 

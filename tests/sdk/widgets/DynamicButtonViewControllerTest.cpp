@@ -125,11 +125,52 @@ TEST(ButtonDataObject, ReadsCardsLeniently) {
                                          {{"MONEY", 1}}});
     const auto buttons = built->buttons();
     ASSERT_EQ(buttons.size(), 3u);
-    EXPECT_EQ(buttons[0]->titleForState(ui::ControlStateNormal), "10栗栗币") << "the amount is cut to an integer";
-    EXPECT_EQ(buttons[1]->titleForState(ui::ControlStateNormal), "20栗栗币");
+    EXPECT_EQ(buttons[0]->titleForState(ui::ControlStateNormal), "10\n栗栗币") << "the amount is cut to an integer";
+    EXPECT_EQ(buttons[1]->titleForState(ui::ControlStateNormal), "20\n栗栗币");
     EXPECT_EQ(buttons[2]->tag, 0);
     ASSERT_EQ(built->map.size(), 2u);
     EXPECT_FLOAT_EQ(built->map.at("5").price, 3) << "the later card of one id wins";
     EXPECT_TRUE(built->map.contains("0"));
     EXPECT_FLOAT_EQ(built->grid.fPayMoney(), 2.5f) << "the first card's own price";
+}
+
+// A button names the card's whole amount; an amount that is no finite number, or whose whole part
+// no int holds, cannot be named and its card is not offered.
+TEST(DynamicButtonViewController, LeavesOutCardsWhoseAmountCannotBeNamed) {
+    struct Case {
+        core::Value money;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"1e20", false}, {"nan", false},  {"inf", false},   {"-inf", false}, {1e10, false}, {-3e9, false},
+        {"100", true},   {10.9, true},    {-5, true},       {16777216, true}, {0, true},
+    };
+    for (const auto& c : cases) {
+        const auto built = build(core::Value{{{"ID", 7}, {"MONEY", c.money}, {"CURRENCY_NAME", "币"}, {"PRICE", 1}},
+                                             {{"ID", 8}, {"MONEY", 10}, {"CURRENCY_NAME", "币"}, {"PRICE", 2}}});
+        const auto buttons = built->buttons();
+        ASSERT_EQ(buttons.size(), c.offered ? 2u : 1u) << c.money.dump();
+        EXPECT_EQ(built->map.contains("7"), c.offered) << c.money.dump();
+        EXPECT_EQ(built->screen->chosenTags, std::vector<int>{c.offered ? 7 : 8}) << c.money.dump();
+        EXPECT_EQ(built->frameLabel()->frame().height(), 100) << c.money.dump();
+    }
+}
+
+// Titles keep a margin inside their 60-point button at one size, the amount over the currency.
+TEST(DynamicButtonViewController, TitlesFitTheirButtonsWithoutShrinking) {
+    const auto built = build(core::Value{{{"ID", 1}, {"MONEY", 300}, {"CURRENCY_NAME", "栗栗币"}},
+                                         {{"ID", 2}, {"MONEY", 1000}, {"CURRENCY_NAME", "栗栗币"}}});
+    for (const auto& button : built->buttons()) {
+        button->layoutIfNeeded();
+        const auto label = button->titleLabel();
+        EXPECT_FALSE(label->adjustsFontSizeToFitWidth);
+        EXPECT_EQ(label->effectiveFont().pointSize, label->font().pointSize);
+        const ui::Size needed = label->sizeThatFits({0, 0});
+        const ui::Rect frame = label->frame();
+        EXPECT_GE(frame.x(), 6) << button->tag;
+        EXPECT_LE(frame.maxX(), 54) << button->tag;
+        EXPECT_GE(frame.width(), needed.width) << button->tag << ": the title is not cut";
+        EXPECT_GE(frame.y(), 6) << button->tag;
+        EXPECT_LE(frame.maxY(), 54) << button->tag;
+    }
 }

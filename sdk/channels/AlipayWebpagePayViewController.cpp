@@ -1,0 +1,3 @@
+#include "sdk/channels/AlipayWebpagePayViewController.h"
+
+AlipayWebpagePayViewController::AlipayWebpagePayViewController() : WebPayChannelViewController(WebPayChannel::alipayWebpage()) {}

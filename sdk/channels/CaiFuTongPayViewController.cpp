@@ -1,0 +1,3 @@
+#include "sdk/channels/CaiFuTongPayViewController.h"
+
+CaiFuTongPayViewController::CaiFuTongPayViewController() : WebPayChannelViewController(WebPayChannel::caiFuTong()) {}
