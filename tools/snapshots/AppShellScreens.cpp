@@ -3,6 +3,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/AppScenes.h"
