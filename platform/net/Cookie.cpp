@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Date.h"
+#include "platform/core/Text.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/PublicSuffix.h"
 
@@ -16,12 +17,6 @@ std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 bool hasControl(std::string_view text) {
@@ -58,7 +53,7 @@ std::optional<Cookie> Cookie::create(std::string name, std::string value, std::s
     if (name.empty() || hasControl(name) || name.find_first_of(" \t;=,") != std::string::npos) return std::nullopt;
     if (hasControl(value) || value.find(';') != std::string::npos) return std::nullopt;
     if (name.size() + value.size() > kMaxCookieBytes) return std::nullopt;
-    domain = lower(domain);
+    domain = core::asciiLowercased(domain);
     if (domain.empty() || domain == "." || hasControl(domain) || domain.find_first_of(" \t;/") != std::string::npos) {
         return std::nullopt;
     }
@@ -99,7 +94,7 @@ std::optional<Cookie> Cookie::fromSetCookie(std::string_view field, const Url& u
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string_view part = parts[i];
         const std::size_t eq = part.find('=');
-        const std::string key = lower(trim(part.substr(0, eq)));
+        const std::string key = core::asciiLowercased(trim(part.substr(0, eq)));
         const std::string attribute(eq == std::string_view::npos ? std::string_view() : trim(part.substr(eq + 1)));
         if (key == "expires") {
             const CurlLibrary* curl = CurlLibrary::shared();
@@ -112,7 +107,7 @@ std::optional<Cookie> Cookie::fromSetCookie(std::string_view field, const Url& u
                 maxAge = seconds <= 0 ? 0.0 : now + static_cast<double>(seconds);
             }
         } else if (key == "domain") {
-            std::string domain = lower(attribute);
+            std::string domain = core::asciiLowercased(attribute);
             if (domain.starts_with(".")) domain.erase(0, 1);
             if (!domain.empty()) domainAttribute = domain;
         } else if (key == "path") {
@@ -145,7 +140,7 @@ std::string Cookie::site() const {
 }
 
 bool Cookie::matchesDomain(std::string_view host) const {
-    const std::string h = lower(host);
+    const std::string h = core::asciiLowercased(host);
     if (isHostOnly()) return h == domain_;
     const std::string_view bare = std::string_view(domain_).substr(1);
     if (h == bare) return true;

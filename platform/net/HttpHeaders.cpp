@@ -1,7 +1,6 @@
 #include "platform/net/HttpHeaders.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "platform/core/Text.h"
@@ -44,9 +43,7 @@ std::optional<long long> HttpHeaders::contentRangeTotal() const {
 }
 
 bool HttpHeaders::sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return core::equalsIgnoringAsciiCase(a, b);
 }
 
 bool HttpHeaders::canBeSent() const {

@@ -3,13 +3,13 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/core/Utf8.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkQueue.h"
@@ -22,8 +22,7 @@ namespace {
 // The charset parameter of a Content-Type, lower case; empty when none is named.
 std::string charsetOf(const std::optional<std::string>& contentType) {
     if (!contentType) return {};
-    std::string lowered = *contentType;
-    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lowered = core::asciiLowercased(*contentType);
     const std::size_t at = lowered.find("charset=");
     if (at == std::string::npos) return {};
     std::string charset = lowered.substr(at + 8);

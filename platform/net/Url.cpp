@@ -6,14 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/Text.h"
+
 namespace net {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool isAllowedInUrl(unsigned char c) {
     if (c <= 0x20 || c >= 0x7F) return false;
@@ -104,7 +100,7 @@ std::optional<Url> Url::parse(std::string_view text) {
     for (std::size_t i = 0; i < colon; ++i) {
         if (!isSchemeChar(text[i], i == 0)) return std::nullopt;
     }
-    url.scheme_ = lower(text.substr(0, colon));
+    url.scheme_ = core::asciiLowercased(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 1);
     if (!rest.starts_with("//")) return std::nullopt;
     rest.remove_prefix(2);
@@ -135,7 +131,7 @@ std::optional<Url> Url::parse(std::string_view text) {
     if (!authority.starts_with("[") && (hostPart.starts_with(".") || hostPart.find("..") != std::string_view::npos)) {
         return std::nullopt;
     }
-    url.host_ = lower(hostPart);
+    url.host_ = core::asciiLowercased(hostPart);
     if (!portPart.empty()) {
         if (portPart.size() > 5 || !std::all_of(portPart.begin(), portPart.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
             return std::nullopt;

@@ -2,13 +2,10 @@
 
 #include <cctype>
 
+#include "platform/core/Text.h"
+
 namespace web {
 namespace {
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool isSchemeStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool isSchemeChar(char c) {
@@ -36,7 +33,7 @@ Parts split(const std::string& text) {
     Parts parts;
     size_t pos = 0;
     if (size_t n = schemeLength(text)) {
-        parts.scheme = lower(text.substr(0, n));
+        parts.scheme = core::asciiLowercased(text.substr(0, n));
         pos = n + 1;
     }
     if (text.compare(pos, 2, "//") == 0) {
@@ -139,7 +136,7 @@ std::optional<URL> URL::parse(const std::string& text) {
             url.port = authority.substr(colon + 1);
             authority.erase(colon);
         }
-        url.host = lower(authority);
+        url.host = core::asciiLowercased(authority);
     }
     url.path = parts.path;
     if (url.hasAuthority && url.path.empty() &&
