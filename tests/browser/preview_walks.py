@@ -28,8 +28,8 @@ SCREEN_WIDTH = 375
 SCREEN_HEIGHT = 667
 DEMO_ACCOUNT = "17088886666"
 DEMO_PASSWORD = "demo2026"
-# An amount card of the pay centre's Alipay screen.
-AMOUNT = "50栗栗币"
+# An amount card of the pay centre's Alipay screen: its amount over the currency, on two lines.
+AMOUNT = "50\n栗栗币"
 
 
 class WalkFailed(Exception):
