@@ -13,6 +13,10 @@ double realNow() { return RealClock().now(); }
 // How long the loop spins for a post on the way before it sleeps. Longer spins cost more than they
 // save on a busy machine, where the spinning thread holds a core that the reply itself waits for.
 constexpr double kLingerSeconds = 0.0003;
+// A post that comes within this time of a wait counts as quick, so the next wait lingers. It is
+// wider than the linger itself: a reply that came just after a linger ended, or that a busy
+// moment slowed, must not end the lingering for a stream of replies that come that fast.
+constexpr double kQuickPostSeconds = 0.002;
 
 }  // namespace
 
@@ -174,13 +178,13 @@ void RunLoop::waitForWork(double realDeadline) {
     const double start = realNow();
     const std::uint64_t seen = posts_.load(std::memory_order_acquire);
     if (!lingerForPost(seen, realDeadline)) sleepForWork(realDeadline);
-    // A post that came within the linger makes the next wait linger too; a slower one, or none,
-    // ends the lingering until a post comes that quickly again: spinning for slow replies wastes
+    // A post that came quickly makes the next wait linger too; a slower one, or none, ends the
+    // lingering until a post comes that quickly again: spinning for slow replies wastes
     // a core. What counts is when the post came, not when a sleeping loop woke to it: a slow
     // wake-up would otherwise end the lingering for good, and every later reply would wait for a
     // wake-up too.
     postsCameQuickly_ = posts_.load(std::memory_order_acquire) != seen &&
-                        lastPostAt_.load(std::memory_order_relaxed) - start < kLingerSeconds;
+                        lastPostAt_.load(std::memory_order_relaxed) - start < kQuickPostSeconds;
 }
 
 void RunLoop::sleepForWork(double realDeadline) {
