@@ -28,7 +28,8 @@ namespace {
 
 using testsupport::NotificationCounter;
 
-bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
+// Generous: the web pay page loads in the real engine, which a loaded machine slows a great deal.
+bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 60.0); }
 
 void settle(double seconds = 1.0) {
     testsupport::manualClock().advance(seconds);
