@@ -47,7 +47,8 @@ Md5::Digest Md5::finish() {
 }
 
 Md5::Digest Md5::digest(std::span<const std::uint8_t> bytes) {
-    Md5 md5;
+    // Signed requests digest often: each thread keeps one context ready rather than making one a call.
+    thread_local Md5 md5;
     md5.update(bytes);
     return md5.finish();
 }
