@@ -14,12 +14,14 @@ import json
 import os
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.request
+import zlib
 
 from chromium import DEADLINE, Chromium, stop
 
@@ -30,6 +32,26 @@ DEMO_ACCOUNT = "17088886666"
 DEMO_PASSWORD = "demo2026"
 # An amount card of the pay centre's Alipay screen: its amount over the currency, on two lines.
 AMOUNT = "50\n栗栗币"
+# The preview draws the screen at 2 pixels per point.
+FRAME_SCALE = 2
+# The tab bar covers the foot of the screen.
+TAB_BAR_HEIGHT = 49
+# A goods row of the home tab: 70 points high, its title 8 points below its top, its picture in a
+# 50-point box 10 points in from the left, centred down the row.
+GOODS_ROW_HEIGHT = 70
+GOODS_TITLE_TOP = 8
+GOODS_PICTURE_LEFT = 10
+GOODS_PICTURE_SIDE = 50
+# A row's picture counts as on show when at least this many points of it are above the tab bar.
+GOODS_PICTURE_SHOWN = 10
+# How far (in RGB) a block of a picture on the screen may be from the same block of the served
+# picture: scaling blurs the edges a little, while another good's picture or the placeholder is far off.
+PICTURE_TOLERANCE = 30
+# Frames checked again once the pictures have arrived: an answer for another row that came late
+# would land in one of them.
+FRAMES_AFTER_ARRIVAL = 3
+# The stand-ins' data: the goods list they serve and its pictures.
+STANDINS_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "standins", "data")
 
 
 class WalkFailed(Exception):
@@ -120,8 +142,16 @@ class Preview:
             if time.monotonic() > end:
                 raise WalkFailed("the screen never showed " + what + "; it shows: " +
                                  json.dumps([t["text"] for t in texts], ensure_ascii=False))
-            # Held by the app until the next frame (or 20 s).
-            self._get("frame?after=%d" % screen["frame"], 30)
+            self.wait_for_frame_after(screen["frame"])
+
+    def wait_for_frame_after(self, number):
+        """Held by the app until frame number+1 is drawn (or 20 s)."""
+        self._get("frame?after=%d" % number, 30)
+
+    def frame(self):
+        """The latest frame: its number and its PNG."""
+        with urllib.request.urlopen(self.url + "frame.png", timeout=DEADLINE) as reply:
+            return int(reply.headers["X-Frame"]), reply.read()
 
     def wait_for_text(self, text, deadline=DEADLINE):
         """The entry of the text, once it is on show."""
@@ -173,6 +203,124 @@ class Preview:
         if box is None:
             raise WalkFailed("the page has no button " + repr(label))
         self.browser.click(*box)
+
+
+class Picture:
+    """The pixels of an 8-bit, non-interlaced RGB or RGBA PNG, read with zlib alone."""
+
+    def __init__(self, data):
+        if data[:8] != b"\x89PNG\r\n\x1a\n":
+            raise WalkFailed("not a PNG")
+        header, packed, at = None, b"", 8
+        while at < len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            if kind == b"IHDR":
+                header = struct.unpack(">IIBBBBB", data[at + 8:at + 21])
+            elif kind == b"IDAT":
+                packed += data[at + 8:at + 8 + length]
+            at += 12 + length
+        self.width, self.height, depth, colour, _, _, interlace = header
+        if depth != 8 or colour not in (2, 6) or interlace:
+            raise WalkFailed("a PNG of a kind this reader does not take: %r" % (header,))
+        self.channels = 3 if colour == 2 else 4
+        stride = self.width * self.channels
+        raw = zlib.decompress(packed)
+        self.rows = []
+        above = bytes(stride)
+        for y in range(self.height):
+            start = y * (stride + 1)
+            above = self._unfiltered(raw[start], bytearray(raw[start + 1:start + 1 + stride]), above)
+            self.rows.append(above)
+
+    def _unfiltered(self, kind, row, above):
+        step = self.channels
+        if kind == 0:
+            return bytes(row)
+        if kind == 2:
+            return bytes((x + b) & 255 for x, b in zip(row, above))
+        for i in range(len(row)):
+            a = row[i - step] if i >= step else 0
+            c = above[i - step] if i >= step else 0
+            b = above[i]
+            if kind == 1:
+                row[i] = (row[i] + a) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 255
+            else:
+                guess = a + b - c
+                pa, pb, pc = abs(guess - a), abs(guess - b), abs(guess - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        return bytes(row)
+
+    def mean(self, left, top, right, bottom):
+        """The mean colour of the pixels whose centres lie in the rectangle (in pixels)."""
+        total, count = [0, 0, 0], 0
+        for y in range(round(top), round(bottom)):
+            row = self.rows[y]
+            for x in range(round(left), round(right)):
+                at = x * self.channels
+                for channel in range(3):
+                    total[channel] += row[at + channel]
+                count += 1
+        return tuple(round(value / max(count, 1)) for value in total)
+
+    def blocks(self, left, top, right, bottom, across=3):
+        """The mean colours of the rectangle cut into across x across blocks."""
+        width, height = (right - left) / across, (bottom - top) / across
+        return [self.mean(left + i * width, top + j * height, left + (i + 1) * width, top + (j + 1) * height)
+                for j in range(across) for i in range(across)]
+
+
+def blocks_distance(first, second):
+    """The largest distance in RGB between two pictures' blocks at the same place."""
+    return max(sum((a - b) ** 2 for a, b in zip(x, y)) ** 0.5 for x, y in zip(first, second))
+
+
+def goods_catalogue():
+    """The goods the stand-ins list on the home tab, by name: the file name of each one's picture,
+    and the picture."""
+    with open(os.path.join(STANDINS_DATA, "replies.json"), encoding="utf-8") as replies:
+        goods = json.load(replies)["/platform/activity/cardinfo"]["value"]
+    catalogue = {}
+    for good in goods:
+        name = good["icon"].rsplit("/", 1)[1]
+        with open(os.path.join(STANDINS_DATA, "images", name), "rb") as picture:
+            catalogue[good["cardName"]] = (name, Picture(picture.read()))
+    return catalogue
+
+
+class GoodsRow:
+    """A goods row of a frame: the part of its picture on show, as blocks of mean colours, and the
+    same part of each served picture."""
+
+    def __init__(self, title, frame, catalogue):
+        self.name = title["text"]
+        self.expected = catalogue[self.name][0]
+        box_top = title["y"] - GOODS_TITLE_TOP + (GOODS_ROW_HEIGHT - GOODS_PICTURE_SIDE) / 2
+        # Above the tab bar, a point in from each side, where the picture's edge blends with the row.
+        left, right = GOODS_PICTURE_LEFT + 1, GOODS_PICTURE_LEFT + GOODS_PICTURE_SIDE - 1
+        top, bottom = box_top + 1, min(box_top + GOODS_PICTURE_SIDE, SCREEN_HEIGHT - TAB_BAR_HEIGHT) - 1
+        self.shown_height = bottom - top
+        self.found = frame.blocks(*(side * FRAME_SCALE for side in (left, top, right, bottom)))
+        self.found_mean = frame.mean(*(side * FRAME_SCALE for side in (left, top, right, bottom)))
+        # The served pictures are square, so each fills the box: a part of the box is that part of the picture.
+        part = [(left - GOODS_PICTURE_LEFT) / GOODS_PICTURE_SIDE, (top - box_top) / GOODS_PICTURE_SIDE,
+                (right - GOODS_PICTURE_LEFT) / GOODS_PICTURE_SIDE, (bottom - box_top) / GOODS_PICTURE_SIDE]
+        self.served = {}
+        for name, picture in catalogue.values():
+            scaled = [part[0] * picture.width, part[1] * picture.height, part[2] * picture.width, part[3] * picture.height]
+            self.served[name] = (picture.blocks(*scaled), picture.mean(*scaled))
+
+    def shows(self, picture):
+        return blocks_distance(self.found, self.served[picture][0]) <= PICTURE_TOLERANCE
+
+    def shows_a_good(self):
+        return any(self.shows(picture) for picture in self.served)
+
+    def __str__(self):
+        nearest = min(self.served, key=lambda picture: blocks_distance(self.found, self.served[picture][0]))
+        return "%s shows mean colour %s where %s has %s (nearest served picture: %s)" % (
+            self.name, self.found_mean, self.expected, self.served[self.expected][1], nearest)
 
 
 # The walks. Each starts on a freshly installed app.
@@ -262,7 +410,50 @@ def walk_pay_centre(preview):
     preview.wait_for_text("确认支付")
 
 
-WALKS = {"sign-in": walk_sign_in, "gesture-lock": walk_gesture_lock, "pay-centre": walk_pay_centre}
+def goods_rows_on_show(preview, catalogue):
+    """The latest frame's number and PNG, with the goods rows whose pictures it shows."""
+    while True:
+        screen = preview.screen()
+        number, png = preview.frame()
+        # The texts and the picture must be of the same frame.
+        if number == screen["frame"]:
+            break
+    frame = Picture(png)
+    rows = [GoodsRow(text, frame, catalogue) for text in screen["texts"] if text["text"] in catalogue]
+    return number, png, [row for row in rows if row.shown_height >= GOODS_PICTURE_SHOWN]
+
+
+def goods_pictures_failed(what, number, png, rows):
+    """The failure, naming what each row showed; the frame is kept for a person to look at."""
+    with tempfile.NamedTemporaryFile(prefix="goods-pictures-", suffix=".png", delete=False) as saved:
+        saved.write(png)
+    return WalkFailed("%s in frame %d (saved as %s): %s" % (
+        what, number, saved.name, "; ".join(map(str, rows)) or "no goods row's picture is on show"))
+
+
+def walk_goods_pictures(preview):
+    catalogue = goods_catalogue()
+    pass_the_guide(preview)
+    preview.wait_for("a goods row", lambda texts: any(t["text"] in catalogue for t in texts))
+    # The pictures have arrived once no row shows the placeholder (or the guide sliding away).
+    end = time.monotonic() + DEADLINE
+    number, png, rows = goods_rows_on_show(preview, catalogue)
+    while not (rows and all(row.shows_a_good() for row in rows)):
+        if time.monotonic() > end:
+            raise goods_pictures_failed("the goods pictures never arrived", number, png, rows)
+        preview.wait_for_frame_after(number)
+        number, png, rows = goods_rows_on_show(preview, catalogue)
+    # Each row shows its own good's picture, and still does a few frames later.
+    for later in range(FRAMES_AFTER_ARRIVAL + 1):
+        if later:
+            preview.wait_for_frame_after(number)
+            number, png, rows = goods_rows_on_show(preview, catalogue)
+        if not rows or not all(row.shows(row.expected) for row in rows):
+            raise goods_pictures_failed("a goods row shows another picture", number, png, rows)
+
+
+WALKS = {"sign-in": walk_sign_in, "gesture-lock": walk_gesture_lock, "pay-centre": walk_pay_centre,
+         "goods-pictures": walk_goods_pictures}
 
 
 def main():
