@@ -93,24 +93,19 @@ void MyToast::present(double centerX, double centerY) {
     auto window = ui::Application::sharedApplication().keyWindow();
     contentView_->setCenter({centerX, centerY});
     window->addSubview(contentView_);
-    keepAlive_ = shared_from_this();
     auto bubble = contentView_;
     ui::View::animate(kFadeSeconds, [bubble] { bubble->setAlpha(1); });
-    std::weak_ptr<MyToast> weak = weak_from_this();
-    core::RunLoop::main().postDelayed(duration_, [weak] {
-        if (auto self = weak.lock()) self->hideAnimation();
-    });
+    // The pending hide keeps the toast while it shows; nothing else need own it, and when the app
+    // ends first, the toast goes with the run loop's pending calls.
+    core::RunLoop::main().postDelayed(duration_, [self = shared_from_this()] { self->hideAnimation(); });
 }
 
 void MyToast::hideAnimation() {
     auto bubble = contentView_;
-    std::weak_ptr<MyToast> weak = weak_from_this();
-    ui::View::animate(kFadeSeconds, [bubble] { bubble->setAlpha(0); }, [weak](bool) {
-        if (auto self = weak.lock()) self->dismissToast();
-    });
+    ui::View::animate(kFadeSeconds, [bubble] { bubble->setAlpha(0); },
+                      [self = shared_from_this()](bool) { self->dismissToast(); });
 }
 
 void MyToast::dismissToast() {
     contentView_->removeFromSuperview();
-    keepAlive_.reset();
 }

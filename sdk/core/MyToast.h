@@ -54,5 +54,4 @@ private:
     double duration_ = 2.0;
     std::shared_ptr<ui::Button> contentView_;
     core::Observation orientation_;
-    std::shared_ptr<MyToast> keepAlive_;
 };
