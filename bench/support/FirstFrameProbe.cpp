@@ -30,7 +30,8 @@ void loadSettingsOrFail() {
 }
 
 void drawFirstFrameOrFail() {
-    auto frames = std::make_shared<preview::FrameStore>();
+    // Nothing waits for frames here: the probe reads the latest one itself.
+    auto frames = std::make_shared<preview::FrameStore>(1);
     auto mirror = preview::ScreenMirror::create(frames, {});
     bool reported = false;
     core::RunLoop::main().post([mirror, frames, &reported] {

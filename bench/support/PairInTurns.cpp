@@ -4,9 +4,19 @@ namespace benchsupport {
 
 bool registerPairInTurns(const std::string& name, BenchmarkFunction ours, BenchmarkFunction baseline, int turns,
                          const std::function<void(benchmark::internal::Benchmark*)>& configure) {
+    const auto registerSide = [&](const char* side, BenchmarkFunction function) {
+        configure(benchmark::RegisterBenchmark((name + side).c_str(), function));
+    };
+    // Every other turn the baseline goes first, so that a machine that speeds up or slows down while
+    // the pair runs (waking from idle, load coming or going) weighs on both sides alike.
     for (int turn = 0; turn < turns; ++turn) {
-        configure(benchmark::RegisterBenchmark((name + "/ours").c_str(), ours));
-        configure(benchmark::RegisterBenchmark((name + "/baseline").c_str(), baseline));
+        if (turn % 2 == 0) {
+            registerSide("/ours", ours);
+            registerSide("/baseline", baseline);
+        } else {
+            registerSide("/baseline", baseline);
+            registerSide("/ours", ours);
+        }
     }
     return true;
 }

@@ -9,9 +9,10 @@ namespace benchsupport {
 
 using BenchmarkFunction = void (*)(benchmark::State&);
 
-// Registers "<name>/ours" and "<name>/baseline" to run by turns, `turns` times each, so that on a
-// shared machine both sides meet the same passing load; `configure` sets up every registration
-// (unit, real time). Call it before the benchmarks run, from a static initialiser.
+// Registers "<name>/ours" and "<name>/baseline" to run by turns, `turns` times each, the baseline
+// first in every other turn, so that on a shared machine both sides meet the same passing load;
+// `configure` sets up every registration (unit, real time). Call it before the benchmarks run, from
+// a static initialiser.
 bool registerPairInTurns(const std::string& name, BenchmarkFunction ours, BenchmarkFunction baseline, int turns,
                          const std::function<void(benchmark::internal::Benchmark*)>& configure);
 
