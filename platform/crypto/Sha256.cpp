@@ -1,7 +1,5 @@
 #include "platform/crypto/Sha256.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdlib>
 
 #include <openssl/evp.h>
@@ -11,8 +9,8 @@
 
 namespace crypto {
 
-std::string Sha256::hex(std::string_view text) {
-    std::array<std::uint8_t, 32> out{};
+Sha256::Digest Sha256::digest(std::string_view text) {
+    Digest out{};
     const EVP_MD* sha256 = Provider::shared().sha256();
     unsigned int length = 0;
     // Built into OpenSSL's default provider: it failing means a broken installation.
@@ -20,7 +18,9 @@ std::string Sha256::hex(std::string_view text) {
         length != out.size()) {
         std::abort();
     }
-    return Hex::lower(out);
+    return out;
 }
+
+std::string Sha256::hex(std::string_view text) { return Hex::lower(digest(text)); }
 
 }  // namespace crypto

@@ -3,12 +3,10 @@
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
-#include <openssl/evp.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +15,7 @@
 
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "platform/crypto/Sha256.h"
 
 namespace device {
 namespace {
@@ -38,12 +37,7 @@ std::optional<std::string> vendorIdentifierFromMachineId() {
     if (id.size() != 32 || !std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c); })) {
         return std::nullopt;
     }
-    const std::string input = id + ":vorndal.vendorIdentifier";
-    std::array<std::uint8_t, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(input.data(), input.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 || length < 16) {
-        return std::nullopt;
-    }
+    crypto::Sha256::Digest digest = crypto::Sha256::digest(id + ":vorndal.vendorIdentifier");
     digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0f) | 0x50);
     digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3f) | 0x80);
     std::string text;

@@ -113,12 +113,12 @@ Rect Label::textRectForBounds(Rect b, int lines) const {
 
 void Label::drawTextInRect(DrawingContext& context, Rect rect) {
     if (text_.empty()) return;
-    const Rect fitted = textRectForBounds(rect, numberOfLines_);
-    const double y = rect.y() + (rect.height() - fitted.height()) / 2;
     const Color color = highlighted && highlightedTextColor ? *highlightedTextColor : textColor_;
     const Font f = effectiveFont();
     if (!runs_.empty()) {
         // One line of runs, placed one after the other and aligned as a whole.
+        const Rect fitted = textRectForBounds(rect, numberOfLines_);
+        const double y = rect.y() + (rect.height() - fitted.height()) / 2;
         double x = rect.x();
         if (textAlignment == TextAlignment::Center) x += (rect.width() - fitted.width()) / 2;
         else if (textAlignment == TextAlignment::Right) x += rect.width() - fitted.width();
@@ -131,16 +131,20 @@ void Label::drawTextInRect(DrawingContext& context, Rect rect) {
         }
         return;
     }
+    // The lines are laid out once, for their number (the height) and their texts alike.
+    const auto shown = shownLines(f, rect.width(), numberOfLines_, rect.height());
+    const double height = f.lineHeight() * static_cast<double>(shown.size());
+    const double y = rect.y() + (rect.height() - height) / 2;
     std::string joined;
-    for (const auto& line : linesForWidth(rect.width(), numberOfLines_, rect.height())) {
+    for (const auto& line : shown) {
         if (!joined.empty()) joined += '\n';
-        joined += line;
+        joined += line.text;
     }
     if (shadowColor) {
-        context.drawText(joined, {rect.x() + shadowOffset.width, y + shadowOffset.height, rect.width(), fitted.height()},
-                         f, *shadowColor, textAlignment);
+        context.drawText(joined, {rect.x() + shadowOffset.width, y + shadowOffset.height, rect.width(), height}, f,
+                         *shadowColor, textAlignment);
     }
-    context.drawText(joined, {rect.x(), y, rect.width(), fitted.height()}, f, color, textAlignment);
+    context.drawText(joined, {rect.x(), y, rect.width(), height}, f, color, textAlignment);
 }
 
 Size Label::sizeThatFits(Size size) const {

@@ -1,7 +1,6 @@
 #include "sdk/core/QuollUtil.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Sandbox.h"
@@ -60,18 +59,13 @@ bool QuollUtil::isQuollOneCardPayShowCode() {
 
 namespace {
 
-// The overlays on show, with the view each covers. Held here by reference: the overlay carries the
-// tag 9999, but a server's card id can give a grid button that tag too, so a lookup by tag could
-// remove the button and leave the screen locked under the overlay.
-struct ShownOverlay {
-    std::weak_ptr<ui::View> host;
-    std::weak_ptr<ui::View> overlay;
+// The loading overlay is found by its type. It carries the tag 9999 too, but a server's card id can
+// give a grid button that tag, so a lookup by tag could remove the button and leave the screen
+// locked under the overlay.
+class LoadingOverlay final : public ui::View {
+public:
+    using ui::View::View;
 };
-
-std::vector<ShownOverlay>& shownOverlays() {
-    static std::vector<ShownOverlay> shown;
-    return shown;
-}
 
 }  // namespace
 
@@ -79,7 +73,7 @@ void QuollUtil::startLoading(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
     auto window = ui::Application::sharedApplication().keyWindow();
     const ui::Rect area = window ? window->bounds() : view->bounds();
-    auto overlay = std::make_shared<ui::View>(ui::Rect{0, 0, area.width(), area.height()});
+    auto overlay = std::make_shared<LoadingOverlay>(ui::Rect{0, 0, area.width(), area.height()});
     overlay->tag = kLoadingTag;
     overlay->userInteractionEnabled = true;
     if (auto pattern = imagesNamedFromCustomBundle("load_back.png")) {
@@ -93,23 +87,17 @@ void QuollUtil::startLoading(const std::shared_ptr<ui::View>& view) {
     spinner->startAnimating();
     overlay->addSubview(spinner);
     view->addSubview(overlay);
-    shownOverlays().push_back({view, overlay});
 }
 
 void QuollUtil::stopLoading(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
-    auto& shown = shownOverlays();
-    // An overlay that has left its view some other way is forgotten; of the others, the oldest on
-    // this view goes, as one stop answers one start.
-    std::erase_if(shown, [](const ShownOverlay& entry) {
-        const auto overlay = entry.overlay.lock();
-        const auto host = entry.host.lock();
-        return !overlay || !host || overlay->superview() != host;
+    // The oldest overlay on this view goes, as one stop answers one start.
+    const auto& shown = view->subviews();
+    const auto found = std::find_if(shown.begin(), shown.end(), [](const std::shared_ptr<ui::View>& subview) {
+        return dynamic_cast<const LoadingOverlay*>(subview.get()) != nullptr;
     });
-    const auto mine = std::find_if(shown.begin(), shown.end(),
-                                   [&](const ShownOverlay& entry) { return entry.host.lock() == view; });
-    if (mine == shown.end()) return;
-    const auto overlay = mine->overlay.lock();
-    shown.erase(mine);
+    if (found == shown.end()) return;
+    // A copy: leaving the view takes the overlay out of the list the iterator points into.
+    const std::shared_ptr<ui::View> overlay = *found;
     overlay->removeFromSuperview();
 }
