@@ -52,11 +52,22 @@ std::shared_ptr<SampleChannelScreen> channelWithGrid() {
     return channel;
 }
 
-const snapshots::Registration kPayCentre{"sdk_pay_centre_channels", [] {
+// The pay centre presented over a plain screen, in a window of its own.
+struct ShownPayCentre {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<PayWayViewController> centre;
+};
+
+ShownPayCentre shownPayCentre() {
     auto host = std::make_shared<ui::ViewController>();
     auto window = snapshots::windowShowing(host);
     auto centre = std::make_shared<PayWayViewController>();
     host->presentViewController(centre, false);
+    return {window, centre};
+}
+
+const snapshots::Registration kPayCentre{"sdk_pay_centre_channels", [] {
+    const auto [window, centre] = shownPayCentre();
     const auto channel = [](const char* id, const char* name, const char* description) {
         return core::Value{{"name", name}, {"description", description}, {"imageName", "pay_" + std::string(id)},
                            {"platformId", id}, {"extra", ""}};
@@ -72,10 +83,7 @@ const snapshots::Registration kPayCentre{"sdk_pay_centre_channels", [] {
 
 // The pay centre when the web platform could not be reached: no channels, and the toast that says so.
 const snapshots::Registration kPayCentreUnreachable{"sdk_pay_centre_unreachable", [] {
-    auto host = std::make_shared<ui::ViewController>();
-    auto window = snapshots::windowShowing(host);
-    auto centre = std::make_shared<PayWayViewController>();
-    host->presentViewController(centre, false);
+    const auto [window, centre] = shownPayCentre();
     centre->requestFailed(*net::HttpRequest::create("http://127.0.0.1:9/"));
     window->layoutIfNeeded();
     return window;
