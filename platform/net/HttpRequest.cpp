@@ -104,16 +104,22 @@ public:
                 refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be opened"));
                 return;
             }
-            writesFile_ = true;
-            fileLimit_ = announcedFileSize(response, length);
+            mode_ = BodyMode::file;
+            const auto fileSize = announcedFileSize(response, length);
+            limit_ = fileSize ? std::optional(*fileSize - offset_) : std::nullopt;
         } else {
             offset_ = 0;
-            // A download's error page is kept only as far as it helps to tell what went wrong.
-            bodyLimit_ = temporary_ ? std::optional<std::size_t>(kErrorBodyBytes) : maxReplyBytes_;
-            cutsBody_ = temporary_.has_value();
-            if (!cutsBody_ && bodyLimit_ && length > static_cast<long long>(*bodyLimit_)) {
-                refuse(replyTooLargeError(*bodyLimit_));
-                return;
+            if (temporary_) {
+                // A download's error page is kept only as far as it helps to tell what went wrong.
+                mode_ = BodyMode::memoryCut;
+                limit_ = static_cast<long long>(kErrorBodyBytes);
+            } else {
+                mode_ = BodyMode::memoryRefused;
+                if (maxReplyBytes_) limit_ = static_cast<long long>(*maxReplyBytes_);
+                if (limit_ && length > *limit_) {
+                    refuse(replyTooLargeError(*maxReplyBytes_));
+                    return;
+                }
             }
         }
         expected_ = length >= 0 ? offset_ + length : -1;
@@ -126,26 +132,16 @@ public:
     }
 
     bool transferData(const std::uint8_t* data, std::size_t size) override {
-        if (refused_) return false;
-        if (writesFile_) {
-            if (fileLimit_ && offset_ + received_ + static_cast<long long>(size) > *fileLimit_) {
-                refuse(networkError(NetworkErrorCode::tooLarge, "The server sent more than the download's announced length"));
-                dropsFile_ = true;
-                return false;
-            }
+        if (stop_ != Stop::none) return false;
+        if (limit_ && received_ + static_cast<long long>(size) > *limit_) {
+            overflow(data);
+            return false;
+        }
+        if (mode_ == BodyMode::file) {
             if (std::fwrite(data, 1, size, file_) != size) {
                 refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be written"));
                 return false;
             }
-        } else if (bodyLimit_ && body_.size() + size > *bodyLimit_) {
-            if (cutsBody_) {
-                body_.insert(body_.end(), data, data + (*bodyLimit_ - body_.size()));
-                cut_ = true;
-            } else {
-                core::Bytes().swap(body_);
-                refuse(replyTooLargeError(*bodyLimit_));
-            }
-            return false;
         } else {
             body_.insert(body_.end(), data, data + size);
         }
@@ -162,20 +158,20 @@ public:
 
     void transferEnded(const std::optional<core::Error>& error) override {
         // A body cut short on purpose still came as a reply.
-        std::optional<core::Error> outcome = ownError_ ? ownError_ : cut_ ? std::nullopt : error;
+        std::optional<core::Error> outcome = ownError_ ? ownError_ : stop_ == Stop::cut ? std::nullopt : error;
         if (file_ != nullptr) {
             if (std::fclose(file_) != 0 && !outcome) {
                 outcome = networkError(NetworkErrorCode::fileFailure, "The download file could not be written");
             }
             file_ = nullptr;
         }
-        if (writesFile_ && !outcome) {
+        if (mode_ == BodyMode::file && !outcome) {
             std::error_code ec;
             if (destination_->has_parent_path()) std::filesystem::create_directories(destination_->parent_path(), ec);
             std::filesystem::rename(*temporary_, *destination_, ec);
             if (ec) outcome = networkError(NetworkErrorCode::fileFailure, "The download could not be moved into place");
         }
-        if (outcome && temporary_ && (!allowResume_ || dropsFile_)) {
+        if (outcome && temporary_ && (!allowResume_ || stop_ == Stop::refusedDroppingFile)) {
             std::error_code ec;
             std::filesystem::remove(*temporary_, ec);
         }
@@ -202,6 +198,15 @@ public:
     }
 
 private:
+    // Where the body goes, and what a body beyond `limit_` does.
+    enum class BodyMode {
+        file,           // into the download file; more fails the request and the file goes
+        memoryRefused,  // into memory; more fails the request and nothing of the body stays
+        memoryCut,      // into memory; more is cut off and the reply stands (a download's error page)
+    };
+    // Why the sink stopped taking the body itself, if it did.
+    enum class Stop { none, cut, refused, refusedDroppingFile };
+
     // The whole file's size as the reply gives it, else as the caller expects it; nothing when
     // neither knows.
     std::optional<long long> announcedFileSize(const HttpResponse& response, long long length) const {
@@ -217,8 +222,26 @@ private:
         return range && range->starts_with("bytes " + std::to_string(offset_) + "-");
     }
 
+    // A piece of the body would take it past `limit_`.
+    void overflow(const std::uint8_t* data) {
+        switch (mode_) {
+            case BodyMode::file:
+                refuse(networkError(NetworkErrorCode::tooLarge, "The server sent more than the download's announced length"));
+                stop_ = Stop::refusedDroppingFile;
+                return;
+            case BodyMode::memoryRefused:
+                core::Bytes().swap(body_);
+                refuse(replyTooLargeError(*maxReplyBytes_));
+                return;
+            case BodyMode::memoryCut:
+                body_.insert(body_.end(), data, data + (*limit_ - received_));
+                stop_ = Stop::cut;
+                return;
+        }
+    }
+
     void refuse(core::Error error) {
-        refused_ = true;
+        stop_ = Stop::refused;
         ownError_ = std::move(error);
     }
 
@@ -231,17 +254,12 @@ private:
     const std::optional<long long> expectedDownloadSize_;
     const std::optional<std::size_t> maxReplyBytes_;
     long long expected_ = -1;
+    // Bytes of this reply's body taken so far, and the most it may have; none when nothing bounds it.
     long long received_ = 0;
+    std::optional<long long> limit_;
+    BodyMode mode_ = BodyMode::memoryRefused;
+    Stop stop_ = Stop::none;
     std::FILE* file_ = nullptr;
-    bool writesFile_ = false;
-    std::optional<long long> fileLimit_;
-    // The file goes when the transfer fails, even a resumable one.
-    bool dropsFile_ = false;
-    std::optional<std::size_t> bodyLimit_;
-    // Whether a body beyond its limit is cut (and the reply stands) rather than refused.
-    bool cutsBody_ = false;
-    bool cut_ = false;
-    bool refused_ = false;
     std::optional<core::Error> ownError_;
     HttpResponse head_;
     core::Bytes body_;
