@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Text.h"
 #include "platform/core/Utf8.h"
+#include "platform/net/DiskRoom.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkQueue.h"
 #include "platform/net/NetworkThread.h"
@@ -64,6 +66,7 @@ struct HttpRequest::Start {
     bool allowResume = false;
     long long resumeOffset = 0;
     std::optional<long long> expectedDownloadSize;
+    std::optional<long long> maxDownloadBytes;
     // For a request that is not a download.
     std::optional<std::size_t> maxReplyBytes;
 };
@@ -80,7 +83,9 @@ public:
           allowResume_(start.allowResume),
           offset_(start.resumeOffset),
           expectedDownloadSize_(start.expectedDownloadSize),
-          maxReplyBytes_(start.maxReplyBytes) {}
+          maxDownloadBytes_(start.maxDownloadBytes),
+          maxReplyBytes_(start.maxReplyBytes),
+          room_(temporary_ ? temporary_->parent_path() : std::filesystem::path()) {}
 
     ~Sink() override {
         if (file_ != nullptr) std::fclose(file_);
@@ -105,8 +110,7 @@ public:
                 return;
             }
             mode_ = BodyMode::file;
-            const auto fileSize = announcedFileSize(response, length);
-            limit_ = fileSize ? std::optional(*fileSize - offset_) : std::nullopt;
+            if (!limitFile(response, length)) return;
         } else {
             offset_ = 0;
             if (temporary_) {
@@ -138,6 +142,10 @@ public:
             return false;
         }
         if (mode_ == BodyMode::file) {
+            if (!room_.take(static_cast<long long>(size))) {
+                refuseDroppingFile(noSpaceError());
+                return false;
+            }
             if (std::fwrite(data, 1, size, file_) != size) {
                 refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be written"));
                 return false;
@@ -207,14 +215,44 @@ private:
     // Why the sink stopped taking the body itself, if it did.
     enum class Stop { none, cut, refused, refusedDroppingFile };
 
-    // The whole file's size as the reply gives it, else as the caller expects it; nothing when
-    // neither knows.
-    std::optional<long long> announcedFileSize(const HttpResponse& response, long long length) const {
-        if (response.statusCode == 206) {
-            if (const auto total = response.headers.contentRangeTotal()) return total;
+    // Bounds the file by the least of what the reply announces and what the caller expects (the app's
+    // download limit when neither says), or refuses a reply that announces more than the caller
+    // expects or than the disk has room for; false when refused.
+    bool limitFile(const HttpResponse& response, long long length) {
+        const auto announced = announcedFileSize(response, length);
+        if (announced && expectedDownloadSize_ && *announced > *expectedDownloadSize_) {
+            refuseDroppingFile(networkError(NetworkErrorCode::tooLarge,
+                                            "The reply announces a download of " + std::to_string(*announced) +
+                                                " bytes, more than the " + std::to_string(*expectedDownloadSize_) +
+                                                " expected"));
+            return false;
         }
-        if (length >= 0) return offset_ + length;
-        return expectedDownloadSize_;
+        if (announced && !room_.fits(*announced - offset_)) {
+            refuseDroppingFile(noSpaceError());
+            return false;
+        }
+        const auto fileLimit = announced ? announced : expectedDownloadSize_ ? expectedDownloadSize_ : maxDownloadBytes_;
+        if (fileLimit) limit_ = *fileLimit - offset_;
+        return true;
+    }
+
+    // The whole file's size as the reply announces it: the least of a 206's Content-Range total and
+    // where the Content-Length ends the file; nothing when it announces neither.
+    std::optional<long long> announcedFileSize(const HttpResponse& response, long long length) const {
+        std::optional<long long> least;
+        if (response.statusCode == 206) least = response.headers.contentRangeTotal();
+        if (length >= 0) {
+            // A length no file could reach counts as the largest, not as a sum that wrapped.
+            const long long end = length > std::numeric_limits<long long>::max() - offset_
+                                      ? std::numeric_limits<long long>::max()
+                                      : offset_ + length;
+            least = least ? std::min(*least, end) : end;
+        }
+        return least;
+    }
+
+    static core::Error noSpaceError() {
+        return networkError(NetworkErrorCode::noSpace, "There is not enough free space on the device for the download");
     }
 
     bool continuesFile(const HttpResponse& response) const {
@@ -226,8 +264,7 @@ private:
     void overflow(const std::uint8_t* data) {
         switch (mode_) {
             case BodyMode::file:
-                refuse(networkError(NetworkErrorCode::tooLarge, "The server sent more than the download's announced length"));
-                stop_ = Stop::refusedDroppingFile;
+                refuseDroppingFile(networkError(NetworkErrorCode::tooLarge, "The server sent more than the download's announced length"));
                 return;
             case BodyMode::memoryRefused:
                 core::Bytes().swap(body_);
@@ -245,6 +282,11 @@ private:
         ownError_ = std::move(error);
     }
 
+    void refuseDroppingFile(core::Error error) {
+        stop_ = Stop::refusedDroppingFile;
+        ownError_ = std::move(error);
+    }
+
     std::weak_ptr<HttpRequest> request_;
     const bool synchronous_;
     const std::optional<std::filesystem::path> temporary_;
@@ -252,7 +294,9 @@ private:
     const bool allowResume_;
     long long offset_ = 0;
     const std::optional<long long> expectedDownloadSize_;
+    const std::optional<long long> maxDownloadBytes_;
     const std::optional<std::size_t> maxReplyBytes_;
+    DiskRoom room_;
     long long expected_ = -1;
     // Bytes of this reply's body taken so far, and the most it may have; none when nothing bounds it.
     long long received_ = 0;
@@ -319,6 +363,7 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     if (destination_) {
         start.destination = destination_;
         start.expectedDownloadSize = expectedDownloadSize_;
+        start.maxDownloadBytes = maxDownloadBytes();
         start.temporary = temporaryFileDownloadPath();
         start.allowResume = allowResume_;
         std::error_code ec;

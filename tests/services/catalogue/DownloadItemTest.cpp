@@ -25,10 +25,10 @@ TEST(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
     };
     const std::vector<Case> cases = {
         {"range total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199/5000"), 100, 5000},
-        {"range without total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199"), 100, 777},
-        {"unknown range total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199/*"), 100, 777},
+        {"range without total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199"), 100, 7777},
+        {"unknown range total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199/*"), 100, 7777},
         {"length alone", ScriptedReply().withBody(std::string(4000, 'b')), 0, 4000},
-        {"error page", ScriptedReply().withStatus(500).withBody(std::string(300, 'e')), 0, 777},
+        {"error page", ScriptedReply().withStatus(500).withBody(std::string(300, 'e')), 0, 7777},
     };
     testsupport::LoopbackServer server;
     int n = 0;
@@ -43,7 +43,7 @@ TEST(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
             ASSERT_TRUE(core::Sandbox::writeAtomically(item->temporaryPath(), core::bytesOf(std::string(c.partial, 'a'))));
         }
         item->setAllowResume(true);
-        item->setTotalSize(777);
+        item->setTotalSize(7777);
         item->startDownloadTask();
         EXPECT_EQ(item->downloadState(), kDownloadWait);
         ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return item->downloadState() >= kDownloadPaused; }, 10.0));
