@@ -126,7 +126,7 @@ public:
                 }
             }
         }
-        expected_ = length >= 0 ? offset_ + length : -1;
+        expected_ = length >= 0 ? fileEnd(length) : -1;
         if (!synchronous_) {
             auto request = request_;
             NetworkThread::postToMain([request, response] {
@@ -241,14 +241,15 @@ private:
     std::optional<long long> announcedFileSize(const HttpResponse& response, long long length) const {
         std::optional<long long> least;
         if (response.statusCode == 206) least = response.headers.contentRangeTotal();
-        if (length >= 0) {
-            // A length no file could reach counts as the largest, not as a sum that wrapped.
-            const long long end = length > std::numeric_limits<long long>::max() - offset_
-                                      ? std::numeric_limits<long long>::max()
-                                      : offset_ + length;
-            least = least ? std::min(*least, end) : end;
-        }
+        if (length >= 0) least = least ? std::min(*least, fileEnd(length)) : fileEnd(length);
         return least;
+    }
+
+    // Where a body of `length` bytes ends the file; a length no file could reach ends it at the
+    // largest size rather than at a sum that wrapped.
+    long long fileEnd(long long length) const {
+        if (length > std::numeric_limits<long long>::max() - offset_) return std::numeric_limits<long long>::max();
+        return offset_ + length;
     }
 
     static core::Error noSpaceError() {

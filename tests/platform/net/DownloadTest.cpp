@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,13 @@ TEST_F(DownloadTest, AServerThatSendsBeyondTheAnnouncedLengthFailsAndTheFileGoes
         {"beyond the range total, with a larger known size",
          ScriptedReply().withStatus(206).withHeader("Content-Range", "bytes 6-10/11").sendingForever(), 1 << 30,
          "hello "},
+        {"beyond the range total, announcing a length no file reaches",
+         ScriptedReply()
+             .withStatus(206)
+             .withHeader("Content-Range", "bytes 6-10/11")
+             .sendingForever()
+             .announcing(std::numeric_limits<long long>::max()),
+         std::nullopt, "hello "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
