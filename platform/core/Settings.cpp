@@ -61,6 +61,7 @@ constexpr Required kRequired[] = {
     {"web.bridgeOrigins", Form::textList},
     {"network.requestDeadlineSeconds", Form::seconds},
     {"network.maxReplyBytes", Form::byteCount},
+    {"network.maxDownloadBytes", Form::byteCount},
     {"app.urlScheme", Form::text},
     {"app.alipaySourceApplication", Form::text},
     {"hotPatch.appKey", Form::text},

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Text.h"
 #include "platform/core/Utf8.h"
+#include "platform/net/DiskRoom.h"
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkQueue.h"
 #include "platform/net/NetworkThread.h"
@@ -64,6 +66,7 @@ struct HttpRequest::Start {
     bool allowResume = false;
     long long resumeOffset = 0;
     std::optional<long long> expectedDownloadSize;
+    std::optional<long long> maxDownloadBytes;
     // For a request that is not a download.
     std::optional<std::size_t> maxReplyBytes;
 };
@@ -80,7 +83,9 @@ public:
           allowResume_(start.allowResume),
           offset_(start.resumeOffset),
           expectedDownloadSize_(start.expectedDownloadSize),
-          maxReplyBytes_(start.maxReplyBytes) {}
+          maxDownloadBytes_(start.maxDownloadBytes),
+          maxReplyBytes_(start.maxReplyBytes),
+          room_(temporary_ ? temporary_->parent_path() : std::filesystem::path()) {}
 
     ~Sink() override {
         if (file_ != nullptr) std::fclose(file_);
@@ -104,19 +109,24 @@ public:
                 refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be opened"));
                 return;
             }
-            writesFile_ = true;
-            fileLimit_ = announcedFileSize(response, length);
+            mode_ = BodyMode::file;
+            if (!limitFile(response, length)) return;
         } else {
             offset_ = 0;
-            // A download's error page is kept only as far as it helps to tell what went wrong.
-            bodyLimit_ = temporary_ ? std::optional<std::size_t>(kErrorBodyBytes) : maxReplyBytes_;
-            cutsBody_ = temporary_.has_value();
-            if (!cutsBody_ && bodyLimit_ && length > static_cast<long long>(*bodyLimit_)) {
-                refuse(replyTooLargeError(*bodyLimit_));
-                return;
+            if (temporary_) {
+                // A download's error page is kept only as far as it helps to tell what went wrong.
+                mode_ = BodyMode::memoryCut;
+                limit_ = static_cast<long long>(kErrorBodyBytes);
+            } else {
+                mode_ = BodyMode::memoryRefused;
+                if (maxReplyBytes_) limit_ = static_cast<long long>(*maxReplyBytes_);
+                if (limit_ && length > *limit_) {
+                    refuse(replyTooLargeError(*maxReplyBytes_));
+                    return;
+                }
             }
         }
-        expected_ = length >= 0 ? offset_ + length : -1;
+        expected_ = length >= 0 ? fileEnd(length) : -1;
         if (!synchronous_) {
             auto request = request_;
             NetworkThread::postToMain([request, response] {
@@ -126,26 +136,20 @@ public:
     }
 
     bool transferData(const std::uint8_t* data, std::size_t size) override {
-        if (refused_) return false;
-        if (writesFile_) {
-            if (fileLimit_ && offset_ + received_ + static_cast<long long>(size) > *fileLimit_) {
-                refuse(networkError(NetworkErrorCode::tooLarge, "The server sent more than the download's announced length"));
-                dropsFile_ = true;
+        if (stop_ != Stop::none) return false;
+        if (limit_ && received_ + static_cast<long long>(size) > *limit_) {
+            overflow(data);
+            return false;
+        }
+        if (mode_ == BodyMode::file) {
+            if (!room_.take(static_cast<long long>(size))) {
+                refuseDroppingFile(noSpaceError());
                 return false;
             }
             if (std::fwrite(data, 1, size, file_) != size) {
                 refuse(networkError(NetworkErrorCode::fileFailure, "The download file could not be written"));
                 return false;
             }
-        } else if (bodyLimit_ && body_.size() + size > *bodyLimit_) {
-            if (cutsBody_) {
-                body_.insert(body_.end(), data, data + (*bodyLimit_ - body_.size()));
-                cut_ = true;
-            } else {
-                core::Bytes().swap(body_);
-                refuse(replyTooLargeError(*bodyLimit_));
-            }
-            return false;
         } else {
             body_.insert(body_.end(), data, data + size);
         }
@@ -162,20 +166,20 @@ public:
 
     void transferEnded(const std::optional<core::Error>& error) override {
         // A body cut short on purpose still came as a reply.
-        std::optional<core::Error> outcome = ownError_ ? ownError_ : cut_ ? std::nullopt : error;
+        std::optional<core::Error> outcome = ownError_ ? ownError_ : stop_ == Stop::cut ? std::nullopt : error;
         if (file_ != nullptr) {
             if (std::fclose(file_) != 0 && !outcome) {
                 outcome = networkError(NetworkErrorCode::fileFailure, "The download file could not be written");
             }
             file_ = nullptr;
         }
-        if (writesFile_ && !outcome) {
+        if (mode_ == BodyMode::file && !outcome) {
             std::error_code ec;
             if (destination_->has_parent_path()) std::filesystem::create_directories(destination_->parent_path(), ec);
             std::filesystem::rename(*temporary_, *destination_, ec);
             if (ec) outcome = networkError(NetworkErrorCode::fileFailure, "The download could not be moved into place");
         }
-        if (outcome && temporary_ && (!allowResume_ || dropsFile_)) {
+        if (outcome && temporary_ && (!allowResume_ || stop_ == Stop::refusedDroppingFile)) {
             std::error_code ec;
             std::filesystem::remove(*temporary_, ec);
         }
@@ -202,14 +206,54 @@ public:
     }
 
 private:
-    // The whole file's size as the reply gives it, else as the caller expects it; nothing when
-    // neither knows.
-    std::optional<long long> announcedFileSize(const HttpResponse& response, long long length) const {
-        if (response.statusCode == 206) {
-            if (const auto total = response.headers.contentRangeTotal()) return total;
+    // Where the body goes, and what a body beyond `limit_` does.
+    enum class BodyMode {
+        file,           // into the download file; more fails the request and the file goes
+        memoryRefused,  // into memory; more fails the request and nothing of the body stays
+        memoryCut,      // into memory; more is cut off and the reply stands (a download's error page)
+    };
+    // Why the sink stopped taking the body itself, if it did.
+    enum class Stop { none, cut, refused, refusedDroppingFile };
+
+    // Bounds the file by the least of what the reply announces and what the caller expects (the app's
+    // download limit when neither says), or refuses a reply that announces more than the caller
+    // expects or than the disk has room for; false when refused.
+    bool limitFile(const HttpResponse& response, long long length) {
+        const auto announced = announcedFileSize(response, length);
+        if (announced && expectedDownloadSize_ && *announced > *expectedDownloadSize_) {
+            refuseDroppingFile(networkError(NetworkErrorCode::tooLarge,
+                                            "The reply announces a download of " + std::to_string(*announced) +
+                                                " bytes, more than the " + std::to_string(*expectedDownloadSize_) +
+                                                " expected"));
+            return false;
         }
-        if (length >= 0) return offset_ + length;
-        return expectedDownloadSize_;
+        if (announced && !room_.fits(*announced - offset_)) {
+            refuseDroppingFile(noSpaceError());
+            return false;
+        }
+        const auto fileLimit = announced ? announced : expectedDownloadSize_ ? expectedDownloadSize_ : maxDownloadBytes_;
+        if (fileLimit) limit_ = *fileLimit - offset_;
+        return true;
+    }
+
+    // The whole file's size as the reply announces it: the least of a 206's Content-Range total and
+    // where the Content-Length ends the file; nothing when it announces neither.
+    std::optional<long long> announcedFileSize(const HttpResponse& response, long long length) const {
+        std::optional<long long> least;
+        if (response.statusCode == 206) least = response.headers.contentRangeTotal();
+        if (length >= 0) least = least ? std::min(*least, fileEnd(length)) : fileEnd(length);
+        return least;
+    }
+
+    // Where a body of `length` bytes ends the file; a length no file could reach ends it at the
+    // largest size rather than at a sum that wrapped.
+    long long fileEnd(long long length) const {
+        if (length > std::numeric_limits<long long>::max() - offset_) return std::numeric_limits<long long>::max();
+        return offset_ + length;
+    }
+
+    static core::Error noSpaceError() {
+        return networkError(NetworkErrorCode::noSpace, "There is not enough free space on the device for the download");
     }
 
     bool continuesFile(const HttpResponse& response) const {
@@ -217,8 +261,30 @@ private:
         return range && range->starts_with("bytes " + std::to_string(offset_) + "-");
     }
 
+    // A piece of the body would take it past `limit_`.
+    void overflow(const std::uint8_t* data) {
+        switch (mode_) {
+            case BodyMode::file:
+                refuseDroppingFile(networkError(NetworkErrorCode::tooLarge, "The server sent more than the download's announced length"));
+                return;
+            case BodyMode::memoryRefused:
+                core::Bytes().swap(body_);
+                refuse(replyTooLargeError(*maxReplyBytes_));
+                return;
+            case BodyMode::memoryCut:
+                body_.insert(body_.end(), data, data + (*limit_ - received_));
+                stop_ = Stop::cut;
+                return;
+        }
+    }
+
     void refuse(core::Error error) {
-        refused_ = true;
+        stop_ = Stop::refused;
+        ownError_ = std::move(error);
+    }
+
+    void refuseDroppingFile(core::Error error) {
+        stop_ = Stop::refusedDroppingFile;
         ownError_ = std::move(error);
     }
 
@@ -229,19 +295,16 @@ private:
     const bool allowResume_;
     long long offset_ = 0;
     const std::optional<long long> expectedDownloadSize_;
+    const std::optional<long long> maxDownloadBytes_;
     const std::optional<std::size_t> maxReplyBytes_;
+    DiskRoom room_;
     long long expected_ = -1;
+    // Bytes of this reply's body taken so far, and the most it may have; none when nothing bounds it.
     long long received_ = 0;
+    std::optional<long long> limit_;
+    BodyMode mode_ = BodyMode::memoryRefused;
+    Stop stop_ = Stop::none;
     std::FILE* file_ = nullptr;
-    bool writesFile_ = false;
-    std::optional<long long> fileLimit_;
-    // The file goes when the transfer fails, even a resumable one.
-    bool dropsFile_ = false;
-    std::optional<std::size_t> bodyLimit_;
-    // Whether a body beyond its limit is cut (and the reply stands) rather than refused.
-    bool cutsBody_ = false;
-    bool cut_ = false;
-    bool refused_ = false;
     std::optional<core::Error> ownError_;
     HttpResponse head_;
     core::Bytes body_;
@@ -301,6 +364,7 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     if (destination_) {
         start.destination = destination_;
         start.expectedDownloadSize = expectedDownloadSize_;
+        start.maxDownloadBytes = maxDownloadBytes();
         start.temporary = temporaryFileDownloadPath();
         start.allowResume = allowResume_;
         std::error_code ec;

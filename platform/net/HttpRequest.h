@@ -71,10 +71,13 @@ public:
     // request and leaves the partial file alone, and any other reply finishes with at most the first
     // `kErrorBodyBytes` of its body in memory (the rest is not read).
     //
-    // The file never grows beyond the size the reply announces (Content-Length, or the total of its
-    // Content-Range), or, when it announces none, beyond the expected size the caller knows from
-    // elsewhere (a catalogue's figure): a server that sends more fails the request, and the temporary
-    // file goes, resume or not.
+    // The file never grows beyond the least of the size the reply announces (Content-Length, or the
+    // total of its Content-Range) and the expected size the caller knows from elsewhere (a
+    // catalogue's figure), nor, when neither is known, beyond the app's download limit
+    // (`maxDownloadBytes()`, ReplySizeLimit.h); nor does it take the disk's last free space
+    // (DiskRoom). A reply that announces more than the expected size or than the disk has room for,
+    // and a server that sends more than the file may hold, fail the request, and the temporary file
+    // goes, resume or not.
     //
     // A request that is not a download takes at most `maxReplyBytes()` of body (ReplySizeLimit.h).
     void setDownloadDestinationPath(std::filesystem::path path) { destination_ = std::move(path); }

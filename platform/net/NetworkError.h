@@ -17,6 +17,7 @@ enum class NetworkErrorCode {
     fileFailure = 8,        // a download file could not be written or moved into place
     tooManyRedirects = 9,
     tooLarge = 10,          // a reply beyond the app's size limit, or a download beyond its announced length
+    noSpace = 11,           // a download would leave its disk less free space than the reserve
 };
 
 inline core::Error networkError(NetworkErrorCode code, std::string description) {

@@ -15,4 +15,9 @@ std::optional<std::size_t> maxReplyBytes();
 
 core::Error replyTooLargeError(std::size_t limit);
 
+// The most bytes a download's file may hold when neither its reply nor its caller gives a size (the
+// setting "network.maxDownloadBytes", checked as the settings load); nothing when the setting gives
+// no positive whole number.
+std::optional<long long> maxDownloadBytes();
+
 }  // namespace net

@@ -13,7 +13,8 @@ struct DownloadInfo : DownloadAppInfo {
     // ("IPA/<bundle>_<id>_<version>/<bundle>.ipa" and ".tmp").
     std::optional<std::string> itemRelativeDownloadDestPath;
     std::optional<std::string> itemRelativeDownloadTempPath;
-    // The catalogue's size of the package in bytes ("iSize"), when it gives one: a download whose
-    // server announces no length writes no more than this.
+    // The catalogue's size of the package in bytes ("iSize"), when it gives one: a download writes no
+    // more than this, and fails at once when its server announces more. A size that is no finite
+    // count of bytes counts as none.
     std::optional<double> itemTotalSize;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <span>
 #include <system_error>
@@ -54,6 +55,13 @@ core::DispatchQueue& digestQueue() {
     return *queue;
 }
 
+// The size as a request's expected byte count: only a finite size of at least a byte that a long long
+// holds (compared in double, where 2^63 is exact) can be one; a catalogue's "iSize" may be anything.
+std::optional<long long> expectedByteCount(double bytes) {
+    if (!std::isfinite(bytes) || bytes < 1 || bytes >= 0x1p63) return std::nullopt;
+    return static_cast<long long>(bytes);
+}
+
 bool sameHex(std::string_view a, std::string_view b) { return core::equalsIgnoringAsciiCase(a, b); }
 
 }  // namespace
@@ -102,9 +110,8 @@ void DownloadItem::startDownloadTask() {
     request_->setDownloadDestinationPath(destination_);
     request_->setTemporaryFileDownloadPath(temporary_);
     request_->setAllowResumeForFileDownloads(allowResume_);
-    // What the task knows of the size (the catalogue's, or a server's from an earlier try) bounds a
-    // reply that announces none.
-    if (totalSize_ > 0) request_->setExpectedDownloadSize(static_cast<long long>(totalSize_));
+    // What the task knows of the size (the catalogue's, or a server's from an earlier try) bounds the file.
+    request_->setExpectedDownloadSize(expectedByteCount(totalSize_));
     request_->setTimeOutSeconds(kTimeOutSeconds);
     request_->setDelegate(weak_from_this());
     request_->startAsynchronous();

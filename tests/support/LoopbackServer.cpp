@@ -56,7 +56,7 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
         for (const auto& [name, value] : reply.headers) res.set_header(name, value);
         if (reply.forever) {
             auto block = std::make_shared<std::string>(reply.body.empty() ? std::string(64 * 1024, 'x') : reply.body);
-            res.set_chunked_content_provider(reply.contentType, [this, block](std::size_t offset, httplib::DataSink& sink) {
+            const auto provide = [this, block](std::size_t offset, httplib::DataSink& sink) {
                 {
                     std::lock_guard lock(mutex_);
                     if (stopping_) return false;
@@ -66,7 +66,15 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
                     return true;
                 }
                 return sink.write(block->data(), block->size());
-            });
+            };
+            if (reply.announcedLength) {
+                res.set_content_provider(*reply.announcedLength, reply.contentType,
+                                         [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                             return provide(offset, sink);
+                                         });
+            } else {
+                res.set_chunked_content_provider(reply.contentType, provide);
+            }
         } else if (reply.pauseAfter) {
             auto body = std::make_shared<std::string>(std::move(reply.body));
             const std::size_t pause = std::min(*reply.pauseAfter, body->size());

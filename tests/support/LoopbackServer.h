@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,8 @@ struct ScriptedReply {
     // it all still ends).
     bool forever = false;
     static constexpr std::size_t kForeverCapBytes = 256u << 20;
+    // With `forever`: announces this Content-Length, whatever it then sends.
+    std::optional<std::uint64_t> announcedLength;
 
     ScriptedReply& withStatus(int code) { status = code; return *this; }
     ScriptedReply& withBody(std::string text) { body = std::move(text); return *this; }
@@ -69,6 +72,7 @@ struct ScriptedReply {
     ScriptedReply& trickling(double secondsPerByte) { trickleSeconds = secondsPerByte; return *this; }
     ScriptedReply& pausingAfter(std::size_t bytes) { pauseAfter = bytes; return *this; }
     ScriptedReply& sendingForever() { forever = true; return *this; }
+    ScriptedReply& announcing(std::uint64_t length) { announcedLength = length; return *this; }
 };
 
 // An HTTP server on 127.0.0.1 at a free port, running in the test's process. A test scripts its

@@ -64,6 +64,8 @@ TEST(Settings, EveryRequiredSettingIsCheckedAndAProblemNamesIt) {
         {{{"network", {{"maxReplyBytes", 1.5}}}},
          R"(settings.json: "network.maxReplyBytes" must be a whole number of bytes above zero)"},
         {{{"network", {{"maxReplyBytes", nullptr}}}}, R"(settings.json: "network.maxReplyBytes" is missing)"},
+        {{{"network", {{"maxDownloadBytes", -1}}}},
+         R"(settings.json: "network.maxDownloadBytes" must be a whole number of bytes above zero)"},
     };
     for (const auto& c : cases) EXPECT_EQ(changed(c.changes).problem(), c.message) << c.changes.dump();
 }

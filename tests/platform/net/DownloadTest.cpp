@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/NetworkError.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestResources.h"
 
 using core::RunLoop;
 using core::Sandbox;
@@ -52,11 +54,13 @@ ScriptedReply helloWorld(const ReceivedRequest& request) {
 
 class DownloadTest : public testing::Test {
 protected:
-    std::shared_ptr<HttpRequest> download(const std::string& path, bool resume) {
+    std::shared_ptr<HttpRequest> download(const std::string& path, bool resume,
+                                          std::optional<long long> expectedSize = std::nullopt) {
         auto request = HttpRequest::create(server.url(path));
         request->setDownloadDestinationPath(destination);
         request->setTemporaryFileDownloadPath(temporary);
         request->setAllowResumeForFileDownloads(resume);
+        request->setExpectedDownloadSize(expectedSize);
         request->setDelegate(delegate);
         request->startAsynchronous();
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 10.0));
@@ -189,6 +193,13 @@ TEST_F(DownloadTest, AServerThatSendsBeyondTheAnnouncedLengthFailsAndTheFileGoes
         {"beyond the range total, with a larger known size",
          ScriptedReply().withStatus(206).withHeader("Content-Range", "bytes 6-10/11").sendingForever(), 1 << 30,
          "hello "},
+        {"beyond the range total, announcing a length no file reaches",
+         ScriptedReply()
+             .withStatus(206)
+             .withHeader("Content-Range", "bytes 6-10/11")
+             .sendingForever()
+             .announcing(std::numeric_limits<long long>::max()),
+         std::nullopt, "hello "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,4 +221,72 @@ TEST_F(DownloadTest, AServerThatSendsBeyondTheAnnouncedLengthFailsAndTheFileGoes
         EXPECT_FALSE(std::filesystem::exists(temporary));
         EXPECT_FALSE(std::filesystem::exists(destination));
     }
+}
+
+TEST_F(DownloadTest, AReplyAnnouncingMoreThanTheExpectedSizeOrTheDiskHoldsFailsAtOnceAndLeavesNoFile) {
+    constexpr long long kTerabyte = 1'000'000'000'000;
+    constexpr long long kNoDiskHolds = 1ll << 62;
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        std::optional<long long> expectedSize;
+        std::string partial;
+        net::NetworkErrorCode code;
+    };
+    const std::vector<Case> cases = {
+        {"length beyond the expected size", ScriptedReply().sendingForever().announcing(kTerabyte), 100000, "",
+         net::NetworkErrorCode::tooLarge},
+        {"range total beyond the expected size",
+         ScriptedReply().withStatus(206).withHeader("Content-Range", "bytes 6-999999999999/1000000000000").sendingForever(),
+         100000, "hello ", net::NetworkErrorCode::tooLarge},
+        {"length beyond the disk", ScriptedReply().sendingForever().announcing(kNoDiskHolds), std::nullopt, "",
+         net::NetworkErrorCode::noSpace},
+        {"range total beyond the disk",
+         ScriptedReply().withStatus(206).withHeader("Content-Range", "bytes 6-/" + std::to_string(kNoDiskHolds)).sendingForever(),
+         std::nullopt, "hello ", net::NetworkErrorCode::noSpace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("GET", "/lying.ipa", c.reply);
+        write(temporary, c.partial);
+        delegate->fractions.clear();
+        const auto request = download("/lying.ipa", true, c.expectedSize);
+        ASSERT_TRUE(request->error());
+        EXPECT_TRUE(net::isNetworkError(*request->error(), c.code));
+        EXPECT_TRUE(delegate->fractions.empty());  // not a byte was taken
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        EXPECT_FALSE(std::filesystem::exists(destination));
+    }
+}
+
+TEST_F(DownloadTest, AWholeOrResumedDownloadWithinTheExpectedSizeLands) {
+    server.route("GET", "/app.ipa", helloWorld);
+    struct Case {
+        const char* name;
+        std::string partial;
+        long long expectedSize;
+    };
+    const std::vector<Case> cases = {
+        {"whole, smaller than expected", "", 100000},
+        {"whole, as expected", "", 11},
+        {"resumed, as expected", "hello ", 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(temporary, c.partial);
+        const auto request = download("/app.ipa", true, c.expectedSize);
+        EXPECT_FALSE(request->error());
+        EXPECT_EQ(contents(destination), "hello world");
+    }
+}
+
+TEST_F(DownloadTest, WithNoSizeFromAnyoneTheAppsDownloadLimitBoundsTheFile) {
+    testsupport::useResources({{"network", {{"maxDownloadBytes", 100000}}}});
+    server.route("GET", "/endless.ipa", ScriptedReply().sendingForever());
+    std::filesystem::create_directories(temporary.parent_path());
+    const auto request = download("/endless.ipa", true);
+    ASSERT_TRUE(request->error());
+    EXPECT_TRUE(net::isNetworkError(*request->error(), net::NetworkErrorCode::tooLarge));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_FALSE(std::filesystem::exists(destination));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,10 @@ TEST(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
     };
     const std::vector<Case> cases = {
         {"range total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199/5000"), 100, 5000},
-        {"range without total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199"), 100, 777},
-        {"unknown range total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199/*"), 100, 777},
+        {"range without total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199"), 100, 7777},
+        {"unknown range total", ScriptedReply().withStatus(206).withBody(std::string(100, 'b')).withHeader("Content-Range", "bytes 100-199/*"), 100, 7777},
         {"length alone", ScriptedReply().withBody(std::string(4000, 'b')), 0, 4000},
-        {"error page", ScriptedReply().withStatus(500).withBody(std::string(300, 'e')), 0, 777},
+        {"error page", ScriptedReply().withStatus(500).withBody(std::string(300, 'e')), 0, 7777},
     };
     testsupport::LoopbackServer server;
     int n = 0;
@@ -43,11 +44,42 @@ TEST(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
             ASSERT_TRUE(core::Sandbox::writeAtomically(item->temporaryPath(), core::bytesOf(std::string(c.partial, 'a'))));
         }
         item->setAllowResume(true);
-        item->setTotalSize(777);
+        item->setTotalSize(7777);
         item->startDownloadTask();
         EXPECT_EQ(item->downloadState(), kDownloadWait);
         ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return item->downloadState() >= kDownloadPaused; }, 10.0));
         EXPECT_EQ(item->totalSize(), c.total);
+    }
+}
+
+// A catalogue size that is no byte count a request can take is no size: the reply's own bounds the file.
+TEST(DownloadItemTest, TheCatalogueSizeBoundsTheDownloadOnlyWhenItIsAByteCount) {
+    const std::string whole = downloadtest::packageBytes(5000);
+    struct Case {
+        const char* name;
+        double catalogueSize;
+        std::int32_t state;
+    };
+    const std::vector<Case> cases = {
+        {"infinite", std::numeric_limits<double>::infinity(), kDownloadFinished},
+        {"beyond any file", 1e30, kDownloadFinished},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), kDownloadFinished},
+        {"negative", -1, kDownloadFinished},
+        {"smaller than the reply announces", 4999, kDownloadFailed},
+    };
+    testsupport::LoopbackServer server;
+    server.route("GET", "/p.ipa", ScriptedReply().withBody(whole));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("IPA/") + c.name + "/p";
+        auto item = DownloadItem::create(server.url("/p.ipa"), documentsPath(folder + ".ipa"), documentsPath(folder + ".tmp"));
+        std::filesystem::create_directories(item->temporaryPath().parent_path());
+        item->setTotalSize(c.catalogueSize);
+        item->startDownloadTask();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return item->downloadState() >= kDownloadPaused; }, 10.0));
+        EXPECT_EQ(item->downloadState(), c.state);
+        EXPECT_EQ(std::filesystem::exists(item->destinationPath()), c.state == kDownloadFinished);
+        EXPECT_FALSE(std::filesystem::exists(item->temporaryPath()));
     }
 }
 
