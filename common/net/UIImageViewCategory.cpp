@@ -13,10 +13,10 @@ std::map<std::string, std::shared_ptr<ui::Image>>& imageTable() {
 }
 
 // The load each image view waits for: the one of the address it was given last. Cells and views
-// are reused and answers come in any order, so only that load's picture may land in the view. The
-// entry goes when that load ends or the view is served from the table. Keyed by the view's place in
-// memory; a load's number is never given twice, so a view made later in the same place is never
-// taken for an earlier one.
+// are reused and answers come in any order, so only that load's picture may land in the view, and
+// only while nobody gave the view a picture since the load began (the view counts those). The
+// entry goes when that load ends. Keyed by the view's place in memory; a load's number is never
+// given twice, so a view made later in the same place is never taken for an earlier one.
 std::map<const ui::ImageView*, std::uint64_t>& awaitedLoads() {
     static std::map<const ui::ImageView*, std::uint64_t> awaited;
     return awaited;
@@ -38,10 +38,7 @@ void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& 
     if (placeholder && imageView) imageView->setImage(placeholder);
     auto& table = imageTable();
     if (const auto found = table.find(address); found != table.end()) {
-        if (imageView) {
-            cancelImageLoad(imageView);
-            imageView->setImage(found->second);
-        }
+        if (imageView) imageView->setImage(found->second);
         if (completed) completed();
         return;
     }
@@ -49,13 +46,16 @@ void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& 
     const std::uint64_t load = ++loads;
     const ui::ImageView* key = imageView.get();
     if (key) awaitedLoads()[key] = load;
+    const std::uint64_t changesAtStart = imageView ? imageView->imageChanges() : 0;
     std::weak_ptr<ui::ImageView> weakView = imageView;
     HTTPCommunication::requestFileAsyncWithUrl(
-        address, [key, load, weakView, address, completed = std::move(completed)](const std::optional<core::Bytes>& data) {
+        address, [key, load, changesAtStart, weakView, address,
+                  completed = std::move(completed)](const std::optional<core::Bytes>& data) {
             const bool awaited = key && takeAwaited(key, load);
             if (data && !data->empty()) {
                 if (auto image = ui::Image::imageWithData(*data)) {
-                    if (auto view = weakView.lock(); view && awaited) view->setImage(image);
+                    const auto view = weakView.lock();
+                    if (view && awaited && view->imageChanges() == changesAtStart) view->setImage(image);
                     imageTable()[address] = image;
                 }
             }
@@ -66,8 +66,4 @@ void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& 
 void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const net::Url& url,
                                           const std::shared_ptr<ui::Image>& placeholder, Completed completed) {
     setImageWithURL(imageView, url.text(), placeholder, std::move(completed));
-}
-
-void UIImageViewCategory::cancelImageLoad(const std::shared_ptr<ui::ImageView>& imageView) {
-    awaitedLoads().erase(imageView.get());
 }

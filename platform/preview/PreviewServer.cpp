@@ -15,6 +15,7 @@
 #include "platform/preview/ScreenTexts.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageHeader.h"
 #include "platform/ui/Screen.h"
 
 namespace preview {
@@ -30,9 +31,6 @@ constexpr auto kInputWait = 5s;
 // are always there for input, however many pages ask for frames.
 constexpr std::size_t kServerThreads = 16;
 constexpr std::size_t kMaxFrameWaits = 6;
-// The largest picture the camera takes, in pixels each way: a phone camera's frame fits, and a
-// picture's size is checked before it is decoded.
-constexpr std::uint32_t kLargestPicture = 4096;
 
 void answerJson(httplib::Response& res, const core::Value& value, int status = 200) {
     res.status = status;
@@ -65,19 +63,6 @@ std::optional<core::Value> jsonObjectBody(const httplib::Request& req, httplib::
     auto body = PreviewInput::jsonObject(req.body, whyNot);
     if (!body) refuse(res, 400, whyNot);
     return body;
-}
-
-// Whether the picture's header announces more pixels either way than the camera gives. The
-// header chunk comes first in every PNG: signature (8 bytes), chunk length and type (8), width and
-// height (4 each, big-endian).
-bool largerThanTheCamera(std::string_view png) {
-    if (png.size() < 24 || png.substr(12, 4) != "IHDR") return false;
-    const auto be32 = [&](std::size_t at) {
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png[at + i]);
-        return value;
-    };
-    return be32(16) > kLargestPicture || be32(20) > kLargestPicture;
 }
 
 }  // namespace
@@ -254,8 +239,12 @@ void PreviewServer::addRoutes() {
     // The picture is decoded here, off the main loop, once its header shows it is no larger than
     // the camera's.
     server_->Post("/camera", [](const httplib::Request& req, httplib::Response& res) {
-        if (largerThanTheCamera(req.body)) return refuse(res, 413, "the camera takes pictures of up to 4096 × 4096 pixels");
-        auto picture = render::Picture::readPNG(core::Bytes(req.body.begin(), req.body.end()));
+        const core::Bytes png(req.body.begin(), req.body.end());
+        if (const auto header = ui::ImageHeader::png(png); header && !header->withinLimit()) {
+            const std::string side = std::to_string(ui::ImageHeader::kLargestSide);
+            return refuse(res, 413, "the camera takes pictures of up to " + side + " × " + side + " pixels");
+        }
+        auto picture = render::Picture::readPNG(png);
         if (!picture) return answerJson(res, {{"done", false}, {"error", "the camera takes PNG pictures only"}});
         answerPlayed(res, [shown = std::make_shared<render::Picture>(std::move(*picture))] {
             device::CameraScanner::showPicture(std::move(*shown));

@@ -8,6 +8,7 @@
 
 #include "platform/core/Sandbox.h"
 #include "platform/render/PngWriter.h"
+#include "platform/ui/ImageHeader.h"
 
 namespace render {
 namespace {
@@ -45,6 +46,9 @@ cairo_surface_t* asArgb(cairo_surface_t* loaded) {
 }  // namespace
 
 cairo_surface_t* decodePng(const core::Bytes& png) {
+    // Cairo allocates the whole picture the header announces before it reads a row of it.
+    const auto header = ui::ImageHeader::png(png);
+    if (!header || !header->withinLimit()) return nullptr;
     ReadCursor cursor{&png};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;

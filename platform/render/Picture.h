@@ -22,7 +22,8 @@ struct Pixel {
 };
 
 // PNG bytes decoded as cairo reads them (RGB24 for a picture without alpha): a new surface of the
-// caller's, or nothing when the bytes do not decode.
+// caller's, or nothing when the bytes do not decode or their header's size is over the limit
+// (ui::ImageHeader::kLargestSide), which is checked first.
 cairo_surface_t* decodePng(const core::Bytes& png);
 
 // A drawn picture: an ARGB image in pixels, `scale` pixels per point. It owns its cairo surface.
@@ -34,7 +35,7 @@ public:
     // their count is not the size's.
     static std::optional<Picture> fromPixels(int pixelWidth, int pixelHeight, const std::vector<std::uint8_t>& rgba,
                                              double scale = 1.0);
-    // The PNG file or bytes read back; nothing when they are not a PNG cairo can read.
+    // The PNG file or bytes read back; nothing when they are not a PNG `decodePng` takes.
     static std::optional<Picture> readPNG(const std::filesystem::path& path);
     static std::optional<Picture> readPNG(const core::Bytes& png);
     // A toolkit image's picture at the image's scale: its pixels, or the PNG it keeps (its bytes, or

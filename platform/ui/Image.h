@@ -24,10 +24,12 @@ public:
     // An image of premultiplied RGBA bytes (pixelWidth * pixelHeight * 4) at the given scale.
     static std::shared_ptr<Image> imageWithPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba,
                                                   double scale = 1.0);
-    // An image kept as a file the renderer reads (PNG); nothing when its size cannot be read.
+    // An image kept as a file the renderer reads (PNG); nothing when its size cannot be read or is
+    // over the limit (ImageHeader::kLargestSide).
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::filesystem::path& path);
     // A picture received as bytes (PNG or JPEG), known by the size its header gives, at scale 1;
-    // nothing when the bytes are no such picture. The bytes are kept for the renderer.
+    // nothing when the bytes are no such picture or their header's size is over the limit
+    // (ImageHeader::kLargestSide). The bytes are kept for the renderer.
     static std::shared_ptr<Image> imageWithData(const core::Bytes& data);
 
     // Called with every image made from a file or from bytes, as it is made; nothing by default.

@@ -15,6 +15,7 @@ ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
     image_ = std::move(image);
+    ++imageChanges_;
     setNeedsDisplay();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/ui/Image.h"
@@ -16,6 +17,9 @@ public:
 
     const std::shared_ptr<Image>& image() const { return image_; }
     void setImage(std::shared_ptr<Image> image);
+    // How many times the view was given an image: work started for the view's picture tells from it
+    // whether someone gave the view another one meanwhile.
+    std::uint64_t imageChanges() const { return imageChanges_; }
     const std::shared_ptr<Image>& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(std::shared_ptr<Image> image);
     bool highlighted = false;
@@ -29,6 +33,7 @@ public:
 
 private:
     std::shared_ptr<Image> image_;
+    std::uint64_t imageChanges_ = 0;
     std::shared_ptr<Image> highlightedImage_;
 };
 

@@ -49,7 +49,6 @@ void AppRecommendCell::refreshUI(const core::Value& app) {
     if (picture && net::Url::parse(*picture)) {
         UIImageViewCategory::setImageWithURL(appICON_, *picture, placeholder, {});
     } else {
-        UIImageViewCategory::cancelImageLoad(appICON_);
         appICON_->setImage(placeholder);
     }
     appName_->setText(core::stringMember(app, "sname").value_or(""));

@@ -106,10 +106,8 @@ std::shared_ptr<ui::TableViewCell> MainGoodsShowView::cellForRowAtIndexPath(ui::
     const core::Value image = memberOrNull(record, "image");
     const core::Value icon = memberOrNull(record, "icon");
     if (!GToolUtil::isEmpty(image)) {
-        UIImageViewCategory::cancelImageLoad(picture);
         picture->setImage(ui::Image::imageNamed(textOf(record, "image")));
     } else if (GToolUtil::isEmptyStr(icon)) {
-        UIImageViewCategory::cancelImageLoad(picture);
         picture->setImage(ui::Image::imageNamed("defaultIcon"));
     } else {
         UIImageViewCategory::setImageWithURL(picture, textOf(record, "icon"), ui::Image::imageNamed("defaultIcon"), {});

@@ -319,10 +319,9 @@ TEST(UIImageViewCategory, APictureForAnAddressTheViewNoLongerWantsIsDropped) {
     EXPECT_EQ(soonCompletions, 2);
     EXPECT_EQ(width(fromTable), 5);
 
-    // A cell whose next row carries its own picture: the loader is told the view waits no more.
+    // A cell whose next row carries its own picture: the loader needs no word of it.
     auto givenDirectly = std::make_shared<ui::ImageView>();
     UIImageViewCategory::setImageWithURL(givenDirectly, server.url("/pics/late.png"), nullptr, [&] { ++lateCompletions; });
-    UIImageViewCategory::cancelImageLoad(givenDirectly);
     const std::string own = pngBytes(6, 6);
     givenDirectly->setImage(ui::Image::imageWithData(core::Bytes(own.begin(), own.end())));
 
@@ -337,4 +336,36 @@ TEST(UIImageViewCategory, APictureForAnAddressTheViewNoLongerWantsIsDropped) {
     UIImageViewCategory::setImageWithURL(fresh, server.url("/pics/late.png"), nullptr, {});
     EXPECT_EQ(width(fresh), 4);
     EXPECT_EQ(server.requestsFor("/pics/late.png").size(), 3u);
+}
+
+// Callers give a view its picture (or take it away) with setImage alone, the placeholder shown or
+// not; a load started earlier for the view answers later and leaves that choice alone.
+TEST(UIImageViewCategory, APictureGivenDirectlyOutlastsTheLoadStartedBeforeIt) {
+    LoopbackServer server;
+    server.route("GET", "/pics/late.png", ScriptedReply{}.withBody(pngBytes(4, 4)).held());
+    const auto picture = [](int side) {
+        const std::string png = pngBytes(side, side);
+        return ui::Image::imageWithData(core::Bytes(png.begin(), png.end()));
+    };
+    const auto own = picture(6);
+    const auto placeholder = picture(2);
+    ASSERT_TRUE(own && placeholder);
+
+    struct Case {
+        std::shared_ptr<ui::Image> placeholder;
+        std::shared_ptr<ui::Image> givenDirectly;
+    };
+    const std::vector<Case> cases = {{nullptr, own}, {placeholder, own}, {placeholder, nullptr}};
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    int completions = 0;
+    for (const Case& c : cases) {
+        auto view = std::make_shared<ui::ImageView>();
+        UIImageViewCategory::setImageWithURL(view, server.url("/pics/late.png"), c.placeholder, [&] { ++completions; });
+        view->setImage(c.givenDirectly);
+        views.push_back(view);
+    }
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == cases.size(); }));
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return completions == static_cast<int>(cases.size()); }));
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(views[i]->image(), cases[i].givenDirectly) << "case " << i;
 }

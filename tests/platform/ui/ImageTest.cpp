@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/core/Sandbox.h"
+#include "platform/ui/ImageHeader.h"
+
 using namespace ui;
 
 namespace {
@@ -49,4 +54,37 @@ TEST(Image, BytesThatAreNoPictureGiveNothing) {
          {core::Bytes{}, core::bytesOf("<html>not found</html>"), truncatedJpeg, zeroWidth, noFrame}) {
         EXPECT_EQ(Image::imageWithData(bytes), nullptr);
     }
+}
+
+// The size is checked from the header alone: a few hundred bytes may announce gigabytes of pixels.
+TEST(Image, APictureLargerThanTheLimitEitherWayIsRefused) {
+    constexpr unsigned limit = ImageHeader::kLargestSide;
+    struct Case {
+        core::Bytes bytes;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {pngHeader(limit, limit), true},          {pngHeader(limit, 1), true},
+        {pngHeader(limit + 1, 1), false},         {pngHeader(1, limit + 1), false},
+        {pngHeader(20000, 20000), false},         {pngHeader(0xFFFFFFFF, 1), false},
+        {jpegHeader(limit, limit), true},         {jpegHeader(limit + 1, 1), false},
+        {jpegHeader(1, 65535), false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(Image::imageWithData(cases[i].bytes) != nullptr, cases[i].taken) << "case " << i;
+    }
+}
+
+TEST(Image, ARefusedPictureNeverReachesTheDecoder) {
+    std::vector<Size> announced;
+    Image::setWhenMade([&](const std::shared_ptr<const Image>& image) { announced.push_back(image->size()); });
+    const core::Bytes huge = pngHeader(20000, 20000);
+    EXPECT_EQ(Image::imageWithData(huge), nullptr);
+    const auto file = core::Sandbox::tmp() / "huge.png";
+    ASSERT_TRUE(core::Sandbox::writeAtomically(file, huge));
+    EXPECT_EQ(Image::imageWithContentsOfFile(file), nullptr);
+    EXPECT_TRUE(announced.empty());
+
+    ASSERT_NE(Image::imageWithData(pngHeader(300, 120)), nullptr);
+    EXPECT_EQ(announced, (std::vector<Size>{{300, 120}}));
 }
