@@ -1,6 +1,7 @@
 // The store-and-pay SDK's pay services: the web platform's channel script, the pay service's amount
 // cards, captcha image, area and order creation (plain, SMS, phone card and one-card), and the
-// store platform's virtual-currency deduct. Orders are made up on the spot and not kept; the
+// store platform's virtual-currency deduct. The channels that take a typed amount get the unit card
+// first, as the pay service sends it. Orders are made up on the spot and not kept; the
 // captcha is never asked for (its probe answers "not needed") and never checked. The demo balance
 // stays as it is: a deduct only checks that it covers the price.
 #include <httplib.h>
@@ -38,12 +39,22 @@ struct Card {
     int money;     // virtual currency
 };
 constexpr Card kCards[] = {{101, 1, 10}, {102, 5, 50}, {103, 10, 100}, {104, 30, 300}, {105, 50, 500}, {106, 100, 1000}};
+// A typed amount is ordered as so many of this card: one yuan for one 栗栗币.
+constexpr Card kUnitCard{100, 1, 1};
+// The channels whose screens take a typed amount; their card list starts with the unit card.
+constexpr const char* kTypedAmountChannels[] = {"200", "198"};
 
 const Card* cardWithId(int id) {
+    if (id == kUnitCard.id) return &kUnitCard;
     for (const auto& card : kCards) {
         if (card.id == id) return &card;
     }
     return nullptr;
+}
+
+bool takesTypedAmounts(const std::string& plateId) {
+    return std::find(std::begin(kTypedAmountChannels), std::end(kTypedAmountChannels), plateId) !=
+           std::end(kTypedAmountChannels);
 }
 
 const char* channelName(const std::string& id) {
@@ -55,14 +66,16 @@ const char* channelName(const std::string& id) {
 
 core::Value cardsOf(const std::string& plateId) {
     core::Value cards = core::Value::array();
-    for (const auto& card : kCards) {
+    const auto add = [&](const Card& card) {
         cards.push_back({{"ID", card.id},
                          {"PRICE", card.price},
                          {"MONEY", card.money},
                          {"CURRENCY_NAME", "栗栗币"},
                          {"CARD_NAME", std::to_string(card.money) + "栗栗币"},
                          {"PLATMENT_ID", plateId}});
-    }
+    };
+    if (takesTypedAmounts(plateId)) add(kUnitCard);
+    for (const auto& card : kCards) add(card);
     return cards;
 }
 

@@ -1,6 +1,7 @@
 // The SDK's pay centre, orders and virtual-currency purchase, made by the app's own code, against
 // the stand-ins.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -38,14 +39,15 @@ protected:
         core::RunLoop::main().runUntilIdle();
     }
 
-    std::shared_ptr<const OrderModel> createOrder(const std::string& cardTypeId) {
+    std::shared_ptr<const OrderModel> createOrder(const std::string& cardTypeId, const std::string& paymentId = "200",
+                                                  const std::string& amount = "1") {
         int replies = 0;
         auto observation = core::NotificationCenter::defaultCenter().addObserver(
             OrderNotifications::orderParamBack, nullptr, [&](const core::Notification&) { ++replies; });
         std::make_shared<KVRPOrderRequest>()->httpRequestInit(
             {.accessId = "300", .accessType = "9", .productName = "100栗栗币", .cardTypeId = cardTypeId,
-             .paymentId = "200", .gameId = "36", .passport = demo.account, .retypePassport = demo.account,
-             .amount = "1"},
+             .paymentId = paymentId, .gameId = "36", .passport = demo.account, .retypePassport = demo.account,
+             .amount = amount},
             false);
         core::RunLoop::main().runUntil([&] { return replies > 0; }, 5.0);
         return KVRPToolConstants::getInstance().orderModel;
@@ -79,6 +81,24 @@ TEST_F(SdkPayRoutesTest, ThePayCentreListsTheChannelsAndAnOrderIsCreatedForACard
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->getMsgCode(), 0);
     EXPECT_EQ(refused->getMessage(), "充值卡类型不存在");
+}
+
+// The screens that take a typed amount order it as so many of the first card, when its MONEY is 1.
+TEST_F(SdkPayRoutesTest, ChannelsThatTakeATypedAmountListTheUnitCardFirstAndOrderAnyNumberOfIt) {
+    httplib::Client http(server->origin());
+    for (const std::string channel : {"200", "198"}) {
+        const auto reply = http.Post("/m/ajax/cards/query/36/" + channel);
+        ASSERT_TRUE(reply) << channel;
+        const auto cards = core::parseJson(reply->body).value_or(core::Value())["cards"];
+        ASSERT_TRUE(cards.is_array() && !cards.empty()) << channel;
+        EXPECT_EQ(cards.front()["MONEY"], 1) << channel;
+
+        const auto order = createOrder(std::to_string(cards.front()["ID"].get<int>()), channel, "25");
+        ASSERT_TRUE(order) << channel;
+        EXPECT_EQ(order->getMsgCode(), 1) << channel << " " << order->getMessage();
+        EXPECT_EQ(order->getMoney(), 25) << channel;
+        EXPECT_EQ(order->getPrice(), 25) << channel;
+    }
 }
 
 TEST_F(SdkPayRoutesTest, ASignedInUserBuysWithTheBalanceOrIsOfferedATopUp) {
