@@ -1,9 +1,9 @@
 // The store-and-pay SDK's pay services: the web platform's channel script, the pay service's amount
 // cards, captcha image, area and order creation (plain, SMS, phone card and one-card), and the
 // store platform's virtual-currency deduct. The channels that take a typed amount get the unit card
-// first, as the pay service sends it. Orders are made up on the spot and not kept; the
-// captcha is never asked for (its probe answers "not needed") and never checked. The demo balance
-// stays as it is: a deduct only checks that it covers the price.
+// first, as the pay service sends it. An order's 栗栗币 are credited when a payment party tells the
+// notify address that it was paid (once per order); the captcha is never asked for (its probe
+// answers "not needed") and never checked. A deduct only checks that the balance covers the price.
 #include <httplib.h>
 
 #include <algorithm>
@@ -32,6 +32,8 @@ constexpr Channel kChannels[] = {
     {"181", "手机充值卡", "移动、联通、电信充值卡", "pay_phone_card", ""},
     {"203", "短信支付", "话费支付，短信确认", "pay_sms", ""},
 };
+
+constexpr const char* kNotifyPath = "/pay/notify";
 
 struct Card {
     int id;
@@ -87,6 +89,9 @@ core::Value orderReply(const RouteContext& context, const httplib::Request& req,
     static std::atomic<int> nextOrder{1};
     const int count = std::max(1, std::atoi(field(req, "amount").c_str()));
     const std::string orderNo = "SDK" + std::to_string(20261213000 + nextOrder++);
+    context.state.addTopUpOrder(orderNo, card.money * count);
+    // Where the payment parties tell us that an order was paid.
+    const std::string notifyUrl = context.origin + kNotifyPath;
     core::Value reply = {{"msgcode", 1},
                          {"message", "订单创建成功"},
                          {"orderNo", orderNo},
@@ -98,9 +103,12 @@ core::Value orderReply(const RouteContext& context, const httplib::Request& req,
     if (const char* name = channelName(paymentId)) reply["paymentPlatform"] = {{"name", name}};
     if (paymentId == "200") {
         reply["paymentParams"] = {{"source", "partner=\"2088000000000001\"&out_trade_no=\"" + orderNo +
-                                                 "\"&total_fee=\"" + core::description(card.price * count) + "\""}};
+                                                 "\"&total_fee=\"" + core::description(card.price * count) +
+                                                 "\"&notify_url=\"" + notifyUrl + "\""}};
     } else if (paymentId == "198") {
-        reply["paymentParams"] = {{"unionMobilePayImprestSubmit", "<upomp><orderNo>" + orderNo + "</orderNo></upomp>"}};
+        reply["paymentParams"] = {{"unionMobilePayImprestSubmit", "<upomp><merchantOrderId>" + orderNo +
+                                                                      "</merchantOrderId><backEndUrl>" + notifyUrl +
+                                                                      "</backEndUrl></upomp>"}};
     } else {
         reply["payUrl"] = context.origin + "/pay/web";
         reply["paymentParams"] = {{"orderNo", orderNo}, {"channel", paymentId}};
@@ -165,6 +173,13 @@ void addSdkPayRoutes(httplib::Server& server, const RouteContext& context) {
         // A one-card is worth 100 virtual currency here.
         answerOrder(*ctx, req, res, "100", 103);
     });
+    // A payment party's word that an order was paid: Alipay names it "out_trade_no", the bank-card
+    // plug-in's service "merchantOrderId". Each order is credited once.
+    server.Post(kNotifyPath, [ctx](const httplib::Request& req, httplib::Response& res) {
+        const std::string orderNo = req.has_param("out_trade_no") ? field(req, "out_trade_no") : field(req, "merchantOrderId");
+        ctx->state.creditTopUpOrder(orderNo);
+        res.set_content("success", "text/plain");
+    });
     server.Post("/store/platform/sdk/user/deduct", [ctx](const httplib::Request& req, httplib::Response& res) {
         const DemoSubscriber& subscriber = ctx->state.subscriber();
         if (!ctx->state.isPassportSession(field(req, "cIdentity")) ||
@@ -173,7 +188,7 @@ void addSdkPayRoutes(httplib::Server& server, const RouteContext& context) {
         }
         const long price = std::atol(field(req, "iOrderMoney").c_str());
         if (price <= 0 || field(req, "cOrderNum").empty()) return ctx->answerJson(res, {{"code", 3}, {"msg", "订单信息有误"}});
-        if (price > subscriber.biboBalance) return ctx->answerJson(res, {{"code", 2}, {"msg", "栗栗币余额不足"}});
+        if (price > ctx->state.biboBalance()) return ctx->answerJson(res, {{"code", 2}, {"msg", "栗栗币余额不足"}});
         ctx->answerJson(res, {{"code", 0}, {"msg", "支付成功"}});
     });
 }
