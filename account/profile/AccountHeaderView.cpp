@@ -201,3 +201,13 @@ void AccountHeaderView::layoutAmountStrip(double width, double top, double heigh
     line1_->setFrame({bus.maxX() + pixel / 2 - pixel, kLineInset, pixel, height - 2 * kLineInset});
     line2_->setFrame({bus2_->frame().maxX(), kLineInset, pixel, height - 2 * kLineInset});
 }
+
+void AccountHeaderView::clearBalanceForRefresh() {
+    // A refresh started while another is on its way finds the label already emptied.
+    if (!yueBBBLbl_->text().empty()) balanceBeforeRefresh_ = yueBBBLbl_->text();
+    yueBBBLbl_->setText("");
+}
+
+void AccountHeaderView::showRefreshedBalance(const std::optional<std::string>& text) {
+    yueBBBLbl_->setText(text.value_or(balanceBeforeRefresh_));
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
@@ -41,6 +43,12 @@ public:
     const std::shared_ptr<ui::View>& line2() const { return line2_; }
     const std::shared_ptr<ui::ActivityIndicator>& activityV() const { return activityV_; }
 
+    // A refresh empties the balance while it is on its way and then shows the balance it brought,
+    // or, when it brought none, the figure from before it: so the balance is never blank beside a
+    // consumption figure the refresh left as it was.
+    void clearBalanceForRefresh();
+    void showRefreshedBalance(const std::optional<std::string>& text);
+
     void layoutSubviews() override;
 
 private:
@@ -69,6 +77,7 @@ private:
     std::shared_ptr<ui::Label> consumptionCaption_;
     std::shared_ptr<ui::Label> yueBBBLbl_;
     std::shared_ptr<ui::Label> xiaofeiBBBLbl_;
+    std::string balanceBeforeRefresh_;
     std::shared_ptr<ui::Button> chargeButton_;
     std::shared_ptr<ui::View> line1_;
     std::shared_ptr<ui::View> line2_;

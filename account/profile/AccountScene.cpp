@@ -160,7 +160,7 @@ void AccountScene::setSignInEnabled(bool enabled) {
 }
 
 void AccountScene::queryAllInfo() {
-    yueBBBLbl()->setText("");
+    loginedView_->clearBalanceForRefresh();
     setSignInEnabled(false);
     activityV()->setHidden(false);
     activityV()->startAnimating();
@@ -180,8 +180,7 @@ void AccountScene::queryAllInfo() {
 
 void AccountScene::showHeaderAnswers(const std::optional<core::Value>& balance, const std::optional<core::Value>& userInfo,
                                      const std::optional<core::Value>& consumption) {
-    // A reply without a balance leaves the label as the refresh cleared it.
-    if (const auto text = amountText(balance ? presentMember(*balance, "value") : nullptr)) yueBBBLbl()->setText(*text);
+    loginedView_->showRefreshedBalance(amountText(balance ? presentMember(*balance, "value") : nullptr));
     if (ConfigUtils::sharedInstance().isShowConsume) {
         if (const auto text = amountText(consumedAmount(consumption))) xiaofeiBBBLbl()->setText(*text);
     }

@@ -22,8 +22,8 @@
 // change-password screen, the message centre and the feedback screen; "设置" opens the settings.
 //
 // A header refresh sends the balance, user-info and consumption requests at once and fills the header
-// when all three have answered; a failed one leaves its part of the header as the refresh found it
-// (the balance label empty), and the header always completes. Signed in, the header shows the signed-in
+// when all three have answered; a failed one leaves its part of the header as it was before the
+// refresh, and the header always completes. Signed in, the header shows the signed-in
 // panel whatever the answers (with only the phone known until the user info arrives), and a tap on it
 // refreshes again; signed out, the tap opens the sign-in. A sign-out drops every refresh still
 // waiting. Runs a refresh when its view loads, 0.1 s after every appearance and on

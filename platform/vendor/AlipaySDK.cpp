@@ -4,6 +4,7 @@
 
 #include "platform/net/Url.h"
 #include "platform/ui/Application.h"
+#include "platform/vendor/MerchantNotice.h"
 
 namespace vendor {
 
@@ -50,7 +51,29 @@ std::optional<std::string> AlipaySDK::resultURLForWaitingPayment(const std::stri
 
 bool AlipaySDK::answer(const std::string& status, const std::string& memo) {
     const auto url = resultURLForWaitingPayment(status, memo);
-    return url && ui::Application::sharedApplication().deliverOpenURL(*url, kAppIdentifier);
+    if (!url) return false;
+    if (status == statusFor(PayOutcome::paid).first) {
+        const std::string& order = waiting_->order.orderString;
+        notifyMerchant(orderField(order, "notify_url"),
+                       {{"out_trade_no", orderField(order, "out_trade_no")}, {"trade_status", "TRADE_SUCCESS"}});
+    }
+    return ui::Application::sharedApplication().deliverOpenURL(*url, kAppIdentifier);
+}
+
+std::string AlipaySDK::orderField(const std::string& orderString, const std::string& name) {
+    // The order string is name="value" pairs joined by "&".
+    const std::string opening = name + "=\"";
+    for (std::size_t start = 0; start < orderString.size();) {
+        if (orderString.compare(start, opening.size(), opening) == 0) {
+            const std::size_t valueStart = start + opening.size();
+            const std::size_t end = orderString.find('"', valueStart);
+            return end == std::string::npos ? std::string() : orderString.substr(valueStart, end - valueStart);
+        }
+        const std::size_t next = orderString.find('&', start);
+        if (next == std::string::npos) break;
+        start = next + 1;
+    }
+    return {};
 }
 
 std::pair<std::string, std::string> AlipaySDK::statusFor(PayOutcome outcome) {

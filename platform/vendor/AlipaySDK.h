@@ -42,8 +42,9 @@ public:
     void setCashier(Cashier cashier) { cashier_ = std::move(cashier); }
 
     // The outside world: the Alipay app ends the waiting payment with a status and memo and opens
-    // the result URL in the host app, as the system delivers it. Answers what the application
-    // answered; false when no payment waits.
+    // the result URL in the host app, as the system delivers it. A payment made ("9000") is also
+    // told to the order's "notify_url" (notifyMerchant: "out_trade_no", "trade_status"), as Alipay's
+    // server does. Answers what the application answered; false when no payment waits.
     bool answer(const std::string& status, const std::string& memo = {});
     // The result URL the Alipay app would open for the waiting payment; nothing when none waits.
     std::optional<std::string> resultURLForWaitingPayment(const std::string& status, const std::string& memo = {}) const;
@@ -64,6 +65,8 @@ private:
         Callback callback;
     };
     void deliver(const std::string& resultUrl, const Callback& standbyCallback);
+    // The value of name="value" in an order string; empty when it has none.
+    static std::string orderField(const std::string& orderString, const std::string& name);
 
     std::vector<Order> orders_;
     std::optional<WaitingPayment> waiting_;

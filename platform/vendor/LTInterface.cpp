@@ -1,11 +1,33 @@
 #include "platform/vendor/LTInterface.h"
 
+#include <map>
 #include <utility>
 
+#include "platform/core/XmlParser.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/vendor/MerchantNotice.h"
 #include "platform/vendor/OutcomePickerViewController.h"
 
 namespace vendor {
+namespace {
+
+// The text of each element of a small document, by the element's name (the last one of a name wins).
+class ElementTexts : public core::XmlParserDelegate {
+public:
+    void didStartElement(const std::string& /*name*/, const Attributes& /*attributes*/) override { text_.clear(); }
+    void foundCharacters(const std::string& text) override { text_ += text; }
+    void didEndElement(const std::string& name) override { texts_[name] = text_; }
+    std::string of(const std::string& name) const {
+        const auto found = texts_.find(name);
+        return found == texts_.end() ? std::string() : found->second;
+    }
+
+private:
+    std::string text_;
+    std::map<std::string, std::string> texts_;
+};
+
+}  // namespace
 
 LTInterface& LTInterface::shared() {
     static LTInterface plugin;
@@ -17,7 +39,10 @@ std::shared_ptr<ui::ViewController> LTInterface::getHomeViewControllerWithType(i
     auto& plugin = shared();
     plugin.requests_.push_back(Request{type, strOrder});
     auto screen = std::make_shared<OutcomePickerViewController>(
-        "银联手机支付", "订单 " + strOrder, [](PayOutcome outcome) { shared().returnWithResult(resultFor(outcome)); });
+        "银联手机支付", "订单 " + strOrder, [strOrder](PayOutcome outcome) {
+            if (outcome == PayOutcome::paid) notifyPaid(strOrder);
+            shared().returnWithResult(resultFor(outcome));
+        });
     plugin.screen_ = screen;
     plugin.delegate_ = std::move(delegate);
     return screen;
@@ -38,6 +63,12 @@ void LTInterface::returnWithResult(const std::string& result) {
         }
     }
     if (delegate) delegate->returnWithResult(result);
+}
+
+void LTInterface::notifyPaid(const std::string& order) {
+    ElementTexts texts;
+    if (core::XmlParser::parse(order, texts)) return;
+    notifyMerchant(texts.of("backEndUrl"), {{"merchantOrderId", texts.of("merchantOrderId")}, {"respCode", "0000"}});
 }
 
 std::string LTInterface::resultFor(PayOutcome outcome) {

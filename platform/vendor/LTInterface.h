@@ -13,7 +13,8 @@ namespace vendor {
 // The bank-card payment plug-in, one per process. Its entry gives the first screen of a payment,
 // which the caller pushes onto its navigation controller; on that screen a person picks how the
 // payment ends. When it ends the plug-in leaves the navigation stack and hands its XML result to
-// the delegate. Main thread only.
+// the delegate. A payment made is also told to the order's "backEndUrl" (notifyMerchant:
+// "merchantOrderId", "respCode"), as the bank-card service does. Main thread only.
 class LTInterface {
 public:
     struct Request {
@@ -34,6 +35,9 @@ public:
     const std::vector<Request>& requests() const { return requests_; }
 
 private:
+    // Tells the merchant named in an order (XML) that it was paid; an order that is no XML tells nobody.
+    static void notifyPaid(const std::string& order);
+
     std::vector<Request> requests_;
     std::weak_ptr<ui::ViewController> screen_;
     std::weak_ptr<LTInterfaceDelegate> delegate_;

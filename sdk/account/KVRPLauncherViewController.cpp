@@ -335,22 +335,16 @@ void KVRPLauncherViewController::testingLogin() {
 }
 
 void KVRPLauncherViewController::storeSignInFinished(const core::Value& reply) {
-    const core::Value* item = core::member(reply, "item");
-    const auto identity = item ? CMQuollUtil::textIn(*item, "cIdentity") : std::nullopt;
     if (CMQuollUtil::numberIn(reply, "code") != 0) {
         endAttempt();
         toastText(reply, "msg");
         return post(kLoginFail);
     }
-    KVRPUserInfo& record = user();
-    if (isSet(identity)) {
-        record.identity = identity;
-        record.aid = CMQuollUtil::textIn(*item, "nUserId");
-        record.uPhoto = CMQuollUtil::textIn(*item, "cPhoto");
-        record.uNickName = CMQuollUtil::textIn(*item, "sNickName");
-    }
-    // Signed in means archived: without an identity, or without the record written, nobody is.
-    if (!isSet(identity) || !KVRPBGRequestClient::writeUserInfo()) {
+    const bool signedIn = KVRPBGRequestClient::signInUser(reply, [](KVRPUserInfo& record, const core::Value& item) {
+        record.uPhoto = CMQuollUtil::textIn(item, "cPhoto");
+        record.uNickName = CMQuollUtil::textIn(item, "sNickName");
+    });
+    if (!signedIn) {
         endAttempt();
         MyToast::showWithText("登录失败");
         return post(kLoginFail);

@@ -243,14 +243,14 @@ void LoginViewController::generalLogin() {
 
 // The store sign-in of the account requests, except that a channel that is there counts even when
 // it is empty.
-void LoginViewController::testingLogin() {
+void LoginViewController::testingLogin(const std::string& session, const std::string& aid) {
     const KVRPUserInfo& record = user();
     auto request = net::FormRequest::create(setting("sdk.storeHost") + "/store/platform/sdk/login");
     request->setRequestMethod("POST");
     request->addPostValue("cImei", record.sourceUUID.value_or(""));
     request->addPostValue("nAppId", record.appid.value_or(""));
-    request->addPostValue("cSessionId", record.token.value_or(""));
-    request->addPostValue("nUserId", record.aid.value_or(""));
+    request->addPostValue("cSessionId", session);
+    request->addPostValue("nUserId", aid);
     request->addPostValue("uuid", record.sourceUUID.value_or(""));
     request->addPostValue("sExtend", core::description(core::Value{{"cChannel", record.channel.value_or("")},
                                                                    {"cPhoneModel", CMQuollUtil::deviceString()}}));
@@ -289,9 +289,7 @@ void LoginViewController::passportSignInFinished(const core::Value& reply) {
         MyToast::showWithText("此账号无法登陆");
         return QuollUtil::stopLoading(view());
     }
-    user().token = session;
-    user().aid = CMQuollUtil::textIn(reply, "aid");
-    testingLogin();
+    testingLogin(*session, CMQuollUtil::textIn(reply, "aid").value_or(""));
 }
 
 void LoginViewController::storeSignInFinished(const core::Value& reply) {
@@ -300,25 +298,19 @@ void LoginViewController::storeSignInFinished(const core::Value& reply) {
         MyToast::showWithText(CMQuollUtil::textIn(reply, "msg").value_or(""));
         return post(kLoginFail);
     }
-    const core::Value* item = core::member(reply, "item");
-    const auto identity = item ? CMQuollUtil::textIn(*item, "cIdentity") : std::nullopt;
     const std::string passport = userNameTextf->text();
     const std::string password = passwordTextF->text();
-    KVRPUserInfo& record = user();
-    if (isSet(identity)) {
-        record.identity = identity;
-        record.token = identity;
-        record.aid = CMQuollUtil::textIn(*item, "nUserId");
+    const bool signedIn = KVRPBGRequestClient::signInUser(reply, [&](KVRPUserInfo& record, const core::Value&) {
+        record.token = record.identity;
         record.passport = passport;
         record.password = password;
-    }
-    // Signed in means archived: without an identity, or without the record written, nobody is.
-    if (!isSet(identity) || !KVRPBGRequestClient::writeUserInfo()) {
+    });
+    if (!signedIn) {
         MyToast::showWithText("登录失败");
         return post(kLoginFail);
     }
     PassPortList::update("0", "0", passport, password);
-    if (record.appid == CMQuollUtil::kGameId) StoreAppCredentials::write(password, passport);
+    if (user().appid == CMQuollUtil::kGameId) StoreAppCredentials::write(password, passport);
     post(kLoginSucceed);
     close();
 }

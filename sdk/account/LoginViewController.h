@@ -87,7 +87,8 @@ public:
 private:
     bool checkPWd();
     void generalLogin();
-    void testingLogin();
+    // The store sign-in with the passport's session; the user record is touched only once it succeeds.
+    void testingLogin(const std::string& session, const std::string& aid);
     void send(const std::shared_ptr<net::HttpRequest>& request, int flag);
     void requestFinished(const core::Value& reply);
     void requestFailed();

@@ -6,6 +6,7 @@
 
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
+#include "sdk/core/ArchiveFile.h"
 #include "sdk/core/CMQuollUtil.h"
 
 namespace {
@@ -48,10 +49,7 @@ void KVRPUserInfo::deleteArchive() {
 }
 
 std::optional<KVRPUserInfo> KVRPUserInfo::archivedRecord() {
-    if (!archiveExists()) return std::nullopt;
-    auto record = unarchiveFromFile(archivePath());
-    if (!record) core::Sandbox::moveAside(archivePath());
-    return record;
+    return ArchiveFile::load<KVRPUserInfo>(archivePath(), fromArchive);
 }
 
 bool KVRPUserInfo::archiveToFile(const std::filesystem::path& file) const {
@@ -65,7 +63,12 @@ bool KVRPUserInfo::archiveToFile(const std::filesystem::path& file) const {
 }
 
 std::optional<KVRPUserInfo> KVRPUserInfo::unarchiveFromFile(const std::filesystem::path& file) {
-    const auto archive = core::KeyedUnarchiver::fromFile(file, kRootClass);
+    const auto bytes = core::Sandbox::read(file);
+    return bytes ? fromArchive(*bytes) : std::nullopt;
+}
+
+std::optional<KVRPUserInfo> KVRPUserInfo::fromArchive(const core::Bytes& bytes) {
+    const auto archive = core::KeyedUnarchiver::fromBytes(bytes, kRootClass);
     if (!archive) return std::nullopt;
     const std::string key = CMQuollUtil::userInfoKey();
     KVRPUserInfo record;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Bytes.h"
+
 // The SDK's user record. Every field may be absent (nil), which is kept apart from the empty text.
 // Archived to Documents/"info.quoll" with each field ciphered under the user-info key.
 struct KVRPUserInfo {
@@ -34,13 +36,15 @@ struct KVRPUserInfo {
     // Removes archivePath(); a missing file is no error. Whatever is there that cannot be removed
     // as a file (a folder) is moved aside (Sandbox::moveAside).
     static void deleteArchive();
-    // The record at archivePath(); nothing when there is none. Whatever is there that is no readable
-    // record counts as none and is moved aside (Sandbox::moveAside), so that it is kept and yet
-    // cannot stand in the way of the next sign-in.
+    // The record at archivePath(); nothing when there is none or it could not be read. A damaged
+    // file counts as none and is moved aside, so that it is kept and yet cannot stand in the way of
+    // the next sign-in; one that could not be read is left alone (ArchiveFile).
     static std::optional<KVRPUserInfo> archivedRecord();
     // Writes the record atomically (owner-only file); false when it could not be written.
     bool archiveToFile(const std::filesystem::path& file) const;
     // The archived record; nothing when the file is missing or is no readable archive. A field
     // that does not decipher reads as absent.
     static std::optional<KVRPUserInfo> unarchiveFromFile(const std::filesystem::path& file);
+    // The record archived in `bytes`, as unarchiveFromFile reads it.
+    static std::optional<KVRPUserInfo> fromArchive(const core::Bytes& bytes);
 };

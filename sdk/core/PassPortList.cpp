@@ -4,6 +4,7 @@
 
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
+#include "sdk/core/ArchiveFile.h"
 #include "sdk/core/CMQuollUtil.h"
 
 namespace {
@@ -21,9 +22,9 @@ constexpr std::pair<const char*, Field> kFields[] = {
 bool isFast(const PassPortModel& record) { return record.fast == "1"; }
 
 // The list is an archive of record archives: "count", then each record under its index. Nothing
-// when the file is missing or any part of it does not read.
-std::optional<std::vector<PassPortModel>> readList() {
-    const auto archive = core::KeyedUnarchiver::fromFile(PassPortList::archivePath(), kListClass);
+// when any part of it does not read.
+std::optional<std::vector<PassPortModel>> parseList(const core::Bytes& bytes) {
+    const auto archive = core::KeyedUnarchiver::fromBytes(bytes, kListClass);
     if (!archive) return std::nullopt;
     const std::string key = CMQuollUtil::passportListKey();
     std::vector<PassPortModel> list;
@@ -44,10 +45,7 @@ std::optional<std::vector<PassPortModel>> readList() {
 std::filesystem::path PassPortList::archivePath() { return core::Sandbox::documents() / "datalist.txt"; }
 
 std::optional<std::vector<PassPortModel>> PassPortList::load() {
-    auto list = readList();
-    // Whatever is there unread (a damaged file, a folder) is kept aside rather than written over.
-    if (!list) core::Sandbox::moveAside(archivePath());
-    return list;
+    return ArchiveFile::load<std::vector<PassPortModel>>(archivePath(), parseList);
 }
 
 bool PassPortList::store(const std::vector<PassPortModel>& list) {

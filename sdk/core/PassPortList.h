@@ -16,9 +16,8 @@ public:
     static constexpr std::size_t kCapacity = 11;
 
     static std::filesystem::path archivePath();
-    // The stored list; nothing when the file is missing or is no readable list. Whatever stands
-    // there unread (a damaged file, a folder) is moved aside (Sandbox::moveAside), so that the next
-    // store neither fails on it nor writes over it.
+    // The stored list; nothing when the file is missing or gives no readable list. A damaged file
+    // is moved aside, one that could not be read is left alone (ArchiveFile).
     static std::optional<std::vector<PassPortModel>> load();
     // Writes the list atomically (owner-only file); false when it could not be written.
     static bool store(const std::vector<PassPortModel>& list);

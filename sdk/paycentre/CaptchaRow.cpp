@@ -31,6 +31,7 @@ std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& s
     auto captcha = std::make_shared<CaptchaRow>();
     if (!screenView) return captcha;
     captcha->screenView_ = screenView;
+    removeEarlierRow(*screenView);
     const bool pad = device::DeviceInfo::current().isPad;
 
     const auto grid = screenView->viewWithTag(DynamicButtonViewController::kFrameLabelTag);
@@ -51,6 +52,7 @@ std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& s
     captcha->field_->setFrame(pad ? ui::Rect{100, 0, 400, 60} : ui::Rect{20, 0, 200, 30});
     if (pad) captcha->field_->font = ui::Font::fontWithName("Arial", 34);
     captcha->field_->tag = kFieldTag;
+    captcha->field_->placeholder = "请输入验证码";
     captcha->field_->returnKeyType = ui::ReturnKeyType::Done;
     captcha->field_->delegate = captcha;
     captcha->field_->setBackgroundColor(ui::Color::whiteColor());
@@ -64,6 +66,12 @@ std::shared_ptr<CaptchaRow> CaptchaRow::build(const std::shared_ptr<ui::View>& s
     captcha->row_->addSubview(captcha->field_);
     captcha->row_->addSubview(captcha->button_);
     return captcha;
+}
+
+void CaptchaRow::removeEarlierRow(ui::View& screenView) {
+    const auto field = screenView.viewWithTag(kFieldTag);
+    const auto row = field ? field->superview() : nullptr;
+    if (row && row->superview().get() == &screenView) row->removeFromSuperview();
 }
 
 void CaptchaRow::textFieldDidBeginEditing(ui::TextField& field) {

@@ -10,7 +10,7 @@
 #include "platform/ui/View.h"
 
 // The captcha input of the channel screens (their getYanzhengMaQuest): a row under the amount grid
-// with a text field (tag 10081) and the captcha image as a button. The image is fetched for a new
+// with a text field (tag 10081, "请输入验证码" until typed in) and the captcha image as a button. The image is fetched for a new
 // UUID, which the order later sends as "random", together with the field's text as "captchaValue".
 // While the field is edited the screen's view moves up by 130 points; Return ends editing, and so
 // does a touch elsewhere, which the screen passes on as its view's endEditing.
@@ -24,8 +24,8 @@ public:
 
     // Adds a new row to `screenView`, below its amount grid (the view tagged 999), and fetches its
     // image; the fetch blocks until the image or the time-out, and a failed one leaves the button
-    // without an image. A tap on the image runs `renew` (the screen builds a fresh row). Earlier rows
-    // stay where they are, under the new one.
+    // without an image. A tap on the image runs `renew` (the screen builds a fresh row). The new row
+    // takes the place of an earlier one, so that a screen never shows two captcha fields.
     static std::shared_ptr<CaptchaRow> build(const std::shared_ptr<ui::View>& screenView, std::function<void()> renew);
     // A captcha image (PayServiceURLs::captchaImage), fetched on the main thread: it blocks until the
     // image or the time-out (QuollUtil::kCaptchaTimeOutSeconds). Nothing when it failed or could not be read.
@@ -43,6 +43,7 @@ public:
     bool textFieldShouldReturn(ui::TextField& field) override;
 
 private:
+    static void removeEarlierRow(ui::View& screenView);
     void slideScreen(double y);
 
     std::weak_ptr<ui::View> screenView_;

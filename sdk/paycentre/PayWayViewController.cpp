@@ -6,6 +6,7 @@
 
 #include "platform/net/FormRequest.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
@@ -55,6 +56,23 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
         }, ui::ControlEventTouchUpInside);
     }
     return {root};
+}
+
+// What stands where the list would be when the script could not be fetched: why, and a button that
+// asks again.
+std::shared_ptr<ui::View> retryNote(ui::Rect frame, const std::shared_ptr<ui::Button>& retry) {
+    auto note = std::make_shared<ui::View>(frame);
+    auto message = std::make_shared<ui::Label>(ui::Rect{20, 120, frame.width() - 40, 44});
+    message->setText("未能取得支付方式，请检查网络后重试");
+    message->setTextColor(ui::Color::rgb255(102, 102, 102));
+    message->textAlignment = ui::TextAlignment::Center;
+    note->addSubview(message);
+    retry->setFrame({frame.width() / 2 - 70, 176, 140, 40});
+    retry->setTitle("重新加载", ui::ControlStateNormal);
+    retry->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    retry->setBackgroundColor(ui::Color::rgb255(45, 120, 200));
+    note->addSubview(retry);
+    return note;
 }
 
 }  // namespace
@@ -145,10 +163,25 @@ void PayWayViewController::showChannels(const std::optional<core::Value>& script
 }
 
 // The list stays empty and the pay centre open; the person is told why it offers nothing, in the
-// words the SDK uses for every request that could not be sent.
+// words the SDK uses for every request that could not be sent, and the list's place says so too
+// and offers to ask again.
 void PayWayViewController::requestFailed(net::HttpRequest& /*request*/) {
     QuollUtil::stopLoading(view());
     MyToast::showWithTextBottomOffset("网络连接超时!", 20);
+    if (retryNote_ || !tableView) return;
+    retryButton_ = std::make_shared<ui::Button>();
+    retryButton_->addTarget([weak = std::weak_ptr(std::static_pointer_cast<PayWayViewController>(shared_from_this()))](ui::Control&) {
+        if (auto self = weak.lock()) self->retryRequestPayWay();
+    }, ui::ControlEventTouchUpInside);
+    retryNote_ = retryNote(tableView->frame(), retryButton_);
+    view()->addSubview(retryNote_);
+}
+
+void PayWayViewController::retryRequestPayWay() {
+    retryNote_->removeFromSuperview();
+    retryNote_.reset();
+    retryButton_.reset();
+    startRequestPayWay();
 }
 
 void PayWayViewController::requestArea() {

@@ -51,7 +51,11 @@ public:
     // The script's reply as read (nothing when it was no JSON object): removes the overlay, then
     // lists the supported channels, or toasts and closes the pay centre when there is no script.
     void showChannels(const std::optional<core::Value>& script);
+    // A script that could not be fetched: the toast, and in the list's place a note with a button
+    // that asks again (retryButton).
     void requestFailed(net::HttpRequest& request);
+    // The note's button while the note is shown.
+    const std::shared_ptr<ui::Button>& retryButton() const { return retryButton_; }
 
     int numberOfRowsInSection(ui::TableView& table, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
@@ -84,6 +88,11 @@ private:
     // The area query of a pay centre opened for an area (payFrom 2); blocks until its reply.
     void requestArea();
 
+    // Removes the note and asks for the script again.
+    void retryRequestPayWay();
+
+    std::shared_ptr<ui::View> retryNote_;
+    std::shared_ptr<ui::Button> retryButton_;
     core::Observation closeObservation_;
     std::weak_ptr<net::HttpRequest> scriptRequest_;
 };

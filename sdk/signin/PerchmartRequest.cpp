@@ -218,9 +218,7 @@ void PerchmartRequest::passportSignInFinished(const core::Value& reply) {
         MyToast::showWithText("此账号无法登陆");
         return post(kLoginFail, reply);
     }
-    user().token = session;
-    user().aid = CMQuollUtil::textIn(reply, "aid");
-    testingLogin();
+    storeSignIn(*session, CMQuollUtil::textIn(reply, "aid").value_or(""));
 }
 
 void PerchmartRequest::fastLoginCodeFinished(const core::Value& reply) {
@@ -229,14 +227,16 @@ void PerchmartRequest::fastLoginCodeFinished(const core::Value& reply) {
     post(kFastLoginSendAuthFail, reply);
 }
 
-void PerchmartRequest::testingLogin() {
+void PerchmartRequest::testingLogin() { storeSignIn(user().token.value_or(""), user().aid.value_or("")); }
+
+void PerchmartRequest::storeSignIn(const std::string& session, const std::string& aid) {
     const KVRPUserInfo& record = user();
     const std::string channel = record.channel.value_or("");
     auto request = formPost(setting("sdk.storeHost") + "/store/platform/sdk/login");
     request->addPostValue("cImei", record.sourceUUID.value_or(""));
     request->addPostValue("nAppId", record.appid.value_or(""));
-    request->addPostValue("cSessionId", record.token.value_or(""));
-    request->addPostValue("nUserId", record.aid.value_or(""));
+    request->addPostValue("cSessionId", session);
+    request->addPostValue("nUserId", aid);
     request->addPostValue("uuid", record.sourceUUID.value_or(""));
     request->addPostValue("sExtend",
                           core::description(core::Value{{"cChannel", channel}, {"cPhoneModel", CMQuollUtil::deviceString()}}));
@@ -259,24 +259,17 @@ void PerchmartRequest::storeSignInFinished(const core::Value& reply) {
         toastText(reply, "msg");
         return post(kLoginFail, reply);
     }
-    const core::Value* item = core::member(reply, "item");
-    const auto identity = item ? CMQuollUtil::textIn(*item, "cIdentity") : std::nullopt;
-    KVRPUserInfo& record = user();
-    if (isSet(identity)) {
-        record.identity = identity;
-        record.token = identity;
-        record.aid = CMQuollUtil::textIn(*item, "nUserId");
+    const bool signedIn = KVRPBGRequestClient::signInUser(reply, [&](KVRPUserInfo& record, const core::Value&) {
+        record.token = record.identity;
         record.passport = passPort_;
         record.password = passWord_;
-    }
-    // Signed in means archived: an identity that is empty, or a record that could not be written,
-    // would leave nobody signed in.
-    if (!isSet(identity) || !KVRPBGRequestClient::writeUserInfo()) {
+    });
+    if (!signedIn) {
         MyToast::showWithText("登录失败");
         return post(kLoginFail);
     }
     PassPortList::update("0", "0", passPort_, passWord_);
-    if (record.appid == kGameId) StoreAppCredentials::write(passWord_.value_or(""), passPort_.value_or(""));
+    if (user().appid == kGameId) StoreAppCredentials::write(passWord_.value_or(""), passPort_.value_or(""));
     post(kLoginSucceed, reply);
 }
 

@@ -117,6 +117,8 @@ private:
     struct FlagEntry;
     static const FlagEntry* entryFor(int flag);
 
+    // The store sign-in with the passport's session: the user record is touched only once it succeeds.
+    void storeSignIn(const std::string& session, const std::string& aid);
     void send(const std::shared_ptr<net::HttpRequest>& request, int flag);
     void requestFinished(int flag, const net::HttpRequest& request);
     void requestFailed(int flag);

@@ -7,7 +7,6 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "sdk/account/KVRPLauncherViewController.h"
-#include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/VxComPlatform.h"
 #include "services/catalogue/AppRecommendScene.h"
 #include "services/settings/InviteFirendsScene.h"
@@ -22,9 +21,10 @@ constexpr const char* kAccessType = "9";
 std::shared_ptr<ui::ViewController> presenter() { return ui::Application::sharedApplication().topMostViewController(); }
 
 void openPayCenter() {
-    // The pay centre tops up the account signed in to the SDK; without one it opens nothing.
-    VxComPlatform::showPayCenter(KVRPToolConstants::getInstance().userInfo.passport, kGameId, kAccessId, kAccessType,
-                                 0, presenter());
+    // The pay centre tops up the account signed in to the SDK, which after a restart only its archive
+    // knows; signed out, the SDK's sign-in opens, as a game asks its player to sign in first.
+    if (!VxComPlatform::isLogin()) return VxComPlatform::quollLogin();
+    VxComPlatform::showPayCenter(VxComPlatform::getPassport(), kGameId, kAccessId, kAccessType, 0, presenter());
 }
 
 void buyWithCoins() {

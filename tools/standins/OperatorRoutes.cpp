@@ -96,7 +96,7 @@ private:
             return ok(std::move(value));
         });
         getSignedIn("/platform/personal/center/user/balance", [ctx = ctx_](const httplib::Request&) {
-            return ok(ctx->state.subscriber().biboBalance);
+            return ok(ctx->state.biboBalance());
         });
         getSignedIn("/platform/auto/recall/user/order", [ctx = ctx_](const httplib::Request&) {
             return ok({{"isOrder", ctx->state.autoRecall()}, {"price", "3.00"}});

@@ -2,7 +2,8 @@
 // card 181, China Mobile 202 and SMS 203), the SMS cards' points, and the orders that carry a card
 // or ask for a text message, in the forms those channels read. The bank card's cards and order are
 // the pay routes' (SdkPayRoutes.cpp). The demo cards are fixed: a phone recharge card
-// 13000000000000001 / 111111 and a one-card 8001000100010001 / 123456; any other is refused.
+// 13000000000000001 / 111111 and a one-card 8001000100010001 / 123456; any other is refused. What a
+// card accepted is worth is credited to the 栗栗币 balance at once.
 #include <httplib.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@ constexpr const char* kPhoneCardNo = "13000000000000001";
 constexpr const char* kPhoneCardPassword = "111111";
 constexpr const char* kOneCardNo = "8001000100010001";
 constexpr const char* kOneCardPassword = "123456";
+constexpr long kOneCardMoney = 100;
 // The pay service's short number that SMS orders are sent to.
 constexpr const char* kSmsNumber = "10690000";
 
@@ -35,6 +37,14 @@ core::Value cardsOf(const std::string& channel) {
     return core::Value::array({{{"ID", 2031}, {"CARD_NAME", "联通短信1元"}, {"PLATMENT_ID", "LT"}},
                                {{"ID", 2032}, {"CARD_NAME", "联通短信2元"}, {"PLATMENT_ID", "LT"}},
                                {{"ID", 2033}, {"CARD_NAME", "电信短信2元"}, {"PLATMENT_ID", "DX"}}});
+}
+
+// The 栗栗币 a card of the channel is worth; 0 for a card the channel does not have.
+long moneyOfCard(const std::string& channel, const std::string& cardId) {
+    for (const auto& card : cardsOf(channel)) {
+        if (std::to_string(card.value("ID", 0)) == cardId) return card.value("MONEY", 0L);
+    }
+    return 0;
 }
 
 core::Value pointPair(int id, double point, double price, const char* properties) {
@@ -66,6 +76,7 @@ void addPayChannelOrderRoutes(httplib::Server& server, const RouteContext& conte
             ctx->answerJson(res, {{"msgcode", 1}, {"message", "卡号或密码错误"}, {"paymentParams", {{"msgcode", 301}}}});
             return;
         }
+        ctx->state.creditBibo(moneyOfCard("181", field(req, "cardTypeId")));
         ctx->answerJson(res, {{"msgcode", 1},
                               {"message", "充值卡已提交，" + field(req, "productName") + "稍后到账"},
                               {"orderNo", orderNumber()},
@@ -73,7 +84,9 @@ void addPayChannelOrderRoutes(httplib::Server& server, const RouteContext& conte
     });
     server.Post(R"(/app/[^/]+/[^/]+/qxcard)", [ctx](const httplib::Request& req, httplib::Response& res) {
         const bool known = field(req, "cardNo") == kOneCardNo && field(req, "cardPassword") == kOneCardPassword;
-        ctx->answerJson(res, {{"msgcode", known ? 1 : 0}, {"message", known ? "充值成功，100栗栗币已到账" : "卡号或密码错误"}});
+        if (known) ctx->state.creditBibo(kOneCardMoney);
+        ctx->answerJson(res, {{"msgcode", known ? 1 : 0},
+                              {"message", known ? "充值成功，" + std::to_string(kOneCardMoney) + "栗栗币已到账" : "卡号或密码错误"}});
     });
     server.Post(R"(/app/[^/]+/[^/]+/shenfsms/order/create)", [ctx](const httplib::Request& req, httplib::Response& res) {
         if (field(req, "cardTypeId").empty() || field(req, "passport").empty()) {

@@ -1,7 +1,7 @@
 // The pay page of the web pay channels, Alipay's web page (channel 171) and TenPay (188), at the
 // "payUrl" the pay service's orders name. It shows the order the channel hands on and a button that
-// pays it; the page that follows tells the person the payment is done and to go back to the app, as
-// the providers' own pages do.
+// pays it, crediting the order's 栗栗币; the page that follows tells the person the payment is done
+// and to go back to the app, as the providers' own pages do.
 #include <httplib.h>
 
 #include <string>
@@ -59,13 +59,15 @@ std::string cashier(const PayPage& pay, const httplib::Request& req) {
 
 }  // namespace
 
-void addPayChannelRoutes(httplib::Server& server, const RouteContext& /*context*/) {
+void addPayChannelRoutes(httplib::Server& server, const RouteContext& context) {
+    const RouteContext* ctx = &context;
     server.Get(kPath, [](const httplib::Request& req, httplib::Response& res) {
         if (const PayPage* pay = pageFor(req)) return res.set_content(cashier(*pay, req), "text/html; charset=utf-8");
         res.status = 404;
     });
-    server.Post(kPath, [](const httplib::Request& req, httplib::Response& res) {
+    server.Post(kPath, [ctx](const httplib::Request& req, httplib::Response& res) {
         if (const PayPage* pay = pageFor(req)) {
+            ctx->state.creditTopUpOrder(field(req, "orderNo"));
             return res.set_content(page(*pay, "<div class=\"card\" id=\"result\">付款成功！请点击左上角返回应用。</div>"),
                                    "text/html; charset=utf-8");
         }

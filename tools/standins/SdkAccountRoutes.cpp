@@ -201,7 +201,7 @@ void addSdkAccountRoutes(httplib::Server& server, const RouteContext& context) {
             field(req, "nUserId") != std::to_string(subscriber.passportAccountId)) {
             return ctx->answerJson(res, {{"code", 1}, {"msg", "请先登录"}});
         }
-        ctx->answerJson(res, {{"code", 0}, {"val", subscriber.biboBalance}});
+        ctx->answerJson(res, {{"code", 0}, {"val", ctx->state.biboBalance()}});
     });
 
     // The security service's paths carry the SDK's access id and type; the operator's own ids are

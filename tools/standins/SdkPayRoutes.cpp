@@ -1,8 +1,9 @@
 // The store-and-pay SDK's pay services: the web platform's channel script, the pay service's amount
 // cards, captcha image, area and order creation (plain, SMS, phone card and one-card), and the
-// store platform's virtual-currency deduct. Orders are made up on the spot and not kept; the
-// captcha is never asked for (its probe answers "not needed") and never checked. The demo balance
-// stays as it is: a deduct only checks that it covers the price.
+// store platform's virtual-currency deduct. The channels that take a typed amount get the unit card
+// first, as the pay service sends it. An order's 栗栗币 are credited when a payment party tells the
+// notify address that it was paid (once per order); the captcha is never asked for (its probe
+// answers "not needed") and never checked. A deduct only checks that the balance covers the price.
 #include <httplib.h>
 
 #include <algorithm>
@@ -32,18 +33,30 @@ constexpr Channel kChannels[] = {
     {"203", "短信支付", "话费支付，短信确认", "pay_sms", ""},
 };
 
+constexpr const char* kNotifyPath = "/pay/notify";
+
 struct Card {
     int id;
     double price;  // yuan
     int money;     // virtual currency
 };
 constexpr Card kCards[] = {{101, 1, 10}, {102, 5, 50}, {103, 10, 100}, {104, 30, 300}, {105, 50, 500}, {106, 100, 1000}};
+// A typed amount is ordered as so many of this card: one yuan for one 栗栗币.
+constexpr Card kUnitCard{100, 1, 1};
+// The channels whose screens take a typed amount; their card list starts with the unit card.
+constexpr const char* kTypedAmountChannels[] = {"200", "198"};
 
 const Card* cardWithId(int id) {
+    if (id == kUnitCard.id) return &kUnitCard;
     for (const auto& card : kCards) {
         if (card.id == id) return &card;
     }
     return nullptr;
+}
+
+bool takesTypedAmounts(const std::string& plateId) {
+    return std::find(std::begin(kTypedAmountChannels), std::end(kTypedAmountChannels), plateId) !=
+           std::end(kTypedAmountChannels);
 }
 
 const char* channelName(const std::string& id) {
@@ -55,14 +68,16 @@ const char* channelName(const std::string& id) {
 
 core::Value cardsOf(const std::string& plateId) {
     core::Value cards = core::Value::array();
-    for (const auto& card : kCards) {
+    const auto add = [&](const Card& card) {
         cards.push_back({{"ID", card.id},
                          {"PRICE", card.price},
                          {"MONEY", card.money},
                          {"CURRENCY_NAME", "栗栗币"},
                          {"CARD_NAME", std::to_string(card.money) + "栗栗币"},
                          {"PLATMENT_ID", plateId}});
-    }
+    };
+    if (takesTypedAmounts(plateId)) add(kUnitCard);
+    for (const auto& card : kCards) add(card);
     return cards;
 }
 
@@ -74,6 +89,9 @@ core::Value orderReply(const RouteContext& context, const httplib::Request& req,
     static std::atomic<int> nextOrder{1};
     const int count = std::max(1, std::atoi(field(req, "amount").c_str()));
     const std::string orderNo = "SDK" + std::to_string(20261213000 + nextOrder++);
+    context.state.addTopUpOrder(orderNo, card.money * count);
+    // Where the payment parties tell us that an order was paid.
+    const std::string notifyUrl = context.origin + kNotifyPath;
     core::Value reply = {{"msgcode", 1},
                          {"message", "订单创建成功"},
                          {"orderNo", orderNo},
@@ -85,9 +103,12 @@ core::Value orderReply(const RouteContext& context, const httplib::Request& req,
     if (const char* name = channelName(paymentId)) reply["paymentPlatform"] = {{"name", name}};
     if (paymentId == "200") {
         reply["paymentParams"] = {{"source", "partner=\"2088000000000001\"&out_trade_no=\"" + orderNo +
-                                                 "\"&total_fee=\"" + core::description(card.price * count) + "\""}};
+                                                 "\"&total_fee=\"" + core::description(card.price * count) +
+                                                 "\"&notify_url=\"" + notifyUrl + "\""}};
     } else if (paymentId == "198") {
-        reply["paymentParams"] = {{"unionMobilePayImprestSubmit", "<upomp><orderNo>" + orderNo + "</orderNo></upomp>"}};
+        reply["paymentParams"] = {{"unionMobilePayImprestSubmit", "<upomp><merchantOrderId>" + orderNo +
+                                                                      "</merchantOrderId><backEndUrl>" + notifyUrl +
+                                                                      "</backEndUrl></upomp>"}};
     } else {
         reply["payUrl"] = context.origin + "/pay/web";
         reply["paymentParams"] = {{"orderNo", orderNo}, {"channel", paymentId}};
@@ -152,6 +173,13 @@ void addSdkPayRoutes(httplib::Server& server, const RouteContext& context) {
         // A one-card is worth 100 virtual currency here.
         answerOrder(*ctx, req, res, "100", 103);
     });
+    // A payment party's word that an order was paid: Alipay names it "out_trade_no", the bank-card
+    // plug-in's service "merchantOrderId". Each order is credited once.
+    server.Post(kNotifyPath, [ctx](const httplib::Request& req, httplib::Response& res) {
+        const std::string orderNo = req.has_param("out_trade_no") ? field(req, "out_trade_no") : field(req, "merchantOrderId");
+        ctx->state.creditTopUpOrder(orderNo);
+        res.set_content("success", "text/plain");
+    });
     server.Post("/store/platform/sdk/user/deduct", [ctx](const httplib::Request& req, httplib::Response& res) {
         const DemoSubscriber& subscriber = ctx->state.subscriber();
         if (!ctx->state.isPassportSession(field(req, "cIdentity")) ||
@@ -160,7 +188,7 @@ void addSdkPayRoutes(httplib::Server& server, const RouteContext& context) {
         }
         const long price = std::atol(field(req, "iOrderMoney").c_str());
         if (price <= 0 || field(req, "cOrderNum").empty()) return ctx->answerJson(res, {{"code", 3}, {"msg", "订单信息有误"}});
-        if (price > subscriber.biboBalance) return ctx->answerJson(res, {{"code", 2}, {"msg", "栗栗币余额不足"}});
+        if (price > ctx->state.biboBalance()) return ctx->answerJson(res, {{"code", 2}, {"msg", "栗栗币余额不足"}});
         ctx->answerJson(res, {{"code", 0}, {"msg", "支付成功"}});
     });
 }

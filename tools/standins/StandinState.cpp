@@ -97,6 +97,30 @@ long StandinState::balanceFen() const {
     return balanceFen_;
 }
 
+long StandinState::biboBalance() const {
+    std::lock_guard lock(mutex_);
+    return biboBalance_;
+}
+
+void StandinState::addTopUpOrder(const std::string& orderNo, long points) {
+    std::lock_guard lock(mutex_);
+    topUpOrders_[orderNo] = points;
+}
+
+bool StandinState::creditTopUpOrder(const std::string& orderNo) {
+    std::lock_guard lock(mutex_);
+    const auto order = topUpOrders_.find(orderNo);
+    if (order == topUpOrders_.end()) return false;
+    biboBalance_ += order->second;
+    topUpOrders_.erase(order);
+    return true;
+}
+
+void StandinState::creditBibo(long points) {
+    std::lock_guard lock(mutex_);
+    biboBalance_ += points;
+}
+
 bool StandinState::autoRecall() const {
     std::lock_guard lock(mutex_);
     return autoRecall_;

@@ -48,6 +48,15 @@ public:
     PayResult pay(const std::string& orderId);
     long balanceFen() const;
 
+    // The 栗栗币 balance: the demo subscriber's and every top-up credited since the start.
+    long biboBalance() const;
+    // Remembers a top-up order of the SDK's pay centre worth `points` 栗栗币 until it is paid.
+    void addTopUpOrder(const std::string& orderNo, long points);
+    // Credits a remembered top-up order's points once; false for an order unknown or credited already.
+    bool creditTopUpOrder(const std::string& orderNo);
+    // Credits 栗栗币 paid with no order of ours (a recharge card).
+    void creditBibo(long points);
+
     bool autoRecall() const;
     void setAutoRecall(bool on);
 
@@ -76,6 +85,9 @@ private:
     };
     std::map<std::string, Order> orders_;
     int nextOrder_ = 1;
+    long biboBalance_ = subscriber_.biboBalance;
+    // Top-up orders not yet paid, with their points.
+    std::map<std::string, long> topUpOrders_;
     bool autoRecall_ = false;
     std::vector<std::string> feedback_;
 };

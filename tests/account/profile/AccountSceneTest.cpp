@@ -197,9 +197,10 @@ TEST_F(AccountSceneTest, TheHeaderCompletesWhateverEachRequestAnswers) {
         bool userInfoShown;
     };
     const Case cases[] = {
-        {"balance fails", kBalancePath, json("", 500), true, "", "86 栗栗币", true},
-        {"balance refused", kBalancePath, json(R"({"code":1002,"msg":"稍后再试"})"), true, "", "86 栗栗币", true},
-        {"balance null", kBalancePath, json(R"({"code":0,"value":null})"), true, "", "86 栗栗币", true},
+        // A balance that did not come shows the last one known, as the consumption beside it does.
+        {"balance fails", kBalancePath, json("", 500), true, "12 栗栗币", "86 栗栗币", true},
+        {"balance refused", kBalancePath, json(R"({"code":1002,"msg":"稍后再试"})"), true, "12 栗栗币", "86 栗栗币", true},
+        {"balance null", kBalancePath, json(R"({"code":0,"value":null})"), true, "12 栗栗币", "86 栗栗币", true},
         {"balance as text", kBalancePath, json(R"({"code":0,"value":"12.5"})"), true, "12.5 栗栗币", "86 栗栗币", true},
         {"user info fails", kUserInfoPath, json("", 500), true, "12 栗栗币", "86 栗栗币", false},
         {"consumption fails", kConsumptionPath, json("", 500), true, "12 栗栗币", "earlier", true},
@@ -463,7 +464,9 @@ TEST_F(AccountSceneOfflineTest, SignedInTheHeaderSaysTheDetailsFailedAndATapTrie
     EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
     EXPECT_EQ(scene->userNameLbl()->text(), AccountScene::kTapToRefresh);
     EXPECT_EQ(scene->cardNameLbl()->text(), "");
-    EXPECT_EQ(scene->yueBBBLbl()->text(), "");
+    // Neither figure is known: both say so alike.
+    EXPECT_EQ(scene->yueBBBLbl()->text(), kNoAmount);
+    EXPECT_EQ(scene->xiaofeiBBBLbl()->text(), kNoAmount);
 
     // The tap on the header is a new refresh, which fails and says so again; no sign-in opens.
     HUD::removeToast();

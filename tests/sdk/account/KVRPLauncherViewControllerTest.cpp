@@ -14,6 +14,7 @@
 #include "sdk/account/LoginViewController.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/QuollUtil.h"
+#include "sdk/core/VxComPlatform.h"
 #include "tests/sdk/account/SignInScreenTest.h"
 #include "tests/sdk/core/UnwritableDocuments.h"
 
@@ -349,6 +350,10 @@ TEST_F(LauncherTest, ASignInWhoseRecordCannotBeWrittenIsAFailureNotASuccess) {
     EXPECT_TRUE(launcher->startBtn->isEnabled());
     EXPECT_FALSE(launcher->view()->viewWithTag(QuollUtil::kLoadingTag));
     EXPECT_TRUE(shown());
+    // What the store sign-in would have added is not kept.
+    EXPECT_EQ(VxComPlatform::getSessionId(), sdktest::kDeviceRecord.identity);
+    EXPECT_EQ(VxComPlatform::getPhoto(), sdktest::kDeviceRecord.uPhoto);
+    EXPECT_EQ(VxComPlatform::getNickName(), sdktest::kDeviceRecord.uNickName);
 }
 
 TEST_F(LauncherTest, TransportFailureDuringTheWaitEndsIt) {

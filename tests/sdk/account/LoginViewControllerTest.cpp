@@ -15,6 +15,7 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/QuollUtil.h"
 #include "sdk/core/StoreAppCredentials.h"
+#include "sdk/core/VxComPlatform.h"
 #include "tests/sdk/account/SignInScreenTest.h"
 #include "tests/sdk/core/UnwritableDocuments.h"
 
@@ -245,6 +246,11 @@ TEST_F(LoginTest, ASignInWhoseRecordCannotBeWrittenFailsAndRemembersNothing) {
     EXPECT_FALSE(overlayShown());
     EXPECT_TRUE(AccountScreens::isShown(*screen));
     EXPECT_FALSE(StoreAppCredentials::read()) << "the store app is told of no sign-in";
+    // The getters still answer the record from before the attempt.
+    EXPECT_EQ(VxComPlatform::getSessionId(), sdktest::kDeviceRecord.identity);
+    EXPECT_EQ(VxComPlatform::getToken(), sdktest::kDeviceRecord.token);
+    EXPECT_EQ(VxComPlatform::getPassport(), sdktest::kDeviceRecord.passport);
+    EXPECT_EQ(VxComPlatform::getLoginUin(), sdktest::kDeviceRecord.aid);
 }
 
 TEST_F(LoginTest, BackPostsItsNotificationAndAReplyAfterwardsIsDropped) {

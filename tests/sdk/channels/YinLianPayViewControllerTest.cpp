@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
 #include "platform/vendor/LTInterface.h"
+#include "sdk/paycentre/CaptchaRow.h"
 #include "sdk/paycentre/OrderViewController.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
 
@@ -164,6 +165,24 @@ TEST_F(YinLianTest, ATypedAmountShowsToPayAsItIsTyped) {
     EXPECT_EQ(screen->uiLablePayValue->text(), "25.00") << "while the field is still being edited";
     screen->pmoneyTextfile->resignFirstResponder();
     EXPECT_EQ(screen->uiLablePayValue->text(), "25.00");
+}
+
+std::size_t viewsTagged(const ui::View& view, int tag) {
+    std::size_t count = view.tag == tag ? 1 : 0;
+    for (const auto& subview : view.subviews()) count += viewsTagged(*subview, tag);
+    return count;
+}
+
+TEST_F(YinLianTest, RefusedOrdersTriedAgainLeaveOneCaptchaRowAskingForTheCaptcha) {
+    server.route("POST", kOrderPath, ScriptedReply().withBody(R"({"msgcode":0,"message":"充值卡类型不存在"})"));
+    const auto screen = present();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        EXPECT_FALSE(order(screen)) << attempt;
+        EXPECT_EQ(viewsTagged(*screen->view(), CaptchaRow::kFieldTag), 1u) << attempt;
+    }
+    ASSERT_TRUE(screen->m_field);
+    EXPECT_EQ(screen->view()->viewWithTag(CaptchaRow::kFieldTag), screen->m_field);
+    EXPECT_EQ(screen->m_field->placeholder, "请输入验证码");
 }
 
 // A refused order brings a captcha row; it goes below the amount grid, clear of every control.

@@ -1,14 +1,18 @@
 // The SDK user record and the saved passports, on real files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
+#include "sdk/core/ArchiveFile.h"
 #include "sdk/core/CMQuollUtil.h"
 #include "sdk/core/KVRPUserInfo.h"
 #include "sdk/core/PassPortList.h"
@@ -218,4 +222,66 @@ TEST_F(RecordsTest, ABadUserRecordIsKeptAsideAndTheNextSignInStoresAgain) {
     KVRPUserInfo::deleteArchive();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(std::filesystem::exists(aside / "inside"));
+}
+
+// Lowers the limit of open files to the lowest free descriptor for as long as it lives, so that the
+// next file opened fails as it does when a process has used up its descriptors.
+class NoDescriptorsLeft {
+public:
+    NoDescriptorsLeft() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~NoDescriptorsLeft() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(RecordsTest, FilesThatCannotBeOpenedForWantOfDescriptorsAreLeftWhereTheyAre) {
+    const std::vector<PassPortModel> list = {{"p1", "pw-p1", "0"}};
+    ASSERT_TRUE(PassPortList::store(list));
+    ASSERT_TRUE(fullRecord().archiveToFile(KVRPUserInfo::archivePath()));
+    {
+        NoDescriptorsLeft limit;
+        EXPECT_FALSE(PassPortList::load());
+        EXPECT_FALSE(KVRPUserInfo::archivedRecord());
+    }
+    EXPECT_EQ(PassPortList::load(), list);
+    EXPECT_EQ(KVRPUserInfo::archivedRecord(), fullRecord());
+}
+
+// A writer that rewrites the file in place between the two reads of a failed parse.
+TEST(ArchiveFile, BytesThatChangeBetweenReadsAreAWriterAtWorkAndOnlyTheSameBadBytesTwiceAreDamage) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> writtenAfterFirstRead;
+        std::optional<std::string> expected;
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"the writer finishes", "whole", "whole", false},
+        {"the writer is still at work", "still cu", std::nullopt, false},
+        {"nobody writes", std::nullopt, std::nullopt, true},
+    };
+    const auto file = core::Sandbox::documents() / "archive";
+    auto aside = file;
+    aside += ".damaged";
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(aside);
+        ASSERT_TRUE(core::Sandbox::writeAtomically(file, core::bytesOf("cut")));
+        int reads = 0;
+        const auto parsed = ArchiveFile::load<std::string>(file, [&](const core::Bytes& bytes) -> std::optional<std::string> {
+            if (++reads == 1 && c.writtenAfterFirstRead) std::ofstream(file, std::ios::trunc) << *c.writtenAfterFirstRead;
+            const auto text = core::textOf(bytes);
+            return text == "whole" ? std::optional(text) : std::nullopt;
+        });
+        EXPECT_EQ(parsed, c.expected) << c.name;
+        EXPECT_EQ(std::filesystem::exists(aside), c.movedAside) << c.name;
+        EXPECT_NE(std::filesystem::exists(file), c.movedAside) << c.name;
+    }
 }

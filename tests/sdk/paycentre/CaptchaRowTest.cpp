@@ -41,7 +41,7 @@ protected:
     std::shared_ptr<ui::View> screen;
 };
 
-TEST_F(CaptchaRowTest, EachRenewalAddsARowWithANewUUIDAndItsImage) {
+TEST_F(CaptchaRowTest, EachRenewalReplacesTheRowWithANewUUIDAndItsImage) {
     server.route("GET", "/topup/Captcha.jpg", ScriptedReply{}
                                                   .withBody(pngText())
                                                   .withContentType("image/png"));
@@ -60,11 +60,13 @@ TEST_F(CaptchaRowTest, EachRenewalAddsARowWithANewUUIDAndItsImage) {
         EXPECT_EQ(sent[i].query, "accountid=" + rows[i]->uuid() + "&asid=300&asty=9");
         EXPECT_EQ(rows[i]->row()->frame(), (ui::Rect{0, 230, 320, 60})) << "150 under the grid's 80 points";
         EXPECT_TRUE(rows[i]->imageButton()->imageForState(ui::ControlStateNormal));
-        EXPECT_EQ(rows[i]->row()->superview(), screen) << "earlier rows stay";
+        EXPECT_EQ(rows[i]->row()->superview() == screen, i + 1 == rows.size()) << "only the newest row stays";
     }
     EXPECT_EQ(uuids.size(), 3u);
     EXPECT_EQ(screen->subviews().back(), rows.back()->row());
-    EXPECT_EQ(screen->viewWithTag(CaptchaRow::kFieldTag)->frame(), (ui::Rect{20, 0, 200, 30}));
+    EXPECT_EQ(screen->viewWithTag(CaptchaRow::kFieldTag), rows.back()->field());
+    EXPECT_EQ(rows.back()->field()->frame(), (ui::Rect{20, 0, 200, 30}));
+    EXPECT_EQ(rows.back()->field()->placeholder, "请输入验证码");
 }
 
 TEST_F(CaptchaRowTest, AnImageThatDoesNotLoadLeavesTheRowWithoutOne) {

@@ -179,7 +179,7 @@ private:
     int socket_ = -1;
 };
 
-// The pay centre stays open with no channels, and says why it offers nothing.
+// The pay centre stays open with no channels, says why it offers nothing and offers to ask again.
 TEST_F(PayCentreWithoutServiceTest, AServiceThatCannotBeReachedIsToldAndTheCentreStaysOpen) {
     VxComPlatform::showPayCenter("13800000000", "36", "300", "9", 30, host);
     const auto centre = std::dynamic_pointer_cast<PayWayViewController>(host->presentedViewController());
@@ -190,6 +190,17 @@ TEST_F(PayCentreWithoutServiceTest, AServiceThatCannotBeReachedIsToldAndTheCentr
     EXPECT_TRUE(centre->data.empty());
     settle();
     EXPECT_EQ(host->presentedViewController(), centre);
+
+    // Where the list would be, a button asks again; the back button stays.
+    const auto retry = centre->retryButton();
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->window());
+    EXPECT_TRUE(centre->backButton->window());
+    retry->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_FALSE(retry->window());
+    EXPECT_TRUE(centre->view()->viewWithTag(QuollUtil::kLoadingTag)) << "asked again";
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return centre->retryButton() != nullptr; }, 10.0));
+    EXPECT_FALSE(centre->view()->viewWithTag(QuollUtil::kLoadingTag));
 }
 
 TEST_F(PayWayViewControllerTest, AnEntryWithAnEmptyValueOpensNothingAndKeepsTheContext) {

@@ -134,6 +134,11 @@ TEST_F(PerchmartRequestTest, ASignInWhoseRecordCannotBeWrittenFailsAndSharesNoth
     EXPECT_EQ(posted, std::vector<std::string>{"VxcLoginFailNotification {}"});
     EXPECT_EQ(toasts(), std::vector<std::string>{"登录失败"});
     EXPECT_FALSE(StoreAppCredentials::read());
+    // The getters still answer the record from before the attempt.
+    EXPECT_EQ(VxComPlatform::getSessionId(), kDeviceRecord.identity);
+    EXPECT_EQ(VxComPlatform::getToken(), kDeviceRecord.token);
+    EXPECT_EQ(VxComPlatform::getPassport(), kDeviceRecord.passport);
+    EXPECT_EQ(VxComPlatform::getLoginUin(), kDeviceRecord.aid);
 }
 
 TEST_F(PerchmartRequestTest, WithoutAnAppIdSignInSendsNothing) {

@@ -1,12 +1,17 @@
 // The SDK's pay centre, orders and virtual-currency purchase, made by the app's own code, against
 // the stand-ins.
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <functional>
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/vendor/AlipaySDK.h"
+#include "platform/vendor/LTInterface.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
 #include "sdk/core/VxComPlatform.h"
@@ -38,14 +43,15 @@ protected:
         core::RunLoop::main().runUntilIdle();
     }
 
-    std::shared_ptr<const OrderModel> createOrder(const std::string& cardTypeId) {
+    std::shared_ptr<const OrderModel> createOrder(const std::string& cardTypeId, const std::string& paymentId = "200",
+                                                  const std::string& amount = "1") {
         int replies = 0;
         auto observation = core::NotificationCenter::defaultCenter().addObserver(
             OrderNotifications::orderParamBack, nullptr, [&](const core::Notification&) { ++replies; });
         std::make_shared<KVRPOrderRequest>()->httpRequestInit(
             {.accessId = "300", .accessType = "9", .productName = "100栗栗币", .cardTypeId = cardTypeId,
-             .paymentId = "200", .gameId = "36", .passport = demo.account, .retypePassport = demo.account,
-             .amount = "1"},
+             .paymentId = paymentId, .gameId = "36", .passport = demo.account, .retypePassport = demo.account,
+             .amount = amount},
             false);
         core::RunLoop::main().runUntil([&] { return replies > 0; }, 5.0);
         return KVRPToolConstants::getInstance().orderModel;
@@ -79,6 +85,88 @@ TEST_F(SdkPayRoutesTest, ThePayCentreListsTheChannelsAndAnOrderIsCreatedForACard
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->getMsgCode(), 0);
     EXPECT_EQ(refused->getMessage(), "充值卡类型不存在");
+}
+
+// The screens that take a typed amount order it as so many of the first card, when its MONEY is 1.
+TEST_F(SdkPayRoutesTest, ChannelsThatTakeATypedAmountListTheUnitCardFirstAndOrderAnyNumberOfIt) {
+    httplib::Client http(server->origin());
+    for (const std::string channel : {"200", "198"}) {
+        const auto reply = http.Post("/m/ajax/cards/query/36/" + channel);
+        ASSERT_TRUE(reply) << channel;
+        const auto cards = core::parseJson(reply->body).value_or(core::Value())["cards"];
+        ASSERT_TRUE(cards.is_array() && !cards.empty()) << channel;
+        EXPECT_EQ(cards.front()["MONEY"], 1) << channel;
+
+        const auto order = createOrder(std::to_string(cards.front()["ID"].get<int>()), channel, "25");
+        ASSERT_TRUE(order) << channel;
+        EXPECT_EQ(order->getMsgCode(), 1) << channel << " " << order->getMessage();
+        EXPECT_EQ(order->getMoney(), 25) << channel;
+        EXPECT_EQ(order->getPrice(), 25) << channel;
+    }
+}
+
+// The button of a payment stand-in's screen that ends the payment as `title` says.
+std::shared_ptr<ui::Button> buttonTitled(const std::shared_ptr<ui::View>& view, const std::string& title) {
+    if (const auto button = std::dynamic_pointer_cast<ui::Button>(view); button && button->currentTitle() == title) return button;
+    for (const auto& subview : view->subviews()) {
+        if (auto found = buttonTitled(subview, title)) return found;
+    }
+    return nullptr;
+}
+
+// What each way of paying credits, told by the payment parties' stand-ins as their servers would.
+TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerTheNewFigure) {
+    const std::string session = operatorSession();
+    ASSERT_FALSE(session.empty());
+    httplib::Client http(server->origin());
+    const auto balance = [&] {
+        const auto reply = http.Get("/platform/personal/center/user/balance", httplib::Headers{{"Cookie", session}});
+        return reply ? core::parseJson(reply->body).value_or(core::Value())["value"].get<long>() : -1L;
+    };
+    const auto payByAlipay = [&](vendor::PayOutcome outcome) {
+        const auto order = createOrder("103");
+        vendor::AlipaySDK::defaultService().payOrder(order->getPaymentParamsSource(), "host", {});
+        const auto [status, memo] = vendor::AlipaySDK::statusFor(outcome);
+        vendor::AlipaySDK::defaultService().answer(status, memo);
+    };
+    const auto payByBankCard = [&](vendor::PayOutcome outcome) {
+        const auto order = createOrder("100", "198", "25");
+        const auto xml = order->getPaymentParamsDic().value_or(core::Value())["unionMobilePayImprestSubmit"].get<std::string>();
+        const auto plugin = vendor::LTInterface::getHomeViewControllerWithType(0, xml, {});
+        buttonTitled(plugin->view(), outcome == vendor::PayOutcome::paid ? "支付" : "取消")
+            ->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    };
+    const auto payOnTheWebPage = [&](vendor::PayOutcome outcome) {
+        const auto order = createOrder("102", "171");
+        if (outcome == vendor::PayOutcome::paid) http.Post("/pay/web", httplib::Params{{"orderNo", order->getOrderNo()}, {"channel", "171"}});
+    };
+    const auto payByOneCard = [&](vendor::PayOutcome outcome) {
+        const bool paid = outcome == vendor::PayOutcome::paid;
+        http.Post("/app/300/9/qxcard", httplib::Params{{"cardNo", "8001000100010001"}, {"cardPassword", paid ? "123456" : "1"}});
+    };
+    struct Case {
+        const char* name;
+        std::function<void(vendor::PayOutcome)> pay;
+        long credit;
+    };
+    const Case cases[] = {
+        {"Alipay, 100栗栗币", payByAlipay, 100},
+        {"bank card, 25 typed", payByBankCard, 25},
+        {"Alipay's web page, 50栗栗币", payOnTheWebPage, 50},
+        {"one-card", payByOneCard, 100},
+    };
+    long expected = demo.biboBalance;
+    ASSERT_EQ(balance(), expected);
+    for (const auto& c : cases) {
+        c.pay(vendor::PayOutcome::cancelled);
+        c.pay(vendor::PayOutcome::paid);
+        expected += c.credit;
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return balance() == expected; }, 10.0)) << c.name << ": " << balance();
+    }
+    // A payment party that says so twice is credited once.
+    const auto order = createOrder("101");
+    for (int i = 0; i < 2; ++i) http.Post("/pay/notify", httplib::Params{{"out_trade_no", order->getOrderNo()}});
+    EXPECT_EQ(balance(), expected + 10);
 }
 
 TEST_F(SdkPayRoutesTest, ASignedInUserBuysWithTheBalanceOrIsOfferedATopUp) {
