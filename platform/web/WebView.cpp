@@ -264,7 +264,12 @@ struct WebView::Native {
                     owner->native_->picture = std::move(texture);
                     owner->setNeedsDisplay();
                 });
-                self->owner.didFinish();
+                // The engine holds back a page's channel call made while this signal runs: a delegate
+                // that read the page from here would wait for a page that waits for it. It hears of
+                // the finish from the run loop, where the wait answers such calls.
+                core::RunLoop::main().post([weak] {
+                    if (auto owner = weak.lock()) owner->didFinish();
+                });
             }
             break;
         }

@@ -36,7 +36,11 @@ public:
         return policy ? policy(view, request) : true;
     }
     void webViewDidStartLoad(web::WebView&) override { events.push_back("start"); }
-    void webViewDidFinishLoad(web::WebView&) override { events.push_back("finish"); }
+    void webViewDidFinishLoad(web::WebView& view) override {
+        events.push_back("finish");
+        if (onFinish) onFinish(view);
+    }
+    std::function<void(web::WebView&)> onFinish;
     void webView(web::WebView&, const core::Error& error) override {
         events.push_back("fail " + std::to_string(error.code));
         descriptions.push_back(core::stringMember(error.userInfo, "description").value_or(""));
@@ -293,6 +297,50 @@ TEST_F(WebViewTest, PageScriptCallsAreAnsweredBeforeThePageGoesOn) {
     load(foreign + "/foreign.html");
     EXPECT_EQ(js("has + ' ' + got.join(',')"), "undefined ,");
     EXPECT_EQ(recorder->asked.size(), asked + 1);
+}
+
+// A page waiting in a channel call and the app waiting on that page never wait on each other: from
+// the finish handler or a frame's decision, the app answers the call while it waits.
+TEST_F(WebViewTest, TheAppNeverWaitsOnAPageThatWaitsOnIt) {
+    view->setPageScript("window.callNative = function (url) { send(url); return window.answer; };", {server.url("")});
+    std::vector<std::string> readInDecision;
+    recorder->policy = [&](web::WebView& webView, const URLRequest& request) {
+        if (request.fromPageScript) {
+            webView.stringByEvaluatingJavaScriptFromString("window.answer = " + core::Value(request.URL).dump() + ";");
+        } else if (request.URL.ends_with("/frame.html")) {
+            readInDecision.push_back(webView.stringByEvaluatingJavaScriptFromString("document.title"));
+        }
+        return true;
+    };
+    std::vector<std::string> readOnFinish;
+    recorder->onFinish = [&](web::WebView& webView) {
+        readOnFinish.push_back(webView.stringByEvaluatingJavaScriptFromString("window.finished = document.title"));
+    };
+    server.route("GET", "/onload.html", html("<title>T</title><script>var got = [];"
+                                             "onload = function () {"
+                                             "  got.push(callNative('x:load'));"
+                                             "  setTimeout(function () { got.push(callNative('x:timer')); }, 0);"
+                                             "};</script>"));
+    server.route("GET", "/frame.html", html("<p>frame</p>"));
+    server.route("GET", "/with-frame.html", html("<title>F</title><script>onload = function () {"
+                                                 "  var frame = document.createElement('iframe');"
+                                                 "  frame.src = '/frame.html';"
+                                                 "  document.body.appendChild(frame);"
+                                                 "  window.got = callNative('x:frame');"
+                                                 "};</script>"));
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        view->loadRequest(URLRequest{server.url("/onload.html"), {}, {}});
+        ASSERT_TRUE(waitFor([&] { return readOnFinish.size() == static_cast<size_t>(round) + 1; }));
+        ASSERT_TRUE(waitFor([&] { return js("got.join(',')") == "x:load,x:timer"; }));
+        EXPECT_EQ(js("window.finished"), "T");
+    }
+    EXPECT_EQ(readOnFinish, std::vector<std::string>(10, "T"));
+
+    load(server.url("/with-frame.html"));
+    ASSERT_TRUE(waitFor([&] { return !readInDecision.empty(); }));
+    EXPECT_EQ(readInDecision, std::vector<std::string>{"F"});
+    EXPECT_EQ(js("got"), "x:frame");
 }
 
 TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {

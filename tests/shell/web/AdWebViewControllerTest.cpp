@@ -116,6 +116,27 @@ TEST_F(AdWebViewControllerTest, ShowsThePageWithItsTitleAndBarButtons) {
     EXPECT_FALSE(close->isHidden());
 }
 
+// Operator pages ask the bridge as their load ends, while the container takes the page's title:
+// neither may wait on the other (a frozen app, then a page whose process was ended).
+TEST_F(AdWebViewControllerTest, APageCallingTheBridgeAsItsLoadEndsIsAnsweredAndKeepsItsTitle) {
+    server.route("GET", "/onload.html", html("<title>加载时</title><script>var answers = [];"
+                                             "onload = function () {"
+                                             "  answers.push(PerchNookInterface.getVorndal());"
+                                             "  setTimeout(function () { answers.push(PerchNookInterface.getDeviceId()); }, 0);"
+                                             "};</script>"));
+    const auto deviceId = WebBridge::sharedBridge()->getDeviceId();
+    auto container = openLoaded("/page.html");
+    for (int load = 0; load < 50; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        container->setTitle("");
+        container->loadPage(server.url("/onload.html"));
+        ASSERT_TRUE(settled(container));
+        ASSERT_EQ(container->title(), "加载时");
+        ASSERT_TRUE(waitFor([&] { return js(container, "answers.length") == "2"; }));
+        ASSERT_EQ(js(container, "answers.join(',')"), "ios_vornDal," + deviceId);
+    }
+}
+
 TEST_F(AdWebViewControllerTest, NumbersLoadAsTextAndSwitchedOffPagesAsTheUnsupportedPage) {
     struct Case {
         std::string address;
