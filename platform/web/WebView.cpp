@@ -155,6 +155,23 @@ struct WebView::Native {
         webkit_user_script_unref(script);
     }
 
+    // Whether the engine gives the page script to a document at `url`: the scheme and host of one of
+    // the origins, on any port, where a host "*.domain" stands for the domain and the hosts under it.
+    bool servesPageScript(const std::string& url) const {
+        const auto document = URL::parse(url);
+        if (pageSource.empty() || !document) return false;
+        for (const auto& origin : pageOrigins) {
+            const auto served = URL::parse(origin);
+            if (!served || served->scheme != document->scheme) continue;
+            if (served->host == document->host) return true;
+            if (served->host.starts_with("*.")) {
+                const std::string domain = served->host.substr(2);
+                if (document->host == domain || document->host.ends_with("." + domain)) return true;
+            }
+        }
+        return false;
+    }
+
     // Asks the engine for a picture of what it shows; `done` gets it, nothing when there is none.
     static void capture(WebKitWebView* view, std::function<void(Texture)> done) {
         using Done = std::function<void(Texture)>;
@@ -290,7 +307,8 @@ struct WebView::Native {
     static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, Native* self) {
         if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT) return TRUE;
         const auto call = PageChannel::read(webkit_script_dialog_get_message(dialog));
-        if (!call) return TRUE;
+        // Every document has the channel, and only those the view serves its page script to may use it.
+        if (!call || !self->servesPageScript(call->senderURL)) return TRUE;
         const URLRequest request{call->request, call->mainDocumentURL, call->senderURL, true, call->fromMainFrame};
 
         auto keep = self->owner.shared_from_this();
