@@ -147,7 +147,9 @@ struct WebView::Native {
         const std::string source = "(function (send) {\n" + pageSource + "\n})((function () {\n"
                                    "var send = " + channel + ";\n"
                                    "delete " + channel + ";\n"
-                                   "return send;\n"
+                                   "return send || function () {\n"
+                                   "  throw new Error('the app cannot be called: its page channel is missing');\n"
+                                   "};\n"
                                    "})());";
         WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, list.data(), nullptr);

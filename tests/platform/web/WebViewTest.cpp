@@ -328,6 +328,21 @@ TEST_F(WebViewTest, TheFinishHandlerAnswersThePagesCallsWhileItReadsThePage) {
     EXPECT_EQ(readOnFinish, std::vector<std::string>(10, "T"));
 }
 
+// The channel's module is looked for beside the executable (where the other tests find it) or where
+// the environment says; without it, the page script's calls fail with a clear error and reach nothing.
+TEST_F(WebViewTest, WithoutTheChannelModuleCallsFailWithAClearError) {
+    const auto empty = std::filesystem::path(::testing::TempDir()) / "no-web-extensions";
+    std::filesystem::create_directories(empty);
+    ::setenv("VORNDAL_WEB_EXTENSIONS_DIR", empty.c_str(), 1);
+    view->setPageScript("window.callNative = function (url) { send(url); };", {server.url("")});
+    server.route("GET", "/page.html", html("<script>var error = 'none';"
+                                           "try { callNative('x:1'); } catch (e) { error = e.message; }</script>"));
+    load(server.url("/page.html"));
+    EXPECT_EQ(js("error"), "the app cannot be called: its page channel is missing");
+    EXPECT_EQ(recorder->asked.size(), 1u);
+    EXPECT_FALSE(recorder->asked.front().fromPageScript);
+}
+
 TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {
     server.route("GET", "/red.html", html("<body style=\"margin:0;background:#f00\"></body>"));
     load(server.url("/red.html"));

@@ -358,7 +358,7 @@ TEST_F(JSBridgeProxyTest, MalformedCallsLeavePositionsEmptyOrRunNothing) {
     EXPECT_EQ(js("seen.length"), "0");
 }
 
-TEST_F(JSBridgeProxyTest, TheRealDelegateIsAskedFirstAndBridgeCallsNeverLoad) {
+TEST_F(JSBridgeProxyTest, BridgeCallsNeverReachTheRealDelegateNorLoad) {
     std::vector<std::string> log;
     recorder->log = &log;
     probe->log = &log;
@@ -366,9 +366,9 @@ TEST_F(JSBridgeProxyTest, TheRealDelegateIsAskedFirstAndBridgeCallsNeverLoad) {
     log.clear();
     const int starts = recorder->starts;
     js("Probe.ping()");
-    EXPECT_EQ(log, (std::vector<std::string>{"ask easy-js:Probe:ping", "native ping"}));
+    EXPECT_EQ(log, std::vector<std::string>{"native ping"});
 
-    // Answered even when the real delegate says no, and never loaded when it says yes.
+    // Answered whatever the real delegate would say, and never loaded.
     recorder->answer = false;
     js("Probe.ping()");
     EXPECT_EQ(probe->calls.size(), 2u);
