@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <glib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -341,6 +342,22 @@ TEST_F(WebViewTest, WithoutTheChannelModuleCallsFailWithAClearError) {
     EXPECT_EQ(js("error"), "the app cannot be called: its page channel is missing");
     EXPECT_EQ(recorder->asked.size(), 1u);
     EXPECT_FALSE(recorder->asked.front().fromPageScript);
+}
+
+// What the toolkit and the engine say about GL and accessibility switched off on purpose stays out
+// of the terminal, from this process and the web process alike; any other message is still written.
+TEST_F(WebViewTest, ExpectedEngineMessagesStayQuietAndOthersAreWritten) {
+    ::setenv("GDK_DEBUG", "gl-disable", 1);
+    ::setenv("GTK_A11Y", "none", 1);
+    server.route("GET", "/page.html", html("<title>t</title>"));
+    ::testing::internal::CaptureStderr();
+    load(server.url("/page.html"));
+    g_warning("a warning nobody expected");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    for (const char* expected : {"GskGLRenderer", "Disabled hardware acceleration", "a11y bus"}) {
+        EXPECT_EQ(written.find(expected), std::string::npos) << written;
+    }
+    EXPECT_NE(written.find("a warning nobody expected"), std::string::npos) << written;
 }
 
 TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {
