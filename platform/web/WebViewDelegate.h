@@ -13,8 +13,8 @@ public:
     virtual ~WebViewDelegate() = default;
 
     // Asked before every navigation (frames, redirects and script-made requests included) and for
-    // every call of the page script; answering false leaves the page where it is. Script may be
-    // evaluated from here.
+    // every call of the page script from a document the view serves it to; answering false leaves
+    // the page where it is. Script may be evaluated from here.
     virtual bool webView(WebView& /*webView*/, const URLRequest& /*request*/, NavigationType /*navigationType*/) {
         return true;
     }
