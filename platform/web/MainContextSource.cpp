@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/core/Value.h"
+#include "platform/web/ExpectedEngineMessages.h"
 
 namespace web {
 namespace {
@@ -21,6 +22,7 @@ constexpr double kAnswerTimeLimit = 5.0;
 
 bool MainContextSource::install() {
     static const bool ready = [] {
+        ExpectedEngineMessages::quiet();
         if (!gtk_init_check()) return false;
         core::RunLoop::main().addSource(std::make_shared<MainContextSource>());
         return true;

@@ -1,5 +1,10 @@
 #include "platform/web/PageChannel.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include <openssl/crypto.h>
 #include <webkit/webkit.h>
 
@@ -29,11 +34,27 @@ bool isSecret(std::string_view text) {
     return text.size() == secret().size() && CRYPTO_memcmp(text.data(), secret().data(), text.size()) == 0;
 }
 
+// Where the module is: the folder the environment names (tests), else the one beside the executable,
+// where the build and the install put it.
+std::filesystem::path moduleFolder() {
+    if (const char* named = std::getenv("VORNDAL_WEB_EXTENSIONS_DIR"); named && *named) return named;
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : executable.parent_path() / "web-extensions";
+}
+
 }  // namespace
 
 void PageChannel::install(WebKitWebContext* context) {
-    // The build puts the module alone in its folder, since the engine loads every module there.
-    webkit_web_context_set_web_process_extensions_directory(context, VORNDAL_WEB_EXTENSIONS_DIR);
+    const auto folder = moduleFolder();
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_regular_file(folder / VORNDAL_WEB_EXTENSION_FILE, error)) {
+        std::fprintf(stderr, "web view: the page channel module %s is not in %s (set VORNDAL_WEB_EXTENSIONS_DIR): "
+                             "pages cannot call the app\n", VORNDAL_WEB_EXTENSION_FILE, folder.c_str());
+        return;
+    }
+    // The module lies alone in its folder, since the engine loads every module there.
+    webkit_web_context_set_web_process_extensions_directory(context, folder.c_str());
     webkit_web_context_set_web_process_extensions_initialization_user_data(context, g_variant_new_string(secret().c_str()));
 }
 

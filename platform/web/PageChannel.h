@@ -34,6 +34,8 @@ public:
     };
 
     // Gives the engine the module and this process's secret; before its first web process starts.
+    // The module is looked for in $VORNDAL_WEB_EXTENSIONS_DIR, else in "web-extensions" beside the
+    // executable; when it is not there, this says so once on stderr and documents get no channel.
     static void install(WebKitWebContext* context);
     // The call a prompt's text carries, when it holds this process's secret.
     static std::optional<Call> read(std::string_view message);

@@ -22,8 +22,8 @@ struct URLRequest {
     // Address of the document that asked, as far as the engine tells (its referrer); empty when
     // native code asked or the page withheld it.
     std::string requestingDocumentURL;
-    // Sent by the view's page script (WebView::setPageScript) through its channel from a document
-    // that holds the script; such a request never loads anything.
+    // A call of the view's page script (WebView::setPageScript) through its channel, from a document
+    // on an origin the view serves the script to: a call to native code, never a navigation.
     bool fromPageScript = false;
     // For a page-script request: the engine says the sender is the top-level document.
     bool fromMainFrame = false;

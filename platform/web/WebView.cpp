@@ -147,12 +147,31 @@ struct WebView::Native {
         const std::string source = "(function (send) {\n" + pageSource + "\n})((function () {\n"
                                    "var send = " + channel + ";\n"
                                    "delete " + channel + ";\n"
-                                   "return send;\n"
+                                   "return send || function () {\n"
+                                   "  throw new Error('the app cannot be called: its page channel is missing');\n"
+                                   "};\n"
                                    "})());";
         WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, list.data(), nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
+    }
+
+    // Whether the engine gives the page script to a document at `url`: the scheme and host of one of
+    // the origins, on any port, where a host "*.domain" stands for the domain and the hosts under it.
+    bool servesPageScript(const std::string& url) const {
+        const auto document = URL::parse(url);
+        if (pageSource.empty() || !document) return false;
+        for (const auto& origin : pageOrigins) {
+            const auto served = URL::parse(origin);
+            if (!served || served->scheme != document->scheme) continue;
+            if (served->host == document->host) return true;
+            if (served->host.starts_with("*.")) {
+                const std::string domain = served->host.substr(2);
+                if (document->host == domain || document->host.ends_with("." + domain)) return true;
+            }
+        }
+        return false;
     }
 
     // Asks the engine for a picture of what it shows; `done` gets it, nothing when there is none.
@@ -264,7 +283,12 @@ struct WebView::Native {
                     owner->native_->picture = std::move(texture);
                     owner->setNeedsDisplay();
                 });
-                self->owner.didFinish();
+                // The engine holds back a page's channel call made while this signal runs: a delegate
+                // that read the page from here would wait for a page that waits for it. It hears of
+                // the finish from the run loop, where the wait answers such calls.
+                core::RunLoop::main().post([weak] {
+                    if (auto owner = weak.lock()) owner->didFinish();
+                });
             }
             break;
         }
@@ -285,7 +309,8 @@ struct WebView::Native {
     static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, Native* self) {
         if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT) return TRUE;
         const auto call = PageChannel::read(webkit_script_dialog_get_message(dialog));
-        if (!call) return TRUE;
+        // Every document has the channel, and only those the view serves its page script to may use it.
+        if (!call || !self->servesPageScript(call->senderURL)) return TRUE;
         const URLRequest request{call->request, call->mainDocumentURL, call->senderURL, true, call->fromMainFrame};
 
         auto keep = self->owner.shared_from_this();

@@ -68,13 +68,15 @@ public:
     void miPushReceiveNotification(const core::Value& data) override;
 
     // Web pages: the pay hand-off (the SDK's order screen over the selected tab's screen), analytics
-    // events and the share client's sheet.
+    // events, the share client's sheet and sign-out's clearing of the user's data (as the account
+    // tab's sign-out does).
     void quollVorndalinPay(const std::optional<std::string>& account, const std::optional<std::string>& productName,
                            const std::optional<std::string>& orderNum, const std::optional<std::string>& orderMoney,
                            const std::optional<std::string>& orderSource,
                            const std::optional<std::string>& platformId) override;
     void event(const std::string& eventId) override;
     void presentShareSheet(ui::ViewController& presenter, const ShareContent& content) override;
+    void clearUserData() override;
     // Opens a link of the home page: store addresses with the system, web addresses in the web
     // container pushed on the home tab. Answers whether it opened the link. The view controller is
     // not used.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <regex>
 
-#include "account/passport/LoginViewModel.h"
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/SessionNotifications.h"
@@ -250,7 +249,7 @@ bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& 
         auto& user = LoginInfo::sharedInstance();
         user.loginPhone = std::string();
         user.loginPassword = std::string();
-        LoginViewModel::clearUserData();
+        clearUserData();
         HUD::hideUIBlockingIndicator();
         HUD::showToast(std::string("登录信息失效，请重新登录"));
         core::NotificationCenter::defaultCenter().post(notifications::logout);
@@ -349,9 +348,13 @@ void AdWebViewController::otherDeviceLogin() {
     auto& user = LoginInfo::sharedInstance();
     user.loginPhone.reset();
     user.loginPassword.reset();
-    LoginViewModel::clearUserData();
+    clearUserData();
     core::NotificationCenter::defaultCenter().post(notifications::logout);
     popToRootLater(2.0, false);
+}
+
+void AdWebViewController::clearUserData() {
+    if (auto services = WebBridge::sharedBridge()->appServices()) services->clearUserData();
 }
 
 void AdWebViewController::popToRootLater(double seconds, bool animated) {

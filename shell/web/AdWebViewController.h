@@ -44,7 +44,7 @@ public:
     const std::shared_ptr<QuollWebView>& easyWebView() const { return easyWebView_; }
     std::weak_ptr<ui::Button> backItem;
     std::weak_ptr<ui::Button> closeItem;
-    // The last request the web view asked about, bridge calls included.
+    // The last navigation the web view asked about.
     std::optional<std::string> lastURL;
     // The page declared itself the last of its flow: back closes the screen.
     bool isLastPage = false;
@@ -95,6 +95,7 @@ private:
     void showNoNetworkView();
     void share(const core::Value& userInfo);
     void otherDeviceLogin();
+    void clearUserData();
     void popToRootLater(double seconds, bool animated);
 
     std::shared_ptr<QuollWebView> easyWebView_;

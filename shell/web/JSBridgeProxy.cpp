@@ -115,18 +115,19 @@ std::string JSBridgeProxy::injectionScript() const {
 }
 
 bool JSBridgeProxy::webView(web::WebView& webView, const web::URLRequest& request, web::NavigationType navigationType) {
-    bool answer = true;
-    if (auto real = realDelegate_.lock()) answer = real->webView(webView, request, navigationType);
-    if (request.URL.starts_with(kScheme)) {
-        // Only a call of the page script, from a document the app trusts inside a top-level
-        // document it trusts, is answered.
-        if (request.fromPageScript && WebDomainPolicy::isBridgeURL(request.requestingDocumentURL) &&
+    if (request.fromPageScript) {
+        // A bridge call, not a navigation: the real delegate never hears of it. Only a call from a
+        // document the app trusts inside a top-level document it trusts is answered.
+        if (request.URL.starts_with(kScheme) && WebDomainPolicy::isBridgeURL(request.requestingDocumentURL) &&
             WebDomainPolicy::isBridgeURL(request.mainDocumentURL)) {
             dispatch(webView, request);
         }
         return false;
     }
-    return answer;
+    bool answer = true;
+    if (auto real = realDelegate_.lock()) answer = real->webView(webView, request, navigationType);
+    // The bridge's own addresses load nothing.
+    return request.URL.starts_with(kScheme) ? false : answer;
 }
 
 void JSBridgeProxy::webViewDidStartLoad(web::WebView& webView) {

@@ -8,8 +8,9 @@
 #include "platform/web/WebViewDelegate.h"
 #include "shell/web/JSBridgeObject.h"
 
-// The web view's delegate as the web view sees it: it forwards every call to the real delegate and
-// adds the bridge. Every document gets, before its own scripts, the page script `window.EasyJS` and
+// The web view's delegate as the web view sees it: it forwards every navigation and load to the real
+// delegate and adds the bridge; the page script's calls are the bridge's alone, never the real
+// delegate's. Every document gets, before its own scripts, the page script `window.EasyJS` and
 // one script object per registered native object; the proxy answers the "easy-js:" requests those
 // objects send by calling the native method and handing its result back through `EasyJS.retValue`.
 //

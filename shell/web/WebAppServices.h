@@ -9,7 +9,7 @@ class ViewController;
 }
 
 // What the app gives web pages and their containers: the pay hand-off, opening addresses inside the
-// app, the analytics client and the share client. The app hands its own to the shared bridge
+// app, the analytics client, the share client and sign-out's clearing of the user's data. The app hands its own to the shared bridge
 // (WebBridge::setAppServices); without one, these requests do nothing.
 class WebAppServices {
 public:
@@ -37,4 +37,6 @@ public:
     virtual void event(const std::string& eventId) = 0;
     // Shows the share client's sheet over `presenter`.
     virtual void presentShareSheet(ui::ViewController& presenter, const ShareContent& content) = 0;
+    // Clears what the app keeps of the signed-in user, as signing out does.
+    virtual void clearUserData() = 0;
 };

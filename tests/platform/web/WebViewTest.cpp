@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <glib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,11 @@ public:
         return policy ? policy(view, request) : true;
     }
     void webViewDidStartLoad(web::WebView&) override { events.push_back("start"); }
-    void webViewDidFinishLoad(web::WebView&) override { events.push_back("finish"); }
+    void webViewDidFinishLoad(web::WebView& view) override {
+        events.push_back("finish");
+        if (onFinish) onFinish(view);
+    }
+    std::function<void(web::WebView&)> onFinish;
     void webView(web::WebView&, const core::Error& error) override {
         events.push_back("fail " + std::to_string(error.code));
         descriptions.push_back(core::stringMember(error.userInfo, "description").value_or(""));
@@ -293,6 +298,66 @@ TEST_F(WebViewTest, PageScriptCallsAreAnsweredBeforeThePageGoesOn) {
     load(foreign + "/foreign.html");
     EXPECT_EQ(js("has + ' ' + got.join(',')"), "undefined ,");
     EXPECT_EQ(recorder->asked.size(), asked + 1);
+}
+
+// A page waiting in a channel call and an app reading that page as its load finishes never wait on
+// each other: the app answers the call while it waits.
+TEST_F(WebViewTest, TheFinishHandlerAnswersThePagesCallsWhileItReadsThePage) {
+    view->setPageScript("window.callNative = function (url) { send(url); return window.answer; };", {server.url("")});
+    recorder->policy = [&](web::WebView& webView, const URLRequest& request) {
+        if (request.fromPageScript) {
+            webView.stringByEvaluatingJavaScriptFromString("window.answer = " + core::Value(request.URL).dump() + ";");
+        }
+        return true;
+    };
+    std::vector<std::string> readOnFinish;
+    recorder->onFinish = [&](web::WebView& webView) {
+        readOnFinish.push_back(webView.stringByEvaluatingJavaScriptFromString("window.finished = document.title"));
+    };
+    server.route("GET", "/onload.html", html("<title>T</title><script>var got = [];"
+                                             "onload = function () {"
+                                             "  got.push(callNative('x:load'));"
+                                             "  setTimeout(function () { got.push(callNative('x:timer')); }, 0);"
+                                             "};</script>"));
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        view->loadRequest(URLRequest{server.url("/onload.html"), {}, {}});
+        ASSERT_TRUE(waitFor([&] { return readOnFinish.size() == static_cast<size_t>(round) + 1; }));
+        ASSERT_TRUE(waitFor([&] { return js("got.join(',')") == "x:load,x:timer"; }));
+        EXPECT_EQ(js("window.finished"), "T");
+    }
+    EXPECT_EQ(readOnFinish, std::vector<std::string>(10, "T"));
+}
+
+// The channel's module is looked for beside the executable (where the other tests find it) or where
+// the environment says; without it, the page script's calls fail with a clear error and reach nothing.
+TEST_F(WebViewTest, WithoutTheChannelModuleCallsFailWithAClearError) {
+    const auto empty = std::filesystem::path(::testing::TempDir()) / "no-web-extensions";
+    std::filesystem::create_directories(empty);
+    ::setenv("VORNDAL_WEB_EXTENSIONS_DIR", empty.c_str(), 1);
+    view->setPageScript("window.callNative = function (url) { send(url); };", {server.url("")});
+    server.route("GET", "/page.html", html("<script>var error = 'none';"
+                                           "try { callNative('x:1'); } catch (e) { error = e.message; }</script>"));
+    load(server.url("/page.html"));
+    EXPECT_EQ(js("error"), "the app cannot be called: its page channel is missing");
+    EXPECT_EQ(recorder->asked.size(), 1u);
+    EXPECT_FALSE(recorder->asked.front().fromPageScript);
+}
+
+// What the toolkit and the engine say about GL and accessibility switched off on purpose stays out
+// of the terminal, from this process and the web process alike; any other message is still written.
+TEST_F(WebViewTest, ExpectedEngineMessagesStayQuietAndOthersAreWritten) {
+    ::setenv("GDK_DEBUG", "gl-disable", 1);
+    ::setenv("GTK_A11Y", "none", 1);
+    server.route("GET", "/page.html", html("<title>t</title>"));
+    ::testing::internal::CaptureStderr();
+    load(server.url("/page.html"));
+    g_warning("a warning nobody expected");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    for (const char* expected : {"GskGLRenderer", "Disabled hardware acceleration", "a11y bus"}) {
+        EXPECT_EQ(written.find(expected), std::string::npos) << written;
+    }
+    EXPECT_NE(written.find("a warning nobody expected"), std::string::npos) << written;
 }
 
 TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {

@@ -8,6 +8,7 @@
 
 #include "account/passport/XSLoginViewController.h"
 #include "common/session/CurrentSession.h"
+#include "common/session/LoginInfo.h"
 #include "common/session/UserDefaultsUtils.h"
 #include "common/session/Utils.h"
 #include "common/session/XSDataCenter.h"
@@ -351,6 +352,17 @@ TEST_F(AppDelegateTest, TheShareQuickActionPresentsTheShareSheetAndOthersDoNothi
     auto sheet = std::dynamic_pointer_cast<vendor::ActivityViewController>(app->tb()->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->activityItems(), std::vector<std::string>{"hello 3D Touch"});
+}
+
+// A web page that signs the subscriber out clears the same data as the account tab's sign-out.
+TEST_F(AppDelegateTest, WebPagesSignOutThroughTheAppsOwnSignOut) {
+    ASSERT_TRUE(launch());
+    auto& user = LoginInfo::sharedInstance();
+    user.userID = "u1";
+    const auto services = WebBridge::sharedBridge()->appServices();
+    ASSERT_EQ(services, app);
+    services->clearUserData();
+    EXPECT_EQ(user.userID, "");
 }
 
 TEST_F(AppDelegateTest, PaymentsShowTheOrderScreenOverTheSelectedTab) {

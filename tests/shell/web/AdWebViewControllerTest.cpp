@@ -116,6 +116,27 @@ TEST_F(AdWebViewControllerTest, ShowsThePageWithItsTitleAndBarButtons) {
     EXPECT_FALSE(close->isHidden());
 }
 
+// Operator pages ask the bridge as their load ends, while the container takes the page's title:
+// neither may wait on the other (a frozen app, then a page whose process was ended).
+TEST_F(AdWebViewControllerTest, APageCallingTheBridgeAsItsLoadEndsIsAnsweredAndKeepsItsTitle) {
+    server.route("GET", "/onload.html", html("<title>加载时</title><script>var answers = [];"
+                                             "onload = function () {"
+                                             "  answers.push(PerchNookInterface.getVorndal());"
+                                             "  setTimeout(function () { answers.push(PerchNookInterface.getDeviceId()); }, 0);"
+                                             "};</script>"));
+    const auto deviceId = WebBridge::sharedBridge()->getDeviceId();
+    auto container = openLoaded("/page.html");
+    for (int load = 0; load < 50; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        container->setTitle("");
+        container->loadPage(server.url("/onload.html"));
+        ASSERT_TRUE(settled(container));
+        ASSERT_EQ(container->title(), "加载时");
+        ASSERT_TRUE(waitFor([&] { return js(container, "answers.length") == "2"; }));
+        ASSERT_EQ(js(container, "answers.join(',')"), "ios_vornDal," + deviceId);
+    }
+}
+
 TEST_F(AdWebViewControllerTest, NumbersLoadAsTextAndSwitchedOffPagesAsTheUnsupportedPage) {
     struct Case {
         std::string address;
@@ -201,11 +222,11 @@ TEST_F(AdWebViewControllerTest, TheGateReportsEventsAndLetsBridgeCallsThroughQui
     ASSERT_TRUE(waitFor([&] { return container->title() == "第二页" && container->loadingCount == 0; }));
     EXPECT_EQ(services->events, std::vector<std::string>{"evt_second"});
 
-    // A bridge call is the last address and updates close, but shows no indicator and keeps the progress.
+    // A bridge call is no navigation: the last address, close, the indicator and the progress stay.
     container->closeItem.lock()->setHidden(true);
     EXPECT_EQ(js(container, "PerchNookInterface.getVorndal()"), "ios_vornDal");
-    EXPECT_EQ(container->lastURL, "easy-js:PerchNookInterface:getVorndal");
-    EXPECT_FALSE(container->closeItem.lock()->isHidden());
+    EXPECT_EQ(container->lastURL, server.url("/second.html"));
+    EXPECT_TRUE(container->closeItem.lock()->isHidden());
     EXPECT_FALSE(indicatorShown());
     EXPECT_FLOAT_EQ(container->progress(), 1.0f);
 
@@ -256,10 +277,37 @@ document.querySelector('#list').addEventListener('click', event => {
     js(container, "document.querySelector('li:nth-child(2) button').click()");
     EXPECT_EQ(js(container, "log[2]"), "click 20 ios_vornDal");
     EXPECT_EQ(js(container, "document.querySelector('.chosen').textContent"), "通话包");
-    EXPECT_EQ(container->lastURL, "easy-js:PerchNookInterface:getVorndal");
+    EXPECT_EQ(container->lastURL, server.url("/shop.html"));
     // The page's own requests carry the session cookies the container set.
     EXPECT_EQ(server.requestsFor("/api/list.json").at(0).header("Cookie"),
               "nAppId=37; CTID=05DE6690459F5D30CF7D290455061165; AUTHKEY=; OPID=; JSESSIONID=");
+}
+
+// Every document has the page channel's function; one that holds no page script, a foreign page or
+// a foreign frame in an operator page, reaches nothing with it: no indicator, no return to the
+// start, no event, not the container.
+TEST_F(AdWebViewControllerTest, ForeignDocumentsReachNothingThroughThePageChannel) {
+    const std::string eventPage = server.url("/event.html");
+    LoginInfo::sharedInstance().eventKeys[eventPage] = "evt_channel";
+    server.route("GET", "/foreign.html",
+                 html("<script>var channel = window.__vorndalPageChannel;"
+                      "if (channel) { channel(location.href); channel('" + eventPage + "');"
+                      "  channel('" + server.url("/mobile/index.html") + "'); }"
+                      "new Image().src = '/sent-' + typeof channel;</script>"));
+    server.route("GET", "/framed.html", html("<title>有框</title><iframe src=\"" + foreignURL("/foreign.html") + "\"></iframe>"));
+    for (const auto& path : {foreignURL("/foreign.html"), server.url("/framed.html")}) {
+        SCOPED_TRACE(path);
+        const auto sent = server.requestsFor("/sent-function").size();
+        auto container = open(path);
+        ASSERT_TRUE(settled(container));
+        ASSERT_TRUE(waitFor([&] { return server.requestsFor("/sent-function").size() == sent + 1; }));
+        EXPECT_EQ(container->lastURL, foreignURL("/foreign.html"));
+        EXPECT_FALSE(indicatorShown());
+        advance(0.5);
+        EXPECT_TRUE(isTop(container));
+        EXPECT_TRUE(services->events.empty());
+        container->clickedCloseItem();
+    }
 }
 
 TEST_F(AdWebViewControllerTest, OnlyTheOperatorsOwnPagesSignTheSubscriberOut) {

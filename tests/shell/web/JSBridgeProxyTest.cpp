@@ -65,6 +65,26 @@ public:
     }
 };
 
+// Sits between the view and the proxy and records the page-script calls the view hands over, which
+// the proxy keeps from its real delegate.
+class ChannelTap : public web::WebViewDelegate {
+public:
+    ChannelTap(std::shared_ptr<JSBridgeProxy> proxy, std::shared_ptr<Recorder> recorder)
+        : proxy_(std::move(proxy)), recorder_(std::move(recorder)) {}
+
+    bool webView(web::WebView& view, const web::URLRequest& request, web::NavigationType type) override {
+        if (request.fromPageScript) recorder_->asked.push_back(request);
+        return proxy_->webView(view, request, type);
+    }
+    void webViewDidStartLoad(web::WebView& view) override { proxy_->webViewDidStartLoad(view); }
+    void webViewDidFinishLoad(web::WebView& view) override { proxy_->webViewDidFinishLoad(view); }
+    void webView(web::WebView& view, const core::Error& error) override { proxy_->webView(view, error); }
+
+private:
+    std::shared_ptr<JSBridgeProxy> proxy_;
+    std::shared_ptr<Recorder> recorder_;
+};
+
 // A page helper that records what the native side sets as the return value.
 constexpr const char* kHelpers = R"(<script>
 var seen = [], stored;
@@ -120,6 +140,8 @@ protected:
         proxy->setRealDelegate(recorder);
         proxy->registerInterface(probe, "Probe");
         proxy->attachTo(view);
+        tap = std::make_shared<ChannelTap>(proxy, recorder);
+        view->setDelegate(tap);
         server.route("GET", "/page.html", html(std::string("<title>t</title>") + kHelpers));
     }
 
@@ -139,6 +161,7 @@ protected:
 
     std::shared_ptr<web::WebView> view;
     std::shared_ptr<JSBridgeProxy> proxy;
+    std::shared_ptr<ChannelTap> tap;
     std::shared_ptr<Recorder> recorder;
     std::shared_ptr<Probe> probe;
 };
@@ -335,7 +358,7 @@ TEST_F(JSBridgeProxyTest, MalformedCallsLeavePositionsEmptyOrRunNothing) {
     EXPECT_EQ(js("seen.length"), "0");
 }
 
-TEST_F(JSBridgeProxyTest, TheRealDelegateIsAskedFirstAndBridgeCallsNeverLoad) {
+TEST_F(JSBridgeProxyTest, BridgeCallsNeverReachTheRealDelegateNorLoad) {
     std::vector<std::string> log;
     recorder->log = &log;
     probe->log = &log;
@@ -343,9 +366,9 @@ TEST_F(JSBridgeProxyTest, TheRealDelegateIsAskedFirstAndBridgeCallsNeverLoad) {
     log.clear();
     const int starts = recorder->starts;
     js("Probe.ping()");
-    EXPECT_EQ(log, (std::vector<std::string>{"ask easy-js:Probe:ping", "native ping"}));
+    EXPECT_EQ(log, std::vector<std::string>{"native ping"});
 
-    // Answered even when the real delegate says no, and never loaded when it says yes.
+    // Answered whatever the real delegate would say, and never loaded.
     recorder->answer = false;
     js("Probe.ping()");
     EXPECT_EQ(probe->calls.size(), 2u);
