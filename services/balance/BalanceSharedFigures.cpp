@@ -5,7 +5,7 @@
 #include "platform/core/Date.h"
 #include "platform/core/DateFormatter.h"
 #include "services/balance/BalanceReplies.h"
-#include "shell/home/SharedDataSuite.h"
+#include "common/session/SharedDataSuite.h"
 
 namespace {
 

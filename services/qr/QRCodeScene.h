@@ -8,7 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
-#include "shell/home/CodeScanScene.h"
+#include "services/qr/CodeScanScene.h"
 
 // The QR code and bar code scanner: the camera's picture over the whole screen, a scan frame with a
 // line sweeping through it, and a hint under it. The first code the camera reads is handed to the

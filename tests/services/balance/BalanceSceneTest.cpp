@@ -20,7 +20,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/vendor/AnalyticsClient.h"
 #include "services/balance/BalanceSharedFigures.h"
-#include "shell/home/SharedDataSuite.h"
+#include "common/session/SharedDataSuite.h"
 #include "shell/web/AdWebViewController.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 #include "tests/support/ClosedPort.h"

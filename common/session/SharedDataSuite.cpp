@@ -1,4 +1,4 @@
-#include "shell/home/SharedDataSuite.h"
+#include "common/session/SharedDataSuite.h"
 
 #include "platform/core/Settings.h"
 #include "platform/device/Keychain.h"
