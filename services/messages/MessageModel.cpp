@@ -29,8 +29,17 @@ constexpr const char* kSelectAll =
 constexpr const char* kSelectUnread =
     "SELECT key, title, message, date, isRead FROM messages WHERE isRead = '0' ORDER BY date DESC, key DESC";
 
+// The unread list reads the messages in date order, jumping about the table: once the file outgrows
+// SQLite's page cache (2 MB by default, about 10,000 messages) every message costs a read from the
+// system, and the list slows down more than its length grows. 32 MiB holds a message centre of
+// 100,000 messages (about 19 MB); SQLite takes the memory only as the file fills it.
+constexpr const char* kCacheSize = "PRAGMA cache_size = -32768";
+
 std::variant<storage::Database, core::Error> openStore() {
-    return storage::StoreFile::open(core::Sandbox::documents() / "nanostore.sqlite", schema());
+    auto opened = storage::StoreFile::open(core::Sandbox::documents() / "nanostore.sqlite", schema());
+    // Without the larger cache the store still works, only slower with many messages.
+    if (auto* store = std::get_if<storage::Database>(&opened)) store->execute(kCacheSize);
+    return opened;
 }
 
 // A stored message holds texts only, whatever the push carried; nothing (null) is no text.
