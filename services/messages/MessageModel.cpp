@@ -30,8 +30,8 @@ constexpr const char* kSelectUnread =
     "SELECT key, title, message, date, isRead FROM messages WHERE isRead = '0' ORDER BY date DESC, key DESC";
 
 // The unread list reads the messages in date order, jumping about the table: once the file outgrows
-// SQLite's page cache (2 MB by default, about 10,000 messages) every message costs a read from the
-// system, and the list slows down more than its length grows. 32 MiB holds a message centre of
+// SQLite's page cache (2 MB by default, about 10,000 messages) most messages cost a read from the
+// system. 32 MiB holds a message centre of
 // 100,000 messages (about 19 MB); SQLite takes the memory only as the file fills it.
 constexpr const char* kCacheSize = "PRAGMA cache_size = -32768";
 

@@ -20,9 +20,10 @@ using MessageRecord = storage::StoredObject;
 //
 // Every write is one SQL statement, so one transaction, written to the file before the call returns.
 // Every operation goes on whatever the disk does: a save that fails says so to its caller, another
-// write that fails is dropped, a read that fails gives no messages. A store file that is damaged or not ours is kept beside it as
-// "nanostore.sqlite.damaged" and a new, empty store takes its place; when not even that can be opened,
-// the store reads as empty and saves nothing for the rest of the process (each save gives the reason).
+// write that fails is dropped, a read that fails gives no messages. A store file that is damaged or
+// not ours is kept beside it as "nanostore.sqlite.damaged" and a new, empty store takes its place;
+// when not even that can be opened, the store reads as empty and saves nothing for the rest of the
+// process (each save gives the reason).
 class MessageModel {
 public:
     // The one store; the first call opens the file.
