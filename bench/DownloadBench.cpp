@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/PairInTurns.h"
+#include "bench/support/TemporaryFolder.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "services/catalogue/AppDownloadManager.h"
@@ -26,11 +27,7 @@ constexpr std::size_t kFileSize = 50 * 1024 * 1024;
 constexpr std::size_t kChunk = 256 * 1024;
 
 // A sandbox of the benchmark's own, set before anything asks for the sandbox.
-const bool kSandbox = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "vorndal-bench-download-XXXXXX").string();
-    if (::mkdtemp(folder.data()) != nullptr) ::setenv("VORNDAL_HOME", folder.c_str(), 1);
-    return true;
-}();
+const bool kSandbox = benchsupport::useTemporarySandbox("vorndal-bench-download");
 
 class PackageServer {
 public:

@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include "bench/support/PairInTurns.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/crypto/Des.h"
@@ -152,11 +153,10 @@ void archiveBaseline(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 
-}  // namespace
+constexpr int kTurns = 3;
 
-BENCHMARK(archiveOurs)->Name("Archive100RoundTrip/ours");
-BENCHMARK(archiveBaseline)->Name("Archive100RoundTrip/baseline");
-BENCHMARK(md5Ours)->Name("Md5_1KiB/ours");
-BENCHMARK(md5Baseline)->Name("Md5_1KiB/baseline");
-BENCHMARK(desOurs)->Name("DesCbc_1KiB/ours");
-BENCHMARK(desBaseline)->Name("DesCbc_1KiB/baseline");
+const bool kArchive = benchsupport::registerPairInTurns("Archive100RoundTrip", archiveOurs, archiveBaseline, kTurns);
+const bool kMd5 = benchsupport::registerPairInTurns("Md5_1KiB", md5Ours, md5Baseline, kTurns);
+const bool kDes = benchsupport::registerPairInTurns("DesCbc_1KiB", desOurs, desBaseline, kTurns);
+
+}  // namespace

@@ -1,11 +1,10 @@
 // The message store next to raw SQLite doing the same work on the same table: statements prepared
-// once, the same journal mode (SQLite's default) and the same records handed back.
+// once, the same journal mode (SQLite's default), the same page cache (the store's 32 MiB) and the
+// same records handed back.
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,16 @@
 #include <sqlite3.h>
 
 #include "bench/support/PairInTurns.h"
+#include "bench/support/TemporaryFolder.h"
 #include "platform/core/Sandbox.h"
 #include "services/messages/MessageModel.h"
 
 namespace {
 
 constexpr int kSaved = 1000;
-constexpr int kStored = 10000;
 
 // A sandbox of the benchmark's own, set before anything asks for the sandbox.
-const bool kSandbox = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "vorndal-bench-messages-XXXXXX").string();
-    if (::mkdtemp(folder.data()) != nullptr) ::setenv("VORNDAL_HOME", folder.c_str(), 1);
-    return true;
-}();
+const bool kSandbox = benchsupport::useTemporarySandbox("vorndal-bench-messages");
 
 // The same table and index as the store's.
 constexpr std::array<const char*, 2> kSchema = {
@@ -40,6 +35,7 @@ public:
     RawStore() {
         sqlite3_open((core::Sandbox::documents() / "raw.sqlite").c_str(), &db_);
         for (const char* sql : kSchema) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db_, "INSERT INTO messages (title, message, date, isRead) VALUES (?, ?, ?, ?)", -1,
                            &insert_, nullptr);
         sqlite3_prepare_v2(db_,
@@ -106,12 +102,16 @@ RawStore& rawStore() {
 std::string titleOf(int i) { return "话费提醒 " + std::to_string(i); }
 const std::string kText = "您本月的套餐余量已不足百分之十，请及时充值或订购流量包，以免影响使用。";
 
+// Both sides stop at the first message that is not stored: a side that failed fast would look fast.
 void saveOurs(benchmark::State& state) {
     auto& model = MessageModel::sharedInstance();
     for (auto _ : state) {
         for (int i = 0; i < kSaved; ++i) {
             core::Value payload = {{"title", titleOf(i)}, {"message", kText}};
-            model.saveNanoObject(payload);
+            if (model.saveNanoObject(payload)) {
+                state.SkipWithError("a save failed");
+                break;
+            }
         }
         state.PauseTiming();
         model.clearAllMessage(nullptr);
@@ -123,7 +123,10 @@ void saveBaseline(benchmark::State& state) {
     auto& raw = rawStore();
     for (auto _ : state) {
         for (int i = 0; i < kSaved; ++i) {
-            if (!raw.save(titleOf(i), kText)) state.SkipWithError("an insert failed");
+            if (!raw.save(titleOf(i), kText)) {
+                state.SkipWithError("an insert failed");
+                break;
+            }
         }
         state.PauseTiming();
         raw.execute("DELETE FROM messages");
@@ -131,8 +134,11 @@ void saveBaseline(benchmark::State& state) {
     }
 }
 
-// Fills both stores with the same 10,000 messages, one in two unread, in one transaction each.
-bool fillBoth() {
+// The number of stored messages is the benchmark's argument.
+int storedCount(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+// Fills both stores with the same `count` messages, one in two unread, in one transaction each.
+bool fillBoth(int count) {
     auto& raw = rawStore();
     auto* ours = MessageModel::sharedInstance().defaultNanoStore();
     if (ours == nullptr) return false;
@@ -141,7 +147,7 @@ bool fillBoth() {
     raw.execute("BEGIN");
     ours->execute("BEGIN");
     bool filled = true;
-    for (int i = 0; i < kStored; ++i) {
+    for (int i = 0; i < count; ++i) {
         char date[32];
         std::snprintf(date, sizeof date, "2026-%02d-%02d %02d:%02d:00", 1 + i % 12, 1 + i % 28, i % 24, i % 60);
         const std::string isRead = i % 2 == 0 ? "0" : "1";
@@ -155,21 +161,23 @@ bool fillBoth() {
 }
 
 void unreadOurs(benchmark::State& state) {
-    if (!fillBoth()) state.SkipWithError("the stores could not be filled");
+    const int count = storedCount(state);
+    if (!fillBoth(count)) state.SkipWithError("the stores could not be filled");
     auto& model = MessageModel::sharedInstance();
     for (auto _ : state) {
         auto records = model.getAllUnReadMessage();
-        if (records.size() != kStored / 2) state.SkipWithError("wrong number of unread messages");
+        if (records.size() != static_cast<std::size_t>(count / 2)) state.SkipWithError("wrong number of unread messages");
         benchmark::DoNotOptimize(records);
     }
 }
 
 void unreadBaseline(benchmark::State& state) {
-    if (!fillBoth()) state.SkipWithError("the stores could not be filled");
+    const int count = storedCount(state);
+    if (!fillBoth(count)) state.SkipWithError("the stores could not be filled");
     auto& raw = rawStore();
     for (auto _ : state) {
         auto records = raw.unread();
-        if (records.size() != kStored / 2) state.SkipWithError("wrong number of unread messages");
+        if (records.size() != static_cast<std::size_t>(count / 2)) state.SkipWithError("wrong number of unread messages");
         benchmark::DoNotOptimize(records);
     }
 }
@@ -178,9 +186,14 @@ const bool kSaves = benchsupport::registerPairInTurns("MessageSave1000CommitEach
                                                       [](benchmark::internal::Benchmark* b) {
                                                           b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
                                                       });
-const bool kUnread = benchsupport::registerPairInTurns("MessageUnreadOf10000", unreadOurs, unreadBaseline, 3,
-                                                       [](benchmark::internal::Benchmark* b) {
-                                                           b->Unit(benchmark::kMillisecond)->UseRealTime();
-                                                       });
+const bool kUnread = [] {
+    for (const int count : {10000, 100000}) {
+        benchsupport::registerPairInTurns("MessageUnread", unreadOurs, unreadBaseline, 3,
+                                          [count](benchmark::internal::Benchmark* b) {
+                                              b->Arg(count)->Unit(benchmark::kMillisecond)->UseRealTime();
+                                          });
+    }
+    return true;
+}();
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/LocalServices.h"
+#include "bench/support/PairInTurns.h"
 #include "platform/core/RunLoop.h"
 #include "platform/preview/ScreenMirror.h"
 #include "platform/render/PangoTextMeasurer.h"
@@ -100,8 +101,11 @@ void encodeBaseline(benchmark::State& state) {
     }
 }
 
+const bool kEncode = benchsupport::registerPairInTurns("PreviewEncodeHome", encodeOurs, encodeBaseline, 3,
+                                                       [](benchmark::internal::Benchmark* b) {
+                                                           b->Unit(benchmark::kMillisecond);
+                                                       });
+
 }  // namespace
 
 BENCHMARK(previewFrame)->Name("PreviewFrameHome")->Unit(benchmark::kMillisecond);
-BENCHMARK(encodeOurs)->Name("PreviewEncodeHome/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(encodeBaseline)->Name("PreviewEncodeHome/baseline")->Unit(benchmark::kMillisecond);

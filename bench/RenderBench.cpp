@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/PairInTurns.h"
 #include "platform/render/FontMap.h"
 #include "platform/render/PangoTextMeasurer.h"
 #include "platform/render/Renderer.h"
@@ -24,7 +25,6 @@ constexpr double kWidth = 375;
 constexpr double kHeight = 667;
 constexpr double kScale = 2;
 constexpr int kCards = 33;
-constexpr int kRows = 1000;
 constexpr double kRowHeight = 44;
 constexpr double kPi = std::numbers::pi;
 
@@ -131,9 +131,10 @@ void renderDirectly(benchmark::State& state) {
 std::string rowTitle(int row) { return "Row " + std::to_string(row); }
 std::string rowDetail(int row) { return "详情 " + std::to_string(row); }
 
-class ThousandRows : public ui::TableViewDataSource {
+class NumberedRows : public ui::TableViewDataSource {
 public:
-    int numberOfRowsInSection(ui::TableView&, int) override { return kRows; }
+    explicit NumberedRows(int count) : count_(count) {}
+    int numberOfRowsInSection(ui::TableView&, int) override { return count_; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override {
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "row");
@@ -141,10 +142,16 @@ public:
         cell->detailTextLabel()->setText(rowDetail(path.row));
         return cell;
     }
+
+private:
+    int count_;
 };
 
+// The row count is the benchmark's argument.
+int rowCount(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
 void tableLayoutOurs(benchmark::State& state) {
-    auto rows = std::make_shared<ThousandRows>();
+    auto rows = std::make_shared<NumberedRows>(rowCount(state));
     auto table = std::make_shared<ui::TableView>(ui::Rect{0, 0, kWidth, kHeight});
     table->dataSource = rows;
     for (auto _ : state) {
@@ -160,15 +167,16 @@ void tableLayoutDirectly(benchmark::State& state) {
     PangoContext* context = pango_font_map_create_context(render::FontMap::forThisThread());
     PangoFontDescription* titleFont = fontOfSize(17);
     PangoFontDescription* detailFont = fontOfSize(12);
+    const int rows = rowCount(state);
     for (auto _ : state) {
-        std::vector<double> rowY(kRows);
-        for (int row = 0; row < kRows; ++row) rowY[static_cast<std::size_t>(row)] = row * kRowHeight;
+        std::vector<double> rowY(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row) rowY[static_cast<std::size_t>(row)] = row * kRowHeight;
         std::vector<double> titleY;
         PangoLayout* title = pango_layout_new(context);
         PangoLayout* detail = pango_layout_new(context);
         pango_layout_set_font_description(title, titleFont);
         pango_layout_set_font_description(detail, detailFont);
-        for (int row = 0; row < kRows && rowY[static_cast<std::size_t>(row)] < kHeight; ++row) {
+        for (int row = 0; row < rows && rowY[static_cast<std::size_t>(row)] < kHeight; ++row) {
             const std::string titleText = rowTitle(row), detailText = rowDetail(row);
             pango_layout_set_text(title, titleText.data(), static_cast<int>(titleText.size()));
             pango_layout_set_text(detail, detailText.data(), static_cast<int>(detailText.size()));
@@ -187,9 +195,16 @@ void tableLayoutDirectly(benchmark::State& state) {
     g_object_unref(context);
 }
 
-}  // namespace
+constexpr int kTurns = 3;
 
-BENCHMARK(renderOurs)->Name("Render100Views/ours");
-BENCHMARK(renderDirectly)->Name("Render100Views/baseline");
-BENCHMARK(tableLayoutOurs)->Name("TableLayout1000Rows/ours");
-BENCHMARK(tableLayoutDirectly)->Name("TableLayout1000Rows/baseline");
+const bool kRender = benchsupport::registerPairInTurns("Render100Views", renderOurs, renderDirectly, kTurns);
+// A list much longer than the screen: the rows it doesn't show must cost little next to the ones it does.
+const bool kTableLayout = [] {
+    for (const int rows : {1000, 10000, 100000}) {
+        benchsupport::registerPairInTurns("TableLayout", tableLayoutOurs, tableLayoutDirectly, kTurns,
+                                          [rows](benchmark::internal::Benchmark* b) { b->Arg(rows); });
+    }
+    return true;
+}();
+
+}  // namespace

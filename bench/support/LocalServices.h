@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,6 +8,8 @@ class StandinServer;
 }
 
 namespace benchsupport {
+
+class TemporaryFolder;
 
 // What a launch of the app needs to run against local replies: the stand-in services on 127.0.0.1,
 // a settings overlay that points every host at them, and a sandbox of the benchmark's own, all in
@@ -30,10 +31,11 @@ private:
     struct Passkey {};
 
 public:
-    LocalServices(Passkey, std::filesystem::path folder, std::unique_ptr<standins::StandinServer> server);
+    LocalServices(Passkey, std::unique_ptr<TemporaryFolder> folder, std::unique_ptr<standins::StandinServer> server);
 
 private:
-    std::filesystem::path folder_;
+    // Declared first, so that it goes last: the stand-ins stop before their folder is removed.
+    std::unique_ptr<TemporaryFolder> folder_;
     std::unique_ptr<standins::StandinServer> server_;
 };
 

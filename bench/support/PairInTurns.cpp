@@ -5,7 +5,8 @@ namespace benchsupport {
 bool registerPairInTurns(const std::string& name, BenchmarkFunction ours, BenchmarkFunction baseline, int turns,
                          const std::function<void(benchmark::internal::Benchmark*)>& configure) {
     const auto registerSide = [&](const char* side, BenchmarkFunction function) {
-        configure(benchmark::RegisterBenchmark((name + side).c_str(), function));
+        benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark((name + side).c_str(), function);
+        if (configure) configure(registered);
     };
     // Every other turn the baseline goes first, so that a machine that speeds up or slows down while
     // the pair runs (waking from idle, load coming or going) weighs on both sides alike.

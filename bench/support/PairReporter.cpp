@@ -8,9 +8,12 @@ namespace benchsupport {
 
 namespace {
 
-// Splits "Md5_1KiB/ours" (or with arguments after it, "Md5/ours/1024") into the pair's name without the
-// side, and the side; the side is empty for a benchmark that belongs to no pair.
-std::pair<std::string, std::string> nameAndSide(const std::string& fullName) {
+// Splits "Md5_1KiB/ours" (or with arguments after it, "TableLayout/ours/1000") into the pair's plain
+// name without the side ("TableLayout/1000"), and the side; the side is empty for a benchmark that
+// belongs to no pair. Run settings ("iterations:4", "real_time") are no part of the name: they come
+// from the registration, not from what is measured.
+std::pair<std::string, std::string> nameAndSide(const benchmark::BenchmarkName& runName) {
+    const std::string fullName = runName.args.empty() ? runName.function_name : runName.function_name + "/" + runName.args;
     std::string name;
     std::string side;
     std::size_t start = 0;
@@ -42,7 +45,7 @@ void PairReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
-        const auto [name, sideName] = nameAndSide(run.benchmark_name());
+        const auto [name, sideName] = nameAndSide(run.run_name);
         if (sideName.empty()) continue;
         auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&name](const Pair& p) { return p.name == name; });
         if (pair == pairs_.end()) pair = pairs_.insert(pairs_.end(), Pair{name, {}, {}});

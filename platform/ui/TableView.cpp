@@ -44,18 +44,33 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
 
 int TableView::numberOfRowsInSection(int section) const {
     if (section < 0 || section >= numberOfSections()) return 0;
-    return static_cast<int>(sections_[static_cast<std::size_t>(section)].rowY.size());
+    return static_cast<int>(sections_[static_cast<std::size_t>(section)].rows.size());
 }
 
+double TableView::heightOfRow(TableViewDataSource& ds, TableViewDelegate* d, IndexPath path) {
+    const double height = (d ? d->heightForRowAtIndexPath(*this, path) : std::nullopt).value_or(rowHeight);
+    if (height >= 0) return height;
+    // Sized by its own content: build the cell once to measure it, then pool it.
+    auto cell = ds.cellForRowAtIndexPath(*this, path);
+    if (!cell) return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
+    cell->setFrame({0, 0, frame().width(), cell->frame().height()});
+    cell->layoutIfNeeded();
+    const double fitting = cell->sizeThatFits({frame().width(), 0}).height;
+    enqueue(cell);
+    return fitting;
+}
+
+// Every reload places every row, so the sections and their row lists are refilled in place: a list
+// of many rows keeps its memory from one reload to the next instead of regrowing it each time.
 void TableView::computeGeometry() {
-    sections_.clear();
     auto ds = dataSource.lock();
     auto d = delegate_.lock();
     double y = tableHeaderHeight();
     const int count = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
     const bool grouped = style_ == TableViewStyle::Grouped;
+    sections_.resize(static_cast<std::size_t>(count));
     for (int s = 0; s < count; ++s) {
-        Section sec;
+        Section& sec = sections_[static_cast<std::size_t>(s)];
         sec.headerTitle = ds->titleForHeaderInSection(*this, s);
         sec.footerTitle = ds->titleForFooterInSection(*this, s);
         std::optional<double> h = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
@@ -63,28 +78,23 @@ void TableView::computeGeometry() {
         sec.headerHeight = std::max(0.0, h.value_or(sec.headerTitle || grouped ? sectionHeaderHeight : 0));
         y += sec.headerHeight;
         const int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
-        for (int r = 0; r < rows; ++r) {
-            double rh = (d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt).value_or(rowHeight);
-            if (rh < 0) {
-                // Sized by its own content: build the cell once to measure it, then pool it.
-                if (auto cell = ds->cellForRowAtIndexPath(*this, {s, r})) {
-                    cell->setFrame({0, 0, frame().width(), cell->frame().height()});
-                    cell->layoutIfNeeded();
-                    rh = cell->sizeThatFits({frame().width(), 0}).height;
-                    enqueue(cell);
-                } else {
-                    rh = estimatedRowHeight > 0 ? estimatedRowHeight : 44;
-                }
+        sec.rows.resize(static_cast<std::size_t>(rows));
+        if (!d && rowHeight >= 0) {
+            // One height for every row, as in most long lists: a row's place follows from its index,
+            // with nothing to ask and no running total to wait on.
+            for (int r = 0; r < rows; ++r) sec.rows[static_cast<std::size_t>(r)] = {y + r * rowHeight, rowHeight};
+            y += rows * rowHeight;
+        } else {
+            for (int r = 0; r < rows; ++r) {
+                const double height = heightOfRow(*ds, d.get(), {s, r});
+                sec.rows[static_cast<std::size_t>(r)] = {y, height};
+                y += height;
             }
-            sec.rowY.push_back(y);
-            sec.rowHeight.push_back(rh);
-            y += rh;
         }
         h = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
         sec.footerY = y;
         sec.footerHeight = std::max(0.0, h.value_or(sec.footerTitle || grouped ? sectionFooterHeight : 0));
         y += sec.footerHeight;
-        sections_.push_back(std::move(sec));
     }
     const double footer = tableFooterView_ ? tableFooterView_->frame().height() : 0;
     setContentSize({frame().width(), y + footer});
@@ -93,8 +103,9 @@ void TableView::computeGeometry() {
 Rect TableView::rectForRowAtIndexPath(IndexPath p) const {
     if (p.section < 0 || p.section >= numberOfSections()) return {};
     const auto& sec = sections_[static_cast<std::size_t>(p.section)];
-    if (p.row < 0 || p.row >= static_cast<int>(sec.rowY.size())) return {};
-    return {0, sec.rowY[static_cast<std::size_t>(p.row)], frame().width(), sec.rowHeight[static_cast<std::size_t>(p.row)]};
+    if (p.row < 0 || p.row >= static_cast<int>(sec.rows.size())) return {};
+    const Row& row = sec.rows[static_cast<std::size_t>(p.row)];
+    return {0, row.y, frame().width(), row.height};
 }
 
 Rect TableView::rectForHeaderInSection(int s) const {
@@ -173,15 +184,10 @@ void TableView::layoutVisibleRows() {
     for (int s = 0; s < numberOfSections(); ++s) {
         const auto& sec = sections_[static_cast<std::size_t>(s)];
         // Rows lie top to bottom: start at the first that reaches the visible area, stop after it.
-        const auto ends = [&sec](std::size_t row) { return sec.rowY[row] + sec.rowHeight[row]; };
-        std::size_t first = 0, past = sec.rowY.size();
-        while (first < past) {
-            const std::size_t middle = first + (past - first) / 2;
-            if (ends(middle) < visible.minY()) first = middle + 1;
-            else past = middle;
-        }
-        for (int r = static_cast<int>(first); r < static_cast<int>(sec.rowY.size()); ++r) {
-            if (sec.rowY[static_cast<std::size_t>(r)] > visible.maxY()) break;
+        const auto first = std::partition_point(sec.rows.begin(), sec.rows.end(),
+                                                [&visible](const Row& row) { return row.y + row.height < visible.minY(); });
+        for (int r = static_cast<int>(first - sec.rows.begin()); r < static_cast<int>(sec.rows.size()); ++r) {
+            if (sec.rows[static_cast<std::size_t>(r)].y > visible.maxY()) break;
             const IndexPath path{s, r};
             const Rect rect = rectForRowAtIndexPath(path);
             if (rect.isEmpty() || !rect.intersects(visible)) continue;

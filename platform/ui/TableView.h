@@ -99,13 +99,17 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
+    struct Row {
+        double y = 0, height = 0;
+    };
     struct Section {
         double headerY = 0, headerHeight = 0;
         double footerY = 0, footerHeight = 0;
-        std::vector<double> rowY, rowHeight;
+        std::vector<Row> rows;
         std::optional<std::string> headerTitle, footerTitle;
     };
     void computeGeometry();
+    double heightOfRow(TableViewDataSource& ds, TableViewDelegate* d, IndexPath path);
     void layoutVisibleRows();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     std::shared_ptr<View> makeHeaderFooter(int section, bool header);

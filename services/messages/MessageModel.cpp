@@ -29,10 +29,17 @@ constexpr const char* kSelectAll =
 constexpr const char* kSelectUnread =
     "SELECT key, title, message, date, isRead FROM messages WHERE isRead = '0' ORDER BY date DESC, key DESC";
 
-std::optional<storage::Database> openStore() {
+// The unread list reads the messages in date order, jumping about the table: once the file outgrows
+// SQLite's page cache (2 MB by default, about 10,000 messages) most messages cost a read from the
+// system. 32 MiB holds a message centre of
+// 100,000 messages (about 19 MB); SQLite takes the memory only as the file fills it.
+constexpr const char* kCacheSize = "PRAGMA cache_size = -32768";
+
+std::variant<storage::Database, core::Error> openStore() {
     auto opened = storage::StoreFile::open(core::Sandbox::documents() / "nanostore.sqlite", schema());
-    if (auto* store = std::get_if<storage::Database>(&opened)) return std::move(*store);
-    return std::nullopt;
+    // Without the larger cache the store still works, only slower with many messages.
+    if (auto* store = std::get_if<storage::Database>(&opened)) store->execute(kCacheSize);
+    return opened;
 }
 
 // A stored message holds texts only, whatever the push carried; nothing (null) is no text.
@@ -53,12 +60,12 @@ storage::SqlValue textOrNull(const core::Value& message, const char* key) {
     return it->get<std::string>();
 }
 
-MessageRecord recordOf(storage::SqlRow& row) {
+MessageRecord recordOf(const storage::SqlColumns& row) {
     MessageRecord record;
-    if (const auto* key = std::get_if<std::int64_t>(&row[0])) record.key = std::to_string(*key);
+    if (const auto key = row.integer(0)) record.key = std::to_string(*key);
     static constexpr std::array<const char*, 4> kKeys = {"title", "message", "date", "isRead"};
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        if (auto* text = std::get_if<std::string>(&row[i + 1])) record.info[kKeys[i]] = std::move(*text);
+        if (const auto text = row.text(static_cast<int>(i) + 1)) record.info[kKeys[i]] = std::string(*text);
     }
     return record;
 }
@@ -74,7 +81,7 @@ MessageModel& MessageModel::sharedInstance() {
 // their text order stays their time order.
 MessageModel::MessageModel() : store_(openStore()) {}
 
-void MessageModel::saveNanoObject(core::Value& message) {
+std::optional<core::Error> MessageModel::saveNanoObject(core::Value& message) {
     if (!message.is_object()) message = core::Value::object();
     keepTextsOnly(message);
     if (!formatter_) {
@@ -83,20 +90,20 @@ void MessageModel::saveNanoObject(core::Value& message) {
     }
     message["date"] = formatter_->stringFromDate(core::Date::now());
     message["isRead"] = "0";
-    if (!store_) return;
+    auto* store = std::get_if<storage::Database>(&store_);
+    if (store == nullptr) return std::get<core::Error>(store_);
     const std::array<storage::SqlValue, 4> row = {textOrNull(message, "title"), textOrNull(message, "message"),
                                                   message["date"].get<std::string>(), std::string("0")};
-    store_->execute("INSERT INTO messages (title, message, date, isRead) VALUES (?, ?, ?, ?)", row);
+    return store->execute("INSERT INTO messages (title, message, date, isRead) VALUES (?, ?, ?, ?)", row);
 }
 
 std::vector<MessageRecord> MessageModel::select(bool unreadOnly) const {
-    if (!store_) return {};
-    auto result = store_->query(unreadOnly ? kSelectUnread : kSelectAll);
-    auto* rows = std::get_if<std::vector<storage::SqlRow>>(&result);
-    if (rows == nullptr) return {};
+    const auto* store = std::get_if<storage::Database>(&store_);
+    if (store == nullptr) return {};
     std::vector<MessageRecord> records;
-    records.reserve(rows->size());
-    for (auto& row : *rows) records.push_back(recordOf(row));
+    const auto error = store->forEachRow(unreadOnly ? kSelectUnread : kSelectAll, {},
+                                         [&records](const storage::SqlColumns& row) { records.push_back(recordOf(row)); });
+    if (error) return {};
     return records;
 }
 
@@ -105,26 +112,28 @@ std::vector<MessageRecord> MessageModel::searchFromNanoObject() const { return s
 std::vector<MessageRecord> MessageModel::getAllUnReadMessage() const { return select(true); }
 
 bool MessageModel::isHasUnReadMessage() const {
-    if (!store_) return false;
-    auto result = store_->query("SELECT 1 FROM messages WHERE isRead = '0' LIMIT 1");
+    const auto* store = std::get_if<storage::Database>(&store_);
+    if (store == nullptr) return false;
+    auto result = store->query("SELECT 1 FROM messages WHERE isRead = '0' LIMIT 1");
     const auto* rows = std::get_if<std::vector<storage::SqlRow>>(&result);
     return rows != nullptr && !rows->empty();
 }
 
 void MessageModel::AllMessageRead() {
-    if (store_) store_->execute("UPDATE messages SET isRead = '1' WHERE isRead = '0'");
+    if (auto* store = defaultNanoStore()) store->execute("UPDATE messages SET isRead = '1' WHERE isRead = '0'");
 }
 
 void MessageModel::removeNanoObject(const MessageRecord& message) {
     std::int64_t key = 0;
     const char* end = message.key.data() + message.key.size();
     const auto [last, error] = std::from_chars(message.key.data(), end, key);
-    if (!store_ || error != std::errc() || last != end) return;
+    auto* store = defaultNanoStore();
+    if (store == nullptr || error != std::errc() || last != end) return;
     const std::array<storage::SqlValue, 1> parameters = {key};
-    store_->execute("DELETE FROM messages WHERE key = ?", parameters);
+    store->execute("DELETE FROM messages WHERE key = ?", parameters);
 }
 
 void MessageModel::clearAllMessage(const std::function<void()>& completion) {
-    if (store_) store_->execute("DELETE FROM messages");
+    if (auto* store = defaultNanoStore()) store->execute("DELETE FROM messages");
     if (completion) completion();
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "platform/core/DateFormatter.h"
@@ -18,10 +19,11 @@ using MessageRecord = storage::StoredObject;
 // The process-wide store of received push messages, in Documents/"nanostore.sqlite". Main thread only.
 //
 // Every write is one SQL statement, so one transaction, written to the file before the call returns.
-// Every operation goes on whatever the disk does: a write that fails is dropped, a read that fails
-// gives no messages. A store file that is damaged or not ours is kept beside it as
-// "nanostore.sqlite.damaged" and a new, empty store takes its place; when not even that can be opened,
-// the store reads as empty and writes nothing for the rest of the process.
+// Every operation goes on whatever the disk does: a save that fails says so to its caller, another
+// write that fails is dropped, a read that fails gives no messages. A store file that is damaged or
+// not ours is kept beside it as "nanostore.sqlite.damaged" and a new, empty store takes its place;
+// when not even that can be opened, the store reads as empty and saves nothing for the rest of the
+// process (each save gives the reason).
 class MessageModel {
 public:
     // The one store; the first call opens the file.
@@ -30,8 +32,9 @@ public:
     // Writes "date" = now and "isRead" = "0" into `message` (the caller sees both) and stores it as a
     // new message. Of the map, "title" and "message" are kept; values that are not texts become texts
     // first: null is left out, a number or flag takes its platform text ("12", "1"), a list or object
-    // its compact JSON. A `message` that is no map is stored as an empty one.
-    void saveNanoObject(core::Value& message);
+    // its compact JSON. A `message` that is no map is stored as an empty one. The error says why the
+    // message could not be stored.
+    std::optional<core::Error> saveNanoObject(core::Value& message);
 
     // Every stored message, newest "date" first; messages of the same second, the later one first.
     std::vector<MessageRecord> searchFromNanoObject() const;
@@ -46,14 +49,15 @@ public:
     void clearAllMessage(const std::function<void()>& completion);
 
     // The opened store; nullptr when the file could not be opened at all.
-    storage::Database* defaultNanoStore() { return store_ ? &*store_ : nullptr; }
+    storage::Database* defaultNanoStore() { return std::get_if<storage::Database>(&store_); }
 
 private:
     MessageModel();
     std::vector<MessageRecord> select(bool unreadOnly) const;
 
-    // Nothing when the file could not be opened; then every operation reads empty and writes nothing.
-    std::optional<storage::Database> store_;
+    // Why the file could not be opened, when it could not; then every operation reads empty and
+    // writes nothing.
+    std::variant<storage::Database, core::Error> store_;
     // Made when the first message is saved: most launches only count what is stored, and a
     // formatter costs the launch a millisecond or more.
     std::optional<core::DateFormatter> formatter_;

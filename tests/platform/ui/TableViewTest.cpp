@@ -158,3 +158,42 @@ TEST(TableView, SelfSizingRowsTakeTheHeightTheirCellsNeed) {
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 44);
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}).height(), 90);
 }
+
+// Each reload places its rows afresh, whatever the sections held before: more, fewer or none; with
+// heights from the delegate, or one height for every row when there is no delegate to ask.
+TEST(TableView, AReloadPlacesExactlyTheRowsTheDataSourceHasNow) {
+    Fixture f;
+    struct Case {
+        bool delegate;  // with it, section 1's rows are 60 high; else every row is 30 high
+        std::vector<std::size_t> rowsPerSection;
+        double contentHeight;  // section 0 has a header of 22
+        Rect lastRow;
+    };
+    for (const Case& c : {Case{true, {200, 3}, 22 + 200 * 44 + 3 * 60, {0, 22 + 200 * 44 + 2 * 60, 320, 60}},
+                          Case{true, {2}, 22 + 2 * 44, {0, 22 + 44, 320, 44}},
+                          Case{true, {}, 0, {}},
+                          Case{true, {1, 2}, 22 + 44 + 2 * 60, {0, 22 + 44 + 60, 320, 60}},
+                          Case{false, {3, 2}, 22 + 5 * 30, {0, 22 + 4 * 30, 320, 30}},
+                          Case{false, {1}, 22 + 30, {0, 22, 320, 30}}}) {
+        SCOPED_TRACE(c.contentHeight);
+        if (c.delegate) {
+            f.table->setDelegate(f.rows);
+            f.table->rowHeight = 44;
+        } else {
+            f.table->setDelegate({});
+            f.table->rowHeight = 30;
+        }
+        f.rows->sections.clear();
+        for (const std::size_t count : c.rowsPerSection) f.rows->sections.emplace_back(count, "行");
+        f.table->reloadData();
+        ASSERT_EQ(f.table->numberOfSections(), static_cast<int>(c.rowsPerSection.size()));
+        for (int s = 0; s < f.table->numberOfSections(); ++s) {
+            const int count = static_cast<int>(c.rowsPerSection[static_cast<std::size_t>(s)]);
+            EXPECT_EQ(f.table->numberOfRowsInSection(s), count);
+            EXPECT_EQ(f.table->rectForRowAtIndexPath({s, count}), Rect{});
+        }
+        EXPECT_EQ(f.table->contentSize().height, c.contentHeight);
+        const int lastSection = f.table->numberOfSections() - 1;
+        EXPECT_EQ(f.table->rectForRowAtIndexPath({lastSection, f.table->numberOfRowsInSection(lastSection) - 1}), c.lastRow);
+    }
+}

@@ -200,3 +200,22 @@ TEST(MessageModel, WithoutAnyStoreEverythingReadsEmptyAndNothingFails) {
     model.clearAllMessage([&] { completed = true; });
     EXPECT_TRUE(completed);
 }
+
+// A message that could not be stored is no silent loss: the caller hears why.
+TEST(MessageModel, ASaveThatFailsSaysWhy) {
+    auto& model = MessageModel::sharedInstance();
+    core::Value payload = {{"title", "t"}};
+    EXPECT_EQ(model.saveNanoObject(payload), std::nullopt);
+    ASSERT_EQ(model.defaultNanoStore()->execute("DROP TABLE messages"), std::nullopt);
+    const auto error = model.saveNanoObject(payload);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->domain, storage::Database::kErrorDomain);
+}
+
+TEST(MessageModel, WithoutAStoreEverySaveSaysWhy) {
+    ASSERT_TRUE(core::Sandbox::writeAtomically(core::Sandbox::root() / "Documents", core::bytesOf("x")));
+    core::Value payload = {{"title", "t"}};
+    const auto error = MessageModel::sharedInstance().saveNanoObject(payload);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->userInfo.contains("message"));
+}
