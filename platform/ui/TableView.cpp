@@ -60,9 +60,24 @@ double TableView::heightOfRow(TableViewDataSource& ds, TableViewDelegate* d, Ind
     return fitting;
 }
 
+// A data source or delegate that reloads the table while its rows are being placed would refill the
+// very rows that pass is writing: the reload waits for that pass to end, and one more pass follows.
+bool TableView::computeGeometry() {
+    if (placingRows_) {
+        rowsChangedWhilePlacing_ = true;
+        return false;
+    }
+    placingRows_ = true;
+    rowsChangedWhilePlacing_ = false;
+    placeRows();
+    if (rowsChangedWhilePlacing_) placeRows();
+    placingRows_ = false;
+    return true;
+}
+
 // Every reload places every row, so the sections and their row lists are refilled in place: a list
 // of many rows keeps its memory from one reload to the next instead of regrowing it each time.
-void TableView::computeGeometry() {
+void TableView::placeRows() {
     auto ds = dataSource.lock();
     auto d = delegate_.lock();
     double y = tableHeaderHeight();
@@ -234,8 +249,7 @@ void TableView::reloadData() {
     for (auto& [key, view] : headerFooters_) view->removeFromSuperview();
     headerFooters_.clear();
     selected_.reset();
-    computeGeometry();
-    if (keep) layoutVisibleRows();
+    if (computeGeometry() && keep) layoutVisibleRows();
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
@@ -246,8 +260,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
             visible_.erase(it);
         }
     }
-    computeGeometry();
-    layoutVisibleRows();
+    if (computeGeometry()) layoutVisibleRows();
 }
 
 void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation) { reloadData(); }
@@ -378,8 +391,7 @@ void TableView::setFrame(Rect f) {
     const bool resized = f.size != frame().size;
     ScrollView::setFrame(f);
     if (resized && loaded_) {
-        computeGeometry();
-        layoutVisibleRows();
+        if (computeGeometry()) layoutVisibleRows();
     }
 }
 

@@ -108,7 +108,9 @@ private:
         std::vector<Row> rows;
         std::optional<std::string> headerTitle, footerTitle;
     };
-    void computeGeometry();
+    // Places every row; false when a pass already under way will place them.
+    bool computeGeometry();
+    void placeRows();
     double heightOfRow(TableViewDataSource& ds, TableViewDelegate* d, IndexPath path);
     void layoutVisibleRows();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
@@ -118,6 +120,8 @@ private:
     TableViewStyle style_;
     std::weak_ptr<TableViewDelegate> delegate_;
     std::vector<Section> sections_;
+    bool placingRows_ = false;
+    bool rowsChangedWhilePlacing_ = false;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::pair<int, bool>, std::shared_ptr<View>> headerFooters_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;

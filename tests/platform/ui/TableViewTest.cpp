@@ -197,3 +197,27 @@ TEST(TableView, AReloadPlacesExactlyTheRowsTheDataSourceHasNow) {
         EXPECT_EQ(f.table->rectForRowAtIndexPath({lastSection, f.table->numberOfRowsInSection(lastSection) - 1}), c.lastRow);
     }
 }
+
+TEST(TableView, ADelegateThatReloadsWhileRowsArePlacedGetsTheRowsItHasAfterwards) {
+    // The first height asked for grows the list and reloads the table from inside the measuring pass.
+    struct Growing : Rows {
+        bool grown = false;
+        std::optional<double> heightForRowAtIndexPath(TableView& t, IndexPath p) override {
+            if (!grown) {
+                grown = true;
+                sections.assign(64, {"行"});
+                t.reloadData();
+            }
+            return Rows::heightForRowAtIndexPath(t, p);
+        }
+    };
+    Fixture f;
+    auto growing = std::make_shared<Growing>();
+    f.table->dataSource = growing;
+    f.table->setDelegate(growing);
+    f.table->rowHeight = 44;
+    f.table->reloadData();
+    ASSERT_EQ(f.table->numberOfSections(), 64);
+    EXPECT_EQ(f.table->numberOfRowsInSection(63), 1);
+    EXPECT_EQ(f.table->contentSize().height, 22 + 44 + 60 + 62 * 44);  // only section 1 has rows of 60
+}
