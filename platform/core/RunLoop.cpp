@@ -10,14 +10,6 @@ namespace {
 // Time limits of the waits below are real time, whatever clock the loop measures its calls on.
 double realNow() { return RealClock().now(); }
 
-// How long the loop spins for a post on the way before it sleeps. Longer spins cost more than they
-// save on a busy machine, where the spinning thread holds a core that the reply itself waits for.
-constexpr double kLingerSeconds = 0.0003;
-// A post that comes within this time of a wait counts as quick, so the next wait lingers. It is
-// wider than the linger itself: a reply that came just after a linger ended, or that a busy
-// moment slowed, must not end the lingering for a stream of replies that come that fast.
-constexpr double kQuickPostSeconds = 0.002;
-
 }  // namespace
 
 void DelayedCall::cancel() {
@@ -30,6 +22,20 @@ bool DelayedCall::isPending() const {
     if (!state_) return false;
     std::lock_guard lock(state_->mutex);
     return !state_->cancelled && !state_->done;
+}
+
+void LingerRule::spinCaught() { missesInARow_ = 0; }
+
+void LingerRule::spinMissed() {
+    if (++missesInARow_ >= kMissesInARow) spinning_ = false;
+}
+
+void LingerRule::sleptUntil(std::optional<double> postCameAfter) {
+    // Judged by when the post came, not by when the sleeping loop woke to it: a slow wake-up must
+    // not keep the loop sleeping for replies a spin would catch.
+    if (!postCameAfter || *postCameAfter >= kSpinSeconds) return;
+    spinning_ = true;
+    missesInARow_ = 0;
 }
 
 RunLoop& RunLoop::main() {
@@ -168,23 +174,21 @@ void RunLoop::postIsComing() { postsComing_.fetch_add(1, std::memory_order_relax
 
 void RunLoop::postCameOrNot() { postsComing_.fetch_sub(1, std::memory_order_relaxed); }
 
-bool RunLoop::lingerForPost(std::uint64_t seen, double realDeadline) const {
-    if (!postsCameQuickly_ || postsComing_.load(std::memory_order_relaxed) <= 0) return false;
-    return spinUntil([&] { return posts_.load(std::memory_order_acquire) != seen; },
-                     std::min(realDeadline, realNow() + kLingerSeconds));
-}
-
 void RunLoop::waitForWork(double realDeadline) {
     const double start = realNow();
     const std::uint64_t seen = posts_.load(std::memory_order_acquire);
-    if (!lingerForPost(seen, realDeadline)) sleepForWork(realDeadline);
-    // A post that came quickly makes the next wait linger too; a slower one, or none, ends the
-    // lingering until a post comes that quickly again: spinning for slow replies wastes
-    // a core. What counts is when the post came, not when a sleeping loop woke to it: a slow
-    // wake-up would otherwise end the lingering for good, and every later reply would wait for a
-    // wake-up too.
-    postsCameQuickly_ = posts_.load(std::memory_order_acquire) != seen &&
-                        lastPostAt_.load(std::memory_order_relaxed) - start < kQuickPostSeconds;
+    const auto posted = [&] { return posts_.load(std::memory_order_acquire) != seen; };
+    if (linger_.spinsNext() && postsComing_.load(std::memory_order_relaxed) > 0) {
+        if (spinUntil(posted, std::min(realDeadline, start + LingerRule::kSpinSeconds))) {
+            linger_.spinCaught();
+            return;
+        }
+        linger_.spinMissed();
+        sleepForWork(realDeadline);
+        return;
+    }
+    sleepForWork(realDeadline);
+    linger_.sleptUntil(posted() ? std::optional(lastPostAt_.load(std::memory_order_relaxed) - start) : std::nullopt);
 }
 
 void RunLoop::sleepForWork(double realDeadline) {

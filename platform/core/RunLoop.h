@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/core/Clock.h"
 
@@ -45,6 +46,30 @@ public:
     virtual void wakeUp() = 0;
 };
 
+// Decides whether a wait of the loop spins for a post on the way before it sleeps. Spinning pays
+// only when it catches the post: it goes on while spins catch posts, through a miss or two (a reply
+// slowed for a moment), and stops after `kMissesInARow` misses in a row. A sleeping wait takes it up
+// again only for a post a spin would have caught, so whatever the cadence of posts, no more than
+// that many spins in a row come to nothing. Lives on the loop's thread.
+class LingerRule {
+public:
+    // How long a spin lasts, real time. Longer spins cost more than they save on a busy machine,
+    // where the spinning thread holds a core that the reply itself waits for.
+    static constexpr double kSpinSeconds = 0.0003;
+    static constexpr int kMissesInARow = 2;
+
+    bool spinsNext() const { return spinning_; }
+    // A spin caught a post, or it came to nothing.
+    void spinCaught();
+    void spinMissed();
+    // A wait that did not spin ended; `postCameAfter` is how long after it began a post came, when one did.
+    void sleptUntil(std::optional<double> postCameAfter);
+
+private:
+    bool spinning_ = true;
+    int missesInARow_ = 0;
+};
+
 // The main thread's loop. All system code runs in tasks on it; other threads hand work back with
 // `post`, which is safe from any thread. Delayed calls are measured on the loop's clock.
 class RunLoop {
@@ -78,8 +103,9 @@ public:
 
     // Another thread tells the loop that a post of its is on the way (the reply to a request in
     // flight), and then that it came or never will. While any is on the way, the loop spins a
-    // moment before it sleeps: waking a sleeping thread takes longer than a quick reply takes to
-    // come. Safe from any thread; every `postIsComing` is matched by one `postCameOrNot`.
+    // moment before it sleeps, as long as that pays (see LingerRule): waking a sleeping thread
+    // takes longer than a quick reply takes to come. Safe from any thread; every `postIsComing` is
+    // matched by one `postCameOrNot`.
     void postIsComing();
     void postCameOrNot();
     int postsComing() const { return postsComing_.load(std::memory_order_relaxed); }
@@ -105,10 +131,8 @@ private:
     bool runOneDue(double now);
     void advanceManualClock(double target);
     // Waits until a task is posted, a delayed call falls due, or `realDeadline`: first spinning a
-    // moment while a post is on the way and the last ones came quickly, then on the condition.
+    // moment while a post is on the way and the linger rule says spinning pays, then on the condition.
     void waitForWork(double realDeadline);
-    // Answers whether a post came (`posts_` moved on from `seen`) while spinning.
-    bool lingerForPost(std::uint64_t seen, double realDeadline) const;
     void sleepForWork(double realDeadline);
 
     mutable std::mutex mutex_;
@@ -120,7 +144,7 @@ private:
     std::atomic<double> lastPostAt_{0};
     std::atomic<int> postsComing_{0};
     // The loop's thread only.
-    bool postsCameQuickly_ = true;
+    LingerRule linger_;
     std::map<DelayedKey, Delayed> delayed_;
     std::uint64_t sequence_ = 0;
     bool stopped_ = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,4 +150,54 @@ TEST(RunLoop, ASourceRunsBesideTheTasksAndPostsWakeItsWait) {
     // A source that always has something ready does not keep runUntilIdle from returning.
     source->busyForever = true;
     loop.runUntilIdle();
+}
+
+namespace {
+
+// One wait as the linger rule hears of it: a spin that caught or missed its post, or a sleep that
+// ended with a post this long after it began (negative: with none).
+struct Wait {
+    enum Kind { caught, missed, slept } kind;
+    double postAfter = -1;
+};
+
+bool spinsAfter(const std::vector<Wait>& waits) {
+    core::LingerRule rule;
+    for (const Wait& wait : waits) {
+        if (wait.kind == Wait::caught) rule.spinCaught();
+        if (wait.kind == Wait::missed) rule.spinMissed();
+        if (wait.kind == Wait::slept) {
+            rule.sleptUntil(wait.postAfter < 0 ? std::nullopt : std::optional<double>(wait.postAfter));
+        }
+    }
+    return rule.spinsNext();
+}
+
+}  // namespace
+
+TEST(RunLoop, LingeringLastsOnlyWhileSpinsCatchPosts) {
+    const Wait caught{Wait::caught};
+    const Wait missed{Wait::missed};
+    const Wait sleptNoPost{Wait::slept};
+    // A post every millisecond: later than any spin lasts.
+    const Wait sleptSlowPost{Wait::slept, 0.001};
+    const Wait sleptQuickPost{Wait::slept, 0.0001};
+    const struct {
+        const char* name;
+        std::vector<Wait> waits;
+        bool spins;
+    } cases[] = {
+        {"fresh", {}, true},
+        {"catching", {caught, caught, caught}, true},
+        {"one miss among catches", {caught, missed, caught, missed, caught}, true},
+        {"misses in a row", {caught, missed, missed}, false},
+        {"a slow post while sleeping keeps it asleep", {missed, missed, sleptSlowPost, sleptSlowPost}, false},
+        {"no post while sleeping keeps it asleep", {missed, missed, sleptNoPost}, false},
+        {"a post a spin would have caught wakes it", {missed, missed, sleptSlowPost, sleptQuickPost}, true},
+        {"after waking, misses count afresh", {missed, missed, sleptQuickPost, missed}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(spinsAfter(c.waits), c.spins);
+    }
 }
