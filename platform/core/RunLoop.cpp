@@ -65,7 +65,6 @@ void RunLoop::post(Task task) {
         ready_.push_back(std::move(task));
         source = source_;
     }
-    lastPostAt_.store(realNow(), std::memory_order_relaxed);
     posts_.fetch_add(1, std::memory_order_release);
     wake_.notify_all();
     if (source) source->wakeUp();
@@ -172,15 +171,19 @@ void RunLoop::advanceManualClock(double target) {
 
 void RunLoop::postIsComing() { postsComing_.fetch_add(1, std::memory_order_relaxed); }
 
-void RunLoop::postCameOrNot() { postsComing_.fetch_sub(1, std::memory_order_relaxed); }
+void RunLoop::postCameOrNot() {
+    lastAwaitedPostAt_.store(realNow(), std::memory_order_relaxed);
+    postsComing_.fetch_sub(1, std::memory_order_relaxed);
+}
 
 void RunLoop::waitForWork(double realDeadline) {
+    judgeLastSpin();
     const double start = realNow();
     const std::uint64_t seen = posts_.load(std::memory_order_acquire);
     const auto posted = [&] { return posts_.load(std::memory_order_acquire) != seen; };
     if (linger_.spinsNext() && postsComing_.load(std::memory_order_relaxed) > 0) {
         if (spinUntil(posted, std::min(realDeadline, start + LingerRule::kSpinSeconds))) {
-            linger_.spinCaught();
+            lastSpinStart_ = start;
             return;
         }
         linger_.spinMissed();
@@ -188,7 +191,21 @@ void RunLoop::waitForWork(double realDeadline) {
         return;
     }
     sleepForWork(realDeadline);
-    linger_.sleptUntil(posted() ? std::optional(lastPostAt_.load(std::memory_order_relaxed) - start) : std::nullopt);
+    // Only a post on the way counts, never one of the others that come at their own pace (a timer
+    // thread's): they would take the spinning up again for replies that never come that fast.
+    const double awaitedAt = lastAwaitedPostAt_.load(std::memory_order_relaxed);
+    linger_.sleptUntil(awaitedAt > start ? std::optional(awaitedAt - start) : std::nullopt);
+}
+
+void RunLoop::judgeLastSpin() {
+    if (!lastSpinStart_) return;
+    // Known only now: the thread that hands a post on the way over says so just after posting it.
+    if (lastAwaitedPostAt_.load(std::memory_order_relaxed) >= *lastSpinStart_) {
+        linger_.spinCaught();
+    } else {
+        linger_.spinMissed();
+    }
+    lastSpinStart_.reset();
 }
 
 void RunLoop::sleepForWork(double realDeadline) {

@@ -47,10 +47,11 @@ public:
 };
 
 // Decides whether a wait of the loop spins for a post on the way before it sleeps. Spinning pays
-// only when it catches the post: it goes on while spins catch posts, through a miss or two (a reply
-// slowed for a moment), and stops after `kMissesInARow` misses in a row. A sleeping wait takes it up
-// again only for a post a spin would have caught, so whatever the cadence of posts, no more than
-// that many spins in a row come to nothing. Lives on the loop's thread.
+// only when it catches that post: it goes on while spins catch posts on the way, through a miss or
+// two (a reply slowed for a moment), and stops after `kMissesInARow` misses in a row. A sleeping
+// wait takes it up again only for a post on the way that a spin would have caught, so whatever the
+// cadence of other posts, spinning for nothing costs at most that many spins per reply that came
+// that fast. Lives on the loop's thread.
 class LingerRule {
 public:
     // How long a spin lasts, real time. Longer spins cost more than they save on a busy machine,
@@ -62,7 +63,8 @@ public:
     // A spin caught a post, or it came to nothing.
     void spinCaught();
     void spinMissed();
-    // A wait that did not spin ended; `postCameAfter` is how long after it began a post came, when one did.
+    // A wait that did not spin ended; `postCameAfter` is how long after it began a post on the way
+    // came, when one did.
     void sleptUntil(std::optional<double> postCameAfter);
 
 private:
@@ -133,6 +135,9 @@ private:
     // Waits until a task is posted, a delayed call falls due, or `realDeadline`: first spinning a
     // moment while a post is on the way and the linger rule says spinning pays, then on the condition.
     void waitForWork(double realDeadline);
+    // A spin that a post ended caught what it spun for only when a post on the way came after it
+    // began; any other post (a timer thread's) counts as a miss.
+    void judgeLastSpin();
     void sleepForWork(double realDeadline);
 
     mutable std::mutex mutex_;
@@ -140,11 +145,13 @@ private:
     std::deque<Task> ready_;
     // Bumped by every post, so that a lingering loop sees one without taking the lock.
     std::atomic<std::uint64_t> posts_{0};
-    // When the last post came (real time), so that a loop that slept can tell how soon it came.
-    std::atomic<double> lastPostAt_{0};
+    // When a post on the way last came (real time), so that a loop that slept can tell how soon it came.
+    std::atomic<double> lastAwaitedPostAt_{0};
     std::atomic<int> postsComing_{0};
     // The loop's thread only.
     LingerRule linger_;
+    // When the last spin that a post ended began, until the next wait judges it.
+    std::optional<double> lastSpinStart_;
     std::map<DelayedKey, Delayed> delayed_;
     std::uint64_t sequence_ = 0;
     bool stopped_ = false;
