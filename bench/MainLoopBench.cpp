@@ -1,5 +1,6 @@
 // The main thread's CPU time while another thread posts to it every millisecond (1,000 posts), with
-// one request in flight whose reply does not come, next to the same posts with nothing in flight.
+// one request in flight whose reply does not come meanwhile, next to the same posts with nothing in
+// flight; nine turns a side, as the figures are a few milliseconds of CPU each.
 // A request in flight makes the loop spin for its reply before sleeping; spinning for posts that
 // come later than any spin lasts would burn a core's share for nothing.
 #include <time.h>
@@ -28,14 +29,17 @@ double mainThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Each turn leaves its request's reply held on the server until the program ends: few enough turns
-// that the server's threads never run out.
+// The reply comes long after a turn ends (the turn checks it did not come), and the server's thread
+// for it is free again a few turns later, so the turns never use up the server's threads.
+constexpr double kReplyDelaySeconds = 5.0;
+constexpr int kTurns = 9;
+
 testsupport::LoopbackServer& server() {
     static testsupport::LoopbackServer instance;
     static const bool routed = [] {
         // Only the posts below may wake the loop being measured.
         instance.setWakesMainLoop(false);
-        instance.route("GET", "/pending", testsupport::ScriptedReply{}.held());
+        instance.route("GET", "/pending", testsupport::ScriptedReply{}.withDelay(kReplyDelaySeconds));
         return true;
     }();
     (void)routed;
@@ -85,7 +89,7 @@ void postsWithNothingInFlight(benchmark::State& state) {
 }
 
 const bool registered = benchsupport::registerPairInTurns(
-    "MainLoopCpuAtPostCadence", postsWithTransferInFlight, postsWithNothingInFlight, 5,
+    "MainLoopCpuAtPostCadence", postsWithTransferInFlight, postsWithNothingInFlight, kTurns,
     [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1); });
 
 }  // namespace
