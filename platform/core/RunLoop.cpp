@@ -24,18 +24,32 @@ bool DelayedCall::isPending() const {
     return !state_->cancelled && !state_->done;
 }
 
-void LingerRule::spinCaught() { missesInARow_ = 0; }
-
-void LingerRule::spinMissed() {
-    if (++missesInARow_ >= kMissesInARow) spinning_ = false;
+void LingerRule::spun(double start, bool endedByPost) {
+    if (endedByPost) {
+        unjudgedSpin_ = start;
+    } else {
+        missed();
+    }
 }
 
-void LingerRule::sleptUntil(std::optional<double> postCameAfter) {
-    // Judged by when the post came, not by when the sleeping loop woke to it: a slow wake-up must
-    // not keep the loop sleeping for replies a spin would catch.
-    if (!postCameAfter || *postCameAfter >= kSpinSeconds) return;
+void LingerRule::judgeSpin(double replyAt) {
+    if (!unjudgedSpin_) return;
+    if (replyAt >= *unjudgedSpin_) {
+        missesInARow_ = 0;
+    } else {
+        missed();
+    }
+    unjudgedSpin_.reset();
+}
+
+void LingerRule::slept(double start, double replyAt) {
+    if (replyAt <= start || replyAt - start >= kSpinSeconds) return;
     spinning_ = true;
     missesInARow_ = 0;
+}
+
+void LingerRule::missed() {
+    if (++missesInARow_ >= kMissesInARow) spinning_ = false;
 }
 
 RunLoop& RunLoop::main() {
@@ -172,40 +186,24 @@ void RunLoop::advanceManualClock(double target) {
 void RunLoop::postIsComing() { postsComing_.fetch_add(1, std::memory_order_relaxed); }
 
 void RunLoop::postCameOrNot() {
-    lastAwaitedPostAt_.store(realNow(), std::memory_order_relaxed);
+    lastReplyAt_.store(realNow(), std::memory_order_relaxed);
     postsComing_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void RunLoop::waitForWork(double realDeadline) {
-    judgeLastSpin();
+    linger_.judgeSpin(lastReplyAt_.load(std::memory_order_relaxed));
     const double start = realNow();
-    const std::uint64_t seen = posts_.load(std::memory_order_acquire);
-    const auto posted = [&] { return posts_.load(std::memory_order_acquire) != seen; };
     if (linger_.spinsNext() && postsComing_.load(std::memory_order_relaxed) > 0) {
-        if (spinUntil(posted, std::min(realDeadline, start + LingerRule::kSpinSeconds))) {
-            lastSpinStart_ = start;
-            return;
-        }
-        linger_.spinMissed();
+        const std::uint64_t seen = posts_.load(std::memory_order_acquire);
+        const bool posted = spinUntil([&] { return posts_.load(std::memory_order_acquire) != seen; },
+                                      std::min(realDeadline, start + LingerRule::kSpinSeconds));
+        linger_.spun(start, posted);
+        if (posted) return;
         sleepForWork(realDeadline);
         return;
     }
     sleepForWork(realDeadline);
-    // Only a post on the way counts, never one of the others that come at their own pace (a timer
-    // thread's): they would take the spinning up again for replies that never come that fast.
-    const double awaitedAt = lastAwaitedPostAt_.load(std::memory_order_relaxed);
-    linger_.sleptUntil(awaitedAt > start ? std::optional(awaitedAt - start) : std::nullopt);
-}
-
-void RunLoop::judgeLastSpin() {
-    if (!lastSpinStart_) return;
-    // Known only now: the thread that hands a post on the way over says so just after posting it.
-    if (lastAwaitedPostAt_.load(std::memory_order_relaxed) >= *lastSpinStart_) {
-        linger_.spinCaught();
-    } else {
-        linger_.spinMissed();
-    }
-    lastSpinStart_.reset();
+    linger_.slept(start, lastReplyAt_.load(std::memory_order_relaxed));
 }
 
 void RunLoop::sleepForWork(double realDeadline) {

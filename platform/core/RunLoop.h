@@ -46,30 +46,39 @@ public:
     virtual void wakeUp() = 0;
 };
 
-// Decides whether a wait of the loop spins for a post on the way before it sleeps. Spinning pays
-// only when it catches that post: it goes on while spins catch posts on the way, through a miss or
-// two (a reply slowed for a moment), and stops after `kMissesInARow` misses in a row. A sleeping
-// wait takes it up again only for a post on the way that a spin would have caught, so whatever the
-// cadence of other posts, spinning for nothing costs at most that many spins per reply that came
-// that fast. Lives on the loop's thread.
+// Decides whether a wait of the loop spins for a post on the way (a reply) before it sleeps.
+// Spinning pays only when it catches a reply: it goes on while spins catch replies, through a miss
+// or two (a reply slowed for a moment), and stops after `kMissesInARow` misses in a row; a spin
+// that only another post ended (a timer thread's) is a miss. A sleeping wait takes it up again
+// only for a reply that a spin would have caught, so whatever the cadence of other posts, spinning
+// for nothing costs at most that many spins per reply that came that fast.
+//
+// Times are real time; `replyAt` is when a reply last came. Lives on the loop's thread.
 class LingerRule {
 public:
-    // How long a spin lasts, real time. Longer spins cost more than they save on a busy machine,
-    // where the spinning thread holds a core that the reply itself waits for.
+    // How long a spin lasts. Longer spins cost more than they save on a busy machine, where the
+    // spinning thread holds a core that the reply itself waits for.
     static constexpr double kSpinSeconds = 0.0003;
     static constexpr int kMissesInARow = 2;
 
     bool spinsNext() const { return spinning_; }
-    // A spin caught a post, or it came to nothing.
-    void spinCaught();
-    void spinMissed();
-    // A wait that did not spin ended; `postCameAfter` is how long after it began a post on the way
-    // came, when one did.
-    void sleptUntil(std::optional<double> postCameAfter);
+    // A spin that began at `start` ended, with a post or with none. Which post ended it is known
+    // only later (the thread that hands a reply over says so just after posting it): the next
+    // `judgeSpin` tells.
+    void spun(double start, bool endedByPost);
+    void judgeSpin(double replyAt);
+    // A wait that began at `start` slept instead of spinning. Judged by when the reply came, not
+    // by when the sleeping loop woke to it: a slow wake-up must not keep the loop sleeping for
+    // replies a spin would catch.
+    void slept(double start, double replyAt);
 
 private:
+    void missed();
+
     bool spinning_ = true;
     int missesInARow_ = 0;
+    // When the last spin that a post ended began, until `judgeSpin`.
+    std::optional<double> unjudgedSpin_;
 };
 
 // The main thread's loop. All system code runs in tasks on it; other threads hand work back with
@@ -135,9 +144,6 @@ private:
     // Waits until a task is posted, a delayed call falls due, or `realDeadline`: first spinning a
     // moment while a post is on the way and the linger rule says spinning pays, then on the condition.
     void waitForWork(double realDeadline);
-    // A spin that a post ended caught what it spun for only when a post on the way came after it
-    // began; any other post (a timer thread's) counts as a miss.
-    void judgeLastSpin();
     void sleepForWork(double realDeadline);
 
     mutable std::mutex mutex_;
@@ -145,13 +151,11 @@ private:
     std::deque<Task> ready_;
     // Bumped by every post, so that a lingering loop sees one without taking the lock.
     std::atomic<std::uint64_t> posts_{0};
-    // When a post on the way last came (real time), so that a loop that slept can tell how soon it came.
-    std::atomic<double> lastAwaitedPostAt_{0};
+    // When a post on the way last came (real time), for the linger rule.
+    std::atomic<double> lastReplyAt_{0};
     std::atomic<int> postsComing_{0};
     // The loop's thread only.
     LingerRule linger_;
-    // When the last spin that a post ended began, until the next wait judges it.
-    std::optional<double> lastSpinStart_;
     std::map<DelayedKey, Delayed> delayed_;
     std::uint64_t sequence_ = 0;
     bool stopped_ = false;

@@ -154,47 +154,58 @@ TEST(RunLoop, ASourceRunsBesideTheTasksAndPostsWakeItsWait) {
 
 namespace {
 
-// One wait as the linger rule hears of it: a spin that caught or missed its post, or a sleep that
-// ended with a post this long after it began (negative: with none).
+// One wait as the linger rule hears of it: a spin that a reply ended, that another post ended, or
+// that nothing ended; or a sleep during which a reply came this long after the wait began
+// (negative: none came).
 struct Wait {
-    enum Kind { caught, missed, slept } kind;
-    double postAfter = -1;
+    enum Kind { caughtReply, caughtOtherPost, missed, slept } kind;
+    double replyAfter = -1;
 };
 
 bool spinsAfter(const std::vector<Wait>& waits) {
     core::LingerRule rule;
+    double now = 100.0;
+    double replyAt = 0;
     for (const Wait& wait : waits) {
-        if (wait.kind == Wait::caught) rule.spinCaught();
-        if (wait.kind == Wait::missed) rule.spinMissed();
+        rule.judgeSpin(replyAt);
         if (wait.kind == Wait::slept) {
-            rule.sleptUntil(wait.postAfter < 0 ? std::nullopt : std::optional<double>(wait.postAfter));
+            if (wait.replyAfter >= 0) replyAt = now + wait.replyAfter;
+            rule.slept(now, replyAt);
+        } else {
+            if (wait.kind == Wait::caughtReply) replyAt = now + 0.0001;
+            rule.spun(now, wait.kind != Wait::missed);
         }
+        now += 0.01;
     }
+    rule.judgeSpin(replyAt);
     return rule.spinsNext();
 }
 
 }  // namespace
 
-TEST(RunLoop, LingeringLastsOnlyWhileSpinsCatchPosts) {
-    const Wait caught{Wait::caught};
+TEST(RunLoop, LingeringLastsOnlyWhileSpinsCatchReplies) {
+    const Wait reply{Wait::caughtReply};
+    const Wait otherPost{Wait::caughtOtherPost};
     const Wait missed{Wait::missed};
-    const Wait sleptNoPost{Wait::slept};
-    // A post every millisecond: later than any spin lasts.
-    const Wait sleptSlowPost{Wait::slept, 0.001};
-    const Wait sleptQuickPost{Wait::slept, 0.0001};
+    const Wait sleptNoReply{Wait::slept};
+    // Later than any spin lasts, as a post every millisecond would be.
+    const Wait sleptSlowReply{Wait::slept, 0.001};
+    const Wait sleptQuickReply{Wait::slept, 0.0001};
     const struct {
         const char* name;
         std::vector<Wait> waits;
         bool spins;
     } cases[] = {
         {"fresh", {}, true},
-        {"catching", {caught, caught, caught}, true},
-        {"one miss among catches", {caught, missed, caught, missed, caught}, true},
-        {"misses in a row", {caught, missed, missed}, false},
-        {"a slow post while sleeping keeps it asleep", {missed, missed, sleptSlowPost, sleptSlowPost}, false},
-        {"no post while sleeping keeps it asleep", {missed, missed, sleptNoPost}, false},
-        {"a post a spin would have caught wakes it", {missed, missed, sleptSlowPost, sleptQuickPost}, true},
-        {"after waking, misses count afresh", {missed, missed, sleptQuickPost, missed}, true},
+        {"catching replies", {reply, reply, reply}, true},
+        {"one miss among catches", {reply, missed, reply, missed, reply}, true},
+        {"misses in a row", {reply, missed, missed}, false},
+        {"other posts are no catch", {reply, otherPost, missed}, false},
+        {"other posts alone", {otherPost, otherPost}, false},
+        {"a slow reply while sleeping keeps it asleep", {missed, missed, sleptSlowReply, sleptSlowReply}, false},
+        {"no reply while sleeping keeps it asleep", {missed, missed, sleptNoReply}, false},
+        {"a reply a spin would have caught wakes it", {missed, missed, sleptSlowReply, sleptQuickReply}, true},
+        {"after waking, misses count afresh", {missed, missed, sleptQuickReply, missed}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
