@@ -57,8 +57,7 @@ private:
     void startWaiting();
     // The first waiting request of the highest priority, so that equals keep the order they came in.
     std::vector<std::shared_ptr<HttpRequest>>::iterator nextWaiting();
-    // Reserves the next request when every place is taken, and takes back a reservation that is no
-    // longer the next.
+    // Reserves the request due next when every place is taken.
     void reserveNext();
     // Takes the reservation back; a request that started meanwhile moves to the running ones.
     void withdrawReservation();
