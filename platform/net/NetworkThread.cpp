@@ -234,7 +234,13 @@ void NetworkThread::run() {
 
         for (auto& transfer : starting) launch(std::move(transfer));
 
-        if (multi_ != nullptr) perform();
+        if (multi_ != nullptr) {
+            const std::size_t reservedStarted = reservedStarted_;
+            perform();
+            // A reserved transfer that an end started goes out before the hand-over wakes the main
+            // thread: waking it takes longer than sending a request on an open connection.
+            if (reservedStarted_ != reservedStarted) perform();
+        }
         expireIdleTransfers();
         if (handOverToMain() && transfers_.empty()) lingerForWork();
         if (!beginSleep()) continue;
@@ -267,6 +273,7 @@ void NetworkThread::startReserved(std::uint64_t lane) {
         reserved_.erase(found);
         core::RunLoop::main().postIsComing();
     }
+    ++reservedStarted_;
     launch(std::move(next));
 }
 

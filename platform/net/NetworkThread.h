@@ -157,6 +157,8 @@ private:
     double toMainSince_ = 0;
     // Transfers ended since the last hand-over; each was a post the main loop was told to expect.
     std::size_t endedSinceHandOver_ = 0;
+    // Counts reserved transfers started, so that a round can tell it started one.
+    std::size_t reservedStarted_ = 0;
     // Handles of ended hops, reset, for the next ones: making a handle costs more than a small reply.
     std::vector<void*> idleEasy_;
     std::thread thread_;
