@@ -64,14 +64,19 @@ void runBatch(benchmark::State& state, const std::string& group) {
     const std::string url = server.server.url("/item");
     for (auto _ : state) {
         int done = 0;
+        int failed = 0;
         for (int i = 0; i < kRequests; ++i) {
             auto request = HttpClientBase::create<GroupRequest>(group);
             request->nocacheRequestWithURL(
                 url, HttpClientBase::kTypeGet, [&](const core::Value&) { ++done; },
-                [&](const std::optional<core::Error>&) { ++done; });
+                [&](const std::optional<core::Error>&) { ++failed; });
         }
-        core::RunLoop::main().runUntil([&] { return done == kRequests; }, 60.0);
-        if (done != kRequests) state.SkipWithError("requests did not all end");
+        // As strict as the baseline: one failure fails the run, so failing fast can't pass for speed.
+        core::RunLoop::main().runUntil([&] { return done == kRequests || failed > 0; }, 60.0);
+        if (done != kRequests) {
+            state.SkipWithError("a request failed");
+            break;
+        }
     }
     state.counters["maxConcurrent"] = server.maxInFlight.load();
 }

@@ -97,8 +97,9 @@ constexpr int kTurns = 7;
 class FinishCounter : public web::WebViewDelegate {
 public:
     int finished = 0;
+    int failed = 0;
     void webViewDidFinishLoad(web::WebView&) override { ++finished; }
-    void webView(web::WebView&, const core::Error&) override { ++finished; }
+    void webView(web::WebView&, const core::Error&) override { ++failed; }
 };
 
 // The app's web view, made once and warmed by a first load (engine processes started, the server's
@@ -116,10 +117,14 @@ struct OurPageView {
         load();
     }
 
+    // Answers whether the page finished loading; a failed load counts as no load at all.
     bool load() {
-        const int before = counter->finished;
+        const int finished = counter->finished;
+        const int failed = counter->failed;
         view->loadRequest(web::URLRequest{url, {}, {}});
-        return core::RunLoop::main().runUntil([&] { return counter->finished > before; }, 30.0);
+        const bool ended = core::RunLoop::main().runUntil(
+            [&] { return counter->finished > finished || counter->failed > failed; }, 30.0);
+        return ended && counter->failed == failed;
     }
 };
 
@@ -130,6 +135,7 @@ struct BarePageView {
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", webkit_network_session_new_ephemeral(), nullptr));
     GtkWidget* window = gtk_window_new();
     int finished = 0;
+    bool failed = false;
     const std::string url = pageServer().url("/page.html");
 
     BarePageView() {
@@ -140,14 +146,23 @@ struct BarePageView {
                              if (event == WEBKIT_LOAD_FINISHED) ++*count;
                          }),
                          &finished);
+        // The engine reports a failed load as finished too, after this.
+        g_signal_connect(view, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError*, bool* flag) {
+                             *flag = true;
+                             return FALSE;
+                         }),
+                         &failed);
         load();
     }
     ~BarePageView() { gtk_window_destroy(GTK_WINDOW(window)); }
 
-    void load() {
+    // Answers whether the page finished loading without failing.
+    bool load() {
         const int before = finished;
+        failed = false;
         webkit_web_view_load_uri(view, url.c_str());
         while (finished == before) g_main_context_iteration(nullptr, TRUE);
+        return !failed;
     }
 };
 
@@ -162,7 +177,9 @@ void pageLoadOurs(benchmark::State& state) {
 void pageLoadBaseline(benchmark::State& state) {
     if (!web::WebView::isAvailable()) return state.SkipWithError("no display");
     static BarePageView shown;
-    for (auto _ : state) shown.load();
+    for (auto _ : state) {
+        if (!shown.load()) return state.SkipWithError("the page did not finish loading");
+    }
 }
 
 // By turns, so that both sides meet the same passing load on a shared machine.

@@ -10,14 +10,6 @@ namespace {
 // Time limits of the waits below are real time, whatever clock the loop measures its calls on.
 double realNow() { return RealClock().now(); }
 
-// How long the loop spins for a post on the way before it sleeps. Longer spins cost more than they
-// save on a busy machine, where the spinning thread holds a core that the reply itself waits for.
-constexpr double kLingerSeconds = 0.0003;
-// A post that comes within this time of a wait counts as quick, so the next wait lingers. It is
-// wider than the linger itself: a reply that came just after a linger ended, or that a busy
-// moment slowed, must not end the lingering for a stream of replies that come that fast.
-constexpr double kQuickPostSeconds = 0.002;
-
 }  // namespace
 
 void DelayedCall::cancel() {
@@ -30,6 +22,34 @@ bool DelayedCall::isPending() const {
     if (!state_) return false;
     std::lock_guard lock(state_->mutex);
     return !state_->cancelled && !state_->done;
+}
+
+void LingerRule::spun(double start, bool endedByPost) {
+    if (endedByPost) {
+        unjudgedSpin_ = start;
+    } else {
+        missed();
+    }
+}
+
+void LingerRule::judgeSpin(double replyAt) {
+    if (!unjudgedSpin_) return;
+    if (replyAt >= *unjudgedSpin_) {
+        missesInARow_ = 0;
+    } else {
+        missed();
+    }
+    unjudgedSpin_.reset();
+}
+
+void LingerRule::slept(double start, double replyAt) {
+    if (replyAt <= start || replyAt - start >= kSpinSeconds) return;
+    spinning_ = true;
+    missesInARow_ = 0;
+}
+
+void LingerRule::missed() {
+    if (++missesInARow_ >= kMissesInARow) spinning_ = false;
 }
 
 RunLoop& RunLoop::main() {
@@ -59,7 +79,6 @@ void RunLoop::post(Task task) {
         ready_.push_back(std::move(task));
         source = source_;
     }
-    lastPostAt_.store(realNow(), std::memory_order_relaxed);
     posts_.fetch_add(1, std::memory_order_release);
     wake_.notify_all();
     if (source) source->wakeUp();
@@ -166,25 +185,25 @@ void RunLoop::advanceManualClock(double target) {
 
 void RunLoop::postIsComing() { postsComing_.fetch_add(1, std::memory_order_relaxed); }
 
-void RunLoop::postCameOrNot() { postsComing_.fetch_sub(1, std::memory_order_relaxed); }
-
-bool RunLoop::lingerForPost(std::uint64_t seen, double realDeadline) const {
-    if (!postsCameQuickly_ || postsComing_.load(std::memory_order_relaxed) <= 0) return false;
-    return spinUntil([&] { return posts_.load(std::memory_order_acquire) != seen; },
-                     std::min(realDeadline, realNow() + kLingerSeconds));
+void RunLoop::postCameOrNot() {
+    lastReplyAt_.store(realNow(), std::memory_order_relaxed);
+    postsComing_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void RunLoop::waitForWork(double realDeadline) {
+    linger_.judgeSpin(lastReplyAt_.load(std::memory_order_relaxed));
     const double start = realNow();
-    const std::uint64_t seen = posts_.load(std::memory_order_acquire);
-    if (!lingerForPost(seen, realDeadline)) sleepForWork(realDeadline);
-    // A post that came quickly makes the next wait linger too; a slower one, or none, ends the
-    // lingering until a post comes that quickly again: spinning for slow replies wastes
-    // a core. What counts is when the post came, not when a sleeping loop woke to it: a slow
-    // wake-up would otherwise end the lingering for good, and every later reply would wait for a
-    // wake-up too.
-    postsCameQuickly_ = posts_.load(std::memory_order_acquire) != seen &&
-                        lastPostAt_.load(std::memory_order_relaxed) - start < kQuickPostSeconds;
+    if (linger_.spinsNext() && postsComing_.load(std::memory_order_relaxed) > 0) {
+        const std::uint64_t seen = posts_.load(std::memory_order_acquire);
+        const bool posted = spinUntil([&] { return posts_.load(std::memory_order_acquire) != seen; },
+                                      std::min(realDeadline, start + LingerRule::kSpinSeconds));
+        linger_.spun(start, posted);
+        if (posted) return;
+        sleepForWork(realDeadline);
+        return;
+    }
+    sleepForWork(realDeadline);
+    linger_.slept(start, lastReplyAt_.load(std::memory_order_relaxed));
 }
 
 void RunLoop::sleepForWork(double realDeadline) {

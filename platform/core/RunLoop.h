@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/core/Clock.h"
 
@@ -45,6 +46,41 @@ public:
     virtual void wakeUp() = 0;
 };
 
+// Decides whether a wait of the loop spins for a post on the way (a reply) before it sleeps.
+// Spinning pays only when it catches a reply: it goes on while spins catch replies, through a miss
+// or two (a reply slowed for a moment), and stops after `kMissesInARow` misses in a row; a spin
+// that only another post ended (a timer thread's) is a miss. A sleeping wait takes it up again
+// only for a reply that a spin would have caught, so whatever the cadence of other posts, spinning
+// for nothing costs at most that many spins per reply that came that fast.
+//
+// Times are real time; `replyAt` is when a reply last came. Lives on the loop's thread.
+class LingerRule {
+public:
+    // How long a spin lasts. Longer spins cost more than they save on a busy machine, where the
+    // spinning thread holds a core that the reply itself waits for.
+    static constexpr double kSpinSeconds = 0.0003;
+    static constexpr int kMissesInARow = 2;
+
+    bool spinsNext() const { return spinning_; }
+    // A spin that began at `start` ended, with a post or with none. Which post ended it is known
+    // only later (the thread that hands a reply over says so just after posting it): the next
+    // `judgeSpin` tells.
+    void spun(double start, bool endedByPost);
+    void judgeSpin(double replyAt);
+    // A wait that began at `start` slept instead of spinning. Judged by when the reply came, not
+    // by when the sleeping loop woke to it: a slow wake-up must not keep the loop sleeping for
+    // replies a spin would catch.
+    void slept(double start, double replyAt);
+
+private:
+    void missed();
+
+    bool spinning_ = true;
+    int missesInARow_ = 0;
+    // When the last spin that a post ended began, until `judgeSpin`.
+    std::optional<double> unjudgedSpin_;
+};
+
 // The main thread's loop. All system code runs in tasks on it; other threads hand work back with
 // `post`, which is safe from any thread. Delayed calls are measured on the loop's clock.
 class RunLoop {
@@ -78,8 +114,9 @@ public:
 
     // Another thread tells the loop that a post of its is on the way (the reply to a request in
     // flight), and then that it came or never will. While any is on the way, the loop spins a
-    // moment before it sleeps: waking a sleeping thread takes longer than a quick reply takes to
-    // come. Safe from any thread; every `postIsComing` is matched by one `postCameOrNot`.
+    // moment before it sleeps, as long as that pays (see LingerRule): waking a sleeping thread
+    // takes longer than a quick reply takes to come. Safe from any thread; every `postIsComing` is
+    // matched by one `postCameOrNot`.
     void postIsComing();
     void postCameOrNot();
     int postsComing() const { return postsComing_.load(std::memory_order_relaxed); }
@@ -105,10 +142,8 @@ private:
     bool runOneDue(double now);
     void advanceManualClock(double target);
     // Waits until a task is posted, a delayed call falls due, or `realDeadline`: first spinning a
-    // moment while a post is on the way and the last ones came quickly, then on the condition.
+    // moment while a post is on the way and the linger rule says spinning pays, then on the condition.
     void waitForWork(double realDeadline);
-    // Answers whether a post came (`posts_` moved on from `seen`) while spinning.
-    bool lingerForPost(std::uint64_t seen, double realDeadline) const;
     void sleepForWork(double realDeadline);
 
     mutable std::mutex mutex_;
@@ -116,11 +151,11 @@ private:
     std::deque<Task> ready_;
     // Bumped by every post, so that a lingering loop sees one without taking the lock.
     std::atomic<std::uint64_t> posts_{0};
-    // When the last post came (real time), so that a loop that slept can tell how soon it came.
-    std::atomic<double> lastPostAt_{0};
+    // When a post on the way last came (real time), for the linger rule.
+    std::atomic<double> lastReplyAt_{0};
     std::atomic<int> postsComing_{0};
     // The loop's thread only.
-    bool postsCameQuickly_ = true;
+    LingerRule linger_;
     std::map<DelayedKey, Delayed> delayed_;
     std::uint64_t sequence_ = 0;
     bool stopped_ = false;

@@ -378,7 +378,9 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     return start;
 }
 
-void HttpRequest::startAsynchronous() {
+void HttpRequest::startAsynchronous() { startInLane(0); }
+
+void HttpRequest::startInLane(std::uint64_t lane) {
     if (state_ != State::ready) return;
     state_ = State::executing;
     keepAlive_ = shared_from_this();
@@ -392,7 +394,32 @@ void HttpRequest::startAsynchronous() {
     }
     auto& start = std::get<Start>(made);
     auto sink = std::make_shared<Sink>(weak_from_this(), start, false);
-    transferId_ = NetworkThread::shared().start(std::move(start.exchange), std::move(sink));
+    transferId_ = NetworkThread::shared().start(std::move(start.exchange), std::move(sink), lane);
+}
+
+bool HttpRequest::reserveInLane(std::uint64_t lane) {
+    if (state_ != State::ready || reserved_) return false;
+    auto made = makeStart();
+    auto* start = std::get_if<Start>(&made);
+    if (start == nullptr) return false;
+    auto sink = std::make_shared<Sink>(weak_from_this(), *start, false);
+    transferId_ = NetworkThread::shared().reserve(std::move(start->exchange), std::move(sink), lane);
+    reserved_ = true;
+    return true;
+}
+
+bool HttpRequest::withdrawReservation() {
+    if (!reserved_) return false;
+    reserved_ = false;
+    if (NetworkThread::shared().withdraw(transferId_)) return false;
+    state_ = State::executing;
+    keepAlive_ = shared_from_this();
+    return true;
+}
+
+void HttpRequest::stopTransfer() {
+    if (state_ == State::executing || reserved_) NetworkThread::shared().cancel(transferId_);
+    reserved_ = false;
 }
 
 void HttpRequest::startSynchronous() {
@@ -418,7 +445,7 @@ void HttpRequest::startSynchronous() {
 
 void HttpRequest::cancel() {
     if (state_ == State::finished) return;
-    if (state_ == State::executing) NetworkThread::shared().cancel(transferId_);
+    stopTransfer();
     cancelled_ = true;
     finish(networkError(NetworkErrorCode::cancelled, "The request was cancelled"), true);
 }
@@ -428,7 +455,7 @@ void HttpRequest::clearDelegatesAndCancel() {
     completion_ = nullptr;
     failure_ = nullptr;
     if (state_ == State::finished) return;
-    if (state_ == State::executing) NetworkThread::shared().cancel(transferId_);
+    stopTransfer();
     cancelled_ = true;
     finish(networkError(NetworkErrorCode::cancelled, "The request was cancelled"), false);
 }

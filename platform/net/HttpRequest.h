@@ -145,6 +145,15 @@ private:
     // What goes on the wire, or why it can't go.
     std::variant<Start, core::Error> makeStart();
     void setQueue(std::weak_ptr<NetworkQueue> queue) { queue_ = std::move(queue); }
+    // For a queue: the transfer runs in the queue's lane (see NetworkThread::start).
+    void startInLane(std::uint64_t lane);
+    // For a queue: the request starts on the network thread the moment a transfer of the lane ends
+    // well. Answers whether it could be set up (one that cannot is left to start as usual).
+    bool reserveInLane(std::uint64_t lane);
+    // Takes a reservation back; answers whether the request started meanwhile (it then runs).
+    bool withdrawReservation();
+    // Stops the transfer on the network thread, running or reserved.
+    void stopTransfer();
     void receivedHead(const HttpResponse& head);
     void receivedProgress(double fraction);
     void ended(HttpResponse head, core::Bytes body, std::optional<core::Error> error);
@@ -172,6 +181,8 @@ private:
 
     State state_ = State::ready;
     bool cancelled_ = false;
+    // Whether `transferId_` names a transfer reserved in a queue's lane, not known to have started.
+    bool reserved_ = false;
     std::uint64_t transferId_ = 0;
     std::shared_ptr<HttpRequest> keepAlive_;
 

@@ -1,10 +1,24 @@
 #include "platform/net/NetworkQueue.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace net {
 
+namespace {
+
+// Lanes on the network thread are the queues' own: each queue has one no other shares.
+std::uint64_t newLane() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 std::shared_ptr<NetworkQueue> NetworkQueue::create() { return std::make_shared<NetworkQueue>(ConstructionKey{}); }
+
+NetworkQueue::NetworkQueue(ConstructionKey) : lane_(newLane()) {}
 
 void NetworkQueue::setMaxConcurrentOperationCount(int count) {
     limit_ = count;
@@ -44,6 +58,8 @@ std::vector<std::shared_ptr<HttpRequest>> NetworkQueue::operations() const {
 
 void NetworkQueue::requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer) {
     const auto self = shared_from_this();
+    // A reserved request ends only by its cancellation, which took the reservation with it.
+    if (request == reserved_) reserved_.reset();
     std::erase(waiting_, request);
     std::erase(running_, request);
     if (failedInTransfer && cancelOnFailure_ && !cancellingAll_) {
@@ -55,17 +71,36 @@ void NetworkQueue::requestEnded(const std::shared_ptr<HttpRequest>& request, boo
 
 void NetworkQueue::startWaiting() {
     if (cancellingAll_) return;
+    withdrawReservation();
     while (!suspended_ && !waiting_.empty() && (limit_ < 0 || static_cast<int>(running_.size()) < limit_)) {
-        // The first of the highest priority, so that equals keep the order they came in.
-        const auto next = std::max_element(waiting_.begin(), waiting_.end(), [](const auto& a, const auto& b) {
-            return a->queuePriority() < b->queuePriority();
-        });
+        const auto next = nextWaiting();
         auto request = *next;
         waiting_.erase(next);
         running_.push_back(request);
-        request->startAsynchronous();
+        request->startInLane(lane_);
     }
+    reserveNext();
     holdItselfWhileBusy();
+}
+
+std::vector<std::shared_ptr<HttpRequest>>::iterator NetworkQueue::nextWaiting() {
+    return std::max_element(waiting_.begin(), waiting_.end(),
+                            [](const auto& a, const auto& b) { return a->queuePriority() < b->queuePriority(); });
+}
+
+void NetworkQueue::reserveNext() {
+    // Only with every place taken exactly: the reserved one takes the place an ended one leaves.
+    if (suspended_ || waiting_.empty() || limit_ <= 0 || static_cast<int>(running_.size()) != limit_) return;
+    const auto next = *nextWaiting();
+    if (next->reserveInLane(lane_)) reserved_ = next;
+}
+
+void NetworkQueue::withdrawReservation() {
+    if (!reserved_) return;
+    const auto request = std::exchange(reserved_, nullptr);
+    if (!request->withdrawReservation()) return;
+    std::erase(waiting_, request);
+    running_.push_back(request);
 }
 
 void NetworkQueue::holdItselfWhileBusy() {

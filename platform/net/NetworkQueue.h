@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace net {
 // Runs its requests a few at a time, higher priority first (in the order added among equals).
 // Its own limit, not the transfer library's, so that a request's time-out starts only when it runs.
 // Created suspended: requests wait until `go`. Main thread only.
+//
+// While every place is taken, the request due next is reserved on the network thread, so that it
+// starts there the moment a running one ends well, without waiting for this thread to hear of the
+// end. The reservation is taken back before anything here decides what runs (an end handed back,
+// a suspension, a cancellation, a new request or limit), so those decisions see what truly runs.
 //
 // A queue keeps itself alive while it has requests running, or waiting while it is not suspended,
 // so that its owner (or a request's callback) may let go of it at any time.
@@ -23,7 +29,7 @@ public:
     static constexpr int kDefaultMaxConcurrent = 4;
 
     static std::shared_ptr<NetworkQueue> create();
-    explicit NetworkQueue(ConstructionKey) {}
+    explicit NetworkQueue(ConstructionKey);
 
     // How many requests run at once; a negative count sets no limit.
     void setMaxConcurrentOperationCount(int count);
@@ -49,10 +55,19 @@ private:
     friend class HttpRequest;
     void requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer);
     void startWaiting();
+    // The first waiting request of the highest priority, so that equals keep the order they came in.
+    std::vector<std::shared_ptr<HttpRequest>>::iterator nextWaiting();
+    // Reserves the request due next when every place is taken.
+    void reserveNext();
+    // Takes the reservation back; a request that started meanwhile moves to the running ones.
+    void withdrawReservation();
     void holdItselfWhileBusy();
 
     std::vector<std::shared_ptr<HttpRequest>> waiting_;
     std::vector<std::shared_ptr<HttpRequest>> running_;
+    // One of `waiting_`, or nothing.
+    std::shared_ptr<HttpRequest> reserved_;
+    const std::uint64_t lane_;
     int limit_ = kDefaultMaxConcurrent;
     bool suspended_ = true;
     bool cancelOnFailure_ = true;

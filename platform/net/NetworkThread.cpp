@@ -36,6 +36,7 @@ bool isRedirect(int status) {
 
 struct NetworkThread::Transfer {
     std::uint64_t id = 0;
+    std::uint64_t lane = 0;
     Exchange exchange;
     std::shared_ptr<TransferListener> listener;
 
@@ -92,10 +93,11 @@ NetworkThread::~NetworkThread() {
     curl_->multi_cleanup(asMulti(multi_));
 }
 
-std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferListener> listener) {
+std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane) {
     auto transfer = std::make_unique<Transfer>();
     transfer->exchange = std::move(exchange);
     transfer->listener = std::move(listener);
+    transfer->lane = lane;
     std::uint64_t id = 0;
     {
         std::lock_guard lock(mutex_);
@@ -108,8 +110,29 @@ std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferLi
     return id;
 }
 
+std::uint64_t NetworkThread::reserve(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->exchange = std::move(exchange);
+    transfer->listener = std::move(listener);
+    transfer->lane = lane;
+    std::lock_guard lock(mutex_);
+    transfer->id = nextId_++;
+    reserved_.push_back(std::move(transfer));
+    return reserved_.back()->id;
+}
+
+bool NetworkThread::withdraw(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    return dropReserved(id);
+}
+
+bool NetworkThread::dropReserved(std::uint64_t id) {
+    return std::erase_if(reserved_, [&](const auto& t) { return t->id == id; }) > 0;
+}
+
 void NetworkThread::cancel(std::uint64_t id) {
     std::unique_lock lock(mutex_);
+    if (dropReserved(id)) return;
     const auto waiting = std::find_if(starting_.begin(), starting_.end(), [&](const auto& t) { return t->id == id; });
     if (waiting != starting_.end()) {
         starting_.erase(waiting);
@@ -209,19 +232,15 @@ void NetworkThread::run() {
         }
         cancelled_.notify_all();
 
-        for (auto& transfer : starting) {
-            Transfer& started = *transfer;
-            const std::uint64_t id = started.id;
-            transfers_.emplace(id, std::move(transfer));
-            started.startedAt = started.lastActivity = steadyNow();
-            if (multi_ == nullptr) {
-                end(id, networkError(NetworkErrorCode::connectionFailure, "No network library: " + curlProblem_));
-            } else if (!beginHop(started)) {
-                end(id, networkError(NetworkErrorCode::invalidRequest, "The request could not be set up"));
-            }
-        }
+        for (auto& transfer : starting) launch(std::move(transfer));
 
-        if (multi_ != nullptr) perform();
+        if (multi_ != nullptr) {
+            const std::size_t reservedStarted = reservedStarted_;
+            perform();
+            // A reserved transfer that an end started goes out before the hand-over wakes the main
+            // thread: waking it takes longer than sending a request on an open connection.
+            if (reservedStarted_ != reservedStarted) perform();
+        }
         expireIdleTransfers();
         if (handOverToMain() && transfers_.empty()) lingerForWork();
         if (!beginSleep()) continue;
@@ -230,6 +249,32 @@ void NetworkThread::run() {
     }
     std::lock_guard lock(mutex_);
     cancelled_.notify_all();
+}
+
+void NetworkThread::launch(std::unique_ptr<Transfer> transfer) {
+    Transfer& started = *transfer;
+    const std::uint64_t id = started.id;
+    transfers_.emplace(id, std::move(transfer));
+    started.startedAt = started.lastActivity = steadyNow();
+    if (multi_ == nullptr) {
+        end(id, networkError(NetworkErrorCode::connectionFailure, "No network library: " + curlProblem_));
+    } else if (!beginHop(started)) {
+        end(id, networkError(NetworkErrorCode::invalidRequest, "The request could not be set up"));
+    }
+}
+
+void NetworkThread::startReserved(std::uint64_t lane) {
+    std::unique_ptr<Transfer> next;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = std::find_if(reserved_.begin(), reserved_.end(), [&](const auto& t) { return t->lane == lane; });
+        if (found == reserved_.end()) return;
+        next = std::move(*found);
+        reserved_.erase(found);
+        core::RunLoop::main().postIsComing();
+    }
+    ++reservedStarted_;
+    launch(std::move(next));
 }
 
 void NetworkThread::perform() {
@@ -375,6 +420,9 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     endHop(*transfer);
     transfer->listener->transferEnded(error);
     ++endedSinceHandOver_;
+    // The place this one leaves goes to its lane's next at once; a failure leaves it to the
+    // lane's owner, which may cancel the rest.
+    if (!error && transfer->lane != 0) startReserved(transfer->lane);
 }
 
 void NetworkThread::expireIdleTransfers() {

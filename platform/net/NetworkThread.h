@@ -70,10 +70,18 @@ public:
     NetworkThread(const NetworkThread&) = delete;
     NetworkThread& operator=(const NetworkThread&) = delete;
 
-    // Safe from any thread. Answers the transfer's id.
-    std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener);
-    // Stops the transfer; once this returns its listener hears nothing more. Safe from any thread
-    // but the network thread's listeners.
+    // Safe from any thread. Answers the transfer's id. A lane, when not 0, names a group of
+    // transfers (a queue's, numbered by its owner): one of them that ends without error starts the
+    // lane's reserved transfer at once, here on the network thread.
+    std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0);
+    // Holds a transfer back until a transfer of `lane` ends without error, then starts it in the
+    // lane; the first reserved goes first. Safe from any thread. Answers the transfer's id.
+    std::uint64_t reserve(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane);
+    // Takes a reserved transfer back, so that it never starts; answers false when it has started
+    // already (it then runs as any other). Safe from any thread.
+    bool withdraw(std::uint64_t id);
+    // Stops the transfer, or drops it when reserved; once this returns its listener hears nothing
+    // more. Safe from any thread but the network thread's listeners.
     void cancel(std::uint64_t id);
 
     // How listeners hand what they heard to the main loop, in the order given. On the network thread
@@ -87,6 +95,11 @@ private:
     struct Transfer;
 
     void run();
+    // Starts a transfer the thread has taken in.
+    void launch(std::unique_ptr<Transfer> transfer);
+    void startReserved(std::uint64_t lane);
+    // Called with `mutex_` held.
+    bool dropReserved(std::uint64_t id);
     // Wakes the thread when it sleeps in its poll; a thread awake looks at its work before sleeping.
     // Called with `mutex_` held.
     void wakeIfSleeping();
@@ -127,6 +140,7 @@ private:
     // Wakes the thread when it has no libcurl to poll.
     std::condition_variable workArrived_;
     std::vector<std::unique_ptr<Transfer>> starting_;
+    std::vector<std::unique_ptr<Transfer>> reserved_;
     std::vector<std::uint64_t> cancelling_;
     std::uint64_t nextId_ = 1;
     std::uint64_t cancelRound_ = 0;
@@ -143,6 +157,8 @@ private:
     double toMainSince_ = 0;
     // Transfers ended since the last hand-over; each was a post the main loop was told to expect.
     std::size_t endedSinceHandOver_ = 0;
+    // Counts reserved transfers started, so that a round can tell it started one.
+    std::size_t reservedStarted_ = 0;
     // Handles of ended hops, reset, for the next ones: making a handle costs more than a small reply.
     std::vector<void*> idleEasy_;
     std::thread thread_;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,4 +150,65 @@ TEST(RunLoop, ASourceRunsBesideTheTasksAndPostsWakeItsWait) {
     // A source that always has something ready does not keep runUntilIdle from returning.
     source->busyForever = true;
     loop.runUntilIdle();
+}
+
+namespace {
+
+// One wait as the linger rule hears of it: a spin that a reply ended, that another post ended, or
+// that nothing ended; or a sleep during which a reply came this long after the wait began
+// (negative: none came).
+struct Wait {
+    enum Kind { caughtReply, caughtOtherPost, missed, slept } kind;
+    double replyAfter = -1;
+};
+
+bool spinsAfter(const std::vector<Wait>& waits) {
+    core::LingerRule rule;
+    double now = 100.0;
+    double replyAt = 0;
+    for (const Wait& wait : waits) {
+        rule.judgeSpin(replyAt);
+        if (wait.kind == Wait::slept) {
+            if (wait.replyAfter >= 0) replyAt = now + wait.replyAfter;
+            rule.slept(now, replyAt);
+        } else {
+            if (wait.kind == Wait::caughtReply) replyAt = now + 0.0001;
+            rule.spun(now, wait.kind != Wait::missed);
+        }
+        now += 0.01;
+    }
+    rule.judgeSpin(replyAt);
+    return rule.spinsNext();
+}
+
+}  // namespace
+
+TEST(RunLoop, LingeringLastsOnlyWhileSpinsCatchReplies) {
+    const Wait reply{Wait::caughtReply};
+    const Wait otherPost{Wait::caughtOtherPost};
+    const Wait missed{Wait::missed};
+    const Wait sleptNoReply{Wait::slept};
+    // Later than any spin lasts, as a post every millisecond would be.
+    const Wait sleptSlowReply{Wait::slept, 0.001};
+    const Wait sleptQuickReply{Wait::slept, 0.0001};
+    const struct {
+        const char* name;
+        std::vector<Wait> waits;
+        bool spins;
+    } cases[] = {
+        {"fresh", {}, true},
+        {"catching replies", {reply, reply, reply}, true},
+        {"one miss among catches", {reply, missed, reply, missed, reply}, true},
+        {"misses in a row", {reply, missed, missed}, false},
+        {"other posts are no catch", {reply, otherPost, missed}, false},
+        {"other posts alone", {otherPost, otherPost}, false},
+        {"a slow reply while sleeping keeps it asleep", {missed, missed, sleptSlowReply, sleptSlowReply}, false},
+        {"no reply while sleeping keeps it asleep", {missed, missed, sleptNoReply}, false},
+        {"a reply a spin would have caught wakes it", {missed, missed, sleptSlowReply, sleptQuickReply}, true},
+        {"after waking, misses count afresh", {missed, missed, sleptQuickReply, missed}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(spinsAfter(c.waits), c.spins);
+    }
 }

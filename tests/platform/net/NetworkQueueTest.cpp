@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/RunLoop.h"
@@ -154,6 +157,73 @@ TEST_F(NetworkQueueTest, WithoutTheCascadeAFailureEndsOnlyItself) {
     queue->go();
     ASSERT_TRUE(allEnded(3));
     EXPECT_EQ(ended, (std::vector<std::string>{"/missing", "refused failed", "/ok"}));
+}
+
+TEST_F(NetworkQueueTest, TheNextStartsWhenAPlaceFreesWhileTheMainLoopIsNotRunning) {
+    server.route("GET", "/gate", ScriptedReply().held());
+    server.route("GET", "/next", ScriptedReply());
+    auto queue = NetworkQueue::create();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->addOperation(request("/gate"));
+    queue->addOperation(request("/next"));
+    queue->go();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+
+    server.release();
+    // Nothing runs the main loop here, so only the network thread can start the next one.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.requestsFor("/next").empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(server.requestsFor("/next").size(), 1u);
+    ASSERT_TRUE(allEnded(2));
+    EXPECT_EQ(ended, (std::vector<std::string>{"/gate", "/next"}));
+}
+
+TEST_F(NetworkQueueTest, ARequestDueNextDoesNotStartAsAPlaceFreesOnceCancelledOrHeldBack) {
+    const struct {
+        const char* name;
+        std::function<void(NetworkQueue&, HttpRequest&)> holdBack;
+        std::function<void(NetworkQueue&)> letGo;
+        std::vector<std::string> ended;
+    } cases[] = {
+        {"cancelled", [](NetworkQueue&, HttpRequest& next) { next.cancel(); }, nullptr,
+         {"/next cancelled", "/gate", "/after"}},
+        {"suspended", [](NetworkQueue& queue, HttpRequest&) { queue.setSuspended(true); },
+         [](NetworkQueue& queue) { queue.setSuspended(false); }, {"/gate", "/next", "/after"}},
+        {"no place left", [](NetworkQueue& queue, HttpRequest&) { queue.setMaxConcurrentOperationCount(0); },
+         [](NetworkQueue& queue) { queue.setMaxConcurrentOperationCount(1); }, {"/gate", "/next", "/after"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer gateServer;
+        gateServer.route("GET", "/gate", ScriptedReply().held());
+        for (const char* path : {"/next", "/after"}) gateServer.route("GET", path, ScriptedReply());
+        std::vector<std::string> endings;
+        const auto make = [&](const std::string& path) {
+            auto r = HttpRequest::create(gateServer.url(path));
+            r->setCompletionBlock([&endings, path](HttpRequest&) { endings.push_back(path); });
+            r->setFailedBlock([&endings, path](HttpRequest&, const core::Error&) { endings.push_back(path + " cancelled"); });
+            return r;
+        };
+        auto queue = NetworkQueue::create();
+        queue->setMaxConcurrentOperationCount(1);
+        auto next = make("/next");
+        queue->addOperation(make("/gate"));
+        queue->addOperation(next);
+        queue->go();
+        ASSERT_TRUE(waitFor([&] { return gateServer.heldCount() == 1; }));
+
+        c.holdBack(*queue, *next);
+        gateServer.release();
+        ASSERT_TRUE(waitFor([&] { return std::count(endings.begin(), endings.end(), "/gate") == 1; }));
+        EXPECT_FALSE(next->isExecuting());
+        if (c.letGo) c.letGo(*queue);
+        queue->addOperation(make("/after"));
+        ASSERT_TRUE(waitFor([&] { return endings.size() == 3; }));
+        EXPECT_EQ(endings, c.ended);
+        EXPECT_EQ(gateServer.requestsFor("/next").size(), c.letGo ? 1u : 0u);
+    }
 }
 
 TEST_F(NetworkQueueTest, ACallbackMayLetGoOfTheQueue) {
