@@ -24,34 +24,6 @@ bool DelayedCall::isPending() const {
     return !state_->cancelled && !state_->done;
 }
 
-void LingerRule::spun(double start, bool endedByPost) {
-    if (endedByPost) {
-        unjudgedSpin_ = start;
-    } else {
-        missed();
-    }
-}
-
-void LingerRule::judgeSpin(double replyAt) {
-    if (!unjudgedSpin_) return;
-    if (replyAt >= *unjudgedSpin_) {
-        missesInARow_ = 0;
-    } else {
-        missed();
-    }
-    unjudgedSpin_.reset();
-}
-
-void LingerRule::slept(double start, double replyAt) {
-    if (replyAt <= start || replyAt - start >= kSpinSeconds) return;
-    spinning_ = true;
-    missesInARow_ = 0;
-}
-
-void LingerRule::missed() {
-    if (++missesInARow_ >= kMissesInARow) spinning_ = false;
-}
-
 RunLoop& RunLoop::main() {
     static RunLoop loop;
     return loop;
