@@ -20,6 +20,7 @@
 #include "platform/device/CameraScanner.h"
 #include "platform/device/QRCodeGenerator.h"
 #include "platform/render/Picture.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -235,6 +236,29 @@ TEST_F(PreviewServerTest, TheScreenSaysWhatTextsAreOnShowAndWhere) {
     EXPECT_FALSE(shown.contains("请输入密码"));
     ASSERT_TRUE(shown.contains("••••"));
     EXPECT_EQ(shown["••••"].value("focused", false), true);
+
+    // An opaque view drawn over a text hides it, a translucent one does not; so does an opaque
+    // picture stretched over its view, and a picture with holes does not.
+    const auto coverOver = [&](const std::shared_ptr<ui::View>& cover) {
+        cover->setFrame({10, 190, 200, 40});
+        home->view()->addSubview(cover);
+        const bool listed = texts().contains("话费余额");
+        cover->removeFromSuperview();
+        return listed;
+    };
+    const auto colouredView = [](ui::Color colour) {
+        auto view = std::make_shared<ui::View>();
+        view->setBackgroundColor(colour);
+        return view;
+    };
+    const auto pictureView = [](std::uint8_t alpha) {
+        const auto picture = render::Picture::fromPixels(2, 2, std::vector<std::uint8_t>(16, alpha));
+        return std::make_shared<ui::ImageView>(ui::Image::imageWithData(picture->pngBytes()));
+    };
+    EXPECT_FALSE(coverOver(colouredView(kBlue)));
+    EXPECT_TRUE(coverOver(colouredView({0, 0, 1, 0.5})));
+    EXPECT_FALSE(coverOver(pictureView(255)));
+    EXPECT_TRUE(coverOver(pictureView(0)));
 
     // A presented screen covers the texts under it.
     auto modal = std::make_shared<ui::ViewController>();
