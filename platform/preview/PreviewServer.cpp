@@ -16,6 +16,7 @@
 #include "platform/preview/ScreenTexts.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 
 namespace preview {
@@ -101,6 +102,8 @@ std::unique_ptr<PreviewServer> PreviewServer::start(int port, ScreenMirror::Push
         return nullptr;
     }
     server->port_ = *bound;
+    // The person types on their own keyboard: the app must not make room for one the frames never show.
+    ui::Keyboard::setHardwareKeyboard(true);
     server->thread_ = std::thread([http = server->server_.get()] { http->listen_after_bind(); });
     core::RunLoop::main().post([weak = std::weak_ptr(mirror)] {
         if (auto mirror = weak.lock()) mirror->start();

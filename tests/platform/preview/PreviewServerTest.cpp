@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -21,6 +22,7 @@
 #include "platform/device/QRCodeGenerator.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -471,6 +473,24 @@ TEST_F(PreviewServerTest, BodiesLargerThanTheAddressTakesOrCompressedOrWithoutLe
     });
     EXPECT_EQ(chunked.status, 411);
     EXPECT_EQ(field->text(), "a");
+}
+
+TEST_F(PreviewServerTest, AFocusedFieldShowsItsCaretAndTheAppIsToldOfNoOnScreenKeyboard) {
+    field->setBackgroundColor({1, 1, 1, 1});
+    window->layoutIfNeeded();
+    // The frame is read back at 2 pixels per point.
+    const ui::Point start = field->convertPointToRoot({1, 20});
+    const ui::Point caret{start.x * 2, start.y * 2};
+    const ui::Color tint = field->tintColor();
+    const auto channel = [](double value) { return static_cast<std::uint8_t>(std::lround(value * 255)); };
+    const render::Pixel caretPixel{channel(tint.red), channel(tint.green), channel(tint.blue), 255};
+    const std::uint64_t before = frameAfter(0);
+    EXPECT_NE(pixelOfLatestFrame(caret.x, caret.y), caretPixel);
+
+    ASSERT_TRUE(tap(centreOnScreen(field)));
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    frameAfter(before);
+    EXPECT_EQ(pixelOfLatestFrame(caret.x, caret.y), caretPixel);
 }
 
 TEST_F(PreviewServerTest, OnlyThePreviewsOwnPageDrivesTheApp) {
