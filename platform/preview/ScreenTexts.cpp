@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/render/DecodedImages.h"
@@ -21,34 +23,53 @@ ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
     return {left, top, std::min(a.maxX(), b.maxX()) - left, std::min(a.maxY(), b.maxY()) - top};
 }
 
-// Whether every pixel of the picture is opaque.
-bool opaquePicture(const ui::Image& image) {
+// Whether the picture, stretched over `onScreen`, is opaque over every pixel of `area`.
+bool opaqueOver(const ui::Image& image, const ui::Rect& onScreen, const ui::Rect& area) {
     cairo_surface_t* surface = render::DecodedImages::shared().surfaceFor(image);
     if (surface == nullptr) return false;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
     bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-    if (!opaque && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+    if (!opaque && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && onScreen.width() > 0 &&
+        onScreen.height() > 0) {
         cairo_surface_flush(surface);
-        const unsigned char* row = cairo_image_surface_get_data(surface);
-        const int width = cairo_image_surface_get_width(surface);
+        const auto pixel = [](double at, double from, double length, int pixels) {
+            return std::clamp(static_cast<int>((at - from) / length * pixels), 0, pixels);
+        };
+        const int left = pixel(area.minX(), onScreen.minX(), onScreen.width(), width);
+        const int right = pixel(area.maxX(), onScreen.minX(), onScreen.width(), width);
+        const int top = pixel(area.minY(), onScreen.minY(), onScreen.height(), height);
+        const int bottom = pixel(area.maxY(), onScreen.minY(), onScreen.height(), height);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        opaque = row != nullptr;
-        for (int y = 0; opaque && y < cairo_image_surface_get_height(surface); ++y, row += stride) {
-            const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
-            opaque = std::all_of(pixels, pixels + width, [](std::uint32_t pixel) { return pixel >> 24 == 0xff; });
+        opaque = data != nullptr;
+        for (int y = top; opaque && y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            opaque = std::all_of(row + left, row + right, [](std::uint32_t p) { return p >> 24 == 0xff; });
         }
     }
     cairo_surface_destroy(surface);
     return opaque;
 }
 
-// Whether the view hides all that was drawn under its bounds: a square, fully opaque view with an
-// opaque background, or with an opaque picture stretched over it.
-bool hidesWhatIsUnder(const ui::View& view, double alpha) {
-    if (alpha < 1 || view.layer().cornerRadius > 0) return false;
-    if (view.backgroundColor().alpha >= 1) return true;
+// A view that may hide what was drawn under it: its part on show, and the picture stretched over
+// all of it when it is a picture that does (nothing for an opaque background colour).
+struct Cover {
+    ui::Rect shown;
+    ui::Rect onScreen;
+    std::shared_ptr<ui::Image> picture;
+
+    bool hides(const ui::Rect& area) const;
+};
+
+// The view as a cover, when it is square, fully opaque, and has an opaque background or a picture
+// stretched over it.
+std::optional<Cover> coverOf(const ui::View& view, double alpha, const ui::Rect& onScreen, const ui::Rect& shown) {
+    if (alpha < 1 || view.layer().cornerRadius > 0) return std::nullopt;
+    if (view.backgroundColor().alpha >= 1) return Cover{shown, onScreen, nullptr};
     const auto* imageView = dynamic_cast<const ui::ImageView*>(&view);
-    return imageView && imageView->image() && imageView->contentMode == ui::ContentMode::ScaleToFill &&
-           opaquePicture(*imageView->image());
+    if (!imageView || !imageView->image() || imageView->contentMode != ui::ContentMode::ScaleToFill) return std::nullopt;
+    return Cover{shown, onScreen, imageView->image()};
 }
 
 bool contains(const ui::Rect& outer, const ui::Rect& inner) {
@@ -56,15 +77,19 @@ bool contains(const ui::Rect& outer, const ui::Rect& inner) {
            outer.maxY() >= inner.maxY();
 }
 
-// The texts and the opaque views met, in the order they are drawn.
+bool Cover::hides(const ui::Rect& area) const {
+    return contains(shown, area) && (!picture || opaqueOver(*picture, onScreen, area));
+}
+
+// The texts and the covers met, in the order they are drawn.
 struct Walk {
     struct Text {
         core::Value entry;
         ui::Rect shown;
     };
     std::vector<Text> texts;
-    // For each text, the opaque views drawn after it.
-    std::vector<std::vector<ui::Rect>> coversAfter;
+    // For each text, the covers drawn after it.
+    std::vector<std::vector<Cover>> coversAfter;
 
     void collect(const ui::View& view, ui::Rect clip, double alpha) {
         alpha *= view.alpha();
@@ -75,8 +100,10 @@ struct Walk {
             if (shown.isEmpty()) return;
             clip = shown;
         }
-        if (!shown.isEmpty() && hidesWhatIsUnder(view, alpha)) {
-            for (auto& covers : coversAfter) covers.push_back(shown);
+        if (!shown.isEmpty()) {
+            if (const auto cover = coverOf(view, alpha, onScreen, shown)) {
+                for (auto& covers : coversAfter) covers.push_back(*cover);
+            }
         }
         core::Value entry;
         if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
@@ -102,7 +129,7 @@ struct Walk {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const auto& covers = coversAfter[i];
             const bool covered = std::any_of(covers.begin(), covers.end(),
-                                             [&](const ui::Rect& cover) { return contains(cover, texts[i].shown); });
+                                             [&](const Cover& cover) { return cover.hides(texts[i].shown); });
             if (!covered) visible.push_back(std::move(texts[i].entry));
         }
         return visible;

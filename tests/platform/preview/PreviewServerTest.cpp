@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -253,14 +254,19 @@ TEST_F(PreviewServerTest, TheScreenSaysWhatTextsAreOnShowAndWhere) {
         view->setBackgroundColor(colour);
         return view;
     };
-    const auto pictureView = [](std::uint8_t alpha) {
-        const auto picture = render::Picture::fromPixels(2, 2, std::vector<std::uint8_t>(16, alpha));
+    // A 4 x 4 picture stretched over the cover: the text lies under its columns 0 to 2, rows 1 and 2.
+    const auto pictureView = [](std::uint8_t alpha, int clearPixel = -1) {
+        std::vector<std::uint8_t> rgba(64, alpha);
+        if (clearPixel >= 0) std::fill_n(rgba.begin() + clearPixel * 4, 4, 0);
+        const auto picture = render::Picture::fromPixels(4, 4, rgba);
         return std::make_shared<ui::ImageView>(ui::Image::imageWithData(picture->pngBytes()));
     };
     EXPECT_FALSE(coverOver(colouredView(kBlue)));
     EXPECT_TRUE(coverOver(colouredView({0, 0, 1, 0.5})));
     EXPECT_FALSE(coverOver(pictureView(255)));
     EXPECT_TRUE(coverOver(pictureView(0)));
+    EXPECT_FALSE(coverOver(pictureView(255, 15)));  // clear only away from the text
+    EXPECT_TRUE(coverOver(pictureView(255, 5)));    // clear over the text
 
     // A presented screen covers the texts under it.
     auto modal = std::make_shared<ui::ViewController>();
