@@ -55,11 +55,23 @@ screen.style.height = points.height + "px";
 const status = text => { document.getElementById("status").textContent = text; };
 let frame = 0;
 
-// Input goes out one request at a time, in the order it happened. Every move goes: a finger that
-// skipped the points between would miss what it passed over (the dots of a gesture pattern).
+// Input goes out one request at a time, in the order it happened. Every move goes while the app
+// keeps up: a finger that skipped the points between would miss what it passed over (the dots of a
+// gesture pattern). Once the queue is long, over a slow app, a move takes the place of the move
+// queued last: the queue stays bounded, and the finger still goes where the mouse went.
+const mergeMovesFrom = 32;
 const queue = [];
 let sending = false;
-function send(path, body) { queue.push({ path, body: body || {} }); pump(); }
+function send(path, body) {
+  body = body || {};
+  const last = queue[queue.length - 1];
+  if (queue.length >= mergeMovesFrom && body.phase === "move" && last && last.path === "/touch" && last.body.phase === "move") {
+    last.body = body;
+  } else {
+    queue.push({ path, body });
+  }
+  pump();
+}
 async function pump() {
   if (sending) return;
   sending = true;

@@ -10,12 +10,14 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
 #include "platform/device/CameraScanner.h"
+#include "platform/net/LoopbackHttpServer.h"
 #include "platform/preview/PreviewInput.h"
 #include "platform/preview/PreviewPage.h"
 #include "platform/preview/ScreenTexts.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageHeader.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 
 namespace preview {
@@ -31,6 +33,12 @@ constexpr auto kInputWait = 5s;
 // are always there for input, however many pages ask for frames.
 constexpr std::size_t kServerThreads = 16;
 constexpr std::size_t kMaxFrameWaits = 6;
+// The largest bodies taken: input is a few words, and the camera's PNG of the largest picture the
+// app takes is under its raw pixels (4 bytes each).
+constexpr std::size_t kLargestInput = 64 << 10;
+constexpr std::size_t kLargestCameraBody = std::size_t{ui::ImageHeader::kLargestSide} * ui::ImageHeader::kLargestSide * 4;
+// How long a connection may take to send a request's head: the page sends it at once.
+constexpr auto kHeadDeadline = 3s;
 
 void answerJson(httplib::Response& res, const core::Value& value, int status = 200) {
     res.status = status;
@@ -73,15 +81,14 @@ std::unique_ptr<PreviewServer> PreviewServer::start(int port, ScreenMirror::Push
     auto mirror = ScreenMirror::create(frames, std::move(push));
     auto server = std::make_unique<PreviewServer>(Passkey{}, frames, mirror, std::move(hostActions),
                                                   ui::Screen::mainScreen().bounds().size);
-    if (port == 0) {
-        server->port_ = server->server_->bind_to_any_port("127.0.0.1");
-    } else if (server->server_->bind_to_port("127.0.0.1", port)) {
-        server->port_ = port;
-    }
-    if (server->port_ <= 0) {
+    const auto bound = server->server_->bindLoopback(port);
+    if (!bound) {
         whyNot = "cannot serve the preview on 127.0.0.1:" + std::to_string(port) + " (is the port in use?)";
         return nullptr;
     }
+    server->port_ = *bound;
+    // The person types on their own keyboard: the app must not make room for one the frames never show.
+    ui::Keyboard::setHardwareKeyboard(true);
     server->thread_ = std::thread([http = server->server_.get()] { http->listen_after_bind(); });
     core::RunLoop::main().post([weak = std::weak_ptr(mirror)] {
         if (auto mirror = weak.lock()) mirror->start();
@@ -106,7 +113,8 @@ PreviewServer::PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::s
       mirror_(std::move(mirror)),
       hostActions_(std::move(hostActions)),
       page_(previewPage(screenSize)),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
+          kHeadDeadline, [](const std::string& path) { return path == "/camera" ? kLargestCameraBody : kLargestInput; }})) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     // A connection holds its thread for as long as it is open: one request each, so that only the
     // requests under way hold threads, never an idle connection kept for the next.
@@ -126,7 +134,7 @@ std::string PreviewServer::url() const { return "http://127.0.0.1:" + std::to_st
 void PreviewServer::addRoutes() {
     // A page of another site may send requests here, and a name it controls may resolve here:
     // only this address is served, and input only from its own page.
-    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    server_->setRequestFilter([this](const httplib::Request& req, httplib::Response& res) {
         const std::string port = std::to_string(port_);
         const std::string host = req.get_header_value("Host");
         if (host != "127.0.0.1:" + port && host != "localhost:" + port) {

@@ -11,8 +11,8 @@
 #include "platform/preview/ScreenMirror.h"
 #include "platform/ui/Geometry.h"
 
-namespace httplib {
-class Server;
+namespace net {
+class LoopbackHttpServer;
 }
 
 namespace preview {
@@ -35,6 +35,7 @@ namespace preview {
 //   POST /push             {"title": "...", "message": "..."}
 //   POST /camera           a PNG picture: what the camera sees from now on ({"done": false} when
 //                          the body is no PNG; 413 when it is larger than 4096 x 4096 pixels)
+// A body must come uncompressed with its length: up to 64 KiB, and 64 MiB for the camera's picture.
 //   GET  /screen           {"frame": N, "texts": [...]}: the texts on show (see ScreenTexts) and the
 //                          latest frame, read together on the main loop; for tests that drive the page
 //   GET  /host-actions     ["label", ...]: what the host can do to the app
@@ -76,7 +77,7 @@ private:
     // Fixed at start: the server's threads read the labels, the main loop runs the actions.
     const std::vector<HostAction> hostActions_;
     const std::string page_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<net::LoopbackHttpServer> server_;
     std::thread thread_;
     int port_ = 0;
 };

@@ -16,9 +16,16 @@ core::Value info(const Rect& end) {
                        {"duration", Keyboard::animationDuration}};
 }
 
+bool& hardwareKeyboard() {
+    static bool value = false;
+    return value;
+}
+
 }  // namespace
 
 bool Keyboard::isVisible() { return visible(); }
+
+void Keyboard::setHardwareKeyboard(bool attached) { hardwareKeyboard() = attached; }
 
 Rect Keyboard::frame() {
     const Rect s = Screen::mainScreen().bounds();
@@ -26,6 +33,7 @@ Rect Keyboard::frame() {
 }
 
 void Keyboard::textInputBecameFirstResponder() {
+    if (hardwareKeyboard()) return;
     // Moving from one field to another shows it again, as screens expect a fresh frame.
     visible() = true;
     auto& center = core::NotificationCenter::defaultCenter();

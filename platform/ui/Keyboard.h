@@ -17,6 +17,9 @@ public:
     static constexpr double animationDuration = 0.25;
 
     static bool isVisible();
+    // The person types on a keyboard of their own (the device preview's page): no on-screen keyboard
+    // comes up, so none is announced and screens keep all of their room. Main thread, at start.
+    static void setHardwareKeyboard(bool attached);
     // Where the keyboard is when up: across the bottom of the screen.
     static Rect frame();
 

@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include "platform/core/Utf8.h"
 #include "platform/ui/Keyboard.h"
 
@@ -37,6 +39,7 @@ bool TextField::becomeFirstResponder() {
     if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
     setNeedsLayout();
+    setNeedsDisplay();
     return true;
 }
 
@@ -49,6 +52,7 @@ bool TextField::resignFirstResponder() {
     if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
     setNeedsLayout();
+    setNeedsDisplay();
     return true;
 }
 
@@ -138,11 +142,24 @@ void TextField::drawRect(DrawingContext& context, Rect) {
         context.strokeRect(bounds().insetBy(0.5, 0.5));
     }
     const std::string shown = displayedText();
-    if (shown.empty()) return;
     const Rect r = textRect();
     const double h = font.lineHeight();
-    const Color color = text_.empty() ? placeholderColor.value_or(Color{0.7, 0.7, 0.7, 1}) : textColor;
-    context.drawText(shown, {r.x(), r.y() + (r.height() - h) / 2, r.width(), h}, font, color, textAlignment);
+    const Rect line{r.x(), r.y() + (r.height() - h) / 2, r.width(), h};
+    if (!shown.empty()) {
+        const Color color = text_.empty() ? placeholderColor.value_or(Color{0.7, 0.7, 0.7, 1}) : textColor;
+        context.drawText(shown, line, font, color, textAlignment);
+    }
+    if (isFirstResponder()) drawCaret(context, line);
+}
+
+void TextField::drawCaret(DrawingContext& context, const Rect& line) const {
+    // After the typed text (a placeholder stays where it is), where the alignment put it.
+    const double typed = text_.empty() ? 0 : font.widthOfText(displayedText());
+    double x = line.x() + typed;
+    if (textAlignment == TextAlignment::Center) x = line.midX() + typed / 2;
+    if (textAlignment == TextAlignment::Right) x = line.maxX();
+    context.setFillColor(tintColor());
+    context.fillRect({std::min(x, line.maxX() - kCaretWidth), line.y(), kCaretWidth, line.height()});
 }
 
 void TextField::didTapInside(const Touch&) { becomeFirstResponder(); }

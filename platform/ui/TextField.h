@@ -86,6 +86,9 @@ protected:
     void didTapInside(const Touch& touch) override;
 
 private:
+    // The bar that shows where typing goes, while the field has the focus.
+    static constexpr double kCaretWidth = 2;
+    void drawCaret(DrawingContext& context, const Rect& line) const;
     bool replace(TextRange range, const std::string& replacement);
     std::string text_;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
+
 #include "platform/core/Utf8.h"
 #include "platform/ui/Keyboard.h"
 
@@ -21,6 +23,7 @@ bool TextView::becomeFirstResponder() {
     if (auto d = delegate.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
     Keyboard::textInputBecameFirstResponder();
+    setNeedsDisplay();
     if (auto d = delegate.lock()) d->textViewDidBeginEditing(*this);
     return true;
 }
@@ -31,6 +34,7 @@ bool TextView::resignFirstResponder() {
     if (auto d = delegate.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
     View::resignFirstResponder();
     if (!View::isHandingOverFirstResponder()) Keyboard::textInputResignedFirstResponder();
+    setNeedsDisplay();
     if (auto d = delegate.lock()) d->textViewDidEndEditing(*this);
     return true;
 }
@@ -65,16 +69,23 @@ void TextView::touchesEnded(const std::vector<Touch>& touches) {
 }
 
 void TextView::drawRect(DrawingContext& context, Rect) {
-    if (text_.empty()) return;
     const Rect r = bounds().insetBy(textContainerInset);
-    std::string joined;
     const auto lines = font.linesOfText(text_, r.width());
-    for (const auto& line : lines) {
-        if (!joined.empty()) joined += '\n';
-        joined += line;
+    if (!text_.empty()) {
+        std::string joined;
+        for (const auto& line : lines) {
+            if (!joined.empty()) joined += '\n';
+            joined += line;
+        }
+        context.drawText(joined, {r.x(), r.y(), r.width(), font.lineHeight() * static_cast<double>(lines.size())}, font,
+                         textColor, textAlignment);
     }
-    context.drawText(joined, {r.x(), r.y(), r.width(), font.lineHeight() * static_cast<double>(lines.size())}, font,
-                     textColor, textAlignment);
+    if (!isFirstResponder()) return;
+    // Where typing goes: after the last line.
+    const double lastLine = lines.empty() ? 0 : static_cast<double>(lines.size() - 1);
+    const double x = r.x() + (lines.empty() ? 0 : font.widthOfText(lines.back()));
+    context.setFillColor(tintColor());
+    context.fillRect({std::min(x, r.maxX() - kCaretWidth), r.y() + font.lineHeight() * lastLine, kCaretWidth, font.lineHeight()});
 }
 
 }  // namespace ui

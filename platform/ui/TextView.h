@@ -55,6 +55,8 @@ public:
     void drawRect(DrawingContext& context, Rect rect) override;
 
 private:
+    // The bar that shows where typing goes, while the view has the focus.
+    static constexpr double kCaretWidth = 2;
     bool replace(TextRange range, const std::string& replacement);
     std::string text_;
 };

@@ -36,7 +36,8 @@ void ADView::commonInit() {
 
 void ADView::layoutSubviews() {
     const double w = frame().width(), h = frame().height();
-    const double pictureHeight = w * kPictureAspect;
+    // The picture's own proportions over the width it is given, so that it is not stretched.
+    const double pictureHeight = (w - 2 * kInset) * kPictureAspect;
     const ui::Rect picture{kInset, (h - pictureHeight) / 2, w - 2 * kInset, pictureHeight};
     btn_->setFrame(picture);
     closebtn_->setFrame({picture.maxX() - kCloseOverlap, picture.minY() + kCloseOverlap - kCloseSide, kCloseSide, kCloseSide});

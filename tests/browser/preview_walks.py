@@ -412,12 +412,17 @@ def walk_pay_centre(preview):
 
 def goods_rows_on_show(preview, catalogue):
     """The latest frame's number and PNG, with the goods rows whose pictures it shows."""
+    end = time.monotonic() + DEADLINE
     while True:
         screen = preview.screen()
         number, png = preview.frame()
         # The texts and the picture must be of the same frame.
         if number == screen["frame"]:
             break
+        if time.monotonic() > end:
+            raise WalkFailed("the texts and the picture of one frame were never read together")
+        # A frame came between the two reads: it is there already, so this does not wait for long.
+        preview.wait_for_frame_after(screen["frame"])
     frame = Picture(png)
     rows = [GoodsRow(text, frame, catalogue) for text in screen["texts"] if text["text"] in catalogue]
     return number, png, [row for row in rows if row.shown_height >= GOODS_PICTURE_SHOWN]
@@ -452,8 +457,41 @@ def walk_goods_pictures(preview):
             raise goods_pictures_failed("a goods row shows another picture", number, png, rows)
 
 
+def walk_moves_over_a_slow_app(preview):
+    """A long drag over an app that takes no input for a while queues a bounded number of moves,
+    in order, and the last one still goes to where the mouse was released."""
+    browser = preview.browser
+    start, end, moves = (300, 300), (100, 300), 400
+    path = [(start[0] + (end[0] - start[0]) * step / moves, start[1]) for step in range(moves + 1)]
+    # The app stands still: every /touch is held until the walk lets it go.
+    browser.call("Fetch.enable", {"patterns": [{"urlPattern": "*/touch"}]})
+    try:
+        browser.press(*preview.page_point(*path[0]))
+        first = browser.wait_event("Fetch.requestPaused")
+        for point in path[1:]:
+            browser.mouse("mouseMoved", *preview.page_point(*point), 1)
+        browser.release(*preview.page_point(*path[-1]))
+        sent = []
+        paused = first
+        while True:
+            sent.append(json.loads(paused["request"]["postData"]))
+            browser.call("Fetch.continueRequest", {"requestId": paused["requestId"]})
+            if sent[-1]["phase"] == "up":
+                break
+            paused = browser.wait_event("Fetch.requestPaused")
+    finally:
+        browser.call("Fetch.disable")
+    phases = [touch["phase"] for touch in sent]
+    if phases[0] != "down" or set(phases[1:-1]) != {"move"} or len(sent) > moves // 4:
+        raise WalkFailed("the page sent %d touches for %d moves, %s first and %s last" % (
+            len(sent), moves, phases[0], phases[-1]))
+    xs = [touch["x"] for touch in sent[1:-1]]
+    if xs != sorted(xs, reverse=True) or abs(xs[-1] - end[0]) > 1:
+        raise WalkFailed("the moves went to %s, not on to x = %d" % (xs, end[0]))
+
+
 WALKS = {"sign-in": walk_sign_in, "gesture-lock": walk_gesture_lock, "pay-centre": walk_pay_centre,
-         "goods-pictures": walk_goods_pictures}
+         "goods-pictures": walk_goods_pictures, "moves-over-a-slow-app": walk_moves_over_a_slow_app}
 
 
 def main():

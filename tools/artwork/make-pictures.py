@@ -1,36 +1,18 @@
 #!/usr/bin/python3
 """Draws the app's own pictures that carry words (resources/images): the four guide pages, the
-guide's entry button and the home pop-up advertisement. Gradients, circles and text, no outside art.
+guide's entry button and the home pop-up advertisement. Gradients, circles and text, no outside art,
+drawn with drawing.py (which the stand-ins' pictures share).
 Needs Debian's python3-pil and fonts-wqy-microhei (the app's Chinese font).
 Run after changing it: tools/artwork/make-pictures.py"""
 import os
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
+
+from drawing import WHITE, centred_text, gradient, popup_ad
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 IMAGES = os.path.join(HERE, "..", "..", "resources", "images")
-FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 SCALE = 2  # every picture is drawn for a 2x screen and named @2x
-WHITE = (255, 255, 255)
-
-
-def font(points):
-    return ImageFont.truetype(FONT, points * SCALE)
-
-
-def gradient(width, height, top, bottom):
-    picture = Image.new("RGBA", (width, height))
-    draw = ImageDraw.Draw(picture)
-    for y in range(height):
-        t = y / max(height - 1, 1)
-        draw.line([(0, y), (width, y)], fill=tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3)) + (255,))
-    return picture
-
-
-def centred_text(draw, centre_x, top, text, size, colour):
-    face = font(size)
-    left, _, right, _ = draw.textbbox((0, 0), text, font=face)
-    draw.text((centre_x - (right - left) / 2 - left, top), text, font=face, fill=colour)
 
 
 def save(picture, name):
@@ -51,9 +33,9 @@ for number, (top, bottom, sign, headline, line) in enumerate(GUIDE_PAGES, start=
     draw = ImageDraw.Draw(page)
     cx, cy, r = w / 2, 260 * SCALE, 90 * SCALE
     draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=WHITE)
-    centred_text(draw, cx, cy - 56 * SCALE, sign, 80, top)
-    centred_text(draw, cx, 390 * SCALE, headline, 28, WHITE)
-    centred_text(draw, cx, 436 * SCALE, line, 16, WHITE + (220,))
+    centred_text(draw, cx, cy - 56 * SCALE, sign, 80 * SCALE, top)
+    centred_text(draw, cx, 390 * SCALE, headline, 28 * SCALE, WHITE)
+    centred_text(draw, cx, 436 * SCALE, line, 16 * SCALE, WHITE + (220,))
     save(page, "intro_%d" % number)
 
 # The last guide page's button, 210 x 48 points: a translucent white bar in a white frame, labelled.
@@ -61,23 +43,12 @@ w, h = 210 * SCALE, 48 * SCALE
 button = Image.new("RGBA", (w, h), WHITE + (60,))
 draw = ImageDraw.Draw(button)
 draw.rounded_rectangle([0, 0, w - 1, h - 1], radius=h // 2, outline=WHITE, width=3 * SCALE, fill=WHITE + (60,))
-centred_text(draw, w / 2, 11 * SCALE, "立即体验", 20, WHITE)
+centred_text(draw, w / 2, 11 * SCALE, "立即体验", 20 * SCALE, WHITE)
 # Outside the rounded frame the bar is clear.
 mask = Image.new("L", (w, h), 0)
 ImageDraw.Draw(mask).rounded_rectangle([0, 0, w - 1, h - 1], radius=h // 2, fill=255)
 button.putalpha(Image.composite(button.getchannel("A"), mask, mask))
 save(button, "intro_btn")
 
-# The home pop-up advertisement, 493 x 330 points: a lightning sign on a white disc and its button.
-w, h = 493 * SCALE, 330 * SCALE
-ad = gradient(w, h, (255, 214, 92), (251, 74, 56))
-draw = ImageDraw.Draw(ad)
-cx, cy, r = w / 2, 150 * SCALE, 95 * SCALE
-draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(255, 248, 242))
-s = SCALE
-draw.polygon([(cx + 12 * s, cy - 75 * s), (cx - 37 * s, cy + 14 * s), (cx - 4 * s, cy + 14 * s),
-              (cx - 12 * s, cy + 80 * s), (cx + 38 * s, cy - 15 * s), (cx + 6 * s, cy - 15 * s)], fill=(251, 74, 56))
-bw, bh, by = 180 * SCALE, 35 * SCALE, 265 * SCALE
-draw.rounded_rectangle([cx - bw / 2, by, cx + bw / 2, by + bh], radius=bh // 2, fill=(226, 25, 50))
-centred_text(draw, cx, by + 6 * SCALE, "立即充值", 18, WHITE)
-save(ad, "home_popup_ad")
+# The home pop-up advertisement.
+save(popup_ad(SCALE, "立即充值"), "home_popup_ad")

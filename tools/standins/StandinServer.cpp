@@ -1,21 +1,27 @@
 #include "tools/standins/StandinServer.h"
 
-#include <httplib.h>
+#include "platform/net/LoopbackHttpServer.h"
 
 namespace standins {
+namespace {
+
+// The app's largest request is a feedback form or a signed order: a few KiB.
+constexpr std::size_t kLargestBody = 1 << 20;
+
+}  // namespace
 
 std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, std::string& whyNot) {
     auto fixtures = Fixtures::load(options.dataFolder, whyNot);
     if (!fixtures) return nullptr;
     auto server = std::make_unique<StandinServer>(Passkey{}, std::move(options), std::move(*fixtures));
-    httplib::Server& http = *server->server_;
-    const int bound = port == 0 ? http.bind_to_any_port("127.0.0.1") : (http.bind_to_port("127.0.0.1", port) ? port : -1);
-    if (bound <= 0) {
+    net::LoopbackHttpServer& http = *server->server_;
+    const auto bound = http.bindLoopback(port);
+    if (!bound) {
         whyNot = "cannot serve on 127.0.0.1:" + std::to_string(port) + " (is the port in use?)";
         return nullptr;
     }
     server->context_ = std::make_unique<RouteContext>(RouteContext{
-        server->state_, server->fixtures_, server->options_.appSettings, originAt(bound),
+        server->state_, server->fixtures_, server->options_.appSettings, originAt(*bound),
         server->options_.log});
     // The services tab's routes first: its SIM-change query keeps state, where the operator routes
     // answer the same path with a fixed reply.
@@ -53,7 +59,8 @@ StandinServer::StandinServer(Passkey, Options options, Fixtures fixtures)
     : options_(std::move(options)),
       fixtures_(std::move(fixtures)),
       state_(options_.subscriber),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<net::LoopbackHttpServer>(
+          net::LoopbackHttpServer::Limits{std::chrono::seconds(5), [](const std::string&) { return kLargestBody; }})) {
     // Stopping waits for every idle kept-alive connection to time out; a short time-out keeps a
     // stop quick while the app still reuses its connection between requests.
     server_->set_keep_alive_timeout(1);

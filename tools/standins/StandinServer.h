@@ -12,8 +12,8 @@
 #include "tools/standins/RouteContext.h"
 #include "tools/standins/StandinState.h"
 
-namespace httplib {
-class Server;
+namespace net {
+class LoopbackHttpServer;
 }
 
 namespace standins {
@@ -59,7 +59,7 @@ private:
     Fixtures fixtures_;
     StandinState state_;
     std::unique_ptr<RouteContext> context_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<net::LoopbackHttpServer> server_;
     std::thread thread_;
 };
 

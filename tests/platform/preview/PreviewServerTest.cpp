@@ -2,19 +2,28 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/RunLoop.h"
 #include "platform/device/CameraScanner.h"
 #include "platform/device/QRCodeGenerator.h"
 #include "platform/render/Picture.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -72,12 +81,21 @@ protected:
     // when it has not come in `seconds`).
     Reply send(const std::string& method, const std::string& path, const std::string& body = "",
                const httplib::Headers& headers = {}, int seconds = 30) {
+        return exchange(
+            [&](httplib::Client& client) {
+                return method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
+            },
+            seconds);
+    }
+
+    // Makes the request from another thread while the main loop runs.
+    Reply exchange(const std::function<httplib::Result(httplib::Client&)>& request, int seconds = 30) {
         std::promise<Reply> promise;
         auto reply = promise.get_future();
         std::thread browser([&, port = server->port()] {
             httplib::Client client("127.0.0.1", port);
             client.set_read_timeout(seconds, 0);
-            auto result = method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body, "application/json");
+            auto result = request(client);
             Reply answer;
             if (result) answer = {result->status, result->body, result->get_header_value("X-Frame")};
             promise.set_value(std::move(answer));
@@ -222,6 +240,34 @@ TEST_F(PreviewServerTest, TheScreenSaysWhatTextsAreOnShowAndWhere) {
     ASSERT_TRUE(shown.contains("••••"));
     EXPECT_EQ(shown["••••"].value("focused", false), true);
 
+    // An opaque view drawn over a text hides it, a translucent one does not; so does an opaque
+    // picture stretched over its view, and a picture with holes does not.
+    const auto coverOver = [&](const std::shared_ptr<ui::View>& cover) {
+        cover->setFrame({10, 190, 200, 40});
+        home->view()->addSubview(cover);
+        const bool listed = texts().contains("话费余额");
+        cover->removeFromSuperview();
+        return listed;
+    };
+    const auto colouredView = [](ui::Color colour) {
+        auto view = std::make_shared<ui::View>();
+        view->setBackgroundColor(colour);
+        return view;
+    };
+    // A 4 x 4 picture stretched over the cover: the text lies under its columns 0 to 2, rows 1 and 2.
+    const auto pictureView = [](std::uint8_t alpha, int clearPixel = -1) {
+        std::vector<std::uint8_t> rgba(64, alpha);
+        if (clearPixel >= 0) std::fill_n(rgba.begin() + clearPixel * 4, 4, 0);
+        const auto picture = render::Picture::fromPixels(4, 4, rgba);
+        return std::make_shared<ui::ImageView>(ui::Image::imageWithData(picture->pngBytes()));
+    };
+    EXPECT_FALSE(coverOver(colouredView(kBlue)));
+    EXPECT_TRUE(coverOver(colouredView({0, 0, 1, 0.5})));
+    EXPECT_FALSE(coverOver(pictureView(255)));
+    EXPECT_TRUE(coverOver(pictureView(0)));
+    EXPECT_FALSE(coverOver(pictureView(255, 15)));  // clear only away from the text
+    EXPECT_TRUE(coverOver(pictureView(255, 5)));    // clear over the text
+
     // A presented screen covers the texts under it.
     auto modal = std::make_shared<ui::ViewController>();
     auto heading = std::make_shared<ui::Label>(ui::Rect{0, 300, 320, 20});
@@ -334,7 +380,7 @@ TEST_F(PreviewServerTest, InputIsPlayedWhileMorePagesWaitForFramesThanTheServerH
     const std::uint64_t current = frameAfter(0);
     constexpr int kPages = 40;
     std::atomic<bool> stop = false;
-    std::atomic<int> asking = 0;
+    std::atomic<int> answeredPages = 0;
     std::atomic<int> ended = 0;
     std::vector<std::thread> pages;
     for (int i = 0; i < kPages; ++i) {
@@ -342,13 +388,19 @@ TEST_F(PreviewServerTest, InputIsPlayedWhileMorePagesWaitForFramesThanTheServerH
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_read_timeout(60, 0);
-            ++asking;
-            while (!stop) client.Get("/frame?after=" + std::to_string(current));
+            bool answered = false;
+            while (!stop) {
+                client.Get("/frame?after=" + std::to_string(current));
+                if (!std::exchange(answered, true)) ++answeredPages;
+            }
             ++ended;
             core::RunLoop::main().post([] {});
         });
     }
-    while (asking < kPages) std::this_thread::yield();
+    // Every page's question has reached the server, and they keep asking: the threads are taken.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answeredPages < kPages && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(answeredPages, kPages);
 
     // Well within the 20 s a question for a frame is held.
     const Reply input = send("POST", "/back", "", {}, 10);
@@ -359,6 +411,92 @@ TEST_F(PreviewServerTest, InputIsPlayedWhileMorePagesWaitForFramesThanTheServerH
     home->view()->setBackgroundColor(kBlue);
     core::RunLoop::main().runUntil([&] { return ended == kPages; }, 60);
     for (auto& page : pages) page.join();
+}
+
+TEST_F(PreviewServerTest, ClientsSendingTheirHeadsAByteAtATimeDoNotHoldOffInput) {
+    constexpr int kTricklers = 20;
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> tricklers;
+    for (int i = 0; i < kTricklers; ++i) {
+        tricklers.emplace_back([&, port = server->port()] {
+            const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                const std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(4096, 'a');
+                for (std::size_t at = 0; !stop && at < head.size(); ++at) {
+                    if (::send(sock, &head[at], 1, MSG_NOSIGNAL) != 1) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+            }
+            ::close(sock);
+        });
+    }
+    const Reply input = send("POST", "/back", "", {}, 20);
+    stop = true;
+    for (auto& trickler : tricklers) trickler.join();
+    EXPECT_EQ(input.status, 200);
+}
+
+TEST_F(PreviewServerTest, BodiesLargerThanTheAddressTakesOrCompressedOrWithoutLengthAreRefusedUnread) {
+    ASSERT_TRUE(tap(centreOnScreen(field)));
+    const auto post = [&](const std::string& path, const std::string& body, bool compressed) {
+        return exchange([&](httplib::Client& client) {
+                   client.set_compress(compressed);
+                   return client.Post(path, body, "application/json");
+               }).status;
+    };
+    const std::string longText = Value{{"text", std::string(65 << 10, 'a')}}.dump();
+    const std::string shortText = Value{{"text", "a"}}.dump();
+    // A small body that inflates to 8 MiB.
+    const std::string inflating = Value{{"text", std::string(8 << 20, 'a')}}.dump();
+    const struct {
+        const char* path;
+        const std::string& body;
+        bool compressed;
+        int status;
+    } cases[] = {
+        {"/text", shortText, false, 200}, {"/text", longText, false, 413},  {"/touch", longText, false, 413},
+        {"/key", longText, false, 413},   {"/text", inflating, true, 415}, {"/text", shortText, true, 415},
+    };
+    for (const auto& c : cases) EXPECT_EQ(post(c.path, c.body, c.compressed), c.status) << c.path << ' ' << c.body.size();
+    EXPECT_EQ(field->text(), "a");
+
+    // The camera takes a picture larger than the input's limit; a body without its length is refused.
+    const std::string picture(1 << 20, 'x');
+    EXPECT_EQ(post("/camera", picture, false), 200);
+    const Reply chunked = exchange([&](httplib::Client& client) {
+        return client.Post(
+            "/text",
+            [&](std::size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) sink.write(shortText.data(), shortText.size());
+                sink.done();
+                return true;
+            },
+            "application/json");
+    });
+    EXPECT_EQ(chunked.status, 411);
+    EXPECT_EQ(field->text(), "a");
+}
+
+TEST_F(PreviewServerTest, AFocusedFieldShowsItsCaretAndTheAppIsToldOfNoOnScreenKeyboard) {
+    field->setBackgroundColor({1, 1, 1, 1});
+    window->layoutIfNeeded();
+    // The frame is read back at 2 pixels per point.
+    const ui::Point start = field->convertPointToRoot({1, 20});
+    const ui::Point caret{start.x * 2, start.y * 2};
+    const ui::Color tint = field->tintColor();
+    const auto channel = [](double value) { return static_cast<std::uint8_t>(std::lround(value * 255)); };
+    const render::Pixel caretPixel{channel(tint.red), channel(tint.green), channel(tint.blue), 255};
+    const std::uint64_t before = frameAfter(0);
+    EXPECT_NE(pixelOfLatestFrame(caret.x, caret.y), caretPixel);
+
+    ASSERT_TRUE(tap(centreOnScreen(field)));
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    frameAfter(before);
+    EXPECT_EQ(pixelOfLatestFrame(caret.x, caret.y), caretPixel);
 }
 
 TEST_F(PreviewServerTest, OnlyThePreviewsOwnPageDrivesTheApp) {

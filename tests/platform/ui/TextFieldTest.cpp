@@ -133,3 +133,55 @@ TEST(Keyboard, ShowsWhileATextInputIsFirstResponderAndTellsItsFrame) {
     EXPECT_FALSE(Keyboard::isVisible());
     EXPECT_EQ(seen, (std::vector<std::string>{"show", "show", "hide"}));
 }
+
+TEST(Keyboard, AHardwareKeyboardBringsNoOnScreenKeyboardUpAndAnnouncesNone) {
+    int announced = 0;
+    auto& center = core::NotificationCenter::defaultCenter();
+    auto onShow = center.addObserver(Keyboard::willShowNotification, nullptr, [&](const core::Notification&) { ++announced; });
+    auto onHide = center.addObserver(Keyboard::willHideNotification, nullptr, [&](const core::Notification&) { ++announced; });
+    Keyboard::setHardwareKeyboard(true);
+    auto container = std::make_shared<View>();
+    auto field = std::make_shared<TextField>();
+    container->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(Keyboard::isVisible());
+    container->endEditing(true);
+    EXPECT_EQ(announced, 0);
+}
+
+// The caret is a bar of the tint colour, one line high, where typing goes; only while focused.
+TEST(TextField, AFocusedTextInputDrawsTheCaretWhereTypingGoes) {
+    const auto carets = [](View& view) {
+        std::vector<Rect> found;
+        for (const auto& fill : view.recordDrawing().operationsOfKind(DrawingContext::Kind::FillRect)) {
+            found.push_back({fill.numbers[0], fill.numbers[1], fill.numbers[2], fill.numbers[3]});
+        }
+        return found;
+    };
+    auto container = std::make_shared<View>();
+    auto field = std::make_shared<TextField>(Rect{0, 0, 200, 40});
+    field->placeholder = "请输入手机号";
+    auto notes = std::make_shared<TextView>(Rect{0, 50, 200, 100});
+    container->addSubview(field);
+    container->addSubview(notes);
+    EXPECT_TRUE(carets(*field).empty());
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto caret = carets(*field);
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_DOUBLE_EQ(caret[0].x(), 0);  // before the placeholder
+    EXPECT_DOUBLE_EQ(caret[0].height(), field->font.lineHeight());
+    Touches::typeText(field, "170");
+    caret = carets(*field);
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_DOUBLE_EQ(caret[0].x(), field->font.widthOfText("170"));
+    field->textAlignment = TextAlignment::Right;
+    EXPECT_DOUBLE_EQ(carets(*field).at(0).maxX(), 200);
+
+    ASSERT_TRUE(notes->becomeFirstResponder());
+    EXPECT_TRUE(carets(*field).empty());
+    Touches::typeText(notes, "意见");
+    caret = carets(*notes);
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_DOUBLE_EQ(caret[0].x(), notes->textContainerInset.left + notes->font.widthOfText("意见"));
+}

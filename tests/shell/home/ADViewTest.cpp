@@ -46,7 +46,7 @@ TEST_F(ADViewTest, ThePictureKeepsItsShapeAndTheCloseButtonSitsOnItsCorner) {
     const auto picture = view->btn()->frame();
     EXPECT_DOUBLE_EQ(picture.x(), 16);
     EXPECT_DOUBLE_EQ(picture.width(), 375 - 32);
-    EXPECT_NEAR(picture.height(), 375 * 330.0 / 493, 1e-9);
+    EXPECT_NEAR(picture.height(), (375 - 32) * 330.0 / 493, 1e-9);
     EXPECT_NEAR(picture.midY(), 375 / 2.0, 1e-9);
     const auto close = view->closebtn()->frame();
     EXPECT_DOUBLE_EQ(close.width(), 21);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/crypto/Hex.h"
 #include "platform/crypto/Md5.h"
 #include "platform/net/Url.h"
+#include "platform/render/Picture.h"
 #include "tests/tools/standins/StandinsFixture.h"
 #include "tools/standins/SettingsOverlay.h"
 
@@ -171,6 +173,36 @@ TEST_F(StandinServerTest, EveryPictureAndPageTheHomeRepliesNameIsServed) {
     }
     EXPECT_EQ(client().Get("/mobile/none.html")->status, 404);
     EXPECT_EQ(client().Get("/images/none.png")->status, 404);
+}
+
+// The launch ad, the banners and the pop-up are pictures of words, as the operator's are: words show
+// as many sharp steps along one line, which the gradients and discs under them never make.
+TEST_F(StandinServerTest, TheAdsAndBannersCarryWords) {
+    const auto sharpStepsOnTheBusiestRow = [](const render::Picture& picture) {
+        const auto brightness = [](render::Pixel p) { return (p.red * 299 + p.green * 587 + p.blue * 114) / 1000; };
+        int most = 0;
+        for (int y = 0; y < picture.pixelHeight(); ++y) {
+            int steps = 0;
+            for (int x = 1; x < picture.pixelWidth(); ++x) {
+                steps += std::abs(brightness(picture.pixelAt(x, y)) - brightness(picture.pixelAt(x - 1, y))) > 60;
+            }
+            most = std::max(most, steps);
+        }
+        return most;
+    };
+    for (const char* path : {"/platform/index/1/0", "/platform/index/4/0", "/platform/index/5/0"}) {
+        const Value reply = getJson(path);
+        ASSERT_FALSE(reply["value"].empty()) << path;
+        for (const auto& entry : reply["value"]) {
+            const auto url = net::Url::parse(entry.value("iconUrl", ""));
+            ASSERT_TRUE(url) << path;
+            const auto png = client().Get(url->path());
+            ASSERT_TRUE(png && png->status == 200) << url->path();
+            const auto picture = render::Picture::readPNG(core::Bytes(png->body.begin(), png->body.end()));
+            ASSERT_TRUE(picture) << url->path();
+            EXPECT_GE(sharpStepsOnTheBusiestRow(*picture), 16) << url->path();
+        }
+    }
 }
 
 TEST_F(StandinServerTest, TheLogHasOneLinePerRequestWithoutSecrets) {

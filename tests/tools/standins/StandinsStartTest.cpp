@@ -9,6 +9,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/Value.h"
 #include "tests/support/ProgramRun.h"
+#include "tools/standins/StandinServer.h"
 
 namespace {
 
@@ -62,4 +63,23 @@ TEST(StandinsStart, TheOverlayIsWrittenBeforeThePortIsTaken) {
     const auto overlay = core::parseJson(*bytes);
     ASSERT_TRUE(overlay && overlay->is_object());
     EXPECT_EQ((*overlay)["web"]["bridgeOrigins"], core::Value::array({"http://127.0.0.1:" + port}));
+}
+
+// A second program asked for the port of running stand-ins must fail, not share the port and
+// answer part of the requests with state of its own.
+TEST(StandinsStart, ASecondProgramOnThePortOfRunningStandinsFails) {
+    standins::StandinServer::Options options;
+    options.dataFolder = VORNDAL_STANDINS_DATA;
+    options.appSettings = core::Value::object();
+    std::string whyNot;
+    const auto running = standins::StandinServer::start(0, std::move(options), whyNot);
+    ASSERT_TRUE(running) << whyNot;
+    const std::string port = running->origin().substr(running->origin().rfind(':') + 1);
+
+    // `timeout` ends a second program that took the port too.
+    const auto run = testsupport::ProgramRun::of("timeout 10 '" + std::string(VORNDAL_STANDINS_PROGRAM) + "' --port=" + port);
+
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot serve on 127.0.0.1:" + port + " (is the port in use?)"), std::string::npos)
+        << run.output;
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace net {
+
+// A cpp-httplib server for programs that serve on 127.0.0.1 (the device preview, the local
+// stand-ins). It differs from the library's defaults where those let one client or one other program
+// take the server over:
+// - it binds without SO_REUSEPORT, so a port another program serves on is an error instead of a
+//   port shared with it, each answering part of the requests;
+// - a request's head (request line and headers) must arrive whole within a deadline, so that
+//   clients sending it a byte at a time cannot hold every thread;
+// - a body must announce its length, up to the route's largest, and come uncompressed: it is
+//   refused before it is read otherwise, so nothing unbounded is read or inflated.
+class LoopbackHttpServer : public httplib::Server {
+public:
+    struct Limits {
+        std::chrono::milliseconds headDeadline{std::chrono::seconds(5)};
+        // The largest body a request to this path may carry.
+        std::function<std::size_t(const std::string& path)> largestBody;
+    };
+
+    explicit LoopbackHttpServer(Limits limits);
+
+    // Binds to 127.0.0.1 at `port` (0: a free one): the port bound, or nothing when it is taken.
+    std::optional<int> bindLoopback(int port);
+    // Runs after the body check, before routing (the library's pre-routing handler is taken by it).
+    void setRequestFilter(HandlerWithResponse filter) { filter_ = std::move(filter); }
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+    HandlerResponse screen(const httplib::Request& req, httplib::Response& res) const;
+    HandlerResponse check(const httplib::Request& req, httplib::Response& res) const;
+
+    Limits limits_;
+    HandlerWithResponse filter_;
+};
+
+}  // namespace net
