@@ -27,13 +27,15 @@ bool Keyboard::isVisible() { return visible(); }
 
 void Keyboard::setHardwareKeyboard(bool attached) { hardwareKeyboard() = attached; }
 
+bool Keyboard::showsOnScreen() { return !hardwareKeyboard(); }
+
 Rect Keyboard::frame() {
     const Rect s = Screen::mainScreen().bounds();
     return {0, s.height() - height, s.width(), height};
 }
 
 void Keyboard::textInputBecameFirstResponder() {
-    if (hardwareKeyboard()) return;
+    if (!showsOnScreen()) return;
     // Moving from one field to another shows it again, as screens expect a fresh frame.
     visible() = true;
     auto& center = core::NotificationCenter::defaultCenter();

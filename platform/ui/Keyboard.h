@@ -20,6 +20,9 @@ public:
     // The person types on a keyboard of their own (the device preview's page): no on-screen keyboard
     // comes up, so none is announced and screens keep all of their room. Main thread, at start.
     static void setHardwareKeyboard(bool attached);
+    // Whether typing brings the on-screen keyboard up: a screen that makes room for it by its own
+    // measure asks this first.
+    static bool showsOnScreen();
     // Where the keyboard is when up: across the bottom of the screen.
     static Rect frame();
 

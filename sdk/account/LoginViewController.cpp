@@ -7,6 +7,7 @@
 #include "platform/core/Settings.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/FormRequest.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "sdk/account/AccountScreens.h"
@@ -423,12 +424,15 @@ void LoginViewController::touchesBegan(const std::vector<ui::Touch>& touches) {
 }
 
 void LoginViewController::animateTextField(ui::TextField& field, bool up) {
-    const double sign = up ? -1 : 1;
-    ui::View::beginAnimations("viewMoveup");
-    ui::View::setAnimationDuration(0.3);
-    moveBy(moveView, sign * kKeyboardLift);
-    moveBy(LogoImageView, sign * kLogoLift);
-    ui::View::commitAnimations();
+    // The form makes room for the on-screen keyboard; a keyboard of the person's own takes none.
+    if (ui::Keyboard::showsOnScreen()) {
+        const double sign = up ? -1 : 1;
+        ui::View::beginAnimations("viewMoveup");
+        ui::View::setAnimationDuration(0.3);
+        moveBy(moveView, sign * kKeyboardLift);
+        moveBy(LogoImageView, sign * kLogoLift);
+        ui::View::commitAnimations();
+    }
     const bool passport = field.tag == kPassportTag;
     const auto& frame = passport ? PassportBackgroundImage : passwordBackgroundImage;
     const char* image = passport ? (up ? "quoll_passport_icon_select.png" : "quoll_passport_icon.png")

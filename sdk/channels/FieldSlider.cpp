@@ -1,8 +1,12 @@
 #include "sdk/channels/FieldSlider.h"
 
+#include "platform/ui/Keyboard.h"
 #include "sdk/channels/ChannelViews.h"
 
-void FieldSlider::textFieldDidBeginEditing(ui::TextField&) { ChannelViews::slideView(screenView_.lock(), -distance_); }
+// The screen makes room for the on-screen keyboard; a keyboard of the person's own takes none.
+void FieldSlider::textFieldDidBeginEditing(ui::TextField&) {
+    if (ui::Keyboard::showsOnScreen()) ChannelViews::slideView(screenView_.lock(), -distance_);
+}
 
 void FieldSlider::textFieldDidEndEditing(ui::TextField&) { ChannelViews::slideView(screenView_.lock(), 0); }
 

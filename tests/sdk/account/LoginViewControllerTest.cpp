@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Touches.h"
 #include "sdk/account/AccountScreens.h"
 #include "sdk/account/FindPWDViewController.h"
@@ -341,6 +342,19 @@ TEST_F(LoginTest, EditingLiftsTheInputsAndTheLogoAndPutsThemBack) {
     screen->hideKey();
     EXPECT_EQ(screen->moveView->frame().y(), moveY);
     EXPECT_EQ(screen->LogoImageView->frame().y(), logoY);
+}
+
+TEST_F(LoginTest, WithAKeyboardOfThePersonsOwnEditingMovesNothing) {
+    ui::Keyboard::setHardwareKeyboard(true);
+    open();
+    const double moveY = screen->moveView->frame().y();
+    const double logoY = screen->LogoImageView->frame().y();
+    ASSERT_TRUE(ui::Touches::typeText(screen->userNameTextf, "a"));
+    EXPECT_EQ(screen->moveView->frame().y(), moveY);
+    EXPECT_EQ(screen->LogoImageView->frame().y(), logoY);
+    screen->hideKey();
+    EXPECT_EQ(screen->moveView->frame().y(), moveY);
+    ui::Keyboard::setHardwareKeyboard(false);
 }
 
 TEST(LockBtnTest, ImageNamesFollowTheStateAndTheBaseName) {

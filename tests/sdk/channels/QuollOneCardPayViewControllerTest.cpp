@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Touches.h"
 #include "sdk/paycentre/OrderNotifications.h"
 #include "tests/sdk/channels/ChannelTestFixture.h"
@@ -124,4 +125,18 @@ TEST_F(OneCardTest, AnAnswerToAnotherScreensOrderIsNotShownHere) {
     EXPECT_TRUE(toasts().empty());
     screen->backToPayWayWindow();
     EXPECT_FALSE(screen->view()->superview());
+}
+
+TEST_F(OneCardTest, TheScreenMakesRoomOnlyForAnOnScreenKeyboard) {
+    const auto screen = openReady();
+    const double top = screen->view()->frame().y();
+    ASSERT_TRUE(ui::Touches::typeText(screen->uiTxtCardId, "8"));
+    EXPECT_LT(screen->view()->frame().y(), top) << "the cards' fields rise above the keyboard";
+    screen->uiTxtCardId->resignFirstResponder();
+    EXPECT_EQ(screen->view()->frame().y(), top);
+
+    ui::Keyboard::setHardwareKeyboard(true);
+    ASSERT_TRUE(ui::Touches::typeText(screen->uiTxtPassword, "1"));
+    EXPECT_EQ(screen->view()->frame().y(), top) << "a keyboard of the person's own takes no room";
+    ui::Keyboard::setHardwareKeyboard(false);
 }
