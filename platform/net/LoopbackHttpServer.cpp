@@ -102,6 +102,28 @@ void refuse(httplib::Response& res, int status, const std::string& why) {
 // unread, so its connection must not carry another request.
 thread_local bool answeredBeforeRouting = false;
 
+// How long, and how much, a connection whose body was refused unread is still read from.
+constexpr auto kLingerTime = std::chrono::seconds(1);
+constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
+
+// Closing a socket with bytes unread makes the system reset the connection, and a client still
+// sending the refused body then loses the answer it was sent. So the answer goes out with the end
+// of writing, and what still comes is read and dropped for a moment before the socket closes.
+void closeAfterUnreadBody(socket_t sock) {
+    ::shutdown(sock, SHUT_WR);
+    const auto end = Clock::now() + kLingerTime;
+    std::array<char, 4096> dropped;
+    for (std::size_t read = 0; read < kLingerBytes;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd watched{sock, POLLIN, 0};
+        if (left <= 0 || ::poll(&watched, 1, static_cast<int>(left)) <= 0) break;
+        const ssize_t got = ::recv(sock, dropped.data(), dropped.size(), 0);
+        if (got <= 0) break;
+        read += static_cast<std::size_t>(got);
+    }
+    ::close(sock);
+}
+
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(Limits limits) : limits_(std::move(limits)) {
@@ -156,7 +178,11 @@ bool LoopbackHttpServer::process_and_close_socket(socket_t sock) {
         bool closed = false;
         answeredBeforeRouting = false;
         const bool served = process_request(stream, left == 1, closed, [&stream](httplib::Request&) { stream.headRead(); });
-        if (!served || closed || answeredBeforeRouting) break;
+        if (answeredBeforeRouting) {
+            closeAfterUnreadBody(sock);
+            return true;
+        }
+        if (!served || closed) break;
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
