@@ -31,6 +31,7 @@ public:
     ClosedPort(const ClosedPort&) = delete;
     ClosedPort& operator=(const ClosedPort&) = delete;
 
+    int port() const { return port_; }
     // "http://127.0.0.1:<port>" followed by `pathAndQuery`.
     std::string url(std::string_view pathAndQuery = "") const {
         return "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/core/Sandbox.h"
 #include "platform/core/Value.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/ProgramRun.h"
 #include "tools/standins/StandinServer.h"
 
@@ -17,38 +14,13 @@ testsupport::ProgramRun runStandins(const std::string& arguments) {
     return testsupport::ProgramRun::of(std::string("'") + VORNDAL_STANDINS_PROGRAM + "' " + arguments);
 }
 
-// A port of 127.0.0.1 this test listens on, so that no one else can take it; closed at the end.
-class HeldPort {
-public:
-    HeldPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(socket_, 1) == 0 && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~HeldPort() {
-        if (socket_ >= 0) ::close(socket_);
-    }
-    HeldPort(const HeldPort&) = delete;
-    HeldPort& operator=(const HeldPort&) = delete;
-    int port() const { return port_; }
-
-private:
-    int socket_;
-    int port_ = 0;
-};
-
 }  // namespace
 
 // A start script waits for the stand-ins' port to answer and then reads the overlay, so the overlay
 // must be on disk before the port is taken. A port that is already held stops the start exactly
 // where the port is taken: what is on disk by then shows the order, and the failure says why.
 TEST(StandinsStart, TheOverlayIsWrittenBeforeThePortIsTaken) {
-    const HeldPort held;
+    const testsupport::ClosedPort held;
     ASSERT_NE(held.port(), 0);
     const std::string port = std::to_string(held.port());
     const auto overlayFile = core::Sandbox::tmp() / "settings-overlay.json";
