@@ -48,17 +48,18 @@ testsupport::LoopbackServer& server() {
 
 // Answers the main thread's CPU seconds for handling the posts; nothing when not all were handled.
 std::optional<double> handlePostsAtCadence() {
-    std::atomic<int> handled{0};
+    // Shared with the posts: one still queued when the wait gives up runs after this returns.
+    const auto handled = std::make_shared<std::atomic<int>>(0);
     const double cpuBefore = mainThreadCpuSeconds();
-    std::thread poster([&] {
+    std::thread poster([handled] {
         auto next = std::chrono::steady_clock::now();
         for (int i = 0; i < kPosts; ++i) {
             next += kCadence;
             std::this_thread::sleep_until(next);
-            core::RunLoop::main().post([&] { ++handled; });
+            core::RunLoop::main().post([handled] { ++*handled; });
         }
     });
-    const bool done = core::RunLoop::main().runUntil([&] { return handled == kPosts; }, 60.0);
+    const bool done = core::RunLoop::main().runUntil([&] { return *handled == kPosts; }, 60.0);
     const double cpu = mainThreadCpuSeconds() - cpuBefore;
     poster.join();
     if (!done) return std::nullopt;
@@ -74,8 +75,9 @@ void postsWithTransferInFlight(benchmark::State& state) {
         pending->startAsynchronous();
         const auto cpu = handlePostsAtCadence();
         // The transfer must have stayed in flight the whole time, or this side measured the other's case.
-        if (!cpu || ended || core::RunLoop::main().postsComing() == 0) return state.SkipWithError("the transfer did not stay in flight");
+        const bool stayedInFlight = cpu && !ended && core::RunLoop::main().postsComing() > 0;
         pending->clearDelegatesAndCancel();
+        if (!stayedInFlight) return state.SkipWithError("the transfer did not stay in flight");
         state.SetIterationTime(*cpu);
     }
 }

@@ -71,8 +71,9 @@ void runBatch(benchmark::State& state, const std::string& group) {
                 url, HttpClientBase::kTypeGet, [&](const core::Value&) { ++done; },
                 [&](const std::optional<core::Error>&) { ++failed; });
         }
-        // As strict as the baseline: one failure fails the run, so failing fast can't pass for speed.
-        core::RunLoop::main().runUntil([&] { return done == kRequests || failed > 0; }, 60.0);
+        // Every request ends before the turn does, as their blocks count into this turn's figures. As
+        // strict as the baseline: one failure fails the run, so failing fast can't pass for speed.
+        core::RunLoop::main().runUntil([&] { return done + failed == kRequests; }, 60.0);
         if (done != kRequests) {
             state.SkipWithError("a request failed");
             break;
