@@ -157,10 +157,12 @@ void RunLoop::advanceManualClock(double target) {
 
 void RunLoop::postIsComing() { postsComing_.fetch_add(1, std::memory_order_relaxed); }
 
-void RunLoop::postCameOrNot() {
+void RunLoop::postCame() {
     lastReplyAt_.store(realNow(), std::memory_order_relaxed);
-    postsComing_.fetch_sub(1, std::memory_order_relaxed);
+    postWillNotCome();
 }
+
+void RunLoop::postWillNotCome() { postsComing_.fetch_sub(1, std::memory_order_relaxed); }
 
 void RunLoop::waitForWork(double realDeadline) {
     linger_.judgeSpin(lastReplyAt_.load(std::memory_order_relaxed));
@@ -170,8 +172,7 @@ void RunLoop::waitForWork(double realDeadline) {
         const bool posted = spinUntil([&] { return posts_.load(std::memory_order_acquire) != seen; },
                                       std::min(realDeadline, start + LingerRule::kSpinSeconds));
         linger_.spun(start, posted);
-        if (posted) return;
-        sleepForWork(realDeadline);
+        if (!posted) sleepForWork(realDeadline);
         return;
     }
     sleepForWork(realDeadline);

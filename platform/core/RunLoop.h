@@ -80,10 +80,12 @@ public:
     // Another thread tells the loop that a post of its is on the way (the reply to a request in
     // flight), and then that it came or never will. While any is on the way, the loop spins a
     // moment before it sleeps, as long as that pays (see LingerRule): waking a sleeping thread
-    // takes longer than a quick reply takes to come. Safe from any thread; every `postIsComing` is
-    // matched by one `postCameOrNot`.
+    // takes longer than a quick reply takes to come. Only a post that came tells the rule when a
+    // reply came. Safe from any thread; every `postIsComing` is matched by one `postCame` or
+    // `postWillNotCome`.
     void postIsComing();
-    void postCameOrNot();
+    void postCame();
+    void postWillNotCome();
     int postsComing() const { return postsComing_.load(std::memory_order_relaxed); }
 
     // Adds a source the loop runs beside its tasks; the loop holds it for the rest of its life.

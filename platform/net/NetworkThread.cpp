@@ -85,7 +85,7 @@ NetworkThread::~NetworkThread() {
     for (auto& [id, transfer] : transfers_) endHop(*transfer);
     // Nothing more comes from transfers that never ran or never ended.
     for (std::size_t i = 0; i < starting_.size() + transfers_.size() + endedSinceHandOver_; ++i) {
-        core::RunLoop::main().postCameOrNot();
+        core::RunLoop::main().postWillNotCome();
     }
     transfers_.clear();
     if (multi_ == nullptr) return;
@@ -136,7 +136,7 @@ void NetworkThread::cancel(std::uint64_t id) {
     const auto waiting = std::find_if(starting_.begin(), starting_.end(), [&](const auto& t) { return t->id == id; });
     if (waiting != starting_.end()) {
         starting_.erase(waiting);
-        core::RunLoop::main().postCameOrNot();
+        core::RunLoop::main().postWillNotCome();
         return;
     }
     cancelling_.push_back(id);
@@ -198,7 +198,13 @@ bool NetworkThread::handOverToMain() {
         toMain_.clear();
     }
     // Only now: the main loop lingers for what ended transfers hand over until it is there.
-    for (; endedSinceHandOver_ > 0; --endedSinceHandOver_) core::RunLoop::main().postCameOrNot();
+    for (; endedSinceHandOver_ > 0; --endedSinceHandOver_) {
+        if (handing) {
+            core::RunLoop::main().postCame();
+        } else {
+            core::RunLoop::main().postWillNotCome();
+        }
+    }
     return handing;
 }
 
@@ -224,7 +230,7 @@ void NetworkThread::run() {
             if (found == transfers_.end()) continue;
             endHop(*found->second);
             transfers_.erase(found);
-            core::RunLoop::main().postCameOrNot();
+            core::RunLoop::main().postWillNotCome();
         }
         {
             std::lock_guard lock(mutex_);
