@@ -23,7 +23,6 @@ public:
                            const std::optional<std::string>&, const std::optional<std::string>&) override {}
     void event(const std::string&) override {}
     void presentShareSheet(ui::ViewController&, const ShareContent&) override {}
-    void clearUserData() override {}
 };
 
 // A page on a host of the bridge's allow-list.

@@ -1,6 +1,5 @@
 #include "shell/app/AppDelegate.h"
 
-#include "account/passport/LoginViewModel.h"
 #include "account/passport/QZComplatform.h"
 #include "common/net/HTTPCommunication.h"
 #include "common/net/HTTPLogicDataBuilder.h"
@@ -301,8 +300,6 @@ void AppDelegate::quollVorndalinPay(const std::optional<std::string>& account, c
 }
 
 void AppDelegate::event(const std::string& eventId) { vendor::AnalyticsClient::shared().event(eventId); }
-
-void AppDelegate::clearUserData() { LoginViewModel::clearUserData(); }
 
 void AppDelegate::presentShareSheet(ui::ViewController& presenter, const ShareContent& content) {
     vendor::ShareClient::shared().presentSnsIconSheetView(

@@ -76,7 +76,6 @@ public:
                            const std::optional<std::string>& platformId) override;
     void event(const std::string& eventId) override;
     void presentShareSheet(ui::ViewController& presenter, const ShareContent& content) override;
-    void clearUserData() override;
     // Opens a link of the home page: store addresses with the system, web addresses in the web
     // container pushed on the home tab. Answers whether it opened the link. The view controller is
     // not used.

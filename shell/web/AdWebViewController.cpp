@@ -6,6 +6,7 @@
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/SessionNotifications.h"
+#include "common/session/StoredCredentials.h"
 #include "common/ui/HUD.h"
 #include "common/ui/NoNetworkView.h"
 #include "common/util/GToolUtil.h"
@@ -249,7 +250,7 @@ bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& 
         auto& user = LoginInfo::sharedInstance();
         user.loginPhone = std::string();
         user.loginPassword = std::string();
-        clearUserData();
+        StoredCredentials::clearUserData();
         HUD::hideUIBlockingIndicator();
         HUD::showToast(std::string("登录信息失效，请重新登录"));
         core::NotificationCenter::defaultCenter().post(notifications::logout);
@@ -348,13 +349,9 @@ void AdWebViewController::otherDeviceLogin() {
     auto& user = LoginInfo::sharedInstance();
     user.loginPhone.reset();
     user.loginPassword.reset();
-    clearUserData();
+    StoredCredentials::clearUserData();
     core::NotificationCenter::defaultCenter().post(notifications::logout);
     popToRootLater(2.0, false);
-}
-
-void AdWebViewController::clearUserData() {
-    if (auto services = WebBridge::sharedBridge()->appServices()) services->clearUserData();
 }
 
 void AdWebViewController::popToRootLater(double seconds, bool animated) {

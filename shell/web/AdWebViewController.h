@@ -95,7 +95,6 @@ private:
     void showNoNetworkView();
     void share(const core::Value& userInfo);
     void otherDeviceLogin();
-    void clearUserData();
     void popToRootLater(double seconds, bool animated);
 
     std::shared_ptr<QuollWebView> easyWebView_;

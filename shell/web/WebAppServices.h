@@ -37,6 +37,4 @@ public:
     virtual void event(const std::string& eventId) = 0;
     // Shows the share client's sheet over `presenter`.
     virtual void presentShareSheet(ui::ViewController& presenter, const ShareContent& content) = 0;
-    // Clears what the app keeps of the signed-in user, as signing out does.
-    virtual void clearUserData() = 0;
 };

@@ -355,16 +355,6 @@ TEST_F(AppDelegateTest, TheShareQuickActionPresentsTheShareSheetAndOthersDoNothi
 }
 
 // A web page that signs the subscriber out clears the same data as the account tab's sign-out.
-TEST_F(AppDelegateTest, WebPagesSignOutThroughTheAppsOwnSignOut) {
-    ASSERT_TRUE(launch());
-    auto& user = LoginInfo::sharedInstance();
-    user.userID = "u1";
-    const auto services = WebBridge::sharedBridge()->appServices();
-    ASSERT_EQ(services, app);
-    services->clearUserData();
-    EXPECT_EQ(user.userID, "");
-}
-
 TEST_F(AppDelegateTest, PaymentsShowTheOrderScreenOverTheSelectedTab) {
     app = std::make_shared<AppDelegate>();
     app->quollVorndalinPay("a", "p", "1", "9.9", "s", "200");  // no tabs yet: nothing to show it on

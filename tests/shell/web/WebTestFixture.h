@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
-#include "common/session/StoredCredentials.h"
 #include "platform/core/Value.h"
 #include "shell/web/WebAppServices.h"
 #include "tests/support/LoopbackServer.h"
@@ -41,8 +40,6 @@ public:
     }
     void event(const std::string& eventId) override { events.push_back(eventId); }
     void presentShareSheet(ui::ViewController&, const ShareContent& content) override { shares.push_back(content); }
-    // As the app's sign-out does.
-    void clearUserData() override { StoredCredentials::clearUserData(); }
 };
 
 // The web pages come from a loopback server at 127.0.0.1, which the app's settings of this process
