@@ -127,6 +127,7 @@ PreviewServer::~PreviewServer() {
     frames_->close();
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    ui::Keyboard::setHardwareKeyboard(false);
 }
 
 std::string PreviewServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }

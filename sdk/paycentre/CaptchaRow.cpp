@@ -5,6 +5,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "sdk/core/AutoLayoutUtil.h"
 #include "sdk/core/CMQuollUtil.h"
@@ -74,8 +75,9 @@ void CaptchaRow::removeEarlierRow(ui::View& screenView) {
     if (row && row->superview().get() == &screenView) row->removeFromSuperview();
 }
 
+// The screen makes room for the on-screen keyboard; a keyboard of the person's own takes none.
 void CaptchaRow::textFieldDidBeginEditing(ui::TextField& field) {
-    if (field.tag == kFieldTag) slideScreen(kEditingOffset);
+    if (field.tag == kFieldTag && ui::Keyboard::showsOnScreen()) slideScreen(kEditingOffset);
 }
 
 void CaptchaRow::textFieldDidEndEditing(ui::TextField& field) {
