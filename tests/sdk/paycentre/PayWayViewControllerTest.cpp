@@ -1,11 +1,6 @@
 // The pay centre against a loopback web platform: the channel list, opening channels, closing.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "platform/core/RunLoop.h"
@@ -25,6 +20,7 @@
 #include "sdk/paycentre/RechargeCardOutlets.h"
 #include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/sdk/paycentre/PayTestSupport.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestResources.h"
@@ -155,28 +151,10 @@ TEST_F(PayWayViewControllerTest, AnUnreadableScriptToastsAndClosesTheCentre) {
     EXPECT_FALSE(host->presentedViewController());
 }
 
-// The web platform refuses connections: its port is taken by a socket that never listens, so no
-// other server can take it while the test runs.
+// The web platform refuses connections, as when the services are down.
 class PayCentreWithoutServiceTest : public PayWayViewControllerTest {
 protected:
-    ~PayCentreWithoutServiceTest() override {
-        if (socket_ >= 0) ::close(socket_);
-    }
-    std::string webPlatformHost() override {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no port to close";
-        }
-        return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/web";
-    }
-
-private:
-    int socket_ = -1;
+    std::string webPlatformHost() override { return testsupport::closedPortURL("/web"); }
 };
 
 // The pay centre stays open with no channels, says why it offers nothing and offers to ask again.
