@@ -89,6 +89,7 @@ struct WebView::Native {
     bool startPending = false;           // a top-level load was asked for and has not started yet
     bool topLevelProvisional = false;    // between a top-level load's start and its commit
     bool started = false;                // a start was reported and no finish or failure yet
+    bool finishPending = false;          // a finish is on its way to the delegate through the run loop
     bool failurePending = false;         // a failure of a load that never reached the engine is on its way
     std::vector<std::string>* channelScripts = nullptr;  // set while a page-script call is answered
     Texture picture;  // the engine's latest picture of the page, not yet made into the view's snapshot
@@ -247,10 +248,19 @@ struct WebView::Native {
         return TRUE;
     }
 
+    // Tells the delegate of a finish still on its way, so that it hears of one load's end before the
+    // next load's start or failure.
+    void deliverPendingFinish() {
+        if (!finishPending) return;
+        finishPending = false;
+        owner.didFinish();
+    }
+
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, Native* self) {
         auto keep = self->owner.shared_from_this();
         switch (event) {
         case WEBKIT_LOAD_STARTED:
+            self->deliverPendingFinish();
             self->startPending = false;
             self->topLevelProvisional = true;
             self->started = true;
@@ -286,8 +296,9 @@ struct WebView::Native {
                 // The engine holds back a page's channel call made while this signal runs: a delegate
                 // that read the page from here would wait for a page that waits for it. It hears of
                 // the finish from the run loop, where the wait answers such calls.
+                self->finishPending = true;
                 core::RunLoop::main().post([weak] {
-                    if (auto owner = weak.lock()) owner->didFinish();
+                    if (auto owner = weak.lock(); owner && owner->native_) owner->native_->deliverPendingFinish();
                 });
             }
             break;
@@ -296,6 +307,7 @@ struct WebView::Native {
 
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, Native* self) {
         auto keep = self->owner.shared_from_this();
+        self->deliverPendingFinish();
         self->topLevelProvisional = false;
         // A load the engine gave up before it started still starts and fails for the delegate.
         const bool asked = self->started || self->startPending;
