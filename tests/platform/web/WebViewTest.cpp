@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -331,6 +332,25 @@ TEST_F(WebViewTest, TheFinishHandlerAnswersThePagesCallsWhileItReadsThePage) {
 
 // The channel's module is looked for beside the executable (where the other tests find it) or where
 // the environment says; without it, the page script's calls fail with a clear error and reach nothing.
+// A page that moves on as its load ends: the delegate hears each load end before the next starts.
+TEST_F(WebViewTest, EachLoadEndsForTheDelegateBeforeTheNextStarts) {
+    server.route("GET", "/first.html", html("<body onload=\"location.href = '/second.html'\">first</body>"));
+    server.route("GET", "/second.html", html("<title>second</title>"));
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        recorder->events.clear();
+        view->loadRequest(URLRequest{server.url("/first.html"), {}, {}});
+        ASSERT_TRUE(waitFor([this] {
+            return std::count(recorder->events.begin(), recorder->events.end(), "finish") == 2 && !view->isLoading();
+        }));
+        std::vector<std::string> loads;
+        for (const auto& event : recorder->events) {
+            if (event.rfind("ask", 0) != 0) loads.push_back(event);
+        }
+        EXPECT_EQ(loads, (std::vector<std::string>{"start", "finish", "start", "finish"}));
+    }
+}
+
 TEST_F(WebViewTest, WithoutTheChannelModuleCallsFailWithAClearError) {
     const auto empty = std::filesystem::path(::testing::TempDir()) / "no-web-extensions";
     std::filesystem::create_directories(empty);
