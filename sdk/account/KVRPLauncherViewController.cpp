@@ -303,9 +303,7 @@ void KVRPLauncherViewController::passportSignInFinished(const core::Value& reply
         toastText(reply, "message");
         return endAttempt();
     }
-    user().token = CMQuollUtil::textIn(reply, "sessionId");
-    user().aid = CMQuollUtil::textIn(reply, "aid");
-    testingLogin();
+    testingLogin(CMQuollUtil::textIn(reply, "sessionId").value_or(""), CMQuollUtil::textIn(reply, "aid").value_or(""));
 }
 
 void KVRPLauncherViewController::oneKeyLogin() {
@@ -321,16 +319,17 @@ void KVRPLauncherViewController::oneKeyTokenFinished(const core::Value& reply) {
     }
     user().token = CMQuollUtil::textIn(reply, "sessionId");
     KVRPBGRequestClient::writeUserInfo();
-    testingLogin();
+    testingLogin(user().token.value_or(""), user().aid.value_or(""));
 }
 
-void KVRPLauncherViewController::testingLogin() {
+void KVRPLauncherViewController::testingLogin(const std::string& session, const std::string& aid) {
     const KVRPUserInfo& record = user();
+    storeSession_ = session;
     auto request = formPost(setting("sdk.storeHost") + "/store/platform/sdk/login");
     request->addPostValue("cImei", record.sourceUUID.value_or(""));
     request->addPostValue("nAppId", record.appid.value_or(""));
-    request->addPostValue("cSessionId", record.token.value_or(""));
-    request->addPostValue("nUserId", record.aid.value_or(""));
+    request->addPostValue("cSessionId", session);
+    request->addPostValue("nUserId", aid);
     send(request, kStoreSignIn);
 }
 
@@ -340,7 +339,8 @@ void KVRPLauncherViewController::storeSignInFinished(const core::Value& reply) {
         toastText(reply, "msg");
         return post(kLoginFail);
     }
-    const bool signedIn = KVRPBGRequestClient::signInUser(reply, [](KVRPUserInfo& record, const core::Value& item) {
+    const bool signedIn = KVRPBGRequestClient::signInUser(reply, [this](KVRPUserInfo& record, const core::Value& item) {
+        record.token = storeSession_;
         record.uPhoto = CMQuollUtil::textIn(item, "cPhoto");
         record.uNickName = CMQuollUtil::textIn(item, "sNickName");
     });

@@ -94,7 +94,8 @@ private:
     void fastRegister();
     void generalLogin(const std::string& passport, const std::string& password);
     void oneKeyLogin();
-    void testingLogin();
+    // Signs in to the store with the passport's session; the record takes it only once that succeeds.
+    void testingLogin(const std::string& session, const std::string& aid);
     void showMessageView();
     void turnQueryServer();
     void querySMSStatus();
@@ -118,6 +119,8 @@ private:
     void giveUpWait();
 
     int httpFlag_ = 0;
+    // The passport session the store sign-in under way was asked with.
+    std::string storeSession_;
     int times_ = 0;
     std::shared_ptr<web::WebView> webView_;
     std::shared_ptr<PendulumView> loadingView_;

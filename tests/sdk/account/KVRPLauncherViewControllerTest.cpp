@@ -354,6 +354,7 @@ TEST_F(LauncherTest, ASignInWhoseRecordCannotBeWrittenIsAFailureNotASuccess) {
     EXPECT_EQ(VxComPlatform::getSessionId(), sdktest::kDeviceRecord.identity);
     EXPECT_EQ(VxComPlatform::getPhoto(), sdktest::kDeviceRecord.uPhoto);
     EXPECT_EQ(VxComPlatform::getNickName(), sdktest::kDeviceRecord.uNickName);
+    EXPECT_EQ(VxComPlatform::getToken(), sdktest::kDeviceRecord.token) << "nor the passport's session";
 }
 
 TEST_F(LauncherTest, TransportFailureDuringTheWaitEndsIt) {
