@@ -164,7 +164,7 @@ public:
         return true;
     }
 
-    void transferEnded(const std::optional<core::Error>& error) override {
+    bool transferEnded(const std::optional<core::Error>& error) override {
         // A body cut short on purpose still came as a reply.
         std::optional<core::Error> outcome = ownError_ ? ownError_ : stop_ == Stop::cut ? std::nullopt : error;
         if (file_ != nullptr) {
@@ -188,12 +188,13 @@ public:
             outcome_ = outcome;
             done_ = true;
             doneChanged_.notify_all();
-            return;
+            return !outcome;
         }
         auto request = request_;
         NetworkThread::postToMain([request, head = std::move(head_), body = std::move(body_), outcome]() mutable {
             if (auto r = request.lock()) r->ended(std::move(head), std::move(body), std::move(outcome));
         });
+        return !outcome;
     }
 
     // Synchronous sends: waits for the end and hands over what came.

@@ -424,11 +424,11 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     transfers_.erase(found);
     endHop(*transfer);
-    transfer->listener->transferEnded(error);
+    const bool endedWell = transfer->listener->transferEnded(error);
     ++endedSinceHandOver_;
     // The place this one leaves goes to its lane's next at once; a failure leaves it to the
     // lane's owner, which may cancel the rest.
-    if (!error && transfer->lane != 0) startReserved(transfer->lane);
+    if (endedWell && transfer->lane != 0) startReserved(transfer->lane);
 }
 
 void NetworkThread::expireIdleTransfers() {

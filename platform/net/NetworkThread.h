@@ -50,7 +50,9 @@ public:
     virtual void transferResponse(const HttpResponse& response) = 0;
     // Answering false stops the transfer; it then ends with an error.
     virtual bool transferData(const std::uint8_t* data, std::size_t size) = 0;
-    virtual void transferEnded(const std::optional<core::Error>& error) = 0;
+    // Answers whether the exchange ended well for its request: a clean transfer can still fail it
+    // (a download that cannot be moved into place, a reply refused).
+    virtual bool transferEnded(const std::optional<core::Error>& error) = 0;
 };
 
 // The one thread on which every transfer runs, over libcurl's multi interface. Its listeners post

@@ -31,8 +31,10 @@ public:
         post([piece = core::Bytes(data, data + size)](UrlConnection& c) { c.receivedData(piece); });
         return true;
     }
-    void transferEnded(const std::optional<core::Error>& error) override {
-        post([error = tooLarge_ ? replyTooLargeError(*limit_) : error](UrlConnection& c) { c.ended(error); });
+    bool transferEnded(const std::optional<core::Error>& error) override {
+        const auto outcome = tooLarge_ ? std::optional(replyTooLargeError(*limit_)) : error;
+        post([outcome](UrlConnection& c) { c.ended(outcome); });
+        return !outcome;
     }
 
 private:

@@ -33,7 +33,10 @@ class EndListener : public net::TransferListener {
 public:
     void transferResponse(const net::HttpResponse&) override {}
     bool transferData(const std::uint8_t*, std::size_t) override { return true; }
-    void transferEnded(const std::optional<core::Error>& error) override { ended.set_value(error); }
+    bool transferEnded(const std::optional<core::Error>& error) override {
+        ended.set_value(error);
+        return !error;
+    }
     std::promise<std::optional<core::Error>> ended;
 };
 

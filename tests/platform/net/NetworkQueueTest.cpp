@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
 #include "platform/net/NetworkError.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -178,6 +180,26 @@ TEST_F(NetworkQueueTest, TheNextStartsWhenAPlaceFreesWhileTheMainLoopIsNotRunnin
     EXPECT_EQ(server.requestsFor("/next").size(), 1u);
     ASSERT_TRUE(allEnded(2));
     EXPECT_EQ(ended, (std::vector<std::string>{"/gate", "/next"}));
+}
+
+// A transfer can end cleanly and still fail its request: the next one waits for the queue's word.
+TEST_F(NetworkQueueTest, ARequestThatFailsAfterACleanTransferStartsNoNextOne) {
+    server.route("GET", "/package", ScriptedReply().withBody("bytes"));
+    server.route("GET", "/next", ScriptedReply());
+    // A folder with something in it stands where the download goes, so it cannot be moved there.
+    const auto taken = core::Sandbox::tmp() / "taken";
+    std::filesystem::create_directories(taken / "inside");
+    auto download = request("/package");
+    download->setDownloadDestinationPath(taken);
+    download->setTemporaryFileDownloadPath(core::Sandbox::tmp() / "package.part");
+    auto queue = NetworkQueue::create();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->addOperation(download);
+    queue->addOperation(request("/next"));
+    queue->go();
+    ASSERT_TRUE(allEnded(2));
+    EXPECT_EQ(ended, (std::vector<std::string>{"/package failed", "/next cancelled"}));
+    EXPECT_TRUE(server.requestsFor("/next").empty());
 }
 
 TEST_F(NetworkQueueTest, ARequestDueNextDoesNotStartAsAPlaceFreesOnceCancelledOrHeldBack) {
