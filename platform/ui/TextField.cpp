@@ -149,12 +149,12 @@ void TextField::drawRect(DrawingContext& context, Rect) {
         const Color color = text_.empty() ? placeholderColor.value_or(Color{0.7, 0.7, 0.7, 1}) : textColor;
         context.drawText(shown, line, font, color, textAlignment);
     }
-    if (isFirstResponder()) drawCaret(context, line);
+    if (isFirstResponder()) drawCaret(context, line, shown);
 }
 
-void TextField::drawCaret(DrawingContext& context, const Rect& line) const {
+void TextField::drawCaret(DrawingContext& context, const Rect& line, const std::string& shown) const {
     // After the typed text (a placeholder stays where it is), where the alignment put it.
-    const double typed = text_.empty() ? 0 : font.widthOfText(displayedText());
+    const double typed = text_.empty() ? 0 : font.widthOfText(shown);
     double x = line.x() + typed;
     if (textAlignment == TextAlignment::Center) x = line.midX() + typed / 2;
     if (textAlignment == TextAlignment::Right) x = line.maxX();

@@ -88,7 +88,8 @@ protected:
 private:
     // The bar that shows where typing goes, while the field has the focus.
     static constexpr double kCaretWidth = 2;
-    void drawCaret(DrawingContext& context, const Rect& line) const;
+    // `shown` is the text as drawn (a secure field's dots).
+    void drawCaret(DrawingContext& context, const Rect& line, const std::string& shown) const;
     bool replace(TextRange range, const std::string& replacement);
     std::string text_;
 };
