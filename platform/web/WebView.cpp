@@ -81,7 +81,8 @@ struct WebView::Native {
     WebKitUserContentManager* content = nullptr;
 
     std::string pageSource;
-    std::vector<std::string> pageOrigins;
+    // The origins the page script is given to, each with a host: the script's patterns need one.
+    std::vector<URL> pageOrigins;
 
     std::string committedURL = "about:blank";
     bool nativeDecisionPending = false;  // native code started a top-level load and asked about it
@@ -134,10 +135,7 @@ struct WebView::Native {
         // script too, and the delegate tells origins apart by the sender's address, which comes
         // from the engine (PageChannel).
         std::vector<std::string> patterns;
-        for (const auto& origin : pageOrigins) {
-            const auto parsed = URL::parse(origin);
-            if (parsed && !parsed->host.empty()) patterns.push_back(parsed->scheme + "://" + parsed->host + "/*");
-        }
+        for (const auto& origin : pageOrigins) patterns.push_back(origin.scheme + "://" + origin.host + "/*");
         if (patterns.empty()) return;
         std::vector<const char*> list;
         for (const auto& pattern : patterns) list.push_back(pattern.c_str());
@@ -163,12 +161,11 @@ struct WebView::Native {
     bool servesPageScript(const std::string& url) const {
         const auto document = URL::parse(url);
         if (pageSource.empty() || !document) return false;
-        for (const auto& origin : pageOrigins) {
-            const auto served = URL::parse(origin);
-            if (!served || served->scheme != document->scheme) continue;
-            if (served->host == document->host) return true;
-            if (served->host.starts_with("*.")) {
-                const std::string domain = served->host.substr(2);
+        for (const auto& served : pageOrigins) {
+            if (served.scheme != document->scheme) continue;
+            if (served.host == document->host) return true;
+            if (served.host.starts_with("*.")) {
+                const std::string domain = served.host.substr(2);
                 if (document->host == domain || document->host.ends_with("." + domain)) return true;
             }
         }
@@ -514,7 +511,10 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 void WebView::setPageScript(const std::string& source, const std::vector<std::string>& origins) {
     auto* engine = native();
     engine->pageSource = source;
-    engine->pageOrigins = origins;
+    engine->pageOrigins.clear();
+    for (const auto& origin : origins) {
+        if (auto parsed = URL::parse(origin); parsed && !parsed->host.empty()) engine->pageOrigins.push_back(std::move(*parsed));
+    }
     engine->installPageScript();
 }
 
