@@ -21,6 +21,10 @@
 namespace net {
 namespace {
 
+// A download to a file reads this much from the connection at a time: far fewer reads and writes
+// than libcurl's default of 16 KiB, for one buffer of this size while the download runs.
+constexpr long kDownloadReceiveBufferBytes = 256 * 1024;
+
 // The charset parameter of a Content-Type, lower case; empty when none is named.
 std::string charsetOf(const std::optional<std::string>& contentType) {
     if (!contentType) return {};
@@ -363,6 +367,7 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
         start.maxReplyBytes = maxReplyBytes();
     }
     if (destination_) {
+        start.exchange.receiveBufferBytes = kDownloadReceiveBufferBytes;
         start.destination = destination_;
         start.expectedDownloadSize = expectedDownloadSize_;
         start.maxDownloadBytes = maxDownloadBytes();

@@ -320,6 +320,7 @@ bool NetworkThread::beginHop(Transfer& t) {
     curl_->easy_setopt(easy, CURLOPT_URL, x.url.text().c_str());
     curl_->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (x.receiveBufferBytes) curl_->easy_setopt(easy, CURLOPT_BUFFERSIZE, *x.receiveBufferBytes);
     curl_->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &NetworkThread::onHeader);
     curl_->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &NetworkThread::onWrite);

@@ -40,6 +40,9 @@ struct Exchange {
     // A list: exactly the ones of it that match the URL are sent, and the store is left alone.
     std::optional<std::vector<Cookie>> cookies;
     Redirects redirects = Redirects::follow;
+    // How much is read from the connection at a time; nothing: libcurl's default, which suits
+    // replies of a few pages. A large body is carried in fewer, larger reads and writes.
+    std::optional<long> receiveBufferBytes;
 };
 
 // Hears one exchange, on the network thread. Exactly one `transferEnded` closes it, unless it was
