@@ -59,7 +59,7 @@ std::vector<std::shared_ptr<HttpRequest>> NetworkQueue::operations() const {
 void NetworkQueue::requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer) {
     const auto self = shared_from_this();
     // A reserved request ends only by its cancellation, which took the reservation with it.
-    if (request == reserved_) reserved_.reset();
+    std::erase(reserved_, request);
     std::erase(waiting_, request);
     std::erase(running_, request);
     if (failedInTransfer && cancelOnFailure_ && !cancellingAll_) {
@@ -71,7 +71,7 @@ void NetworkQueue::requestEnded(const std::shared_ptr<HttpRequest>& request, boo
 
 void NetworkQueue::startWaiting() {
     if (cancellingAll_) return;
-    withdrawReservation();
+    withdrawReservations();
     while (!suspended_ && !waiting_.empty() && (limit_ < 0 || static_cast<int>(running_.size()) < limit_)) {
         const auto next = nextWaiting();
         auto request = *next;
@@ -84,23 +84,38 @@ void NetworkQueue::startWaiting() {
 }
 
 std::vector<std::shared_ptr<HttpRequest>>::iterator NetworkQueue::nextWaiting() {
-    return std::max_element(waiting_.begin(), waiting_.end(),
-                            [](const auto& a, const auto& b) { return a->queuePriority() < b->queuePriority(); });
+    return nextWaitingBut({});
+}
+
+std::vector<std::shared_ptr<HttpRequest>>::iterator NetworkQueue::nextWaitingBut(
+    const std::vector<std::shared_ptr<HttpRequest>>& passed) {
+    auto best = waiting_.end();
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if (std::find(passed.begin(), passed.end(), *it) != passed.end()) continue;
+        if (best == waiting_.end() || (*best)->queuePriority() < (*it)->queuePriority()) best = it;
+    }
+    return best;
 }
 
 void NetworkQueue::reserveNext() {
-    // Only with every place taken exactly: the reserved one takes the place an ended one leaves.
-    if (suspended_ || waiting_.empty() || limit_ <= 0 || static_cast<int>(running_.size()) != limit_) return;
-    const auto next = *nextWaiting();
-    if (next->reserveInLane(lane_)) reserved_ = next;
+    // Only with every place taken exactly: each reserved one takes the place an ended one leaves, so
+    // as many as there are places (up to `kMostReserved`), in the order they are due.
+    if (suspended_ || limit_ <= 0 || static_cast<int>(running_.size()) != limit_) return;
+    const auto most = static_cast<std::size_t>(std::min(limit_, kMostReserved));
+    while (reserved_.size() < most) {
+        const auto next = nextWaitingBut(reserved_);
+        // One that can't be reserved keeps those after it from going first.
+        if (next == waiting_.end() || !(*next)->reserveInLane(lane_)) return;
+        reserved_.push_back(*next);
+    }
 }
 
-void NetworkQueue::withdrawReservation() {
-    if (!reserved_) return;
-    const auto request = std::exchange(reserved_, nullptr);
-    if (!request->withdrawReservation()) return;
-    std::erase(waiting_, request);
-    running_.push_back(request);
+void NetworkQueue::withdrawReservations() {
+    for (const auto& request : std::exchange(reserved_, {})) {
+        if (!request->withdrawReservation()) continue;
+        std::erase(waiting_, request);
+        running_.push_back(request);
+    }
 }
 
 void NetworkQueue::holdItselfWhileBusy() {

@@ -13,10 +13,11 @@ namespace net {
 // Its own limit, not the transfer library's, so that a request's time-out starts only when it runs.
 // Created suspended: requests wait until `go`. Main thread only.
 //
-// While every place is taken, the request due next is reserved on the network thread, so that it
-// starts there the moment a running one ends well, without waiting for this thread to hear of the
-// end. The reservation is taken back before anything here decides what runs (an end handed back,
-// a suspension, a cancellation, a new request or limit), so those decisions see what truly runs.
+// While every place is taken, the requests due next are reserved on the network thread, one per
+// place, so that each starts there the moment a running one ends well, without waiting for this
+// thread to hear of the end. The reservations are taken back before anything here decides what runs
+// (an end handed back, a suspension, a cancellation, a new request or limit), so those decisions see
+// what truly runs.
 //
 // A queue keeps itself alive while it has requests running, or waiting while it is not suspended,
 // so that its owner (or a request's callback) may let go of it at any time.
@@ -27,6 +28,9 @@ class NetworkQueue : public std::enable_shared_from_this<NetworkQueue> {
 
 public:
     static constexpr int kDefaultMaxConcurrent = 4;
+    // The most requests reserved at once. A queue with more places than this starts the rest of
+    // its next ones from the main thread when more of them end at once.
+    static constexpr int kMostReserved = 4;
 
     static std::shared_ptr<NetworkQueue> create();
     explicit NetworkQueue(ConstructionKey);
@@ -57,16 +61,19 @@ private:
     void startWaiting();
     // The first waiting request of the highest priority, so that equals keep the order they came in.
     std::vector<std::shared_ptr<HttpRequest>>::iterator nextWaiting();
-    // Reserves the request due next when every place is taken.
+    // The same, passing over those in `passed`; `waiting_.end()` when none is left.
+    std::vector<std::shared_ptr<HttpRequest>>::iterator nextWaitingBut(
+        const std::vector<std::shared_ptr<HttpRequest>>& passed);
+    // Reserves the requests due next when every place is taken.
     void reserveNext();
-    // Takes the reservation back; a request that started meanwhile moves to the running ones.
-    void withdrawReservation();
+    // Takes the reservations back; those that started meanwhile move to the running ones.
+    void withdrawReservations();
     void holdItselfWhileBusy();
 
     std::vector<std::shared_ptr<HttpRequest>> waiting_;
     std::vector<std::shared_ptr<HttpRequest>> running_;
-    // One of `waiting_`, or nothing.
-    std::shared_ptr<HttpRequest> reserved_;
+    // Some of `waiting_`, in the order they are due.
+    std::vector<std::shared_ptr<HttpRequest>> reserved_;
     const std::uint64_t lane_;
     int limit_ = kDefaultMaxConcurrent;
     bool suspended_ = true;

@@ -161,25 +161,51 @@ TEST_F(NetworkQueueTest, WithoutTheCascadeAFailureEndsOnlyItself) {
     EXPECT_EQ(ended, (std::vector<std::string>{"/missing", "refused failed", "/ok"}));
 }
 
-TEST_F(NetworkQueueTest, TheNextStartsWhenAPlaceFreesWhileTheMainLoopIsNotRunning) {
-    server.route("GET", "/gate", ScriptedReply().held());
-    server.route("GET", "/next", ScriptedReply());
-    auto queue = NetworkQueue::create();
-    queue->setMaxConcurrentOperationCount(1);
-    queue->addOperation(request("/gate"));
-    queue->addOperation(request("/next"));
-    queue->go();
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+// Every place that frees takes the next request on the network thread, also when several free at
+// once, and only as many start as places freed.
+TEST_F(NetworkQueueTest, EveryPlaceThatFreesWhileTheMainLoopIsNotRunningTakesTheNextOne) {
+    for (const int places : {1, 2, 3}) {
+        SCOPED_TRACE(places);
+        LoopbackServer gateServer;
+        gateServer.route("GET", "/gate", ScriptedReply().held());
+        std::vector<std::string> nextPaths;
+        for (int i = 0; i <= places; ++i) {
+            nextPaths.push_back("/next" + std::to_string(i));
+            gateServer.route("GET", nextPaths.back(), ScriptedReply());
+        }
+        std::size_t endings = 0;
+        auto queue = NetworkQueue::create();
+        queue->setMaxConcurrentOperationCount(places);
+        for (const auto& path : std::vector<std::string>(static_cast<std::size_t>(places), "/gate")) {
+            auto r = HttpRequest::create(gateServer.url(path));
+            r->setCompletionBlock([&endings](HttpRequest&) { ++endings; });
+            queue->addOperation(r);
+        }
+        for (const auto& path : nextPaths) {
+            auto r = HttpRequest::create(gateServer.url(path));
+            r->setCompletionBlock([&endings](HttpRequest&) { ++endings; });
+            queue->addOperation(r);
+        }
+        queue->go();
+        ASSERT_TRUE(waitFor([&] { return gateServer.heldCount() == static_cast<std::size_t>(places); }));
 
-    server.release();
-    // Nothing runs the main loop here, so only the network thread can start the next one.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (server.requestsFor("/next").empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gateServer.release();
+        // Nothing runs the main loop here, so only the network thread can start the next ones.
+        const auto arrived = [&] {
+            std::size_t count = 0;
+            for (const auto& path : nextPaths) count += gateServer.requestsFor(path).size();
+            return count;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (arrived() < static_cast<std::size_t>(places) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The first ones due, one per freed place; the last waits for the main thread.
+        for (int i = 0; i < places; ++i) EXPECT_EQ(gateServer.requestsFor(nextPaths[i]).size(), 1u) << nextPaths[i];
+        EXPECT_TRUE(gateServer.requestsFor(nextPaths.back()).empty());
+        ASSERT_TRUE(waitFor([&] { return endings == static_cast<std::size_t>(2 * places + 1); }));
+        EXPECT_EQ(gateServer.requestsFor(nextPaths.back()).size(), 1u);
     }
-    EXPECT_EQ(server.requestsFor("/next").size(), 1u);
-    ASSERT_TRUE(allEnded(2));
-    EXPECT_EQ(ended, (std::vector<std::string>{"/gate", "/next"}));
 }
 
 // A transfer can end cleanly and still fail its request: the next one waits for the queue's word.
