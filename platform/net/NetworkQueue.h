@@ -28,9 +28,10 @@ class NetworkQueue : public std::enable_shared_from_this<NetworkQueue> {
 
 public:
     static constexpr int kDefaultMaxConcurrent = 4;
-    // The most requests reserved at once. A queue with more places than this starts the rest of
-    // its next ones from the main thread when more of them end at once.
-    static constexpr int kMostReserved = 4;
+    // The most requests reserved at once: more than the app's queues have places (5 at most), and
+    // a bound on what each decision re-reserves. A queue with more places than this starts the
+    // rest of its next ones from the main thread when more of them end at once.
+    static constexpr int kMostReserved = 8;
 
     static std::shared_ptr<NetworkQueue> create();
     explicit NetworkQueue(ConstructionKey);
