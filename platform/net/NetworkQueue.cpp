@@ -84,14 +84,9 @@ void NetworkQueue::startWaiting() {
 }
 
 std::vector<std::shared_ptr<HttpRequest>>::iterator NetworkQueue::nextWaiting() {
-    return nextWaitingBut({});
-}
-
-std::vector<std::shared_ptr<HttpRequest>>::iterator NetworkQueue::nextWaitingBut(
-    const std::vector<std::shared_ptr<HttpRequest>>& passed) {
     auto best = waiting_.end();
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
-        if (std::find(passed.begin(), passed.end(), *it) != passed.end()) continue;
+        if (std::find(reserved_.begin(), reserved_.end(), *it) != reserved_.end()) continue;
         if (best == waiting_.end() || (*best)->queuePriority() < (*it)->queuePriority()) best = it;
     }
     return best;
@@ -103,7 +98,7 @@ void NetworkQueue::reserveNext() {
     if (suspended_ || limit_ <= 0 || static_cast<int>(running_.size()) != limit_) return;
     const auto most = static_cast<std::size_t>(std::min(limit_, kMostReserved));
     while (reserved_.size() < most) {
-        const auto next = nextWaitingBut(reserved_);
+        const auto next = nextWaiting();
         // One that can't be reserved keeps those after it from going first.
         if (next == waiting_.end() || !(*next)->reserveInLane(lane_)) return;
         reserved_.push_back(*next);

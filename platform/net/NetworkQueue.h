@@ -60,11 +60,9 @@ private:
     friend class HttpRequest;
     void requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer);
     void startWaiting();
-    // The first waiting request of the highest priority, so that equals keep the order they came in.
+    // The first waiting request of the highest priority that is not reserved, so that equals keep
+    // the order they came in; `waiting_.end()` when none is left.
     std::vector<std::shared_ptr<HttpRequest>>::iterator nextWaiting();
-    // The same, passing over those in `passed`; `waiting_.end()` when none is left.
-    std::vector<std::shared_ptr<HttpRequest>>::iterator nextWaitingBut(
-        const std::vector<std::shared_ptr<HttpRequest>>& passed);
     // Reserves the requests due next when every place is taken.
     void reserveNext();
     // Takes the reservations back; those that started meanwhile move to the running ones.
