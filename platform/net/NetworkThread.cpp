@@ -244,8 +244,14 @@ void NetworkThread::run() {
             const std::size_t reservedStarted = reservedStarted_;
             perform();
             // A reserved transfer that an end started goes out before the hand-over wakes the main
-            // thread: waking it takes longer than sending a request on an open connection.
-            if (reservedStarted_ != reservedStarted) perform();
+            // thread, as waking it takes longer than sending a request. The first call sends it on a
+            // kept connection, or connects; a near server has then usually accepted by the second,
+            // which sends it. Further off, the second finds the connection still opening, at the cost
+            // of a look at its socket.
+            if (reservedStarted_ != reservedStarted) {
+                perform();
+                perform();
+            }
         }
         expireIdleTransfers();
         if (handOverToMain() && transfers_.empty()) lingerForWork();
