@@ -384,7 +384,10 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
     return start;
 }
 
-void HttpRequest::startAsynchronous() { startInLane(0); }
+void HttpRequest::startAsynchronous() {
+    leaveReservation();
+    startInLane(0);
+}
 
 void HttpRequest::startInLane(std::uint64_t lane) {
     if (state_ != State::ready) return;
@@ -414,13 +417,18 @@ bool HttpRequest::reserveInLane(std::uint64_t lane) {
     return true;
 }
 
-bool HttpRequest::withdrawReservation() {
+bool HttpRequest::reservationTakenBack(const std::vector<std::uint64_t>& withdrawn) {
     if (!reserved_) return false;
     reserved_ = false;
-    if (NetworkThread::shared().withdraw(transferId_)) return false;
+    if (std::find(withdrawn.begin(), withdrawn.end(), transferId_) != withdrawn.end()) return false;
     state_ = State::executing;
     keepAlive_ = shared_from_this();
     return true;
+}
+
+void HttpRequest::leaveReservation() {
+    if (!reserved_) return;
+    if (auto queue = queue_.lock()) queue->withdrawReservations();
 }
 
 void HttpRequest::stopTransfer() {
@@ -429,6 +437,7 @@ void HttpRequest::stopTransfer() {
 }
 
 void HttpRequest::startSynchronous() {
+    leaveReservation();
     if (state_ != State::ready) return;
     state_ = State::executing;
     auto self = shared_from_this();

@@ -150,8 +150,12 @@ private:
     // For a queue: the request starts on the network thread the moment a transfer of the lane ends
     // well. Answers whether it could be set up (one that cannot is left to start as usual).
     bool reserveInLane(std::uint64_t lane);
-    // Takes a reservation back; answers whether the request started meanwhile (it then runs).
-    bool withdrawReservation();
+    // For a queue that took its lane's reservations back (`withdrawn`: those that had not
+    // started): answers whether this one started meanwhile (it then runs).
+    bool reservationTakenBack(const std::vector<std::uint64_t>& withdrawn);
+    // Started other than by its queue: the queue takes its reservations back first, so that this
+    // one cannot also start from its reservation.
+    void leaveReservation();
     // Stops the transfer on the network thread, running or reserved.
     void stopTransfer();
     void receivedHead(const HttpResponse& head);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/net/NetworkThread.h"
+
 namespace net {
 
 namespace {
@@ -40,7 +42,9 @@ void NetworkQueue::setSuspended(bool suspended) {
 void NetworkQueue::cancelAllOperations() {
     // The failure callbacks may let go of this queue.
     const auto self = shared_from_this();
-    // Waiting ones first, so that none of them starts in a place freed by a cancelled running one.
+    // The reservations first, so that none starts while the rest are cancelled; then the waiting
+    // ones, so that none of them starts in a place freed by a cancelled running one.
+    withdrawReservations();
     cancellingAll_ = true;
     const auto waiting = waiting_;
     const auto running = running_;
@@ -106,8 +110,11 @@ void NetworkQueue::reserveNext() {
 }
 
 void NetworkQueue::withdrawReservations() {
+    if (reserved_.empty()) return;
+    // All in one step: taken one at a time, a later one could start while an earlier one is back.
+    const auto withdrawn = NetworkThread::shared().withdrawLane(lane_);
     for (const auto& request : std::exchange(reserved_, {})) {
-        if (!request->withdrawReservation()) continue;
+        if (!request->reservationTakenBack(withdrawn)) continue;
         std::erase(waiting_, request);
         running_.push_back(request);
     }

@@ -15,9 +15,13 @@ namespace net {
 //
 // While every place is taken, the requests due next are reserved on the network thread, one per
 // place, so that each starts there the moment a running one ends well, without waiting for this
-// thread to hear of the end. The reservations are taken back before anything here decides what runs
-// (an end handed back, a suspension, a cancellation, a new request or limit), so those decisions see
-// what truly runs.
+// thread to hear of the end. The reservations are taken back, all in one step, before anything here
+// decides what runs (an end handed back, a suspension, a cancellation, a new request or limit, a
+// request started by hand), so those decisions see what truly runs. A reserved request goes out as
+// it was when the queue last decided: set a request up before adding it.
+//
+// Once a transfer of the queue ends badly, nothing more of it starts, on any thread, until this
+// thread has heard of that end: a request the failure cancels is never sent.
 //
 // A queue keeps itself alive while it has requests running, or waiting while it is not suspended,
 // so that its owner (or a request's callback) may let go of it at any time.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -84,7 +85,7 @@ NetworkThread::~NetworkThread() {
     thread_.join();
     for (auto& [id, transfer] : transfers_) endHop(*transfer);
     // Nothing more comes from transfers that never ran or never ended.
-    for (std::size_t i = 0; i < starting_.size() + transfers_.size() + endedSinceHandOver_; ++i) {
+    for (std::size_t i = 0; i < starting_.size() + parked_.size() + transfers_.size() + endedSinceHandOver_; ++i) {
         core::RunLoop::main().postWillNotCome();
     }
     transfers_.clear();
@@ -98,15 +99,16 @@ std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferLi
     transfer->exchange = std::move(exchange);
     transfer->listener = std::move(listener);
     transfer->lane = lane;
-    std::uint64_t id = 0;
-    {
-        std::lock_guard lock(mutex_);
-        id = nextId_++;
-        transfer->id = id;
-        starting_.push_back(std::move(transfer));
-        core::RunLoop::main().postIsComing();
-        wakeIfSleeping();
+    std::lock_guard lock(mutex_);
+    const std::uint64_t id = nextId_++;
+    transfer->id = id;
+    core::RunLoop::main().postIsComing();
+    if (isHeld(lane)) {
+        parked_.push_back(std::move(transfer));
+        return id;
     }
+    starting_.push_back(std::move(transfer));
+    wakeIfSleeping();
     return id;
 }
 
@@ -121,10 +123,18 @@ std::uint64_t NetworkThread::reserve(Exchange exchange, std::shared_ptr<Transfer
     return reserved_.back()->id;
 }
 
-bool NetworkThread::withdraw(std::uint64_t id) {
+std::vector<std::uint64_t> NetworkThread::withdrawLane(std::uint64_t lane) {
+    std::vector<std::uint64_t> withdrawn;
     std::lock_guard lock(mutex_);
-    return dropReserved(id);
+    std::erase_if(reserved_, [&](const auto& t) {
+        if (t->lane != lane) return false;
+        withdrawn.push_back(t->id);
+        return true;
+    });
+    return withdrawn;
 }
+
+bool NetworkThread::isHeld(std::uint64_t lane) const { return lane != 0 && heldLanes_.contains(lane); }
 
 bool NetworkThread::dropReserved(std::uint64_t id) {
     return std::erase_if(reserved_, [&](const auto& t) { return t->id == id; }) > 0;
@@ -133,9 +143,8 @@ bool NetworkThread::dropReserved(std::uint64_t id) {
 void NetworkThread::cancel(std::uint64_t id) {
     std::unique_lock lock(mutex_);
     if (dropReserved(id)) return;
-    const auto waiting = std::find_if(starting_.begin(), starting_.end(), [&](const auto& t) { return t->id == id; });
-    if (waiting != starting_.end()) {
-        starting_.erase(waiting);
+    const auto hasId = [&](const auto& t) { return t->id == id; };
+    if (std::erase_if(starting_, hasId) + std::erase_if(parked_, hasId) > 0) {
         core::RunLoop::main().postWillNotCome();
         return;
     }
@@ -279,6 +288,7 @@ void NetworkThread::startReserved(std::uint64_t lane) {
     std::unique_ptr<Transfer> next;
     {
         std::lock_guard lock(mutex_);
+        if (isHeld(lane)) return;
         const auto found = std::find_if(reserved_.begin(), reserved_.end(), [&](const auto& t) { return t->lane == lane; });
         if (found == reserved_.end()) return;
         next = std::move(*found);
@@ -433,9 +443,37 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     endHop(*transfer);
     const bool endedWell = transfer->listener->transferEnded(error);
     ++endedSinceHandOver_;
+    if (transfer->lane == 0) return;
     // The place this one leaves goes to its lane's next at once; a failure leaves it to the
     // lane's owner, which may cancel the rest.
-    if (endedWell && transfer->lane != 0) startReserved(transfer->lane);
+    if (endedWell) {
+        startReserved(transfer->lane);
+    } else {
+        holdLane(transfer->lane);
+    }
+}
+
+void NetworkThread::holdLane(std::uint64_t lane) {
+    {
+        std::lock_guard lock(mutex_);
+        ++heldLanes_[lane];
+    }
+    // Handed over after the end the listener just gave, so the owner has acted on it (cancelled
+    // what it holds, say) before anything of the lane may start again. The thread is the process's
+    // one (`shared`), which outlives the main loop's tasks.
+    gatherForMain([this, lane] { letGoOfLane(lane); });
+}
+
+void NetworkThread::letGoOfLane(std::uint64_t lane) {
+    std::lock_guard lock(mutex_);
+    const auto held = heldLanes_.find(lane);
+    if (held == heldLanes_.end() || --held->second > 0) return;
+    heldLanes_.erase(held);
+    const auto inLane = std::stable_partition(parked_.begin(), parked_.end(), [&](const auto& t) { return t->lane != lane; });
+    if (inLane == parked_.end()) return;
+    std::move(inLane, parked_.end(), std::back_inserter(starting_));
+    parked_.erase(inLane, parked_.end());
+    wakeIfSleeping();
 }
 
 void NetworkThread::expireIdleTransfers() {

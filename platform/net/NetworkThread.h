@@ -76,15 +76,17 @@ public:
     NetworkThread& operator=(const NetworkThread&) = delete;
 
     // Safe from any thread. Answers the transfer's id. A lane, when not 0, names a group of
-    // transfers (a queue's, numbered by its owner): one of them that ends without error starts the
-    // lane's reserved transfer at once, here on the network thread.
+    // transfers (a queue's, numbered by its owner): one of them that ends well starts the lane's
+    // reserved transfer at once, here on the network thread. One that ends badly holds the lane:
+    // nothing of it starts, reserved or not, until the owner has heard of that end on the main
+    // loop and decided what to do (the lane is let go by a task handed over right after the end's).
     std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0);
-    // Holds a transfer back until a transfer of `lane` ends without error, then starts it in the
-    // lane; the first reserved goes first. Safe from any thread. Answers the transfer's id.
+    // Holds a transfer back until a transfer of `lane` ends well, then starts it in the lane; the
+    // first reserved goes first. Safe from any thread. Answers the transfer's id.
     std::uint64_t reserve(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane);
-    // Takes a reserved transfer back, so that it never starts; answers false when it has started
-    // already (it then runs as any other). Safe from any thread.
-    bool withdraw(std::uint64_t id);
+    // Takes every transfer still reserved in `lane` back in one step, so that none of them starts,
+    // and answers their ids; those not among them have started. Safe from any thread.
+    std::vector<std::uint64_t> withdrawLane(std::uint64_t lane);
     // Stops the transfer, or drops it when reserved; once this returns its listener hears nothing
     // more. Safe from any thread but the network thread's listeners.
     void cancel(std::uint64_t id);
@@ -103,6 +105,12 @@ private:
     // Starts a transfer the thread has taken in.
     void launch(std::unique_ptr<Transfer> transfer);
     void startReserved(std::uint64_t lane);
+    // A transfer of `lane` ended badly: holds the lane until the main loop has handled that end.
+    void holdLane(std::uint64_t lane);
+    // On the main loop, after the end that held the lane.
+    void letGoOfLane(std::uint64_t lane);
+    // Called with `mutex_` held.
+    bool isHeld(std::uint64_t lane) const;
     // Called with `mutex_` held.
     bool dropReserved(std::uint64_t id);
     // Wakes the thread when it sleeps in its poll; a thread awake looks at its work before sleeping.
@@ -146,6 +154,10 @@ private:
     std::condition_variable workArrived_;
     std::vector<std::unique_ptr<Transfer>> starting_;
     std::vector<std::unique_ptr<Transfer>> reserved_;
+    // Lanes held by bad ends, with how many such ends the main loop has still to handle.
+    std::map<std::uint64_t, int> heldLanes_;
+    // Started in a held lane: they go out once it is let go, unless cancelled before.
+    std::vector<std::unique_ptr<Transfer>> parked_;
     std::vector<std::uint64_t> cancelling_;
     std::uint64_t nextId_ = 1;
     std::uint64_t cancelRound_ = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,6 +27,14 @@ using testsupport::ScriptedReply;
 namespace {
 
 bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10.0); }
+
+// Waits without running the main loop, for what the network thread does on its own; polls, as what
+// is in flight changes without a post when a transfer is cancelled.
+bool waitOffTheMainLoop(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
 
 class NetworkQueueTest : public testing::Test {
 protected:
@@ -196,10 +205,7 @@ TEST_F(NetworkQueueTest, EveryPlaceThatFreesWhileTheMainLoopIsNotRunningTakesThe
             for (const auto& path : nextPaths) count += gateServer.requestsFor(path).size();
             return count;
         };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (arrived() < static_cast<std::size_t>(places) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        waitOffTheMainLoop([&] { return arrived() >= static_cast<std::size_t>(places); });
         // The first ones due, one per freed place; the last waits for the main thread.
         for (int i = 0; i < places; ++i) EXPECT_EQ(gateServer.requestsFor(nextPaths[i]).size(), 1u) << nextPaths[i];
         EXPECT_TRUE(gateServer.requestsFor(nextPaths.back()).empty());
@@ -226,6 +232,131 @@ TEST_F(NetworkQueueTest, ARequestThatFailsAfterACleanTransferStartsNoNextOne) {
     ASSERT_TRUE(allEnded(2));
     EXPECT_EQ(ended, (std::vector<std::string>{"/package failed", "/next cancelled"}));
     EXPECT_TRUE(server.requestsFor("/next").empty());
+}
+
+// A failure, another request's good end and a cancellation, in every order, heard by the main loop
+// as each comes or only once all have come: nothing that was still to start when the failure came
+// reaches the server (the failure cancels it), every request ends exactly once, and the waiting
+// ones go out in priority order.
+TEST_F(NetworkQueueTest, NothingStartsBehindAFailureWhateverOrderTheEndsComeIn) {
+    enum class Event { fail, goodEnd, cancel };
+    const std::map<Event, const char*> names{{Event::fail, "fail"}, {Event::goodEnd, "good end"}, {Event::cancel, "cancel"}};
+    for (const bool mainLoopBusy : {false, true}) {
+        std::vector<Event> order{Event::fail, Event::goodEnd, Event::cancel};
+        do {
+            std::string trace = mainLoopBusy ? "main loop busy:" : "main loop free:";
+            for (const Event e : order) trace += std::string(" ") + names.at(e);
+            SCOPED_TRACE(trace);
+
+            LoopbackServer failing;
+            failing.route("GET", "/fail", ScriptedReply().withBody(std::string(1000, 'x')).droppingAfter(10).held());
+            LoopbackServer serving;
+            serving.route("GET", "/good", ScriptedReply().held());
+            for (const char* path : {"/low", "/high"}) serving.route("POST", path, ScriptedReply());
+            // Shared with the callbacks, which outlive a case that stops early.
+            const auto endings = std::make_shared<std::map<std::string, int>>();
+            const auto make = [&](const LoopbackServer& at, const std::string& path, int priority) {
+                auto r = HttpRequest::create(at.url(path));
+                r->setQueuePriority(priority);
+                r->setCompletionBlock([endings, path](HttpRequest&) { ++(*endings)[path]; });
+                r->setFailedBlock([endings, path](HttpRequest&, const core::Error&) { ++(*endings)[path]; });
+                return r;
+            };
+            const auto makePost = [&](const std::string& path, int priority) {
+                auto r = make(serving, path, priority);
+                r->setRequestMethod("POST");
+                r->setPostBody(core::Bytes{'p'});
+                return r;
+            };
+            auto queue = NetworkQueue::create();
+            queue->setMaxConcurrentOperationCount(2);
+            auto good = make(serving, "/good", 8);
+            queue->addOperation(make(failing, "/fail", 8));
+            queue->addOperation(good);
+            queue->addOperation(makePost("/low", 0));
+            queue->addOperation(makePost("/high", 4));
+            queue->go();
+            ASSERT_TRUE(waitFor([&] { return failing.heldCount() == 1 && serving.heldCount() == 1; }));
+
+            // What is still in flight once the events so far have played out: the failing request
+            // until it fails, the good one until it ends or is cancelled, and, on a busy main loop,
+            // the next one its cancellation started after the failure, held back until the main
+            // loop hears of the failure (a good end before the failure leaves nothing waiting).
+            bool failed = false, goodReleased = false, cancelled = false, goodBeforeFailure = false, heldBack = false;
+            const auto inFlight = [&] {
+                if (!mainLoopBusy && failed) return 0;
+                return (failed ? 0 : 1) + (goodReleased || cancelled ? 0 : 1) + (heldBack ? 1 : 0);
+            };
+            const auto settled = [&] { return RunLoop::main().postsComing() == inFlight(); };
+            const auto settle = [&] {
+                if (mainLoopBusy) return waitOffTheMainLoop(settled);
+                // What is handed over may start more: settled only once the loop has run it.
+                return waitOffTheMainLoop([&] {
+                    RunLoop::main().runUntilIdle();
+                    if (!settled()) return false;
+                    RunLoop::main().runUntilIdle();
+                    return settled();
+                });
+            };
+            std::size_t arrivedByFailure = 0;
+            for (const Event event : order) {
+                switch (event) {
+                    case Event::fail:
+                        failing.release();
+                        failed = true;
+                        goodBeforeFailure = goodReleased;
+                        break;
+                    case Event::goodEnd:
+                        serving.release();
+                        goodReleased = true;
+                        break;
+                    case Event::cancel:
+                        good->cancel();
+                        cancelled = true;
+                        heldBack = mainLoopBusy && failed && !goodBeforeFailure;
+                        break;
+                }
+                EXPECT_TRUE(settle());
+                if (event == Event::fail) arrivedByFailure = serving.requestCount();
+            }
+            ASSERT_TRUE(waitFor([&] { return endings->size() == 4; }));
+            RunLoop::main().runUntilIdle();
+
+            for (const auto& [path, count] : *endings) EXPECT_EQ(count, 1) << path;
+            EXPECT_EQ(serving.requestCount(), arrivedByFailure);
+            std::vector<std::string> posted;
+            for (const auto& r : serving.requests()) {
+                if (r.method == "POST") posted.push_back(r.path);
+            }
+            const std::vector<std::string> priorityOrder{"/high", "/low"};
+            ASSERT_LE(posted.size(), priorityOrder.size());
+            EXPECT_TRUE(std::equal(posted.begin(), posted.end(), priorityOrder.begin()));
+            // A place freed before the failure goes to the one due next.
+            EXPECT_EQ(!posted.empty(), order.front() != Event::fail);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// Started by hand while its queue holds it reserved, a request goes out once, not again from its
+// reservation when a place frees.
+TEST_F(NetworkQueueTest, ARequestStartedByHandLeavesItsReservation) {
+    server.route("GET", "/gate", ScriptedReply().held());
+    server.route("GET", "/next", ScriptedReply());
+    auto queue = NetworkQueue::create();
+    queue->setMaxConcurrentOperationCount(1);
+    auto next = request("/next");
+    queue->addOperation(request("/gate"));
+    queue->addOperation(next);
+    queue->go();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+
+    next->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return server.requestsFor("/next").size() == 1; }));
+    server.release();
+    ASSERT_TRUE(allEnded(2));
+    ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 0; }));
+    EXPECT_EQ(server.requestsFor("/next").size(), 1u);
+    EXPECT_EQ(queue->requestsCount(), 0u);
 }
 
 TEST_F(NetworkQueueTest, ARequestDueNextDoesNotStartAsAPlaceFreesOnceCancelledOrHeldBack) {
