@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -60,19 +61,30 @@ double TableView::heightOfRow(TableViewDataSource& ds, TableViewDelegate* d, Ind
     return fitting;
 }
 
-// A data source or delegate that reloads the table while its rows are being placed would refill the
-// very rows that pass is writing: the reload waits for that pass to end, and one more pass follows.
-bool TableView::computeGeometry() {
-    if (placingRows_) {
-        rowsChangedWhilePlacing_ = true;
-        return false;
+// A data source or delegate may reload, resize or scroll the table from any of its callbacks, in the
+// middle of placing the rows or showing them. Only this loop places the rows, and drops the shown
+// cells and headers for a reload, never a callback under it: a request made meanwhile is noted, the
+// step under way stops asking at its next row or section, and the loop starts over until a step
+// ends with nothing more asked of it.
+void TableView::update(Work work) {
+    pending_ = std::max(pending_, work);
+    if (updating_) return;
+    updating_ = true;
+    auto keep = weak_from_this().lock();
+    while (pending_ != Work::None) {
+        const Work now = std::exchange(pending_, Work::None);
+        if (now == Work::Reload) dropShownViews();
+        if (now >= Work::Place) placeRows();
+        if (!requested(Work::LayOut) && keep) layoutVisibleRows();
     }
-    placingRows_ = true;
-    rowsChangedWhilePlacing_ = false;
-    placeRows();
-    if (rowsChangedWhilePlacing_) placeRows();
-    placingRows_ = false;
-    return true;
+    updating_ = false;
+}
+
+void TableView::dropShownViews() {
+    for (auto& [path, cell] : visible_) enqueue(cell);
+    visible_.clear();
+    for (auto& [key, view] : headerFooters_) view->removeFromSuperview();
+    headerFooters_.clear();
 }
 
 // Every reload places every row, so the sections and their row lists are refilled in place: a list
@@ -84,10 +96,9 @@ void TableView::placeRows() {
     const int count = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
     const bool grouped = style_ == TableViewStyle::Grouped;
     sections_.resize(static_cast<std::size_t>(count));
-    for (int s = 0; s < count; ++s) {
+    for (int s = 0; s < count && !requested(Work::Place); ++s) {
         Section& sec = sections_[static_cast<std::size_t>(s)];
         sec.headerTitle = ds->titleForHeaderInSection(*this, s);
-        sec.footerTitle = ds->titleForFooterInSection(*this, s);
         std::optional<double> h = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
         sec.headerY = y;
         sec.headerHeight = std::max(0.0, h.value_or(sec.headerTitle || grouped ? sectionHeaderHeight : 0));
@@ -100,17 +111,20 @@ void TableView::placeRows() {
             for (int r = 0; r < rows; ++r) sec.rows[static_cast<std::size_t>(r)] = {y + r * rowHeight, rowHeight};
             y += rows * rowHeight;
         } else {
-            for (int r = 0; r < rows; ++r) {
+            for (int r = 0; r < rows && !requested(Work::Place); ++r) {
                 const double height = heightOfRow(*ds, d.get(), {s, r});
                 sec.rows[static_cast<std::size_t>(r)] = {y, height};
                 y += height;
             }
         }
+        if (requested(Work::Place)) break;
+        sec.footerTitle = ds->titleForFooterInSection(*this, s);
         h = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
         sec.footerY = y;
         sec.footerHeight = std::max(0.0, h.value_or(sec.footerTitle || grouped ? sectionFooterHeight : 0));
         y += sec.footerHeight;
     }
+    if (requested(Work::Place)) return;  // placed again from the start, with the data as it is now
     const double footer = tableFooterView_ ? tableFooterView_->frame().height() : 0;
     setContentSize({frame().width(), y + footer});
 }
@@ -164,9 +178,6 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
 }
 
 void TableView::layoutVisibleRows() {
-    if (laying_ || !loaded_) return;
-    laying_ = true;
-    auto keep = shared_from_this();
     const Rect visible = bounds();
     const double width = frame().width();
     if (backgroundView_) {
@@ -196,12 +207,13 @@ void TableView::layoutVisibleRows() {
     auto ds = dataSource.lock();
     auto d = delegate_.lock();
     const std::size_t firstCellIndex = backgroundView_ ? 1 : 0;
-    for (int s = 0; s < numberOfSections(); ++s) {
+    for (int s = 0; s < numberOfSections() && !requested(Work::LayOut); ++s) {
+        // Held across callbacks: the sections change only between the steps of update().
         const auto& sec = sections_[static_cast<std::size_t>(s)];
         // Rows lie top to bottom: start at the first that reaches the visible area, stop after it.
         const auto first = std::partition_point(sec.rows.begin(), sec.rows.end(),
                                                 [&visible](const Row& row) { return row.y + row.height < visible.minY(); });
-        for (int r = static_cast<int>(first - sec.rows.begin()); r < static_cast<int>(sec.rows.size()); ++r) {
+        for (int r = static_cast<int>(first - sec.rows.begin()); r < static_cast<int>(sec.rows.size()) && !requested(Work::LayOut); ++r) {
             if (sec.rows[static_cast<std::size_t>(r)].y > visible.maxY()) break;
             const IndexPath path{s, r};
             const Rect rect = rectForRowAtIndexPath(path);
@@ -213,7 +225,7 @@ void TableView::layoutVisibleRows() {
             }
             if (!ds) continue;
             auto cell = ds->cellForRowAtIndexPath(*this, path);
-            if (!cell) continue;
+            if (!cell || requested(Work::LayOut)) continue;  // made for data that has changed since
             cell->setFrame(rect);
             cell->setSelected(selected_ == path);
             insertSubview(cell, firstCellIndex);
@@ -221,6 +233,7 @@ void TableView::layoutVisibleRows() {
             if (d) d->willDisplayCell(*this, *cell, path);
         }
         for (bool header : {true, false}) {
+            if (requested(Work::LayOut)) break;
             const Rect rect = header ? rectForHeaderInSection(s) : rectForFooterInSection(s);
             const auto key = std::make_pair(s, header);
             auto found = headerFooters_.find(key);
@@ -238,18 +251,12 @@ void TableView::layoutVisibleRows() {
             headerFooters_[key] = view;
         }
     }
-    laying_ = false;
 }
 
 void TableView::reloadData() {
-    auto keep = weak_from_this().lock();
     loaded_ = true;
-    for (auto& [path, cell] : visible_) enqueue(cell);
-    visible_.clear();
-    for (auto& [key, view] : headerFooters_) view->removeFromSuperview();
-    headerFooters_.clear();
     selected_.reset();
-    if (computeGeometry() && keep) layoutVisibleRows();
+    update(Work::Reload);
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
@@ -260,7 +267,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
             visible_.erase(it);
         }
     }
-    if (computeGeometry()) layoutVisibleRows();
+    update(Work::Place);
 }
 
 void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation) { reloadData(); }
@@ -384,17 +391,17 @@ bool TableView::confirmDeletionOfRow(IndexPath path) {
 
 void TableView::layoutSubviews() {
     if (!loaded_) reloadData();
-    else layoutVisibleRows();
+    else update(Work::LayOut);
 }
 
 void TableView::setFrame(Rect f) {
     const bool resized = f.size != frame().size;
     ScrollView::setFrame(f);
-    if (resized && loaded_) {
-        if (computeGeometry()) layoutVisibleRows();
-    }
+    if (resized && loaded_) update(Work::Place);
 }
 
-void TableView::contentOffsetDidChange() { layoutVisibleRows(); }
+void TableView::contentOffsetDidChange() {
+    if (loaded_) update(Work::LayOut);
+}
 
 }  // namespace ui

@@ -108,8 +108,13 @@ private:
         std::vector<Row> rows;
         std::optional<std::string> headerTitle, footerTitle;
     };
-    // Places every row; false when a pass already under way will place them.
-    bool computeGeometry();
+    // What the table has to redo, each step including the ones before it: lay out the visible rows,
+    // place every row first, or drop the shown cells and headers before that.
+    enum class Work { None, LayOut, Place, Reload };
+    void update(Work work);
+    // Whether a callback asked for work at least this large since the running step began.
+    bool requested(Work work) const { return pending_ >= work; }
+    void dropShownViews();
     void placeRows();
     double heightOfRow(TableViewDataSource& ds, TableViewDelegate* d, IndexPath path);
     void layoutVisibleRows();
@@ -120,8 +125,8 @@ private:
     TableViewStyle style_;
     std::weak_ptr<TableViewDelegate> delegate_;
     std::vector<Section> sections_;
-    bool placingRows_ = false;
-    bool rowsChangedWhilePlacing_ = false;
+    Work pending_ = Work::None;
+    bool updating_ = false;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::pair<int, bool>, std::shared_ptr<View>> headerFooters_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
@@ -132,7 +137,6 @@ private:
     std::optional<IndexPath> selected_;
     bool editing_ = false;
     bool loaded_ = false;
-    bool laying_ = false;
 };
 
 }  // namespace ui

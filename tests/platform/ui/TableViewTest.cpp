@@ -221,3 +221,145 @@ TEST(TableView, ADelegateThatReloadsWhileRowsArePlacedGetsTheRowsItHasAfterwards
     EXPECT_EQ(f.table->numberOfRowsInSection(63), 1);
     EXPECT_EQ(f.table->contentSize().height, 22 + 44 + 60 + 62 * 44);  // only section 1 has rows of 60
 }
+
+namespace {
+
+// Rows that change while the table lays them out: one callback changes the data and reloads the
+// table, as long as it has loads left. Rows are added as the last row comes up ("load more"), the
+// table is emptied as the first one does, with more rows still to go; headers change any section.
+// Any question about a row or section the data no longer has is a fault of the table.
+struct ReloadingRows : Rows {
+    enum class Callback { WillDisplayCell, CellForRow, HeightForRow, ViewForHeader };
+    enum class Change { AddRow, AddSection, Empty };
+    Callback callback = Callback::WillDisplayCell;
+    Change change = Change::AddRow;
+    int loadsLeft = 0;
+
+    bool has(IndexPath p) const {
+        return p.section >= 0 && p.section < static_cast<int>(sections.size()) && p.row >= 0 &&
+               p.row < static_cast<int>(sections[static_cast<std::size_t>(p.section)].size());
+    }
+    bool triggers(IndexPath p) const {
+        if (change == Change::Empty) return p == IndexPath{0, 0};
+        return !sections.empty() && p == IndexPath{static_cast<int>(sections.size()) - 1, static_cast<int>(sections.back().size()) - 1};
+    }
+    void reloadFrom(Callback from, TableView& t, bool triggered) {
+        if (from != callback || !triggered || loadsLeft == 0) return;
+        --loadsLeft;
+        if (change == Change::AddRow) sections.back().push_back("更多");
+        else if (change == Change::AddSection) sections.push_back({"更多"});
+        else sections.clear();
+        t.reloadData();
+    }
+
+    int numberOfRowsInSection(TableView& t, int s) override {
+        if (s >= static_cast<int>(sections.size())) {
+            ADD_FAILURE() << "asked for the rows of section " << s << " of " << sections.size();
+            return 0;
+        }
+        return Rows::numberOfRowsInSection(t, s);
+    }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+        if (!has(p)) {
+            ADD_FAILURE() << "asked for the cell of row " << p.section << "." << p.row;
+            return nullptr;
+        }
+        auto cell = Rows::cellForRowAtIndexPath(t, p);
+        reloadFrom(Callback::CellForRow, t, triggers(p));
+        return cell;
+    }
+    std::optional<double> heightForRowAtIndexPath(TableView& t, IndexPath p) override {
+        EXPECT_TRUE(has(p)) << "asked for the height of row " << p.section << "." << p.row;
+        reloadFrom(Callback::HeightForRow, t, triggers(p));
+        return Rows::heightForRowAtIndexPath(t, p);
+    }
+    void willDisplayCell(TableView& t, TableViewCell&, IndexPath p) override {
+        EXPECT_TRUE(has(p)) << "shows row " << p.section << "." << p.row;
+        reloadFrom(Callback::WillDisplayCell, t, triggers(p));
+    }
+    std::shared_ptr<View> viewForHeaderInSection(TableView& t, int) override {
+        reloadFrom(Callback::ViewForHeader, t, true);
+        return nullptr;
+    }
+};
+
+// The table places the data's rows and shows exactly the visible ones, each with its own text.
+void expectShowsTheRowsOf(const TableView& table, const Rows& data) {
+    ASSERT_EQ(table.numberOfSections(), static_cast<int>(data.sections.size()));
+    double y = data.sections.empty() ? 0 : 22;  // only section 0 has a title
+    std::vector<IndexPath> expectShown;
+    for (int s = 0; s < table.numberOfSections(); ++s) {
+        const auto& texts = data.sections[static_cast<std::size_t>(s)];
+        ASSERT_EQ(table.numberOfRowsInSection(s), static_cast<int>(texts.size()));
+        for (int r = 0; r < static_cast<int>(texts.size()); ++r) {
+            const double height = s == 1 ? 60 : 44;
+            const Rect rect{0, y, 320, height};
+            EXPECT_EQ(table.rectForRowAtIndexPath({s, r}), rect);
+            y += height;
+            if (!rect.intersects(table.bounds())) continue;
+            expectShown.push_back({s, r});
+            auto cell = table.cellForRowAtIndexPath({s, r});
+            ASSERT_NE(cell, nullptr) << "row " << s << "." << r;
+            EXPECT_EQ(cell->textLabel()->text(), texts[static_cast<std::size_t>(r)]);
+            EXPECT_EQ(cell->frame(), rect);
+            EXPECT_EQ(cell->superview().get(), &table);
+        }
+    }
+    EXPECT_EQ(table.contentSize().height, y);
+    auto shown = table.indexPathsForVisibleRows();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, expectShown);
+    const bool headerInView = !data.sections.empty() && Rect{0, 0, 320, 22}.intersects(table.bounds());
+    EXPECT_EQ(table.headerViewForSection(0) != nullptr, headerInView);
+}
+
+}  // namespace
+
+// Whichever callback reloads, and however the data changed, the table ends with the rows the data
+// has afterwards.
+TEST(TableView, AReloadFromAnyCallbackDuringLayoutEndsWithTheRowsTheDataHasAfterwards) {
+    using Callback = ReloadingRows::Callback;
+    using Change = ReloadingRows::Change;
+    struct Case {
+        Callback callback;
+        Change change;
+        int loads;
+    };
+    for (const Case& c : {Case{Callback::WillDisplayCell, Change::AddRow, 5}, Case{Callback::WillDisplayCell, Change::AddSection, 1},
+                          Case{Callback::WillDisplayCell, Change::Empty, 1}, Case{Callback::CellForRow, Change::AddRow, 5},
+                          Case{Callback::CellForRow, Change::AddSection, 1}, Case{Callback::CellForRow, Change::Empty, 1},
+                          Case{Callback::HeightForRow, Change::AddSection, 1}, Case{Callback::HeightForRow, Change::Empty, 1},
+                          Case{Callback::ViewForHeader, Change::AddSection, 1}, Case{Callback::ViewForHeader, Change::Empty, 1}}) {
+        SCOPED_TRACE(testing::Message() << "callback " << static_cast<int>(c.callback) << ", change " << static_cast<int>(c.change));
+        Fixture f;
+        auto rows = std::make_shared<ReloadingRows>();
+        rows->callback = c.callback;
+        rows->change = c.change;
+        f.table->dataSource = rows;
+        f.table->setDelegate(rows);
+        f.table->reloadData();
+        rows->loadsLeft = c.loads;
+        f.table->reloadData();
+        expectShowsTheRowsOf(*f.table, *rows);
+        // "Load more" adds a row each time the last one shows: the third added starts below the table.
+        if (c.change == Change::AddRow) {
+            EXPECT_EQ(rows->loadsLeft, 2);
+        }
+    }
+}
+
+TEST(TableView, RowsLoadedAsTheLastRowScrollsIntoViewAreShownWhereTheListWasScrolled) {
+    Fixture f;
+    auto rows = std::make_shared<ReloadingRows>();
+    rows->sections[0].assign(20, "行");
+    f.table->dataSource = rows;
+    f.table->setDelegate(rows);
+    f.table->reloadData();
+    rows->loadsLeft = 1;
+    const Point bottom{0, f.table->contentSize().height - 300};
+    f.table->setContentOffset(bottom);
+    EXPECT_EQ(rows->loadsLeft, 0);
+    EXPECT_EQ(f.table->numberOfRowsInSection(1), 2);
+    EXPECT_EQ(f.table->contentOffset(), bottom);
+    expectShowsTheRowsOf(*f.table, *rows);
+}
