@@ -70,7 +70,7 @@ void HttpRequest::Sink::transferResponse(const HttpResponse& response) {
 }
 
 bool HttpRequest::Sink::transferData(const std::uint8_t* data, std::size_t size) {
-    if (stop_ != Stop::none) return false;
+    if (stopReason_ != StopReason::none) return false;
     if (limit_ && received_ + static_cast<long long>(size) > *limit_) {
         overflow(data);
         return false;
@@ -100,7 +100,7 @@ bool HttpRequest::Sink::transferData(const std::uint8_t* data, std::size_t size)
 
 bool HttpRequest::Sink::transferEnded(const std::optional<core::Error>& error) {
     // A body cut short on purpose still came as a reply.
-    std::optional<core::Error> outcome = ownError_ ? ownError_ : stop_ == Stop::cut ? std::nullopt : error;
+    std::optional<core::Error> outcome = ownError_ ? ownError_ : stopReason_ == StopReason::cut ? std::nullopt : error;
     if (file_ != nullptr) {
         if (std::fclose(file_) != 0 && !outcome) {
             outcome = networkError(NetworkErrorCode::fileFailure, "The download file could not be written");
@@ -113,7 +113,7 @@ bool HttpRequest::Sink::transferEnded(const std::optional<core::Error>& error) {
         std::filesystem::rename(*temporary_, *destination_, ec);
         if (ec) outcome = networkError(NetworkErrorCode::fileFailure, "The download could not be moved into place");
     }
-    if (outcome && temporary_ && (!allowResume_ || stop_ == Stop::refusedDroppingFile)) {
+    if (outcome && temporary_ && (!allowResume_ || stopReason_ == StopReason::refusedDroppingFile)) {
         std::error_code ec;
         std::filesystem::remove(*temporary_, ec);
     }
@@ -189,18 +189,18 @@ void HttpRequest::Sink::overflow(const std::uint8_t* data) {
             return;
         case BodyMode::memoryCut:
             body_.insert(body_.end(), data, data + (*limit_ - received_));
-            stop_ = Stop::cut;
+            stopReason_ = StopReason::cut;
             return;
     }
 }
 
 void HttpRequest::Sink::refuse(core::Error error) {
-    stop_ = Stop::refused;
+    stopReason_ = StopReason::refused;
     ownError_ = std::move(error);
 }
 
 void HttpRequest::Sink::refuseDroppingFile(core::Error error) {
-    stop_ = Stop::refusedDroppingFile;
+    stopReason_ = StopReason::refusedDroppingFile;
     ownError_ = std::move(error);
 }
 

@@ -54,7 +54,7 @@ private:
         memoryCut,      // into memory; more is cut off and the reply stands (a download's error page)
     };
     // Why the sink stopped taking the body itself, if it did.
-    enum class Stop { none, cut, refused, refusedDroppingFile };
+    enum class StopReason { none, cut, refused, refusedDroppingFile };
 
     // Bounds the file by the least of what the reply announces and what the caller expects (the app's
     // download limit when neither says), or refuses a reply that announces more than the caller
@@ -88,7 +88,7 @@ private:
     long long received_ = 0;
     std::optional<long long> limit_;
     BodyMode mode_ = BodyMode::memoryRefused;
-    Stop stop_ = Stop::none;
+    StopReason stopReason_ = StopReason::none;
     std::FILE* file_ = nullptr;
     std::optional<core::Error> ownError_;
     HttpResponse head_;
