@@ -152,9 +152,19 @@ bool HttpRequest::Sink::limitFile(const HttpResponse& response, long long length
         refuseDroppingFile(noSpaceError());
         return false;
     }
-    const auto fileLimit = announced ? announced : expectedDownloadSize_ ? expectedDownloadSize_ : maxDownloadBytes_;
-    if (fileLimit) limit_ = *fileLimit - offset_;
+    if (announced) {
+        boundFile(*announced, "the download's announced length");
+    } else if (expectedDownloadSize_) {
+        boundFile(*expectedDownloadSize_, "the download's expected size");
+    } else if (maxDownloadBytes_) {
+        boundFile(*maxDownloadBytes_, "the app's download limit");
+    }
     return true;
+}
+
+void HttpRequest::Sink::boundFile(long long fileSize, const char* bound) {
+    limit_ = fileSize - offset_;
+    fileBound_ = std::string(bound) + " of " + std::to_string(fileSize) + " bytes";
 }
 
 std::optional<long long> HttpRequest::Sink::announcedFileSize(const HttpResponse& response, long long length) const {
@@ -181,7 +191,7 @@ bool HttpRequest::Sink::continuesFile(const HttpResponse& response) const {
 void HttpRequest::Sink::overflow(const std::uint8_t* data) {
     switch (mode_) {
         case BodyMode::file:
-            refuseDroppingFile(networkError(NetworkErrorCode::tooLarge, "The server sent more than the download's announced length"));
+            refuseDroppingFile(networkError(NetworkErrorCode::tooLarge, "The server sent more than " + fileBound_));
             return;
         case BodyMode::memoryRefused:
             core::Bytes().swap(body_);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/core/Bytes.h"
 #include "platform/core/Error.h"
@@ -60,6 +61,8 @@ private:
     // download limit when neither says), or refuses a reply that announces more than the caller
     // expects or than the disk has room for; false when refused.
     bool limitFile(const HttpResponse& response, long long length);
+    // Keeps the file to `fileSize` bytes; `bound` names where that size came from.
+    void boundFile(long long fileSize, const char* bound);
     // The whole file's size as the reply announces it: the least of a 206's Content-Range total and
     // where the Content-Length ends the file; nothing when it announces neither.
     std::optional<long long> announcedFileSize(const HttpResponse& response, long long length) const;
@@ -87,6 +90,9 @@ private:
     // Bytes of this reply's body taken so far, and the most it may have; none when nothing bounds it.
     long long received_ = 0;
     std::optional<long long> limit_;
+    // What bounds the download file, named in the error when a server sends past it ("the app's
+    // download limit of 100 bytes").
+    std::string fileBound_;
     BodyMode mode_ = BodyMode::memoryRefused;
     StopReason stopReason_ = StopReason::none;
     std::FILE* file_ = nullptr;
