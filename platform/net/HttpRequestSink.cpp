@@ -89,11 +89,14 @@ bool HttpRequest::Sink::transferData(const std::uint8_t* data, std::size_t size)
     }
     received_ += static_cast<long long>(size);
     if (!synchronous_ && expected_ > 0) {
-        const double fraction = std::min(1.0, static_cast<double>(offset_ + received_) / static_cast<double>(expected_));
-        auto request = request_;
-        NetworkThread::postToMain([request, fraction] {
-            if (auto r = request.lock()) r->receivedProgress(fraction);
-        });
+        progress_->fraction = std::min(1.0, static_cast<double>(offset_ + received_) / static_cast<double>(expected_));
+        if (!progress_->posted.exchange(true)) {
+            NetworkThread::postToMain([request = request_, progress = progress_] {
+                // Cleared before the read: a fraction stored after it is posted again.
+                progress->posted = false;
+                if (auto r = request.lock()) r->receivedProgress(progress->fraction);
+            });
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -99,6 +100,14 @@ private:
     std::optional<core::Error> ownError_;
     HttpResponse head_;
     core::Bytes body_;
+    // The latest progress, handed to the main thread by one post at a time: the body comes in pieces
+    // of at most 16 KiB (libcurl's), thousands for a large download, and a post for each would cost
+    // the network thread and the main thread more than the figure is worth.
+    struct Progress {
+        std::atomic<double> fraction{0};
+        std::atomic<bool> posted{false};
+    };
+    const std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
 
     std::mutex mutex_;
     std::condition_variable doneChanged_;
