@@ -129,9 +129,9 @@ void downloadBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
-const bool registered = benchsupport::registerPairInTurns("Download50MB", downloadOurs, downloadBaseline, 5,
+const bool registered = benchsupport::registerPairInTurns("Download50MB", downloadOurs, downloadBaseline, {5, 4},
                                                           [](benchmark::internal::Benchmark* b) {
-                                                              b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+                                                              b->Unit(benchmark::kMillisecond);
                                                           });
 
 }  // namespace

@@ -155,8 +155,8 @@ void archiveBaseline(benchmark::State& state) {
 
 constexpr int kTurns = 3;
 
-const bool kArchive = benchsupport::registerPairInTurns("Archive100RoundTrip", archiveOurs, archiveBaseline, kTurns);
-const bool kMd5 = benchsupport::registerPairInTurns("Md5_1KiB", md5Ours, md5Baseline, kTurns);
-const bool kDes = benchsupport::registerPairInTurns("DesCbc_1KiB", desOurs, desBaseline, kTurns);
+const bool kArchive = benchsupport::registerPairInTurns("Archive100RoundTrip", archiveOurs, archiveBaseline, {kTurns, 100});
+const bool kMd5 = benchsupport::registerPairInTurns("Md5_1KiB", md5Ours, md5Baseline, {kTurns, 100000});
+const bool kDes = benchsupport::registerPairInTurns("DesCbc_1KiB", desOurs, desBaseline, {kTurns, 10000});
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/PairInTurns.h"
@@ -197,11 +198,11 @@ void tableLayoutDirectly(benchmark::State& state) {
 
 constexpr int kTurns = 3;
 
-const bool kRender = benchsupport::registerPairInTurns("Render100Views", renderOurs, renderDirectly, kTurns);
+const bool kRender = benchsupport::registerPairInTurns("Render100Views", renderOurs, renderDirectly, {kTurns, 100});
 // A list much longer than the screen: the rows it doesn't show must cost little next to the ones it does.
 const bool kTableLayout = [] {
-    for (const int rows : {1000, 10000, 100000}) {
-        benchsupport::registerPairInTurns("TableLayout", tableLayoutOurs, tableLayoutDirectly, kTurns,
+    for (const auto [rows, iterations] : {std::pair{1000, 1000}, std::pair{10000, 1000}, std::pair{100000, 500}}) {
+        benchsupport::registerPairInTurns("TableLayout", tableLayoutOurs, tableLayoutDirectly, {kTurns, iterations},
                                           [rows](benchmark::internal::Benchmark* b) { b->Arg(rows); });
     }
     return true;
