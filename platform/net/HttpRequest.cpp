@@ -15,8 +15,9 @@
 namespace net {
 namespace {
 
-// A download to a file reads this much from the connection at a time: far fewer reads and writes
-// than libcurl's default of 16 KiB, for one buffer of this size while the download runs.
+// A download to a file reads this much from the connection at a time: far fewer reads than with
+// libcurl's default of 16 KiB, for one buffer of this size while the download runs. The body still
+// reaches the sink in pieces of at most 16 KiB, libcurl's most per call.
 constexpr long kDownloadReceiveBufferBytes = 256 * 1024;
 
 // The charset parameter of a Content-Type, lower case; empty when none is named.
