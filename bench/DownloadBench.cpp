@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::size_t kFileSize = 50 * 1024 * 1024;
 constexpr std::size_t kChunk = 256 * 1024;
+// What our side reads from the connection at a time for a download to a file (HttpRequest).
+constexpr long kReceiveBufferBytes = 256 * 1024;
 
 // A sandbox of the benchmark's own, set before anything asks for the sandbox.
 const bool kSandbox = benchsupport::useTemporarySandbox("vorndal-bench-download");
@@ -108,6 +110,8 @@ void downloadBaseline(benchmark::State& state) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+    // The same reads as our side's downloads: one option a libcurl user would set for a large file.
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     for (auto _ : state) {
         std::FILE* file = std::fopen(partial.c_str(), "wb");
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
@@ -129,9 +133,9 @@ void downloadBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
-const bool registered = benchsupport::registerPairInTurns("Download50MB", downloadOurs, downloadBaseline, 5,
+const bool registered = benchsupport::registerPairInTurns("Download50MB", downloadOurs, downloadBaseline, {5, 4},
                                                           [](benchmark::internal::Benchmark* b) {
-                                                              b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+                                                              b->Unit(benchmark::kMillisecond);
                                                           });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <openssl/provider.h>
 
 #include "bench/support/PairInTurns.h"
+#include "bench/support/TemporaryFolder.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/crypto/Des.h"
@@ -116,11 +117,16 @@ void desBaseline(benchmark::State& state) {
 
 constexpr int kArchiveEntries = 100;
 
-std::filesystem::path benchFile(const char* name) { return std::filesystem::temp_directory_path() / name; }
+// The files go into a folder of this process's own, so that runs at the same time never share one.
+const std::filesystem::path& benchFolder() {
+    static const benchsupport::TemporaryFolder folder("vorndal-bench-foundation");
+    return folder.path();
+}
 
 // 100 keyed texts written to a file with the app's archive format and read back.
 void archiveOurs(benchmark::State& state) {
-    const auto file = benchFile("vorndal-bench-archive.dat");
+    if (benchFolder().empty()) return state.SkipWithError("no temporary folder");
+    const auto file = benchFolder() / "archive.dat";
     for (auto _ : state) {
         core::KeyedArchiver archiver("Bench");
         for (int i = 0; i < kArchiveEntries; ++i) archiver.encodeString("value-" + std::to_string(i), "key-" + std::to_string(i));
@@ -135,12 +141,12 @@ void archiveOurs(benchmark::State& state) {
         }
         for (int i = 0; i < kArchiveEntries; ++i) benchmark::DoNotOptimize(reader->decodeString("key-" + std::to_string(i)));
     }
-    std::filesystem::remove(file);
 }
 
 // The same 100 pairs as "key=value" lines through a plain stream write and read.
 void archiveBaseline(benchmark::State& state) {
-    const auto file = benchFile("vorndal-bench-plain.txt");
+    if (benchFolder().empty()) return state.SkipWithError("no temporary folder");
+    const auto file = benchFolder() / "plain.txt";
     for (auto _ : state) {
         {
             std::ofstream out(file, std::ios::trunc);
@@ -150,13 +156,12 @@ void archiveBaseline(benchmark::State& state) {
         std::string line;
         while (std::getline(in, line)) benchmark::DoNotOptimize(line);
     }
-    std::filesystem::remove(file);
 }
 
 constexpr int kTurns = 3;
 
-const bool kArchive = benchsupport::registerPairInTurns("Archive100RoundTrip", archiveOurs, archiveBaseline, kTurns);
-const bool kMd5 = benchsupport::registerPairInTurns("Md5_1KiB", md5Ours, md5Baseline, kTurns);
-const bool kDes = benchsupport::registerPairInTurns("DesCbc_1KiB", desOurs, desBaseline, kTurns);
+const bool kArchive = benchsupport::registerPairInTurns("Archive100RoundTrip", archiveOurs, archiveBaseline, {kTurns, 100});
+const bool kMd5 = benchsupport::registerPairInTurns("Md5_1KiB", md5Ours, md5Baseline, {kTurns, 100000});
+const bool kDes = benchsupport::registerPairInTurns("DesCbc_1KiB", desOurs, desBaseline, {kTurns, 10000});
 
 }  // namespace

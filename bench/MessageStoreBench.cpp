@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -182,15 +183,15 @@ void unreadBaseline(benchmark::State& state) {
     }
 }
 
-const bool kSaves = benchsupport::registerPairInTurns("MessageSave1000CommitEach", saveOurs, saveBaseline, 3,
+const bool kSaves = benchsupport::registerPairInTurns("MessageSave1000CommitEach", saveOurs, saveBaseline, {3, 2},
                                                       [](benchmark::internal::Benchmark* b) {
-                                                          b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+                                                          b->Unit(benchmark::kMillisecond);
                                                       });
 const bool kUnread = [] {
-    for (const int count : {10000, 100000}) {
-        benchsupport::registerPairInTurns("MessageUnread", unreadOurs, unreadBaseline, 3,
+    for (const auto [count, iterations] : {std::pair{10000, 50}, std::pair{100000, 8}}) {
+        benchsupport::registerPairInTurns("MessageUnread", unreadOurs, unreadBaseline, {3, iterations},
                                           [count](benchmark::internal::Benchmark* b) {
-                                              b->Arg(count)->Unit(benchmark::kMillisecond)->UseRealTime();
+                                              b->Arg(count)->Unit(benchmark::kMillisecond);
                                           });
     }
     return true;

@@ -66,7 +66,7 @@ void getsBaseline(benchmark::State& state) {
     }
 }
 
-const bool registered = benchsupport::registerPairInTurns("OperatorPlatformGet200", getsOurs, getsBaseline, 9,
+const bool registered = benchsupport::registerPairInTurns("OperatorPlatformGet200", getsOurs, getsBaseline, {9, 10},
                                                           [](benchmark::internal::Benchmark* b) {
                                                               b->Unit(benchmark::kMillisecond);
                                                           });

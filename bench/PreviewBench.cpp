@@ -101,7 +101,7 @@ void encodeBaseline(benchmark::State& state) {
     }
 }
 
-const bool kEncode = benchsupport::registerPairInTurns("PreviewEncodeHome", encodeOurs, encodeBaseline, 3,
+const bool kEncode = benchsupport::registerPairInTurns("PreviewEncodeHome", encodeOurs, encodeBaseline, {3, 10},
                                                        [](benchmark::internal::Benchmark* b) {
                                                            b->Unit(benchmark::kMillisecond);
                                                        });

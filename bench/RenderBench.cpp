@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/PairInTurns.h"
@@ -150,10 +152,22 @@ private:
 // The row count is the benchmark's argument.
 int rowCount(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
-void tableLayoutOurs(benchmark::State& state) {
+// Heights as most of the app's tables answer them, one per row: the common height for most rows, more
+// for some (a message of two lines, a group's first entry).
+double heightOfRow(int row) { return row % 5 == 0 ? 64 : kRowHeight; }
+
+class RowHeights : public ui::TableViewDelegate {
+public:
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
+        return heightOfRow(path.row);
+    }
+};
+
+void layOutTable(benchmark::State& state, const std::shared_ptr<ui::TableViewDelegate>& delegate) {
     auto rows = std::make_shared<NumberedRows>(rowCount(state));
     auto table = std::make_shared<ui::TableView>(ui::Rect{0, 0, kWidth, kHeight});
     table->dataSource = rows;
+    table->setDelegate(delegate);
     for (auto _ : state) {
         table->reloadData();
         table->layoutIfNeeded();
@@ -161,22 +175,32 @@ void tableLayoutOurs(benchmark::State& state) {
     }
 }
 
-// The same result by hand: every row's place, and the title and detail of each visible row
-// measured to stack them in the middle of their row.
-void tableLayoutDirectly(benchmark::State& state) {
+// No delegate: every row takes the table's row height.
+void tableLayoutOurs(benchmark::State& state) { layOutTable(state, nullptr); }
+// A delegate answers each row's height.
+void tableLayoutHeightPerRowOurs(benchmark::State& state) { layOutTable(state, std::make_shared<RowHeights>()); }
+
+struct RowPlace {
+    double y = 0, height = 0;
+};
+
+// The same result by hand: every row's place as `placeRows` gives it, and the title and detail of
+// each visible row measured to stack them in the middle of their row.
+void layOutByHand(benchmark::State& state, void (*placeRows)(std::vector<RowPlace>& places)) {
     PangoContext* context = pango_font_map_create_context(render::FontMap::forThisThread());
     PangoFontDescription* titleFont = fontOfSize(17);
     PangoFontDescription* detailFont = fontOfSize(12);
     const int rows = rowCount(state);
     for (auto _ : state) {
-        std::vector<double> rowY(static_cast<std::size_t>(rows));
-        for (int row = 0; row < rows; ++row) rowY[static_cast<std::size_t>(row)] = row * kRowHeight;
+        std::vector<RowPlace> places(static_cast<std::size_t>(rows));
+        placeRows(places);
         std::vector<double> titleY;
         PangoLayout* title = pango_layout_new(context);
         PangoLayout* detail = pango_layout_new(context);
         pango_layout_set_font_description(title, titleFont);
         pango_layout_set_font_description(detail, detailFont);
-        for (int row = 0; row < rows && rowY[static_cast<std::size_t>(row)] < kHeight; ++row) {
+        for (int row = 0; row < rows && places[static_cast<std::size_t>(row)].y < kHeight; ++row) {
+            const RowPlace& place = places[static_cast<std::size_t>(row)];
             const std::string titleText = rowTitle(row), detailText = rowDetail(row);
             pango_layout_set_text(title, titleText.data(), static_cast<int>(titleText.size()));
             pango_layout_set_text(detail, detailText.data(), static_cast<int>(detailText.size()));
@@ -184,7 +208,7 @@ void tableLayoutDirectly(benchmark::State& state) {
             pango_layout_get_extents(title, nullptr, &titleSize);
             pango_layout_get_extents(detail, nullptr, &detailSize);
             const double stacked = static_cast<double>(titleSize.height + detailSize.height) / PANGO_SCALE;
-            titleY.push_back(rowY[static_cast<std::size_t>(row)] + (kRowHeight - stacked) / 2);
+            titleY.push_back(place.y + (place.height - stacked) / 2);
         }
         g_object_unref(title);
         g_object_unref(detail);
@@ -195,14 +219,36 @@ void tableLayoutDirectly(benchmark::State& state) {
     g_object_unref(context);
 }
 
+void tableLayoutDirectly(benchmark::State& state) {
+    layOutByHand(state, [](std::vector<RowPlace>& places) {
+        for (std::size_t row = 0; row < places.size(); ++row) places[row] = {static_cast<double>(row) * kRowHeight, kRowHeight};
+    });
+}
+
+void tableLayoutHeightPerRowDirectly(benchmark::State& state) {
+    layOutByHand(state, [](std::vector<RowPlace>& places) {
+        double y = 0;
+        for (std::size_t row = 0; row < places.size(); ++row) {
+            const double height = heightOfRow(static_cast<int>(row));
+            places[row] = {y, height};
+            y += height;
+        }
+    });
+}
+
 constexpr int kTurns = 3;
 
-const bool kRender = benchsupport::registerPairInTurns("Render100Views", renderOurs, renderDirectly, kTurns);
-// A list much longer than the screen: the rows it doesn't show must cost little next to the ones it does.
+const bool kRender = benchsupport::registerPairInTurns("Render100Views", renderOurs, renderDirectly, {kTurns, 100});
+// A list much longer than the screen: the rows it doesn't show must cost little next to the ones it
+// does, with one height for all (no delegate) and with a delegate that answers each row's, as most
+// of the app's tables have.
 const bool kTableLayout = [] {
-    for (const int rows : {1000, 10000, 100000}) {
-        benchsupport::registerPairInTurns("TableLayout", tableLayoutOurs, tableLayoutDirectly, kTurns,
-                                          [rows](benchmark::internal::Benchmark* b) { b->Arg(rows); });
+    for (const auto [rows, iterations] : {std::pair{1000, 1000}, std::pair{10000, 1000}, std::pair{100000, 500}}) {
+        const benchsupport::Turns turns{kTurns, iterations};
+        const auto withRows = [rows](benchmark::internal::Benchmark* b) { b->Arg(rows); };
+        benchsupport::registerPairInTurns("TableLayout", tableLayoutOurs, tableLayoutDirectly, turns, withRows);
+        benchsupport::registerPairInTurns("TableLayoutHeightPerRow", tableLayoutHeightPerRowOurs,
+                                          tableLayoutHeightPerRowDirectly, turns, withRows);
     }
     return true;
 }();

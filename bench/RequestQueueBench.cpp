@@ -121,9 +121,9 @@ void queuedRequestsBaseline(benchmark::State& state) {
 }
 
 const bool registered = benchsupport::registerPairInTurns("QueuedRequests", queuedRequestsOurs,
-                                                          queuedRequestsBaseline, 5,
+                                                          queuedRequestsBaseline, {5, 5},
                                                           [](benchmark::internal::Benchmark* b) {
-                                                              b->Unit(benchmark::kMillisecond)->UseRealTime();
+                                                              b->Unit(benchmark::kMillisecond);
                                                           });
 
 }  // namespace

@@ -73,7 +73,7 @@ void signInBaseline(benchmark::State& state) {
     EVP_MD_free(md5);
 }
 
-const bool registered = benchsupport::registerPairInTurns("SdkPassportSignIn", signInOurs, signInBaseline, 5,
+const bool registered = benchsupport::registerPairInTurns("SdkPassportSignIn", signInOurs, signInBaseline, {5, 300000},
                                                           [](benchmark::internal::Benchmark* b) {
                                                               b->Unit(benchmark::kMicrosecond);
                                                           });

@@ -66,8 +66,8 @@ void bridgeRoundTripBaseline(benchmark::State& state) {
 }
 
 const bool kBridgeRegistered = benchsupport::registerPairInTurns(
-    "BridgeRoundTrip1000", bridgeRoundTripOurs, bridgeRoundTripBaseline, 5, [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    "BridgeRoundTrip1000", bridgeRoundTripOurs, bridgeRoundTripBaseline, {5, 2}, [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond);
     });
 
 // A 50 KB operator-style page: a long list of plans.
@@ -184,8 +184,8 @@ void pageLoadBaseline(benchmark::State& state) {
 
 // By turns, so that both sides meet the same passing load on a shared machine.
 const bool kPageLoadRegistered = benchsupport::registerPairInTurns(
-    "PageLoad50KB", pageLoadOurs, pageLoadBaseline, kTurns, [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kLoadsPerTurn);
+    "PageLoad50KB", pageLoadOurs, pageLoadBaseline, {kTurns, kLoadsPerTurn}, [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond);
     });
 
 }  // namespace

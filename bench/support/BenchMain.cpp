@@ -1,5 +1,6 @@
 // The main of every benchmark program: runs the benchmarks as Google Benchmark does, then prints how
-// each of ours compares with its baseline.
+// each of ours compares with its baseline. Exits with 1 when any run failed, so that a script or a
+// person running the benchmarks cannot take a failure for a result.
 #include <iostream>
 
 #include <benchmark/benchmark.h>
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.printRatios(std::cout);
-    return 0;
+    return reporter.anyFailed() ? 1 : 0;
 }

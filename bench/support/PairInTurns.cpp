@@ -2,15 +2,16 @@
 
 namespace benchsupport {
 
-bool registerPairInTurns(const std::string& name, BenchmarkFunction ours, BenchmarkFunction baseline, int turns,
+bool registerPairInTurns(const std::string& name, BenchmarkFunction ours, BenchmarkFunction baseline, Turns turns,
                          const std::function<void(benchmark::internal::Benchmark*)>& configure) {
     const auto registerSide = [&](const char* side, BenchmarkFunction function) {
         benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark((name + side).c_str(), function);
+        registered->Iterations(turns.iterations)->UseRealTime();
         if (configure) configure(registered);
     };
     // Every other turn the baseline goes first, so that a machine that speeds up or slows down while
     // the pair runs (waking from idle, load coming or going) weighs on both sides alike.
-    for (int turn = 0; turn < turns; ++turn) {
+    for (int turn = 0; turn < turns.count; ++turn) {
         if (turn % 2 == 0) {
             registerSide("/ours", ours);
             registerSide("/baseline", baseline);

@@ -44,11 +44,16 @@ PairReporter::PairReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color 
 void PairReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+        if (run.run_type != Run::RT_Iteration) continue;
+        if (run.error_occurred) failures_.push_back(run.benchmark_name() + ": " + run.error_message);
         const auto [name, sideName] = nameAndSide(run.run_name);
         if (sideName.empty()) continue;
         auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&name](const Pair& p) { return p.name == name; });
         if (pair == pairs_.end()) pair = pairs_.insert(pairs_.end(), Pair{name, {}, {}});
+        if (run.error_occurred || run.iterations <= 0) {
+            pair->failed = true;
+            continue;
+        }
         Side& side = sideName == "ours" ? pair->ours : pair->baseline;
         side.seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
     }
@@ -58,6 +63,10 @@ void PairReporter::printRatios(std::ostream& out) const {
     // A line of its own first, so that the console's last colour reset doesn't begin a ratio line.
     out << '\n';
     for (const Pair& pair : pairs_) {
+        if (pair.failed) {
+            out << pair.name << ": no ratio, a turn failed\n";
+            continue;
+        }
         if (pair.ours.seconds.empty() || pair.baseline.seconds.empty()) continue;
         const double baseline = median(pair.baseline.seconds);
         if (baseline <= 0) continue;
@@ -66,6 +75,7 @@ void PairReporter::printRatios(std::ostream& out) const {
         std::snprintf(text, sizeof text, "%.2f", ratio);
         out << pair.name << ": ours/baseline = " << text << '\n';
     }
+    for (const std::string& failure : failures_) out << "failed: " << failure << '\n';
 }
 
 }  // namespace benchsupport

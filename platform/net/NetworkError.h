@@ -16,7 +16,7 @@ enum class NetworkErrorCode {
     invalidRequest = 5,     // the URL or a header can't be used
     fileFailure = 8,        // a download file could not be written or moved into place
     tooManyRedirects = 9,
-    tooLarge = 10,          // a reply beyond the app's size limit, or a download beyond its announced length
+    tooLarge = 10,          // a reply beyond the app's size limit, or a download beyond what bounds its file
     noSpace = 11,           // a download would leave its disk less free space than the reserve
 };
 

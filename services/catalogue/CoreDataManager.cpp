@@ -76,6 +76,16 @@ void addMissingColumns(storage::Database& db) {
     db.execute("COMMIT");
 }
 
+// A download writes its record several times as it goes, while its file is written to the same disk.
+// Synced, each commit would make the file system flush its journal, and the download's own writes
+// wait for every flush. With a write-ahead log and normal syncing a commit survives the app's crash
+// and waits for no disk; a system crash may take the last ones back, which costs little: a restored
+// task takes its sizes and its finished state from the files (DownloadTaskManager::transferToItem).
+void keepCommitsOffTheDisk(storage::Database& db) {
+    db.execute("PRAGMA journal_mode = WAL");
+    db.execute("PRAGMA synchronous = NORMAL");
+}
+
 }  // namespace
 
 CoreDataManager& CoreDataManager::sharedInstance() {
@@ -88,6 +98,7 @@ storage::Database* CoreDataManager::managedObjectContext() {
         auto opened = storage::StoreFile::open(core::Sandbox::documents() / "download.db", schema());
         if (auto* db = std::get_if<storage::Database>(&opened)) {
             addMissingColumns(*db);
+            keepCommitsOffTheDisk(*db);
             store_ = std::move(*db);
         }
     });

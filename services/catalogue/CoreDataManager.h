@@ -7,7 +7,8 @@
 
 // Opens the download task store, Documents/"download.db", once per process. A store file that is
 // damaged or not ours is kept beside it (".damaged") and a new one takes its place; a store of this
-// kind that lacks columns added since is given them, its records kept.
+// kind that lacks columns added since is given them, its records kept. Commits go to a write-ahead
+// log beside it and do not wait for the disk (see keepCommitsOffTheDisk).
 //
 // Only the download task store's queue uses it (DownloadTaskManager).
 class CoreDataManager {

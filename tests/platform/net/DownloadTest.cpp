@@ -183,23 +183,25 @@ TEST_F(DownloadTest, AServerThatSendsBeyondTheAnnouncedLengthFailsAndTheFileGoes
         ScriptedReply reply;
         std::optional<long long> expectedSize;
         std::string partial;
+        std::string description;
     };
     const std::vector<Case> cases = {
-        {"beyond the known size", ScriptedReply().sendingForever(), 100000, ""},
+        {"beyond the known size", ScriptedReply().sendingForever(), 100000, "",
+         "The server sent more than the download's expected size of 100000 bytes"},
         {"beyond the range total",
          ScriptedReply().withStatus(206).withHeader("Content-Range", "bytes 6-10/11").sendingForever(), std::nullopt,
-         "hello "},
+         "hello ", "The server sent more than the download's announced length of 11 bytes"},
         // The reply's own figure counts over the caller's.
         {"beyond the range total, with a larger known size",
          ScriptedReply().withStatus(206).withHeader("Content-Range", "bytes 6-10/11").sendingForever(), 1 << 30,
-         "hello "},
+         "hello ", "The server sent more than the download's announced length of 11 bytes"},
         {"beyond the range total, announcing a length no file reaches",
          ScriptedReply()
              .withStatus(206)
              .withHeader("Content-Range", "bytes 6-10/11")
              .sendingForever()
              .announcing(std::numeric_limits<long long>::max()),
-         std::nullopt, "hello "},
+         std::nullopt, "hello ", "The server sent more than the download's announced length of 11 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +220,7 @@ TEST_F(DownloadTest, AServerThatSendsBeyondTheAnnouncedLengthFailsAndTheFileGoes
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 20.0));
         ASSERT_TRUE(request->error());
         EXPECT_TRUE(net::isNetworkError(*request->error(), net::NetworkErrorCode::tooLarge));
+        EXPECT_EQ(request->error()->userInfo["description"], c.description);
         EXPECT_FALSE(std::filesystem::exists(temporary));
         EXPECT_FALSE(std::filesystem::exists(destination));
     }
@@ -287,6 +290,8 @@ TEST_F(DownloadTest, WithNoSizeFromAnyoneTheAppsDownloadLimitBoundsTheFile) {
     const auto request = download("/endless.ipa", true);
     ASSERT_TRUE(request->error());
     EXPECT_TRUE(net::isNetworkError(*request->error(), net::NetworkErrorCode::tooLarge));
+    // Nobody announced a length: the error names the bound the server passed.
+    EXPECT_EQ(request->error()->userInfo["description"], "The server sent more than the app's download limit of 100000 bytes");
     EXPECT_FALSE(std::filesystem::exists(temporary));
     EXPECT_FALSE(std::filesystem::exists(destination));
 }
