@@ -330,8 +330,6 @@ TEST_F(WebViewTest, TheFinishHandlerAnswersThePagesCallsWhileItReadsThePage) {
     EXPECT_EQ(readOnFinish, std::vector<std::string>(10, "T"));
 }
 
-// The channel's module is looked for beside the executable (where the other tests find it) or where
-// the environment says; without it, the page script's calls fail with a clear error and reach nothing.
 // A page that moves on as its load ends: the delegate hears each load end before the next starts.
 TEST_F(WebViewTest, EachLoadEndsForTheDelegateBeforeTheNextStarts) {
     server.route("GET", "/first.html", html("<body onload=\"location.href = '/second.html'\">first</body>"));
@@ -351,6 +349,8 @@ TEST_F(WebViewTest, EachLoadEndsForTheDelegateBeforeTheNextStarts) {
     }
 }
 
+// The channel's module is looked for beside the executable (where the other tests find it) or where
+// the environment says; without it, the page script's calls fail with a clear error and reach nothing.
 TEST_F(WebViewTest, WithoutTheChannelModuleCallsFailWithAClearError) {
     const auto empty = std::filesystem::path(::testing::TempDir()) / "no-web-extensions";
     std::filesystem::create_directories(empty);
