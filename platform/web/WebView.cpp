@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <webkit/webkit.h>
 
@@ -470,42 +471,42 @@ double WebView::estimatedProgress() const {
     return native_ ? webkit_web_view_get_estimated_load_progress(native_->view) : 0.0;
 }
 
+void WebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> completionHandler) {
+    using Completion = std::function<void(const std::string&)>;
+    webkit_web_view_evaluate_javascript(
+        native()->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Completion> completion(static_cast<Completion*>(data));
+            std::string text;
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
+                if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                    char* written = jsc_value_to_string(value);
+                    if (written) text = written;
+                    g_free(written);
+                }
+                g_object_unref(value);
+            }
+            if (error) g_error_free(error);
+            if (*completion) (*completion)(text);
+        },
+        new Completion(std::move(completionHandler)));
+}
+
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
     auto* engine = native();
     if (engine->channelScripts) {
         engine->channelScripts->push_back(script);
         return {};
     }
-    struct Evaluation {
-        bool done = false;
-        std::string result;
-    };
-    auto evaluation = std::make_shared<Evaluation>();
-    // The engine may answer after the time limit: the callback owns what it writes to.
-    auto* holder = new std::shared_ptr<Evaluation>(evaluation);
-    webkit_web_view_evaluate_javascript(
-        engine->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<Evaluation>> owned(static_cast<std::shared_ptr<Evaluation>*>(data));
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (value) {
-                if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-                    char* text = jsc_value_to_string(value);
-                    if (text) (*owned)->result = text;
-                    g_free(text);
-                }
-                g_object_unref(value);
-            }
-            if (error) g_error_free(error);
-            (*owned)->done = true;
-        },
-        holder);
-    if (!MainContextSource::pumpUntil([&] { return evaluation->done; }, MainContextSource::answerTimeLimit())) {
+    // The engine may answer after the time limit: the completion owns what it writes to.
+    auto answer = std::make_shared<std::optional<std::string>>();
+    evaluateJavaScript(script, [answer](const std::string& result) { *answer = result; });
+    if (!MainContextSource::pumpUntil([&] { return answer->has_value(); }, MainContextSource::answerTimeLimit())) {
         // The page is stuck (a script that never ends): it is ended, so that it holds nothing up.
         webkit_web_view_terminate_web_process(engine->view);
     }
-    return evaluation->result;
+    return answer->value_or("");
 }
 
 void WebView::setPageScript(const std::string& source, const std::vector<std::string>& origins) {
