@@ -97,7 +97,8 @@ protected:
 
 TEST_F(AdWebViewControllerTest, ShowsThePageWithItsTitleAndBarButtons) {
     auto container = openLoaded("/page.html");
-    EXPECT_EQ(container->title(), "第一页");
+    // The title comes from the page a moment after its load ends.
+    ASSERT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
     EXPECT_FALSE(container->bLoadDataFailed);
     EXPECT_FLOAT_EQ(container->progress(), 1.0f);
     EXPECT_DOUBLE_EQ(container->progressView()->progress(), 1.0);
@@ -133,7 +134,7 @@ TEST_F(AdWebViewControllerTest, APageCallingTheBridgeAsItsLoadEndsIsAnsweredAndK
         container->setTitle("");
         container->loadPage(server.url("/onload.html"));
         ASSERT_TRUE(settled(container));
-        ASSERT_EQ(container->title(), "加载时");
+        ASSERT_TRUE(waitFor([&] { return container->title() == "加载时"; }));
         ASSERT_TRUE(waitFor([&] { return js(container, "answers.length") == "2"; }));
         ASSERT_EQ(js(container, "answers.join(',')"), "ios_vornDal," + deviceId);
     }
@@ -561,7 +562,7 @@ TEST_F(AdWebViewControllerTest, WithoutANetworkTheOverlayOffersARetry) {
     overlay->didPressRetry();
     EXPECT_EQ(overlay->superview(), nullptr);
     ASSERT_TRUE(settled(container));
-    EXPECT_EQ(container->title(), "第一页");
+    EXPECT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
 
     // A failed load: no connection shows the overlay again, other failures their description; a
     // server that could not be reached shows both, so that the page is never left blank without a retry.
