@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <optional>
 
 #include <webkit/webkit.h>
 
@@ -64,6 +66,37 @@ std::string header(WebKitURIRequest* request, const char* name) {
     return value ? value : "";
 }
 
+// How many page-script calls, of any view, native code is answering (one may wait on another view,
+// which answers its own). Each is answered inside the engine's dialog signal, where the engine holds
+// pages' channel calls back; the only native code run inside an engine signal.
+int channelCallsBeingAnswered = 0;
+
+// A navigation's policy decision, kept until the delegate has answered: the engine waits for it
+// meanwhile. One never answered (its view went first) is ignored.
+class HeldDecision {
+public:
+    explicit HeldDecision(WebKitPolicyDecision* decision) : decision_(WEBKIT_POLICY_DECISION(g_object_ref(decision))) {}
+    ~HeldDecision() {
+        if (!answered_) webkit_policy_decision_ignore(decision_);
+        g_object_unref(decision_);
+    }
+    HeldDecision(const HeldDecision&) = delete;
+    HeldDecision& operator=(const HeldDecision&) = delete;
+
+    void answer(bool allowed) {
+        answered_ = true;
+        if (allowed) {
+            webkit_policy_decision_use(decision_);
+        } else {
+            webkit_policy_decision_ignore(decision_);
+        }
+    }
+
+private:
+    WebKitPolicyDecision* decision_;
+    bool answered_ = false;
+};
+
 }  // namespace
 
 // The engine's side of one view: a toplevel window of its own (so the engine lays the page out and
@@ -89,9 +122,13 @@ struct WebView::Native {
     std::string nativeURL;               // that load's address
     bool startPending = false;           // a top-level load was asked for and has not started yet
     bool topLevelProvisional = false;    // between a top-level load's start and its commit
-    bool started = false;                // a start was reported and no finish or failure yet
-    bool finishPending = false;          // a finish is on its way to the delegate through the run loop
+    bool started = false;                // the engine started a load and has not ended it yet
     bool failurePending = false;         // a failure of a load that never reached the engine is on its way
+    // What the delegate is still to hear (loads starting and ending, navigations to decide), in the
+    // order the engine reported them. It hears them from the run loop, never while an engine signal
+    // runs: there the engine holds the page's channel calls back, and a delegate that read the page
+    // would wait for a page waiting for it.
+    std::deque<std::function<void()>> untold;
     std::vector<std::string>* channelScripts = nullptr;  // set while a page-script call is answered
     Texture picture;  // the engine's latest picture of the page, not yet made into the view's snapshot
 
@@ -115,6 +152,7 @@ struct WebView::Native {
 
     ~Native() {
         g_signal_handlers_disconnect_by_data(view, this);
+        untold.clear();
         webkit_web_view_stop_loading(view);
         gtk_window_destroy(GTK_WINDOW(window));
         g_object_unref(content);
@@ -205,6 +243,27 @@ struct WebView::Native {
         return ui::Image::imageWithPixels(width, height, std::move(rgba));
     }
 
+    // Gives the delegate `call` from the run loop, after everything it is still to hear.
+    void tellLater(std::function<void()> call) {
+        untold.push_back(std::move(call));
+        std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(owner.shared_from_this());
+        core::RunLoop::main().post([weak] {
+            if (auto owner = weak.lock(); owner && owner->native_) owner->native_->tellUntold();
+        });
+    }
+
+    // Tells the delegate what it is still to hear, unless a page-script call is being answered (the
+    // run loop tells it then).
+    void tellUntold() {
+        if (channelCallsBeingAnswered > 0) return;
+        auto keep = owner.shared_from_this();
+        while (!untold.empty()) {
+            const auto call = std::move(untold.front());
+            untold.pop_front();
+            call();
+        }
+    }
+
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  Native* self) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -232,36 +291,25 @@ struct WebView::Native {
         }
         const bool topLevel = navigationType != NavigationType::Other || (redirect && self->topLevelProvisional);
         const URLRequest asked{url, topLevel ? url : self->committedURL, referrer, false};
-        bool allowed = true;
-        auto keep = self->owner.shared_from_this();
-        self->owner.ask(asked, navigationType, &allowed);
-        if (allowed && !loadable(url)) allowed = false;
-        if (allowed) {
-            webkit_policy_decision_use(decision);
-        } else {
-            if (topLevel) self->startPending = false;
-            webkit_policy_decision_ignore(decision);
-        }
+        auto held = std::make_shared<HeldDecision>(decision);
+        self->tellLater([self, held, asked, navigationType, topLevel] {
+            bool allowed = true;
+            self->owner.ask(asked, navigationType, &allowed);
+            if (allowed && !loadable(asked.URL)) allowed = false;
+            if (!allowed && topLevel) self->startPending = false;
+            held->answer(allowed);
+        });
         return TRUE;
-    }
-
-    // Tells the delegate of a finish still on its way, so that it hears of one load's end before the
-    // next load's start or failure.
-    void deliverPendingFinish() {
-        if (!finishPending) return;
-        finishPending = false;
-        owner.didFinish();
     }
 
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, Native* self) {
         auto keep = self->owner.shared_from_this();
         switch (event) {
         case WEBKIT_LOAD_STARTED:
-            self->deliverPendingFinish();
             self->startPending = false;
             self->topLevelProvisional = true;
             self->started = true;
-            self->owner.didStart();
+            self->tellLater([self] { self->owner.didStart(); });
             break;
         case WEBKIT_LOAD_REDIRECTED:
             break;
@@ -290,28 +338,25 @@ struct WebView::Native {
                     owner->native_->picture = std::move(texture);
                     owner->setNeedsDisplay();
                 });
-                // The engine holds back a page's channel call made while this signal runs: a delegate
-                // that read the page from here would wait for a page that waits for it. It hears of
-                // the finish from the run loop, where the wait answers such calls.
-                self->finishPending = true;
-                core::RunLoop::main().post([weak] {
-                    if (auto owner = weak.lock(); owner && owner->native_) owner->native_->deliverPendingFinish();
-                });
+                self->tellLater([self] { self->owner.didFinish(); });
             }
             break;
         }
     }
 
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, Native* self) {
-        auto keep = self->owner.shared_from_this();
-        self->deliverPendingFinish();
         self->topLevelProvisional = false;
         // A load the engine gave up before it started still starts and fails for the delegate.
-        const bool asked = self->started || self->startPending;
-        if (!self->started && self->startPending) self->owner.didStart();
+        const bool unstarted = !self->started && self->startPending;
+        const bool asked = self->started || unstarted;
         self->started = false;
         self->startPending = false;
-        if (asked) self->owner.didFail(engineError(error));
+        if (asked) {
+            self->tellLater([self, unstarted, failure = engineError(error)] {
+                if (unstarted) self->owner.didStart();
+                self->owner.didFail(failure);
+            });
+        }
         return TRUE;  // no error page of the engine's own: the owner shows the failure
     }
 
@@ -326,7 +371,9 @@ struct WebView::Native {
         std::vector<std::string> scripts;
         auto* outer = std::exchange(self->channelScripts, &scripts);
         bool allowed = true;
+        ++channelCallsBeingAnswered;
         self->owner.ask(request, NavigationType::Other, &allowed);
+        --channelCallsBeingAnswered;
         self->channelScripts = outer;
         std::string answer;
         for (const auto& script : scripts) answer += script + "\n";
@@ -383,6 +430,7 @@ void WebView::loadRequest(const URLRequest& request) {
     auto* engine = native();
     const std::string resolved = URL::resolve({}, request.URL);
     const std::string url = resolved.empty() ? request.URL : resolved;
+    engine->tellUntold();
     bool allowed = true;
     ask(URLRequest{url, url, {}, false}, NavigationType::Other, &allowed);
     if (!allowed) return;
@@ -401,6 +449,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     auto* engine = native();
     const auto parsed = URL::parse(baseURL);
     const std::string url = parsed && !parsed->host.empty() ? URL::resolve({}, baseURL) : "about:blank";
+    engine->tellUntold();
     bool allowed = true;
     ask(URLRequest{url, url, {}, false}, NavigationType::Other, &allowed);
     if (!allowed) return;
@@ -412,14 +461,13 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 
 // A load that never reaches the engine still starts and fails, later, as every load does.
 void WebView::reportFailureLater(int code, const char* description) {
-    native()->failurePending = true;
-    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
-    core::RunLoop::main().post([weak, error = webError(code, description)] {
-        auto self = weak.lock();
-        if (!self || !self->native_->failurePending) return;
-        self->native_->failurePending = false;
-        self->didStart();
-        self->didFail(error);
+    auto* engine = native();
+    engine->failurePending = true;
+    engine->tellLater([engine, error = webError(code, description)] {
+        if (!engine->failurePending) return;
+        engine->failurePending = false;
+        engine->owner.didStart();
+        engine->owner.didFail(error);
     });
 }
 
@@ -470,42 +518,42 @@ double WebView::estimatedProgress() const {
     return native_ ? webkit_web_view_get_estimated_load_progress(native_->view) : 0.0;
 }
 
+void WebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> completionHandler) {
+    using Completion = std::function<void(const std::string&)>;
+    webkit_web_view_evaluate_javascript(
+        native()->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Completion> completion(static_cast<Completion*>(data));
+            std::string text;
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
+                if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                    char* written = jsc_value_to_string(value);
+                    if (written) text = written;
+                    g_free(written);
+                }
+                g_object_unref(value);
+            }
+            if (error) g_error_free(error);
+            if (*completion) (*completion)(text);
+        },
+        new Completion(std::move(completionHandler)));
+}
+
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
     auto* engine = native();
     if (engine->channelScripts) {
         engine->channelScripts->push_back(script);
         return {};
     }
-    struct Evaluation {
-        bool done = false;
-        std::string result;
-    };
-    auto evaluation = std::make_shared<Evaluation>();
-    // The engine may answer after the time limit: the callback owns what it writes to.
-    auto* holder = new std::shared_ptr<Evaluation>(evaluation);
-    webkit_web_view_evaluate_javascript(
-        engine->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<Evaluation>> owned(static_cast<std::shared_ptr<Evaluation>*>(data));
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (value) {
-                if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-                    char* text = jsc_value_to_string(value);
-                    if (text) (*owned)->result = text;
-                    g_free(text);
-                }
-                g_object_unref(value);
-            }
-            if (error) g_error_free(error);
-            (*owned)->done = true;
-        },
-        holder);
-    if (!MainContextSource::pumpUntil([&] { return evaluation->done; }, MainContextSource::answerTimeLimit())) {
+    // The engine may answer after the time limit: the completion owns what it writes to.
+    auto answer = std::make_shared<std::optional<std::string>>();
+    evaluateJavaScript(script, [answer](const std::string& result) { *answer = result; });
+    if (!MainContextSource::pumpUntil([&] { return answer->has_value(); }, MainContextSource::answerTimeLimit())) {
         // The page is stuck (a script that never ends): it is ended, so that it holds nothing up.
         webkit_web_view_terminate_web_process(engine->view);
     }
-    return evaluation->result;
+    return answer->value_or("");
 }
 
 void WebView::setPageScript(const std::string& source, const std::vector<std::string>& origins) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,10 +59,13 @@ public:
     // Changes whenever the view shows another top-level document (not on jumps inside one).
     std::uint64_t documentSerial() const { return documentSerial_; }
 
+    // Runs the script in the top-level document without waiting for it; `completionHandler` gets its
+    // result as text later, on the main thread: empty for undefined, null and errors.
+    void evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> completionHandler);
     // Runs the script in the top-level document and answers its result as text; empty for
-    // undefined, null, errors and a page that does not answer within a few seconds. Asked while
-    // the page script's call is being answered, the script runs in the page before that call
-    // returns, and the answer is empty.
+    // undefined, null, errors and a page that does not answer within a few seconds. While it waits,
+    // the page script's calls are answered. Asked while such a call is being answered, the script
+    // runs in the page before that call returns, and the answer is empty.
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
     // Adds `source` to every document, in every frame, on a host of `origins` ("https://host",

@@ -278,7 +278,15 @@ void AdWebViewController::webViewDidFinishLoad(web::WebView& webView) {
     HUD::hideUIBlockingIndicator();
     ui::Application::sharedApplication().networkActivityIndicatorVisible = false;
     bLoadDataFailed = false;
-    setTitle(webView.stringByEvaluatingJavaScriptFromString("document.title"));
+    // The title is asked for, not waited for: the page may be waiting for the app in a bridge call.
+    // It shows only while the view still shows the document it came from.
+    std::weak_ptr<AdWebViewController> weak = std::static_pointer_cast<AdWebViewController>(shared_from_this());
+    std::weak_ptr<web::WebView> view = std::static_pointer_cast<web::WebView>(webView.shared_from_this());
+    webView.evaluateJavaScript("document.title", [weak, view, document = webView.documentSerial()](const std::string& title) {
+        auto self = weak.lock();
+        auto shown = view.lock();
+        if (self && shown && shown->documentSerial() == document) self->setTitle(title);
+    });
     if (loadingCount > 0) --loadingCount;
     progressStep();
     setProgress(1);

@@ -14,9 +14,11 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/Cookie.h"
 #include "platform/net/CookieStore.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/web/WebView.h"
 #include "platform/web/LocalPages.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestResources.h"
 
@@ -37,20 +39,23 @@ public:
         events.push_back("ask " + request.URL);
         return policy ? policy(view, request) : true;
     }
-    void webViewDidStartLoad(web::WebView&) override { events.push_back("start"); }
-    void webViewDidFinishLoad(web::WebView& view) override {
-        events.push_back("finish");
-        if (onFinish) onFinish(view);
-    }
-    std::function<void(web::WebView&)> onFinish;
-    void webView(web::WebView&, const core::Error& error) override {
-        events.push_back("fail " + std::to_string(error.code));
+    void webViewDidStartLoad(web::WebView& view) override { heard(view, "start"); }
+    void webViewDidFinishLoad(web::WebView& view) override { heard(view, "finish"); }
+    void webView(web::WebView& view, const core::Error& error) override {
         descriptions.push_back(core::stringMember(error.userInfo, "description").value_or(""));
+        heard(view, "fail " + std::to_string(error.code));
     }
     std::vector<std::string> descriptions;
+    // Called with each load event as it is recorded.
+    std::function<void(web::WebView&, const std::string&)> onLoadEvent;
 
-    bool ended() const {
-        return !events.empty() && (events.back() == "finish" || events.back().rfind("fail", 0) == 0);
+    static bool isEnd(const std::string& event) { return event == "finish" || event.rfind("fail", 0) == 0; }
+    bool ended() const { return !events.empty() && isEnd(events.back()); }
+
+private:
+    void heard(web::WebView& view, const std::string& event) {
+        events.push_back(event);
+        if (onLoadEvent) onLoadEvent(view, event);
     }
 };
 
@@ -312,8 +317,8 @@ TEST_F(WebViewTest, TheFinishHandlerAnswersThePagesCallsWhileItReadsThePage) {
         return true;
     };
     std::vector<std::string> readOnFinish;
-    recorder->onFinish = [&](web::WebView& webView) {
-        readOnFinish.push_back(webView.stringByEvaluatingJavaScriptFromString("window.finished = document.title"));
+    recorder->onLoadEvent = [&](web::WebView& webView, const std::string& event) {
+        if (event == "finish") readOnFinish.push_back(webView.stringByEvaluatingJavaScriptFromString("window.finished = document.title"));
     };
     server.route("GET", "/onload.html", html("<title>T</title><script>var got = [];"
                                              "onload = function () {"
@@ -330,27 +335,74 @@ TEST_F(WebViewTest, TheFinishHandlerAnswersThePagesCallsWhileItReadsThePage) {
     EXPECT_EQ(readOnFinish, std::vector<std::string>(10, "T"));
 }
 
-// The channel's module is looked for beside the executable (where the other tests find it) or where
-// the environment says; without it, the page script's calls fail with a clear error and reach nothing.
-// A page that moves on as its load ends: the delegate hears each load end before the next starts.
-TEST_F(WebViewTest, EachLoadEndsForTheDelegateBeforeTheNextStarts) {
-    server.route("GET", "/first.html", html("<body onload=\"location.href = '/second.html'\">first</body>"));
+// A page that moves on as its load ends while it calls the app from timers: the delegate hears each
+// load end before it is asked about the next navigation, and may read the page from every call it
+// gets, since none comes while the engine holds the page's calls back (a read that met a waiting
+// page would come back empty after the whole answer limit, and the page's process would be ended).
+TEST_F(WebViewTest, EachLoadEndsBeforeTheNextNavigationAndThePageCanBeReadFromEveryCall) {
+    net::Reachability::shared().setProbe([] { return net::NetworkStatus::reachableViaWiFi; });
+    view->setPageScript("window.callNative = function (url) { send(url); };", {server.url("")});
+    const auto movingOn = [](const std::string& title, const std::string& next) {
+        return html("<title>" + title + "</title><script>"
+                    "function call() { callNative('x:timer'); }"
+                    "onload = function () {"
+                    "  setTimeout(call, 0); setTimeout(call, 1); setTimeout(call, 5); setInterval(call, 1);"
+                    "  location.href = '" + next + "';"
+                    "};</script>");
+    };
+    const std::string unreachable = testsupport::closedPortURL("/second.html");
+    server.route("GET", "/first.html", movingOn("first", "/second.html"));
+    server.route("GET", "/failing.html", movingOn("failing", unreachable));
     server.route("GET", "/second.html", html("<title>second</title>"));
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        recorder->events.clear();
-        view->loadRequest(URLRequest{server.url("/first.html"), {}, {}});
-        ASSERT_TRUE(waitFor([this] {
-            return std::count(recorder->events.begin(), recorder->events.end(), "finish") == 2 && !view->isLoading();
-        }));
-        std::vector<std::string> loads;
-        for (const auto& event : recorder->events) {
-            if (event.rfind("ask", 0) != 0) loads.push_back(event);
+    std::vector<std::string> reads;
+    const auto read = [&](web::WebView& webView) {
+        reads.push_back(webView.stringByEvaluatingJavaScriptFromString("'read ' + document.title"));
+    };
+    recorder->policy = [&](web::WebView& webView, const URLRequest& request) {
+        if (!request.fromPageScript) read(webView);
+        return true;
+    };
+    recorder->onLoadEvent = [&](web::WebView& webView, const std::string&) { read(webView); };
+
+    // The page that moves on (at /<title>.html), where it goes, and how that load ends for the
+    // delegate, with the page shown then.
+    struct Case {
+        std::string title;
+        std::string next;
+        std::string end;
+        std::string titleAtEnd;
+    };
+    for (const auto& c : std::vector<Case>{{"first", server.url("/second.html"), "finish", "second"},
+                                           {"failing", unreachable, "fail -1004", "failing"}}) {
+        const std::string address = server.url("/" + c.title + ".html");
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(c.title + " round " + std::to_string(round));
+            recorder->events.clear();
+            reads.clear();
+            view->loadRequest(URLRequest{address, {}, {}});
+            ASSERT_TRUE(waitFor([this] {
+                return std::count_if(recorder->events.begin(), recorder->events.end(), Recorder::isEnd) == 2 &&
+                       !view->isLoading();
+            }));
+            std::vector<std::string> heard;
+            for (const auto& event : recorder->events) {
+                if (event.rfind("ask x:", 0) != 0) heard.push_back(event);
+            }
+            EXPECT_EQ(heard, (std::vector<std::string>{"ask " + address, "start", "finish", "ask " + c.next, "start", c.end}));
+            // Every read is answered. A load's end and the next navigation's check both come while the
+            // page that ended shows (the navigation waits for the delegate); a start may come once the
+            // engine shows the new page.
+            ASSERT_EQ(reads.size(), 6u);
+            for (const auto& answer : reads) EXPECT_EQ(answer.rfind("read ", 0), 0u) << answer;
+            EXPECT_EQ(reads[2], "read " + c.title);
+            EXPECT_EQ(reads[3], "read " + c.title);
+            EXPECT_EQ(reads[5], "read " + c.titleAtEnd);
         }
-        EXPECT_EQ(loads, (std::vector<std::string>{"start", "finish", "start", "finish"}));
     }
 }
 
+// The channel's module is looked for beside the executable (where the other tests find it) or where
+// the environment says; without it, the page script's calls fail with a clear error and reach nothing.
 TEST_F(WebViewTest, WithoutTheChannelModuleCallsFailWithAClearError) {
     const auto empty = std::filesystem::path(::testing::TempDir()) / "no-web-extensions";
     std::filesystem::create_directories(empty);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
+#include "platform/web/MainContextSource.h"
 #include "shell/web/AdWebViewController.h"
 #include "shell/web/WebBridge.h"
 #include "tests/shell/web/WebTestFixture.h"
@@ -95,7 +97,8 @@ protected:
 
 TEST_F(AdWebViewControllerTest, ShowsThePageWithItsTitleAndBarButtons) {
     auto container = openLoaded("/page.html");
-    EXPECT_EQ(container->title(), "第一页");
+    // The title comes from the page a moment after its load ends.
+    ASSERT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
     EXPECT_FALSE(container->bLoadDataFailed);
     EXPECT_FLOAT_EQ(container->progress(), 1.0f);
     EXPECT_DOUBLE_EQ(container->progressView()->progress(), 1.0);
@@ -113,7 +116,7 @@ TEST_F(AdWebViewControllerTest, ShowsThePageWithItsTitleAndBarButtons) {
     ASSERT_TRUE(waitFor([&] { return container->title() == "第二页"; }));
     EXPECT_TRUE(close->isHidden());
     js(container, "location.href = '#top'");
-    EXPECT_FALSE(close->isHidden());
+    EXPECT_TRUE(waitFor([&] { return !close->isHidden(); }));
 }
 
 // Operator pages ask the bridge as their load ends, while the container takes the page's title:
@@ -131,9 +134,74 @@ TEST_F(AdWebViewControllerTest, APageCallingTheBridgeAsItsLoadEndsIsAnsweredAndK
         container->setTitle("");
         container->loadPage(server.url("/onload.html"));
         ASSERT_TRUE(settled(container));
-        ASSERT_EQ(container->title(), "加载时");
+        ASSERT_TRUE(waitFor([&] { return container->title() == "加载时"; }));
         ASSERT_TRUE(waitFor([&] { return js(container, "answers.length") == "2"; }));
         ASSERT_EQ(js(container, "answers.join(',')"), "ios_vornDal," + deviceId);
+    }
+}
+
+// Stands between the web view and the container, noting what the container hears, in order.
+class HeardByContainer : public web::WebViewDelegate {
+public:
+    explicit HeardByContainer(std::shared_ptr<AdWebViewController> container) : container_(std::move(container)) {}
+
+    std::vector<std::string> heard;
+    int ends = 0;
+
+    bool webView(web::WebView& webView, const web::URLRequest& request, web::NavigationType type) override {
+        heard.push_back("ask " + request.URL);
+        return container_->webView(webView, request, type);
+    }
+    void webViewDidStartLoad(web::WebView& webView) override {
+        heard.push_back("start");
+        container_->webViewDidStartLoad(webView);
+    }
+    void webViewDidFinishLoad(web::WebView& webView) override {
+        heard.push_back("finish");
+        ++ends;
+        container_->webViewDidFinishLoad(webView);
+    }
+    void webView(web::WebView& webView, const core::Error& error) override {
+        heard.push_back("fail " + std::to_string(error.code));
+        ++ends;
+        container_->webView(webView, error);
+    }
+
+private:
+    std::shared_ptr<AdWebViewController> container_;
+};
+
+// A page that moves on in its load handler while it calls the bridge from timers: every load lands
+// with its title, no round comes near the answer limit (what a wait on a waiting page costs), and
+// the container hears each load end before it is asked about the next navigation, so the indicator
+// it shows for the next load stays until that load ends.
+TEST_F(AdWebViewControllerTest, APageMovingOnAsItsLoadEndsWhileCallingTheBridgeLandsEveryTime) {
+    server.route("GET", "/leaving.html", html("<title>离开</title><script>"
+                                              "function call() { PerchNookInterface.getVorndal(); }"
+                                              "onload = function () {"
+                                              "  setTimeout(call, 0); setTimeout(call, 1); setTimeout(call, 5);"
+                                              "  setInterval(call, 1);"
+                                              "  location.href = '/second.html';"
+                                              "};</script>"));
+    auto container = openLoaded("/page.html");
+    auto heard = std::make_shared<HeardByContainer>(container);
+    container->easyWebView()->setRealDelegate(heard);
+    const std::string leaving = server.url("/leaving.html");
+    const std::string landing = server.url("/second.html");
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        heard->heard.clear();
+        heard->ends = 0;
+        container->setTitle("");
+        const auto began = std::chrono::steady_clock::now();
+        container->loadPage(leaving);
+        ASSERT_TRUE(waitFor([&] {
+            return heard->ends == 2 && !container->easyWebView()->isLoading() && container->loadingCount == 0 &&
+                   container->title() == "第二页";
+        })) << container->title();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+        EXPECT_LT(took.count(), web::MainContextSource::answerTimeLimit() / 2);
+        EXPECT_EQ(heard->heard, (std::vector<std::string>{"ask " + leaving, "start", "finish", "ask " + landing, "start", "finish"}));
     }
 }
 
@@ -232,10 +300,11 @@ TEST_F(AdWebViewControllerTest, TheGateReportsEventsAndLetsBridgeCallsThroughQui
 
     // So does a jump inside the document, which never finishes a load: no indicator either.
     js(container, "location.href = '#part'");
-    EXPECT_EQ(container->lastURL, server.url("/second.html#part"));
+    ASSERT_TRUE(waitFor([&] { return container->lastURL == server.url("/second.html#part"); }));
     EXPECT_FLOAT_EQ(container->progress(), 1.0f);
     EXPECT_FALSE(indicatorShown());
     js(container, "location.href = '#other'");
+    ASSERT_TRUE(waitFor([&] { return container->lastURL == server.url("/second.html#other"); }));
     EXPECT_FALSE(indicatorShown());
 }
 
@@ -493,7 +562,7 @@ TEST_F(AdWebViewControllerTest, WithoutANetworkTheOverlayOffersARetry) {
     overlay->didPressRetry();
     EXPECT_EQ(overlay->superview(), nullptr);
     ASSERT_TRUE(settled(container));
-    EXPECT_EQ(container->title(), "第一页");
+    EXPECT_TRUE(waitFor([&] { return container->title() == "第一页"; }));
 
     // A failed load: no connection shows the overlay again, other failures their description; a
     // server that could not be reached shows both, so that the page is never left blank without a retry.
