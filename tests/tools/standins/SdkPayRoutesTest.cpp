@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -102,6 +103,38 @@ TEST_F(SdkPayRoutesTest, ChannelsThatTakeATypedAmountListTheUnitCardFirstAndOrde
         EXPECT_EQ(order->getMsgCode(), 1) << channel << " " << order->getMessage();
         EXPECT_EQ(order->getMoney(), 25) << channel;
         EXPECT_EQ(order->getPrice(), 25) << channel;
+    }
+}
+
+// The pay service takes the typed amounts the pay centre would send, and refuses the others as the
+// pay centre's toast would.
+TEST_F(SdkPayRoutesTest, AnOrderIsCreatedOnlyForAnAmountThePayCentreTakes) {
+    struct Case {
+        const char* amount;
+        const char* refusal;
+        const char* card = "100";  // the unit card, one 栗栗币 a yuan
+    };
+    const Case cases[] = {
+        {"1", nullptr},
+        {"5000", nullptr},
+        {"0", "请输入充值金额!"},
+        {"", "请输入充值金额!"},
+        {"-3", "请输入充值金额!"},
+        {"12.5", "请输入充值金额!"},
+        {"5001", "单笔金额超过最大限制：5000元"},
+        {"2147483647", "单笔金额超过最大限制：5000元", "106"},
+        {"99999999999999999999", "单笔金额超过最大限制：5000元"},
+    };
+    for (const auto& c : cases) {
+        const auto order = createOrder(c.card, "200", c.amount);
+        ASSERT_TRUE(order) << c.amount;
+        if (c.refusal) {
+            EXPECT_EQ(order->getMsgCode(), 0) << c.amount;
+            EXPECT_EQ(order->getMessage(), c.refusal) << c.amount;
+        } else {
+            EXPECT_EQ(order->getMsgCode(), 1) << c.amount;
+            EXPECT_EQ(order->getMoney(), std::stod(c.amount)) << c.amount;
+        }
     }
 }
 
