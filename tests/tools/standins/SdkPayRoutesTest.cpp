@@ -177,6 +177,11 @@ TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerThe
         const bool paid = outcome == vendor::PayOutcome::paid;
         http.Post("/app/300/9/qxcard", httplib::Params{{"cardNo", "8001000100010001"}, {"cardPassword", paid ? "123456" : "1"}});
     };
+    const auto payByPhoneCard = [&](vendor::PayOutcome outcome) {
+        const bool paid = outcome == vendor::PayOutcome::paid;
+        http.Post("/app/300/9/phonecard", httplib::Params{{"cardNo", "13000000000000001"}, {"cardPassword", paid ? "111111" : "1"},
+                                                          {"cardTypeId", "1811"}});
+    };
     struct Case {
         const char* name;
         std::function<void(vendor::PayOutcome)> pay;
@@ -187,6 +192,7 @@ TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerThe
         {"bank card, 25 typed", payByBankCard, 25},
         {"Alipay's web page, 50栗栗币", payOnTheWebPage, 50},
         {"one-card", payByOneCard, 100},
+        {"phone card, 30元", payByPhoneCard, 300},
     };
     long expected = demo.biboBalance;
     ASSERT_EQ(balance(), expected);
@@ -196,6 +202,9 @@ TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerThe
         expected += c.credit;
         EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return balance() == expected; }, 10.0)) << c.name << ": " << balance();
     }
+    // A card is spent once.
+    payByOneCard(vendor::PayOutcome::paid);
+    payByPhoneCard(vendor::PayOutcome::paid);
     // A payment party that says so twice is credited once.
     const auto order = createOrder("101");
     for (int i = 0; i < 2; ++i) http.Post("/pay/notify", httplib::Params{{"out_trade_no", order->getOrderNo()}});
