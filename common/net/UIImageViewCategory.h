@@ -16,10 +16,10 @@ class UIImageViewCategory {
 public:
     using Completed = std::function<void()>;
 
-    // Shows the placeholder (when there is one) at once, then the picture: from the table, or once
-    // the file request brings bytes that decode (and then into the table), unless the view has been
-    // given another address or picture meanwhile. The completion runs whenever the table had the
-    // picture or the request completed, decoded or not, shown or not.
+    // Gives the view the placeholder at once (no picture when there is none), then the picture: from
+    // the table, or once the file request brings bytes that decode (and then into the table), unless
+    // the view has been given another address or picture meanwhile. The completion runs whenever the
+    // table had the picture or the request completed, decoded or not, shown or not.
     static void setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const std::string& address,
                                 const std::shared_ptr<ui::Image>& placeholder, Completed completed);
     // The URL's text is the key, so a URL and the same address as text share one picture.
