@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "common/net/HTTPCommunication.h"
 
@@ -12,55 +13,53 @@ std::map<std::string, std::shared_ptr<ui::Image>>& imageTable() {
     return table;
 }
 
-// The load each image view waits for: the one of the address it was given last. Cells and views
-// are reused and answers come in any order, so only that load's picture may land in the view, and
-// only while nobody gave the view a picture since the load began (the view counts those). The
-// entry goes when that load ends. Keyed by the view's place in memory; a load's number is never
-// given twice, so a view made later in the same place is never taken for an earlier one.
-std::map<const ui::ImageView*, std::uint64_t>& awaitedLoads() {
-    static std::map<const ui::ImageView*, std::uint64_t> awaited;
-    return awaited;
+// One asker of a picture on its way. The view's count of pictures given, taken once the loader gave
+// it the placeholder, tells whether anyone gave it another address or picture since: cells and views
+// are reused and answers come in any order, so the picture lands only while the count stands.
+struct Waiter {
+    std::weak_ptr<ui::ImageView> view;
+    std::uint64_t imageChanges = 0;
+    UIImageViewCategory::Completed completed;
+};
+
+// The addresses on their way, each with its askers in the order they asked.
+std::map<std::string, std::vector<Waiter>>& waitersByAddress() {
+    static std::map<std::string, std::vector<Waiter>> waiting;
+    return waiting;
 }
 
-// True once: when `view` still waits for `load`, which ends its wait.
-bool takeAwaited(const ui::ImageView* view, std::uint64_t load) {
-    auto& awaited = awaitedLoads();
-    const auto entry = awaited.find(view);
-    if (entry == awaited.end() || entry->second != load) return false;
-    awaited.erase(entry);
-    return true;
+void answerWaiters(const std::string& address, const std::optional<core::Bytes>& data) {
+    // Taken out first: a completion may ask for the same address again.
+    auto entry = waitersByAddress().extract(address);
+    const std::vector<Waiter> waiters = entry ? std::move(entry.mapped()) : std::vector<Waiter>();
+    const auto image = data && !data->empty() ? ui::Image::imageWithData(*data) : nullptr;
+    if (image) imageTable()[address] = image;
+    for (const Waiter& waiter : waiters) {
+        const auto view = waiter.view.lock();
+        if (image && view && view->imageChanges() == waiter.imageChanges) view->setImage(image);
+        if (waiter.completed) waiter.completed();
+    }
 }
 
 }  // namespace
 
 void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const std::string& address,
                                           const std::shared_ptr<ui::Image>& placeholder, Completed completed) {
-    if (placeholder && imageView) imageView->setImage(placeholder);
+    // The placeholder, or no picture when there is none, counts as a picture given: a load the view
+    // waited for before leaves it alone from now on.
+    if (imageView) imageView->setImage(placeholder);
     auto& table = imageTable();
     if (const auto found = table.find(address); found != table.end()) {
         if (imageView) imageView->setImage(found->second);
         if (completed) completed();
         return;
     }
-    static std::uint64_t loads = 0;
-    const std::uint64_t load = ++loads;
-    const ui::ImageView* key = imageView.get();
-    if (key) awaitedLoads()[key] = load;
-    const std::uint64_t changesAtStart = imageView ? imageView->imageChanges() : 0;
-    std::weak_ptr<ui::ImageView> weakView = imageView;
+    auto& waiters = waitersByAddress()[address];
+    const bool onItsWay = !waiters.empty();
+    waiters.push_back({imageView, imageView ? imageView->imageChanges() : 0, std::move(completed)});
+    if (onItsWay) return;
     HTTPCommunication::requestFileAsyncWithUrl(
-        address, [key, load, changesAtStart, weakView, address,
-                  completed = std::move(completed)](const std::optional<core::Bytes>& data) {
-            const bool awaited = key && takeAwaited(key, load);
-            if (data && !data->empty()) {
-                if (auto image = ui::Image::imageWithData(*data)) {
-                    const auto view = weakView.lock();
-                    if (view && awaited && view->imageChanges() == changesAtStart) view->setImage(image);
-                    imageTable()[address] = image;
-                }
-            }
-            if (completed) completed();
-        });
+        address, [address](const std::optional<core::Bytes>& data) { answerWaiters(address, data); });
 }
 
 void UIImageViewCategory::setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const net::Url& url,

@@ -55,6 +55,9 @@ bool accessibilityOff() {
 }  // namespace
 
 void ExpectedEngineMessages::quiet() {
+    // GLib keeps one log writer for the whole process and takes it once: a second call ends the
+    // process. This library sets it as the web view first starts, for every GLib message of the
+    // process, so no other part of the program may set one of its own.
     g_log_set_writer_func(write, nullptr, nullptr);
     // An empty bus address keeps the web processes from looking for a bus that is not meant to be
     // there; one given by the user stays.

@@ -339,7 +339,7 @@ void KVRPLauncherViewController::storeSignInFinished(const core::Value& reply) {
         toastText(reply, "msg");
         return post(kLoginFail);
     }
-    const bool signedIn = KVRPBGRequestClient::signInUser(reply, [this](KVRPUserInfo& record, const core::Value& item) {
+    const bool signedIn = user().archiveSignInReply(reply, [this](KVRPUserInfo& record, const core::Value& item) {
         record.token = storeSession_;
         record.uPhoto = CMQuollUtil::textIn(item, "cPhoto");
         record.uNickName = CMQuollUtil::textIn(item, "sNickName");

@@ -15,7 +15,6 @@
 #include "sdk/account/KVRPGRegisterViewController.h"
 #include "sdk/account/passPortTableViewCell.h"
 #include "sdk/core/CMQuollUtil.h"
-#include "sdk/core/KVRPBGRequestClient.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/MyToast.h"
 #include "sdk/core/PassPortList.h"
@@ -301,7 +300,7 @@ void LoginViewController::storeSignInFinished(const core::Value& reply) {
     }
     const std::string passport = userNameTextf->text();
     const std::string password = passwordTextF->text();
-    const bool signedIn = KVRPBGRequestClient::signInUser(reply, [&](KVRPUserInfo& record, const core::Value&) {
+    const bool signedIn = user().archiveSignInReply(reply, [&](KVRPUserInfo& record, const core::Value&) {
         record.token = record.identity;
         record.passport = passport;
         record.password = password;

@@ -1,6 +1,5 @@
 #include "sdk/channels/PayChannelScreen.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -19,6 +18,7 @@
 #include "sdk/core/QuollUtil.h"
 #include "sdk/paycentre/CaptchaRow.h"
 #include "sdk/paycentre/KVRPOrderRequest.h"
+#include "sdk/paycentre/OrderAmount.h"
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
@@ -27,13 +27,8 @@
 
 namespace {
 
-constexpr int kMaximumAmount = 5000;
 constexpr const char* kUnselectedImage = "quollpay_icon_back.png";
 constexpr const char* kSelectedImage = "quollpay_icon_select.png";
-
-bool isWholeNumber(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 }  // namespace
 
@@ -260,14 +255,11 @@ std::optional<std::string> PayChannelScreen::amountRefusal() const {
     const std::string shown = uiLablePayValue ? uiLablePayValue->text() : "";
     std::int64_t amount = core::longLongFromText(shown);
     if (hasFreeAmount()) {
-        // The typed text is what the order sends: "12.5" or "1e9" must not pass as 12 or 1.
-        const std::string& typed = pmoneyTextfile->text();
-        amount = isWholeNumber(typed) ? core::longLongFromText(typed) : 0;
+        amount = OrderAmount::fromText(pmoneyTextfile->text());
     } else if (shown == "0.00") {
         amount = 0;
     }
-    if (amount <= 0) return "请输入充值金额!";
-    if (amount > kMaximumAmount) return "单笔金额超过最大限制：5000元";
+    if (auto refusal = OrderAmount::refusal(amount)) return refusal;
     const int least = KVRPToolConstants::getInstance().leastCharge;
     if (least != 0 && least > amount) return "您至少要充值" + std::to_string(least) + "栗栗币";
     return std::nullopt;

@@ -100,9 +100,9 @@ public:
 
     // Whether the free-amount field holds an amount (neither empty nor a single blank).
     bool hasFreeAmount() const;
-    // The toast that refuses the amount on show, or nothing when it may be ordered: it must be a
-    // whole number of yuan above 0, at most 5000 and at least the pay context's least charge. A
-    // typed amount is checked as typed, digits only, as it is the amount the order sends.
+    // The toast that refuses the amount on show, or nothing when it may be ordered: it must be one
+    // OrderAmount takes (a typed amount read as typed, as the order sends it) and at least the pay
+    // context's least charge.
     std::optional<std::string> amountRefusal() const;
 
 protected:

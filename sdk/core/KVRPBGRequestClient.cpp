@@ -52,18 +52,3 @@ void KVRPBGRequestClient::requestFailed() const {
 bool KVRPBGRequestClient::writeUserInfo() {
     return KVRPToolConstants::getInstance().userInfo.archiveToFile(KVRPUserInfo::archivePath());
 }
-
-bool KVRPBGRequestClient::signInUser(const core::Value& reply,
-                                     const std::function<void(KVRPUserInfo& record, const core::Value& item)>& fill) {
-    const core::Value* item = core::member(reply, "item");
-    auto identity = item ? CMQuollUtil::textIn(*item, "cIdentity") : std::nullopt;
-    if (!identity || identity->empty()) return false;
-    KVRPUserInfo& record = KVRPToolConstants::getInstance().userInfo;
-    KVRPUserInfo previous = record;
-    record.identity = std::move(identity);
-    record.aid = CMQuollUtil::textIn(*item, "nUserId");
-    fill(record, *item);
-    if (writeUserInfo()) return true;
-    record = std::move(previous);
-    return false;
-}

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-
-#include "platform/core/Value.h"
-
-struct KVRPUserInfo;
 
 namespace net {
 class HttpRequest;
@@ -33,12 +28,6 @@ public:
     void requestFailed() const;
     // Archives the state object's user record; false when it could not be written.
     static bool writeUserInfo();
-    // Takes a store sign-in reply's "item" into the state object's user record ("cIdentity" as the
-    // identity, "nUserId" as the aid, then whatever `fill` adds) and archives it. Signed in means
-    // archived: false when the item has no identity or the record could not be written, and then
-    // the user record is as it was before, so that no getter answers a sign-in that failed.
-    static bool signInUser(const core::Value& reply,
-                           const std::function<void(KVRPUserInfo& record, const core::Value& item)>& fill);
 
     int httpFlag;
 };

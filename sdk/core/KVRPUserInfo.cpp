@@ -62,6 +62,20 @@ bool KVRPUserInfo::archiveToFile(const std::filesystem::path& file) const {
     return archiver.archiveToFile(file);
 }
 
+bool KVRPUserInfo::archiveSignInReply(const core::Value& reply,
+                                      const std::function<void(KVRPUserInfo& record, const core::Value& item)>& fill) {
+    const core::Value* item = core::member(reply, "item");
+    auto signedIn = item ? CMQuollUtil::textIn(*item, "cIdentity") : std::nullopt;
+    if (!signedIn || signedIn->empty()) return false;
+    const KVRPUserInfo previous = *this;
+    identity = std::move(signedIn);
+    aid = CMQuollUtil::textIn(*item, "nUserId");
+    fill(*this, *item);
+    if (archiveToFile(archivePath())) return true;
+    *this = previous;
+    return false;
+}
+
 std::optional<KVRPUserInfo> KVRPUserInfo::unarchiveFromFile(const std::filesystem::path& file) {
     const auto bytes = core::Sandbox::read(file);
     return bytes ? fromArchive(*bytes) : std::nullopt;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/core/Bytes.h"
+#include "platform/core/Value.h"
 
 // The SDK's user record. Every field may be absent (nil), which is kept apart from the empty text.
 // Archived to Documents/"info.quoll" with each field ciphered under the user-info key.
@@ -42,6 +44,12 @@ struct KVRPUserInfo {
     static std::optional<KVRPUserInfo> archivedRecord();
     // Writes the record atomically (owner-only file); false when it could not be written.
     bool archiveToFile(const std::filesystem::path& file) const;
+    // Takes a store sign-in reply's "item" into this record ("cIdentity" as the identity, "nUserId"
+    // as the aid, then whatever `fill` adds) and archives it at archivePath(). False when the item
+    // has no identity or the record could not be written, and then the record is as it was before,
+    // so that nothing read from it answers a sign-in that failed.
+    bool archiveSignInReply(const core::Value& reply,
+                            const std::function<void(KVRPUserInfo& record, const core::Value& item)>& fill);
     // The archived record; nothing when the file is missing or is no readable archive. A field
     // that does not decipher reads as absent.
     static std::optional<KVRPUserInfo> unarchiveFromFile(const std::filesystem::path& file);

@@ -259,7 +259,7 @@ void PerchmartRequest::storeSignInFinished(const core::Value& reply) {
         toastText(reply, "msg");
         return post(kLoginFail, reply);
     }
-    const bool signedIn = KVRPBGRequestClient::signInUser(reply, [&](KVRPUserInfo& record, const core::Value&) {
+    const bool signedIn = user().archiveSignInReply(reply, [&](KVRPUserInfo& record, const core::Value&) {
         record.token = record.identity;
         record.passport = passPort_;
         record.password = passWord_;

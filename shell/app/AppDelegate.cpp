@@ -1,5 +1,7 @@
 #include "shell/app/AppDelegate.h"
 
+#include <iostream>
+
 #include "account/passport/QZComplatform.h"
 #include "common/net/HTTPCommunication.h"
 #include "common/net/HTTPLogicDataBuilder.h"
@@ -236,7 +238,11 @@ void AppDelegate::didReceiveRemoteNotificationWithFetch(ui::Application& /*appli
     for (const char* key : {"title", "message", "date"}) {
         if (const auto* value = core::member(userInfo, key)) message[key] = *value;
     }
-    MessageModel::sharedInstance().saveNanoObject(message);
+    // The message's own words stay out of it: a push may carry what no log should keep.
+    if (const auto error = MessageModel::sharedInstance().saveNanoObject(message)) {
+        std::cerr << "vorndal: a push message could not be stored (" << error->domain << " " << error->code << ": "
+                  << core::stringMember(error->userInfo, "message").value_or("no reason given") << ")\n";
+    }
     auto& center = core::NotificationCenter::defaultCenter();
     if (isEnterBackGround_ && tb_) {
         tb_->setSelectedIndex(kAccountTabIndex);

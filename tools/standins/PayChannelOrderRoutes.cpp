@@ -3,7 +3,8 @@
 // or ask for a text message, in the forms those channels read. The bank card's cards and order are
 // the pay routes' (SdkPayRoutes.cpp). The demo cards are fixed: a phone recharge card
 // 13000000000000001 / 111111 and a one-card 8001000100010001 / 123456; any other is refused. What a
-// card accepted is worth is credited to the 栗栗币 balance at once.
+// card accepted is worth is credited to the 栗栗币 balance at once, and the card is spent: it is
+// refused from then on, until the stand-ins start again.
 #include <httplib.h>
 
 #include <atomic>
@@ -52,6 +53,8 @@ core::Value pointPair(int id, double point, double price, const char* properties
                                {{"unitName", "栗栗币"}}});
 }
 
+core::Value spentCard() { return {{"msgcode", 0}, {"message", "该卡已使用"}}; }
+
 // Order numbers of this run, in order: the handlers run on the server's worker threads.
 std::string orderNumber() {
     static std::atomic<long> serial{0};
@@ -76,17 +79,25 @@ void addPayChannelOrderRoutes(httplib::Server& server, const RouteContext& conte
             ctx->answerJson(res, {{"msgcode", 1}, {"message", "卡号或密码错误"}, {"paymentParams", {{"msgcode", 301}}}});
             return;
         }
-        ctx->state.creditBibo(moneyOfCard("181", field(req, "cardTypeId")));
+        if (!ctx->state.spendCard(kPhoneCardNo, moneyOfCard("181", field(req, "cardTypeId")))) {
+            ctx->answerJson(res, spentCard());
+            return;
+        }
         ctx->answerJson(res, {{"msgcode", 1},
                               {"message", "充值卡已提交，" + field(req, "productName") + "稍后到账"},
                               {"orderNo", orderNumber()},
                               {"paymentParams", {{"msgcode", 200}}}});
     });
     server.Post(R"(/app/[^/]+/[^/]+/qxcard)", [ctx](const httplib::Request& req, httplib::Response& res) {
-        const bool known = field(req, "cardNo") == kOneCardNo && field(req, "cardPassword") == kOneCardPassword;
-        if (known) ctx->state.creditBibo(kOneCardMoney);
-        ctx->answerJson(res, {{"msgcode", known ? 1 : 0},
-                              {"message", known ? "充值成功，" + std::to_string(kOneCardMoney) + "栗栗币已到账" : "卡号或密码错误"}});
+        if (field(req, "cardNo") != kOneCardNo || field(req, "cardPassword") != kOneCardPassword) {
+            ctx->answerJson(res, {{"msgcode", 0}, {"message", "卡号或密码错误"}});
+            return;
+        }
+        if (!ctx->state.spendCard(kOneCardNo, kOneCardMoney)) {
+            ctx->answerJson(res, spentCard());
+            return;
+        }
+        ctx->answerJson(res, {{"msgcode", 1}, {"message", "充值成功，" + std::to_string(kOneCardMoney) + "栗栗币已到账"}});
     });
     server.Post(R"(/app/[^/]+/[^/]+/shenfsms/order/create)", [ctx](const httplib::Request& req, httplib::Response& res) {
         if (field(req, "cardTypeId").empty() || field(req, "passport").empty()) {

@@ -1,16 +1,20 @@
 // The store-and-pay SDK's pay services: the web platform's channel script, the pay service's amount
-// cards, captcha image, area and order creation (plain, SMS, phone card and one-card), and the
-// store platform's virtual-currency deduct. The channels that take a typed amount get the unit card
-// first, as the pay service sends it. An order's 栗栗币 are credited when a payment party tells the
-// notify address that it was paid (once per order); the captcha is never asked for (its probe
-// answers "not needed") and never checked. A deduct only checks that the balance covers the price.
+// cards, captcha image, area and plain order creation (the card and SMS channels' orders are
+// PayChannelOrderRoutes.cpp's), and the store platform's virtual-currency deduct. The channels that
+// take a typed amount get the unit card first, as the pay service sends it; an order's amount is
+// checked as the pay centre checks a typed one. An order's 栗栗币 are credited when a payment party
+// tells the notify address that it was paid (once per order); the captcha is never asked for (its
+// probe answers "not needed") and never checked. A deduct only checks that the balance covers the
+// price.
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "sdk/paycentre/OrderAmount.h"
 #include "tools/standins/RouteContext.h"
 
 namespace standins {
@@ -81,13 +85,12 @@ core::Value cardsOf(const std::string& plateId) {
     return cards;
 }
 
-core::Value refused(const char* message) { return {{"msgcode", 0}, {"message", message}}; }
+core::Value refused(const std::string& message) { return {{"msgcode", 0}, {"message", message}}; }
 
 // An order for the card the request names, `count` times over.
 core::Value orderReply(const RouteContext& context, const httplib::Request& req, const std::string& paymentId,
-                       const Card& card) {
+                       const Card& card, std::int64_t count) {
     static std::atomic<int> nextOrder{1};
-    const int count = std::max(1, std::atoi(field(req, "amount").c_str()));
     const std::string orderNo = "SDK" + std::to_string(20261213000 + nextOrder++);
     context.state.addTopUpOrder(orderNo, card.money * count);
     // Where the payment parties tell us that an order was paid.
@@ -116,12 +119,14 @@ core::Value orderReply(const RouteContext& context, const httplib::Request& req,
     return reply;
 }
 
-void answerOrder(const RouteContext& context, const httplib::Request& req, httplib::Response& res,
-                 const std::string& paymentId, int cardId) {
+void answerOrder(const RouteContext& context, const httplib::Request& req, httplib::Response& res) {
     if (field(req, "passport").empty()) return context.answerJson(res, refused("请输入充值账号"));
-    const Card* card = cardWithId(cardId);
+    const Card* card = cardWithId(std::atoi(field(req, "cardTypeId").c_str()));
     if (!card) return context.answerJson(res, refused("充值卡类型不存在"));
-    context.answerJson(res, orderReply(context, req, paymentId, *card));
+    // So many of the card: an amount the pay centre would send keeps the order's figures small.
+    const std::int64_t count = OrderAmount::fromText(field(req, "amount"));
+    if (const auto refusal = OrderAmount::refusal(count)) return context.answerJson(res, refused(*refusal));
+    context.answerJson(res, orderReply(context, req, field(req, "paymentId"), *card, count));
 }
 
 }  // namespace
@@ -155,23 +160,8 @@ void addSdkPayRoutes(httplib::Server& server, const RouteContext& context) {
         ctx->answerJson(res, {{"code", 1}, {"areaId", req.matches[1].str().empty() ? "0" : req.matches[1].str()},
                               {"areaName", "默认区"}});
     });
-    const auto plainOrder = [ctx](const httplib::Request& req, httplib::Response& res) {
-        answerOrder(*ctx, req, res, field(req, "paymentId"), std::atoi(field(req, "cardTypeId").c_str()));
-    };
-    server.Post(R"(/app/([^/]+)/([^/]+)/order/create)", plainOrder);
-    server.Post(R"(/app/([^/]+)/([^/]+)/shenfsms/order/create)", plainOrder);
-    server.Post(R"(/app/([^/]+)/([^/]+)/phonecard)", [ctx](const httplib::Request& req, httplib::Response& res) {
-        if (field(req, "cardNo").empty() || field(req, "cardPassword").empty()) {
-            return ctx->answerJson(res, refused("请输入卡号和密码"));
-        }
-        answerOrder(*ctx, req, res, field(req, "paymentId"), std::atoi(field(req, "cardTypeId").c_str()));
-    });
-    server.Post(R"(/app/([^/]+)/([^/]+)/qxcard)", [ctx](const httplib::Request& req, httplib::Response& res) {
-        if (field(req, "cardNo").empty() || field(req, "cardPassword").empty()) {
-            return ctx->answerJson(res, refused("请输入卡号和密码"));
-        }
-        // A one-card is worth 100 virtual currency here.
-        answerOrder(*ctx, req, res, "100", 103);
+    server.Post(R"(/app/([^/]+)/([^/]+)/order/create)", [ctx](const httplib::Request& req, httplib::Response& res) {
+        answerOrder(*ctx, req, res);
     });
     // A payment party's word that an order was paid: Alipay names it "out_trade_no", the bank-card
     // plug-in's service "merchantOrderId". Each order is credited once.

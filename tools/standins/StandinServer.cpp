@@ -36,7 +36,8 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addAccountSecurityRoutes(http, *server->context_);
     addGestureRoutes(http, *server->context_);
     addSdkCoreRoutes(http, *server->context_);
-    // Before the pay routes: the card and SMS channels' orders are answered as those channels read them.
+    // Before the pay routes, whose amount-card query takes any channel: the card and SMS channels' cards
+    // are answered as those channels read them.
     addPayChannelOrderRoutes(http, *server->context_);
     addSdkPayRoutes(http, *server->context_);
     addBalanceRoutes(http, *server->context_);

@@ -116,9 +116,11 @@ bool StandinState::creditTopUpOrder(const std::string& orderNo) {
     return true;
 }
 
-void StandinState::creditBibo(long points) {
+bool StandinState::spendCard(const std::string& cardNo, long points) {
     std::lock_guard lock(mutex_);
+    if (!spentCards_.insert(cardNo).second) return false;
     biboBalance_ += points;
+    return true;
 }
 
 bool StandinState::autoRecall() const {

@@ -54,8 +54,9 @@ public:
     void addTopUpOrder(const std::string& orderNo, long points);
     // Credits a remembered top-up order's points once; false for an order unknown or credited already.
     bool creditTopUpOrder(const std::string& orderNo);
-    // Credits 栗栗币 paid with no order of ours (a recharge card).
-    void creditBibo(long points);
+    // Spends a recharge card, paid with no order of ours, crediting its 栗栗币: once per card, as
+    // the real service takes a card; false for a card spent already.
+    bool spendCard(const std::string& cardNo, long points);
 
     bool autoRecall() const;
     void setAutoRecall(bool on);
@@ -88,6 +89,7 @@ private:
     long biboBalance_ = subscriber_.biboBalance;
     // Top-up orders not yet paid, with their points.
     std::map<std::string, long> topUpOrders_;
+    std::set<std::string> spentCards_;
     bool autoRecall_ = false;
     std::vector<std::string> feedback_;
 };

@@ -296,6 +296,33 @@ TEST(UIImageViewCategory, SetsPicturesThroughOneTableSharedByUrlAndText) {
     EXPECT_EQ(third->image(), placeholder);
 }
 
+// Views that ask for one address while it is on its way (the home tab's banner and goods list ask
+// for theirs at once) share its one fetch: each shows the picture and hears its completion, unless
+// it was given something else meanwhile.
+TEST(UIImageViewCategory, ViewsAskingForOneAddressAtOnceShareOneFetch) {
+    LoopbackServer server;
+    server.route("GET", "/pics/shared.png", ScriptedReply{}.withBody(pngBytes(4, 4)).held());
+    server.route("GET", "/pics/other.png", body(pngBytes(5, 5)));
+    const auto placeholder = std::make_shared<ui::Image>("placeholder", ui::Size{1, 1});
+    const auto banner = std::make_shared<ui::ImageView>();
+    const auto goods = std::make_shared<ui::ImageView>();
+    const auto movedOn = std::make_shared<ui::ImageView>();
+    int completions = 0;
+    for (const auto& view : {banner, goods, movedOn}) {
+        UIImageViewCategory::setImageWithURL(view, server.url("/pics/shared.png"), placeholder, [&] { ++completions; });
+    }
+    EXPECT_EQ(goods->image(), placeholder);
+    UIImageViewCategory::setImageWithURL(movedOn, server.url("/pics/other.png"), nullptr, {});
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1 && movedOn->image(); }));
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return completions == 3; }));
+    EXPECT_EQ(server.requestsFor("/pics/shared.png").size(), 1u);
+    ASSERT_TRUE(banner->image());
+    EXPECT_EQ(banner->image()->size().width, 4);
+    EXPECT_EQ(goods->image(), banner->image());
+    EXPECT_EQ(movedOn->image()->size().width, 5);
+}
+
 // A reused view or cell is given one address, then another; the first answer comes last. The view
 // shows the second picture, whether it came over the network or from the table; the first picture
 // still serves its own address.
@@ -325,7 +352,7 @@ TEST(UIImageViewCategory, APictureForAnAddressTheViewNoLongerWantsIsDropped) {
     const std::string own = pngBytes(6, 6);
     givenDirectly->setImage(ui::Image::imageWithData(core::Bytes(own.begin(), own.end())));
 
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
     server.release();
     ASSERT_TRUE(waitFor([&] { return lateCompletions == 3; }));
     EXPECT_EQ(width(overNetwork), 5);
@@ -335,7 +362,7 @@ TEST(UIImageViewCategory, APictureForAnAddressTheViewNoLongerWantsIsDropped) {
     auto fresh = std::make_shared<ui::ImageView>();
     UIImageViewCategory::setImageWithURL(fresh, server.url("/pics/late.png"), nullptr, {});
     EXPECT_EQ(width(fresh), 4);
-    EXPECT_EQ(server.requestsFor("/pics/late.png").size(), 3u);
+    EXPECT_EQ(server.requestsFor("/pics/late.png").size(), 1u);
 }
 
 // Callers give a view its picture (or take it away) with setImage alone, the placeholder shown or
@@ -364,7 +391,7 @@ TEST(UIImageViewCategory, APictureGivenDirectlyOutlastsTheLoadStartedBeforeIt) {
         view->setImage(c.givenDirectly);
         views.push_back(view);
     }
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == cases.size(); }));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
     server.release();
     ASSERT_TRUE(waitFor([&] { return completions == static_cast<int>(cases.size()); }));
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(views[i]->image(), cases[i].givenDirectly) << "case " << i;

@@ -255,25 +255,29 @@ TEST_F(RecordsTest, FilesThatCannotBeOpenedForWantOfDescriptorsAreLeftWhereTheyA
     EXPECT_EQ(KVRPUserInfo::archivedRecord(), fullRecord());
 }
 
-// A writer that rewrites the file in place between the two reads of a failed parse.
+// A writer that rewrites the file in place between the two reads of a failed parse. An empty file is
+// what such a writer shows between truncating and writing: moved aside, it would take the writer's
+// bytes with it.
 TEST(ArchiveFile, BytesThatChangeBetweenReadsAreAWriterAtWorkAndOnlyTheSameBadBytesTwiceAreDamage) {
     struct Case {
         const char* name;
+        const char* found;
         std::optional<std::string> writtenAfterFirstRead;
         std::optional<std::string> expected;
         bool movedAside;
     };
     const Case cases[] = {
-        {"the writer finishes", "whole", "whole", false},
-        {"the writer is still at work", "still cu", std::nullopt, false},
-        {"nobody writes", std::nullopt, std::nullopt, true},
+        {"the writer finishes", "cut", "whole", "whole", false},
+        {"the writer is still at work", "cut", "still cu", std::nullopt, false},
+        {"nobody writes", "cut", std::nullopt, std::nullopt, true},
+        {"an empty file", "", std::nullopt, std::nullopt, false},
     };
     const auto file = core::Sandbox::documents() / "archive";
     auto aside = file;
     aside += ".damaged";
     for (const auto& c : cases) {
         std::filesystem::remove_all(aside);
-        ASSERT_TRUE(core::Sandbox::writeAtomically(file, core::bytesOf("cut")));
+        ASSERT_TRUE(core::Sandbox::writeAtomically(file, core::bytesOf(c.found)));
         int reads = 0;
         const auto parsed = ArchiveFile::load<std::string>(file, [&](const core::Bytes& bytes) -> std::optional<std::string> {
             if (++reads == 1 && c.writtenAfterFirstRead) std::ofstream(file, std::ios::trunc) << *c.writtenAfterFirstRead;

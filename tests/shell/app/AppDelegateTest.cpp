@@ -282,6 +282,20 @@ TEST_F(AppDelegateTest, APushIsStoredAndAnnouncedAndOpensTheMessagesOnlyWhenItCa
     EXPECT_EQ(MessageModel::sharedInstance().getAllUnReadMessage().size(), 4u);
 }
 
+// A push the message store cannot keep is not lost without a word: stderr says why, and never what
+// the message said.
+TEST_F(AppDelegateTest, APushThatCannotBeStoredIsReportedWithoutItsWords) {
+    ASSERT_TRUE(launch());
+    ASSERT_EQ(MessageModel::sharedInstance().defaultNanoStore()->execute("DROP TABLE messages"), std::nullopt);
+    testing::internal::CaptureStderr();
+    push(payload("密码提醒"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("vorndal: a push message could not be stored"), std::string::npos) << said;
+    EXPECT_NE(said.find("no such table: messages"), std::string::npos) << said;
+    EXPECT_EQ(said.find("密码提醒"), std::string::npos) << said;
+    EXPECT_EQ(said.find("正文"), std::string::npos) << said;
+}
+
 TEST_F(AppDelegateTest, LeavingAgainRightAfterComingBackKeepsTheBackgroundFlag) {
     ASSERT_TRUE(launch());
     auto& application = ui::Application::sharedApplication();

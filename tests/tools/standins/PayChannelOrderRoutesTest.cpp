@@ -56,12 +56,13 @@ protected:
 
 }  // namespace
 
-TEST_F(PayChannelOrderRoutesTest, TheDemoOneCardIsChargedAndAnyOtherRefused) {
+TEST_F(PayChannelOrderRoutesTest, TheDemoOneCardIsChargedOnceAndAnyOtherRefused) {
     const auto screen = open<QuollOneCardPayViewController>();
     testsupport::manualClock().advance(0);
     core::RunLoop::main().runUntilIdle();
     ASSERT_TRUE(loaded(screen->view()));
-    for (const auto& [password, toast] : {std::pair{"000000", "卡号或密码错误"}, std::pair{"123456", "充值成功，100栗栗币已到账"}}) {
+    for (const auto& [password, toast] : {std::pair{"000000", "卡号或密码错误"}, std::pair{"123456", "充值成功，100栗栗币已到账"},
+                                          std::pair{"123456", "该卡已使用"}}) {
         screen->uiTxtCardId->setText("8001000100010001");
         screen->uiTxtPassword->setText(password);
         screen->uiTxtValidate->setText("a1b2");

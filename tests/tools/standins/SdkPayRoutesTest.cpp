@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -105,6 +106,38 @@ TEST_F(SdkPayRoutesTest, ChannelsThatTakeATypedAmountListTheUnitCardFirstAndOrde
     }
 }
 
+// The pay service takes the typed amounts the pay centre would send, and refuses the others as the
+// pay centre's toast would.
+TEST_F(SdkPayRoutesTest, AnOrderIsCreatedOnlyForAnAmountThePayCentreTakes) {
+    struct Case {
+        const char* amount;
+        const char* refusal;
+        const char* card = "100";  // the unit card, one 栗栗币 a yuan
+    };
+    const Case cases[] = {
+        {"1", nullptr},
+        {"5000", nullptr},
+        {"0", "请输入充值金额!"},
+        {"", "请输入充值金额!"},
+        {"-3", "请输入充值金额!"},
+        {"12.5", "请输入充值金额!"},
+        {"5001", "单笔金额超过最大限制：5000元"},
+        {"2147483647", "单笔金额超过最大限制：5000元", "106"},
+        {"99999999999999999999", "单笔金额超过最大限制：5000元"},
+    };
+    for (const auto& c : cases) {
+        const auto order = createOrder(c.card, "200", c.amount);
+        ASSERT_TRUE(order) << c.amount;
+        if (c.refusal) {
+            EXPECT_EQ(order->getMsgCode(), 0) << c.amount;
+            EXPECT_EQ(order->getMessage(), c.refusal) << c.amount;
+        } else {
+            EXPECT_EQ(order->getMsgCode(), 1) << c.amount;
+            EXPECT_EQ(order->getMoney(), std::stod(c.amount)) << c.amount;
+        }
+    }
+}
+
 // The button of a payment stand-in's screen that ends the payment as `title` says.
 std::shared_ptr<ui::Button> buttonTitled(const std::shared_ptr<ui::View>& view, const std::string& title) {
     if (const auto button = std::dynamic_pointer_cast<ui::Button>(view); button && button->currentTitle() == title) return button;
@@ -144,6 +177,11 @@ TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerThe
         const bool paid = outcome == vendor::PayOutcome::paid;
         http.Post("/app/300/9/qxcard", httplib::Params{{"cardNo", "8001000100010001"}, {"cardPassword", paid ? "123456" : "1"}});
     };
+    const auto payByPhoneCard = [&](vendor::PayOutcome outcome) {
+        const bool paid = outcome == vendor::PayOutcome::paid;
+        http.Post("/app/300/9/phonecard", httplib::Params{{"cardNo", "13000000000000001"}, {"cardPassword", paid ? "111111" : "1"},
+                                                          {"cardTypeId", "1811"}});
+    };
     struct Case {
         const char* name;
         std::function<void(vendor::PayOutcome)> pay;
@@ -154,6 +192,7 @@ TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerThe
         {"bank card, 25 typed", payByBankCard, 25},
         {"Alipay's web page, 50栗栗币", payOnTheWebPage, 50},
         {"one-card", payByOneCard, 100},
+        {"phone card, 30元", payByPhoneCard, 300},
     };
     long expected = demo.biboBalance;
     ASSERT_EQ(balance(), expected);
@@ -163,6 +202,9 @@ TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerThe
         expected += c.credit;
         EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return balance() == expected; }, 10.0)) << c.name << ": " << balance();
     }
+    // A card is spent once.
+    payByOneCard(vendor::PayOutcome::paid);
+    payByPhoneCard(vendor::PayOutcome::paid);
     // A payment party that says so twice is credited once.
     const auto order = createOrder("101");
     for (int i = 0; i < 2; ++i) http.Post("/pay/notify", httplib::Params{{"out_trade_no", order->getOrderNo()}});
