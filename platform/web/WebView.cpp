@@ -75,7 +75,7 @@ int channelCallsBeingAnswered = 0;
 // meanwhile. One never answered (its view went first) is ignored.
 class HeldDecision {
 public:
-    explicit HeldDecision(WebKitPolicyDecision* decision) : decision_(WEBKIT_POLICY_DECISION(g_object_ref(decision))) {}
+    explicit HeldDecision(WebKitPolicyDecision* decision) : decision_(static_cast<WebKitPolicyDecision*>(g_object_ref(decision))) {}
     ~HeldDecision() {
         if (!answered_) webkit_policy_decision_ignore(decision_);
         g_object_unref(decision_);
