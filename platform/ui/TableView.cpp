@@ -48,10 +48,8 @@ int TableView::numberOfRowsInSection(int section) const {
     return static_cast<int>(sections_[static_cast<std::size_t>(section)].rows.size());
 }
 
-double TableView::heightOfRow(TableViewDataSource& ds, TableViewDelegate* d, IndexPath path) {
-    const double height = (d ? d->heightForRowAtIndexPath(*this, path) : std::nullopt).value_or(rowHeight);
-    if (height >= 0) return height;
-    // Sized by its own content: build the cell once to measure it, then pool it.
+// Sized by its own content: build the cell once to measure it, then pool it.
+double TableView::heightOfContent(TableViewDataSource& ds, IndexPath path) {
     auto cell = ds.cellForRowAtIndexPath(*this, path);
     if (!cell) return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
     cell->setFrame({0, 0, frame().width(), cell->frame().height()});
@@ -111,9 +109,17 @@ void TableView::placeRows() {
             for (int r = 0; r < rows; ++r) sec.rows[static_cast<std::size_t>(r)] = {y + r * rowHeight, rowHeight};
             y += rows * rowHeight;
         } else {
+            // The tightest loop of a long list with a delegate that answers every row: what it reads
+            // is taken out of it (the rows stay where they are, as the sections change only between
+            // the steps of update()).
+            Row* const placed = sec.rows.data();
+            TableViewDelegate* const asked = d.get();
+            const double fallback = rowHeight;
             for (int r = 0; r < rows && !requested(Work::Place); ++r) {
-                const double height = heightOfRow(*ds, d.get(), {s, r});
-                sec.rows[static_cast<std::size_t>(r)] = {y, height};
+                const IndexPath path{s, r};
+                double height = asked ? asked->heightForRowAtIndexPath(*this, path).value_or(fallback) : fallback;
+                if (height < 0) height = heightOfContent(*ds, path);
+                placed[r] = {y, height};
                 y += height;
             }
         }

@@ -116,7 +116,7 @@ private:
     bool requested(Work work) const { return pending_ >= work; }
     void dropShownViews();
     void placeRows();
-    double heightOfRow(TableViewDataSource& ds, TableViewDelegate* d, IndexPath path);
+    double heightOfContent(TableViewDataSource& ds, IndexPath path);
     void layoutVisibleRows();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     std::shared_ptr<View> makeHeaderFooter(int section, bool header);
