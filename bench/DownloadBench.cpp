@@ -133,7 +133,7 @@ void downloadBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
-const bool registered = benchsupport::registerPairInTurns("Download50MB", downloadOurs, downloadBaseline, {5, 4},
+const bool registered = benchsupport::registerPairInTurns("Download50MB", downloadOurs, downloadBaseline, {9, 4},
                                                           [](benchmark::internal::Benchmark* b) {
                                                               b->Unit(benchmark::kMillisecond);
                                                           });

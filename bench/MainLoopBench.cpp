@@ -91,7 +91,7 @@ void postsWithNothingInFlight(benchmark::State& state) {
 }
 
 const bool registered = benchsupport::registerPairInTurns(
-    "MainLoopCpuAtPostCadence", postsWithTransferInFlight, postsWithNothingInFlight, {kTurns, 1},
-    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseManualTime(); });
+    "MainLoopCpuAtPostCadence", postsWithTransferInFlight, postsWithNothingInFlight, {kTurns, 1, true},
+    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); });
 
 }  // namespace

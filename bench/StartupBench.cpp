@@ -103,7 +103,7 @@ void startupOurs(benchmark::State& state) { timeProbe(state, VORNDAL_STARTUP_PRO
 void startupBaseline(benchmark::State& state) { timeProbe(state, VORNDAL_EMPTY_SCREEN_PROBE); }
 
 [[maybe_unused]] const bool kRegistered = benchsupport::registerPairInTurns(
-    "StartupToHomeFrame", startupOurs, startupBaseline, {kTurns, kLaunchesPerTurn},
-    [](benchmark::internal::Benchmark* benchmark) { benchmark->UseManualTime()->Unit(benchmark::kMillisecond); });
+    "StartupToHomeFrame", startupOurs, startupBaseline, {kTurns, kLaunchesPerTurn, true},
+    [](benchmark::internal::Benchmark* benchmark) { benchmark->Unit(benchmark::kMillisecond); });
 
 }  // namespace

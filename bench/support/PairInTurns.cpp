@@ -6,7 +6,12 @@ bool registerPairInTurns(const std::string& name, BenchmarkFunction ours, Benchm
                          const std::function<void(benchmark::internal::Benchmark*)>& configure) {
     const auto registerSide = [&](const char* side, BenchmarkFunction function) {
         benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark((name + side).c_str(), function);
-        registered->Iterations(turns.iterations)->UseRealTime();
+        registered->Iterations(turns.iterations);
+        if (turns.timedByTheBenchmark) {
+            registered->UseManualTime();
+        } else {
+            registered->UseRealTime();
+        }
         if (configure) configure(registered);
     };
     // Every other turn the baseline goes first, so that a machine that speeds up or slows down while
