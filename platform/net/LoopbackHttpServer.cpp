@@ -102,6 +102,12 @@ void refuse(httplib::Response& res, int status, const std::string& why) {
 // unread, so its connection must not carry another request.
 thread_local bool answeredBeforeRouting = false;
 
+// The methods whose body the library reads: without an announced length, to the end of the
+// connection.
+bool bodyIsRead(const std::string& method) {
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
+}
+
 // How long, and how much, a connection whose body was refused unread is still read from.
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
@@ -151,8 +157,9 @@ httplib::Server::HandlerResponse LoopbackHttpServer::screen(const httplib::Reque
 }
 
 httplib::Server::HandlerResponse LoopbackHttpServer::check(const httplib::Request& req, httplib::Response& res) const {
-    // Chunks and compression would both let a small request become an unbounded body.
-    if (req.has_header("Transfer-Encoding")) {
+    // A body of no announced length is read to the end of the connection, and chunks and
+    // compression would let a small request become an unbounded body.
+    if (req.has_header("Transfer-Encoding") || (bodyIsRead(req.method) && !req.has_header("Content-Length"))) {
         refuse(res, 411, "a body must announce its length");
         return HandlerResponse::Handled;
     }

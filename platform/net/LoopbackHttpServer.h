@@ -18,7 +18,8 @@ namespace net {
 // - a request's head (request line and headers) must arrive whole within a deadline, so that
 //   clients sending it a byte at a time cannot hold every thread;
 // - a body must announce its length, up to the route's largest, and come uncompressed: it is
-//   refused before it is read otherwise, so nothing unbounded is read or inflated.
+//   refused before it is read otherwise, so nothing unbounded is read or inflated. The library
+//   reads a body for every POST, PUT, PATCH and DELETE, so those must announce one, if only 0.
 class LoopbackHttpServer : public httplib::Server {
 public:
     struct Limits {
