@@ -18,35 +18,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The connection as the library reads and writes it, with an overall deadline for a request's head
-// on top of the library's time-out for each read.
-class HeadDeadlineStream : public httplib::Stream {
+// The connection as the library reads and writes it: first the bytes that came while it waited,
+// and none after the request's deadline, on top of the library's time-out for each read.
+class RequestStream : public httplib::Stream {
 public:
-    HeadDeadlineStream(int fd, Clock::duration readTimeout, Clock::duration writeTimeout)
-        : fd_(fd), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+    RequestStream(LoopbackConnection& connection, Clock::duration readTimeout, Clock::duration writeTimeout)
+        : connection_(connection), fd_(connection.socket()), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
 
-    void startHead(Clock::duration deadline) { headDeadline_ = Clock::now() + deadline; }
-    void headRead() { headDeadline_.reset(); }
-    bool waitReadable(Clock::duration timeout) const { return !buffer_.empty() || waitFor(POLLIN, timeout); }
+    // Leaves what the request did not take to the connection's next request.
+    void keepUnread() {
+        connection_.received.erase(0, taken_);
+        taken_ = 0;
+    }
 
     bool is_readable() const override {
-        Clock::duration timeout = readTimeout_;
-        if (headDeadline_) timeout = std::min(timeout, std::max(Clock::duration::zero(), *headDeadline_ - Clock::now()));
-        return waitReadable(timeout);
+        const auto left = std::max(Clock::duration::zero(), connection_.readBy - Clock::now());
+        return taken_ < connection_.received.size() || waitFor(POLLIN, std::min(readTimeout_, left));
     }
     bool is_writable() const override { return waitFor(POLLOUT, writeTimeout_); }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (buffer_.empty()) {
+        std::string& received = connection_.received;
+        if (taken_ == received.size()) {
             if (!is_readable()) return -1;
-            std::array<char, 4096> chunk;
-            const ssize_t got = retrying([&] { return ::recv(fd_, chunk.data(), chunk.size(), 0); });
+            received.resize(kReadSize);
+            const ssize_t got = retrying([&] { return ::recv(fd_, received.data(), received.size(), 0); });
+            received.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            taken_ = 0;
             if (got <= 0) return got;
-            buffer_.assign(chunk.data(), static_cast<std::size_t>(got));
         }
-        const std::size_t taken = std::min(size, buffer_.size());
-        std::memcpy(ptr, buffer_.data(), taken);
-        buffer_.erase(0, taken);
+        const std::size_t taken = std::min(size, received.size() - taken_);
+        std::memcpy(ptr, received.data() + taken_, taken);
+        taken_ += taken;
         return static_cast<ssize_t>(taken);
     }
     ssize_t write(const char* ptr, size_t size) override {
@@ -82,11 +85,25 @@ private:
         port = ntohs(in.sin_port);
     }
 
-    int fd_;
-    Clock::duration readTimeout_;
-    Clock::duration writeTimeout_;
-    std::optional<Clock::time_point> headDeadline_;
-    std::string buffer_;
+    static constexpr std::size_t kReadSize = 4096;
+
+    LoopbackConnection& connection_;
+    const int fd_;
+    const Clock::duration readTimeout_;
+    const Clock::duration writeTimeout_;
+    std::size_t taken_ = 0;
+};
+
+// The library's task queue, in place of its pool: a connection only enters the waiting room on the
+// accepting thread, and the room's threads run its requests.
+class RoomEntrance : public httplib::TaskQueue {
+public:
+    explicit RoomEntrance(LoopbackWaitingRoom& room) : room_(room) {}
+    void enqueue(std::function<void()> enter) override { enter(); }
+    void shutdown() override { room_.stop(); }
+
+private:
+    LoopbackWaitingRoom& room_;
 };
 
 Clock::duration duration(time_t seconds, time_t microseconds) {
@@ -102,31 +119,17 @@ void refuse(httplib::Response& res, int status, const std::string& why) {
 // unread, so its connection must not carry another request.
 thread_local bool answeredBeforeRouting = false;
 
-// How long, and how much, a connection whose body was refused unread is still read from.
-constexpr auto kLingerTime = std::chrono::seconds(1);
-constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
-
-// Closing a socket with bytes unread makes the system reset the connection, and a client still
-// sending the refused body then loses the answer it was sent. So the answer goes out with the end
-// of writing, and what still comes is read and dropped for a moment before the socket closes.
-void closeAfterUnreadBody(socket_t sock) {
-    ::shutdown(sock, SHUT_WR);
-    const auto end = Clock::now() + kLingerTime;
-    std::array<char, 4096> dropped;
-    for (std::size_t read = 0; read < kLingerBytes;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-        pollfd watched{sock, POLLIN, 0};
-        if (left <= 0 || ::poll(&watched, 1, static_cast<int>(left)) <= 0) break;
-        const ssize_t got = ::recv(sock, dropped.data(), dropped.size(), 0);
-        if (got <= 0) break;
-        read += static_cast<std::size_t>(got);
-    }
-    ::close(sock);
+// The methods whose body the library reads: without an announced length, to the end of the
+// connection.
+bool bodyIsRead(const std::string& method) {
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
 }
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(Limits limits) : limits_(std::move(limits)) {
+LoopbackHttpServer::LoopbackHttpServer(Limits limits)
+    : limits_(std::move(limits)),
+      room_(limits_.threads, limits_.requestDeadline, [this](LoopbackConnection connection) { serve(std::move(connection)); }) {
     // SO_REUSEADDR alone lets a restarted server take its port back from connections still closing,
     // and never lets two sockets listen on one port.
     set_socket_options([](socket_t sock) {
@@ -134,14 +137,19 @@ LoopbackHttpServer::LoopbackHttpServer(Limits limits) : limits_(std::move(limits
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
+    // The library's accept loop hands each connection to the waiting room at once, and stopping
+    // the server stops the room.
+    new_task_queue = [this] { return new RoomEntrance(room_); };
 }
 
 std::optional<int> LoopbackHttpServer::bindLoopback(int port) {
-    if (port == 0) {
-        const int bound = bind_to_any_port("127.0.0.1");
-        return bound > 0 ? std::optional(bound) : std::nullopt;
-    }
-    return bind_to_port("127.0.0.1", port) ? std::optional(port) : std::nullopt;
+    const int bound = port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) return std::nullopt;
+    // The library listens with room for 5 connections not yet accepted: in a burst of more, the
+    // system drops the next client's opening and the client tries again only a second later.
+    // Listening again sets the room.
+    ::listen(svr_sock_, static_cast<int>(LoopbackWaitingRoom::kMaxWaiting));
+    return bound;
 }
 
 httplib::Server::HandlerResponse LoopbackHttpServer::screen(const httplib::Request& req, httplib::Response& res) const {
@@ -151,8 +159,9 @@ httplib::Server::HandlerResponse LoopbackHttpServer::screen(const httplib::Reque
 }
 
 httplib::Server::HandlerResponse LoopbackHttpServer::check(const httplib::Request& req, httplib::Response& res) const {
-    // Chunks and compression would both let a small request become an unbounded body.
-    if (req.has_header("Transfer-Encoding")) {
+    // A body of no announced length is read to the end of the connection, and chunks and
+    // compression would let a small request become an unbounded body.
+    if (req.has_header("Transfer-Encoding") || (bodyIsRead(req.method) && !req.has_header("Content-Length"))) {
         refuse(res, 411, "a body must announce its length");
         return HandlerResponse::Handled;
     }
@@ -169,24 +178,22 @@ httplib::Server::HandlerResponse LoopbackHttpServer::check(const httplib::Reques
 }
 
 bool LoopbackHttpServer::process_and_close_socket(socket_t sock) {
-    HeadDeadlineStream stream(sock, duration(read_timeout_sec_, read_timeout_usec_),
-                              duration(write_timeout_sec_, write_timeout_usec_));
-    const auto keepAlive = std::chrono::seconds(keep_alive_timeout_sec_);
-    for (std::size_t left = keep_alive_max_count_; left > 0 && is_running(); --left) {
-        if (left != keep_alive_max_count_ && !stream.waitReadable(keepAlive)) break;
-        stream.startHead(limits_.headDeadline);
-        bool closed = false;
-        answeredBeforeRouting = false;
-        const bool served = process_request(stream, left == 1, closed, [&stream](httplib::Request&) { stream.headRead(); });
-        if (answeredBeforeRouting) {
-            closeAfterUnreadBody(sock);
-            return true;
-        }
-        if (!served || closed) break;
-    }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
+    room_.admit(LoopbackConnection(sock, keep_alive_max_count_));
     return true;
+}
+
+void LoopbackHttpServer::serve(LoopbackConnection connection) {
+    RequestStream stream(connection, duration(read_timeout_sec_, read_timeout_usec_),
+                         duration(write_timeout_sec_, write_timeout_usec_));
+    const bool last = connection.requestsLeft <= 1;
+    bool closed = false;
+    answeredBeforeRouting = false;
+    const bool served = process_request(stream, last, closed, {});
+    if (answeredBeforeRouting) return room_.drain(std::move(connection));
+    if (!served || closed || last || !is_running()) return;
+    stream.keepUnread();
+    --connection.requestsLeft;
+    room_.keep(std::move(connection), std::chrono::seconds(keep_alive_timeout_sec_));
 }
 
 }  // namespace net

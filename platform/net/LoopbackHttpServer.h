@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/LoopbackWaitingRoom.h"
+
 namespace net {
 
 // A cpp-httplib server for programs that serve on 127.0.0.1 (the device preview, the local
@@ -15,14 +17,21 @@ namespace net {
 // take the server over:
 // - it binds without SO_REUSEPORT, so a port another program serves on is an error instead of a
 //   port shared with it, each answering part of the requests;
-// - a request's head (request line and headers) must arrive whole within a deadline, so that
-//   clients sending it a byte at a time cannot hold every thread;
+// - connections wait for their requests in a waiting room, without a thread, and a request (its
+//   head, then its body) must arrive whole within a deadline: clients that open connections and
+//   send nothing, or send a byte at a time, hold no thread and are soon closed;
 // - a body must announce its length, up to the route's largest, and come uncompressed: it is
-//   refused before it is read otherwise, so nothing unbounded is read or inflated.
+//   refused before it is read otherwise, so nothing unbounded is read or inflated. The library
+//   reads a body for every POST, PUT, PATCH and DELETE, so those must announce one, if only 0.
+// Its threads are its own: the library's task queue is replaced, and must stay so.
 class LoopbackHttpServer : public httplib::Server {
 public:
     struct Limits {
-        std::chrono::milliseconds headDeadline{std::chrono::seconds(5)};
+        // Threads that run requests once they have arrived.
+        std::size_t threads = 8;
+        // How long a request may take to arrive whole, from its connection opening or, on a kept
+        // connection, from its first byte.
+        std::chrono::milliseconds requestDeadline{std::chrono::seconds(5)};
         // The largest body a request to this path may carry.
         std::function<std::size_t(const std::string& path)> largestBody;
     };
@@ -36,11 +45,13 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override;
+    void serve(LoopbackConnection connection);
     HandlerResponse screen(const httplib::Request& req, httplib::Response& res) const;
     HandlerResponse check(const httplib::Request& req, httplib::Response& res) const;
 
     Limits limits_;
     HandlerWithResponse filter_;
+    LoopbackWaitingRoom room_;
 };
 
 }  // namespace net

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 constexpr auto kFrameWait = 20s;
 // How long input waits for the main loop to play it.
 constexpr auto kInputWait = 5s;
-// Threads that serve connections, and how many of them may hold a question for a frame: the rest
+// Threads that run requests, and how many of them may hold a question for a frame: the rest
 // are always there for input, however many pages ask for frames.
 constexpr std::size_t kServerThreads = 16;
 constexpr std::size_t kMaxFrameWaits = 6;
@@ -37,8 +37,9 @@ constexpr std::size_t kMaxFrameWaits = 6;
 // app takes is under its raw pixels (4 bytes each).
 constexpr std::size_t kLargestInput = 64 << 10;
 constexpr std::size_t kLargestCameraBody = std::size_t{ui::ImageHeader::kLargestSide} * ui::ImageHeader::kLargestSide * 4;
-// How long a connection may take to send a request's head: the page sends it at once.
-constexpr auto kHeadDeadline = 3s;
+// How long a request may take to arrive whole: the page sends each at once, and even the camera's
+// largest picture crosses the loopback in well under a second.
+constexpr auto kRequestDeadline = 3s;
 
 void answerJson(httplib::Response& res, const core::Value& value, int status = 200) {
     res.status = status;
@@ -114,11 +115,9 @@ PreviewServer::PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::s
       hostActions_(std::move(hostActions)),
       page_(previewPage(screenSize)),
       server_(std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
-          kHeadDeadline, [](const std::string& path) { return path == "/camera" ? kLargestCameraBody : kLargestInput; }})) {
-    server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
-    // A connection holds its thread for as long as it is open: one request each, so that only the
-    // requests under way hold threads, never an idle connection kept for the next.
-    server_->set_keep_alive_max_count(1);
+          .threads = kServerThreads,
+          .requestDeadline = kRequestDeadline,
+          .largestBody = [](const std::string& path) { return path == "/camera" ? kLargestCameraBody : kLargestInput; }})) {
     addRoutes();
 }
 

@@ -7,6 +7,9 @@ namespace {
 
 // The app's largest request is a feedback form or a signed order: a few KiB.
 constexpr std::size_t kLargestBody = 1 << 20;
+// How long a request may take to arrive whole: the app sends each at once, but a busy test machine
+// may hold its sending thread up for a moment.
+constexpr auto kRequestDeadline = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -60,12 +63,8 @@ StandinServer::StandinServer(Passkey, Options options, Fixtures fixtures)
     : options_(std::move(options)),
       fixtures_(std::move(fixtures)),
       state_(options_.subscriber),
-      server_(std::make_unique<net::LoopbackHttpServer>(
-          net::LoopbackHttpServer::Limits{std::chrono::seconds(5), [](const std::string&) { return kLargestBody; }})) {
-    // Stopping waits for every idle kept-alive connection to time out; a short time-out keeps a
-    // stop quick while the app still reuses its connection between requests.
-    server_->set_keep_alive_timeout(1);
-}
+      server_(std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
+          .requestDeadline = kRequestDeadline, .largestBody = [](const std::string&) { return kLargestBody; }})) {}
 
 StandinServer::~StandinServer() {
     server_->stop();
