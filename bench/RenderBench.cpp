@@ -158,7 +158,7 @@ double heightOfRow(int row) { return row % 5 == 0 ? 64 : kRowHeight; }
 
 class RowHeights : public ui::TableViewDelegate {
 public:
-    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
+    double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
         return heightOfRow(path.row);
     }
 };
@@ -243,7 +243,7 @@ const bool kRender = benchsupport::registerPairInTurns("Render100Views", renderO
 // does, with one height for all (no delegate) and with a delegate that answers each row's, as most
 // of the app's tables have.
 const bool kTableLayout = [] {
-    for (const auto [rows, iterations] : {std::pair{1000, 1000}, std::pair{10000, 1000}, std::pair{100000, 500}}) {
+    for (const auto& [rows, iterations] : {std::pair{1000, 1000}, std::pair{10000, 1000}, std::pair{100000, 500}}) {
         const benchsupport::Turns turns{kTurns, iterations};
         const auto withRows = [rows](benchmark::internal::Benchmark* b) { b->Arg(rows); };
         benchsupport::registerPairInTurns("TableLayout", tableLayoutOurs, tableLayoutDirectly, turns, withRows);

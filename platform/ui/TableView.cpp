@@ -5,6 +5,8 @@
 
 namespace ui {
 
+double TableViewDelegate::heightForRowAtIndexPath(TableView& table, IndexPath) { return table.rowHeight; }
+
 TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), style_(style) {
     setBackgroundColor(style == TableViewStyle::Grouped ? Color{0.94, 0.94, 0.96, 1} : Color::whiteColor());
     alwaysBounceVertical = true;
@@ -114,10 +116,9 @@ void TableView::placeRows() {
             // the steps of update()).
             Row* const placed = sec.rows.data();
             TableViewDelegate* const asked = d.get();
-            const double fallback = rowHeight;
             for (int r = 0; r < rows && !requested(Work::Place); ++r) {
                 const IndexPath path{s, r};
-                double height = asked ? asked->heightForRowAtIndexPath(*this, path).value_or(fallback) : fallback;
+                double height = asked ? asked->heightForRowAtIndexPath(*this, path) : rowHeight;
                 if (height < 0) height = heightOfContent(*ds, path);
                 placed[r] = {y, height};
                 y += height;

@@ -12,11 +12,15 @@ namespace ui {
 
 class TableView;
 
-// How a table looks and what its rows do. Heights left unanswered (nothing) take the table's own
-// row height and section header/footer heights.
+// How a table looks and what its rows do. A row's height is the table's own row height unless the
+// delegate answers another; header and footer heights left unanswered (nothing) take the table's
+// section header and footer heights.
 class TableViewDelegate : public ScrollViewDelegate {
 public:
-    virtual std::optional<double> heightForRowAtIndexPath(TableView&, IndexPath) { return std::nullopt; }
+    // A plain number: it is asked for every row on every reload, and an optional answered from a
+    // virtual call costs the processor a stall each time (its flag is written to memory and read
+    // back at a larger width).
+    virtual double heightForRowAtIndexPath(TableView& table, IndexPath);
     virtual std::optional<double> heightForHeaderInSection(TableView&, int /*section*/) { return std::nullopt; }
     virtual std::optional<double> heightForFooterInSection(TableView&, int /*section*/) { return std::nullopt; }
     virtual std::shared_ptr<View> viewForHeaderInSection(TableView&, int /*section*/) { return nullptr; }

@@ -341,7 +341,7 @@ void LoginViewController::close() {
 
 int LoginViewController::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(datalist_.size()); }
 
-std::optional<double> LoginViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
+double LoginViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
     return passPortTableViewCell::kRowHeight;
 }
 

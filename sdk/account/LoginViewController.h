@@ -77,7 +77,7 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
     bool canEditRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
     void commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style, ui::IndexPath indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
+    double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
 
     void textFieldDidBeginEditing(ui::TextField& field) override;

@@ -226,7 +226,7 @@ std::shared_ptr<ui::TableViewCell> PayWayViewController::cellForRowAtIndexPath(u
     return cell;
 }
 
-std::optional<double> PayWayViewController::heightForRowAtIndexPath(ui::TableView& /*table*/,
+double PayWayViewController::heightForRowAtIndexPath(ui::TableView& /*table*/,
                                                                     ui::IndexPath /*indexPath*/) {
     return PayWayCell::kRowHeight;
 }

@@ -59,7 +59,7 @@ public:
 
     int numberOfRowsInSection(ui::TableView& table, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
     // Makes the row's channel the pay context's channel and opens its screen.
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 

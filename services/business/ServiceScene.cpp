@@ -256,7 +256,7 @@ std::shared_ptr<ui::TableViewCell> ServiceScene::cellForRowAtIndexPath(ui::Table
     return cell;
 }
 
-std::optional<double> ServiceScene::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return ServieCell::kHeight; }
+double ServiceScene::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return ServieCell::kHeight; }
 
 std::optional<double> ServiceScene::heightForHeaderInSection(ui::TableView&, int) { return kSectionGap; }
 

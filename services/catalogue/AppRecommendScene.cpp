@@ -79,6 +79,6 @@ std::shared_ptr<ui::TableViewCell> AppRecommendScene::cellForRowAtIndexPath(ui::
     return cell;
 }
 
-std::optional<double> AppRecommendScene::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
+double AppRecommendScene::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
     return AppRecommendCell::kHeight;
 }

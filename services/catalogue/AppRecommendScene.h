@@ -35,7 +35,7 @@ public:
 
     int numberOfRowsInSection(ui::TableView& table, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
 private:
     std::weak_ptr<ui::TableView> mainTableV_;

@@ -114,9 +114,9 @@ std::shared_ptr<ui::TableViewCell> MessageScene::cellForRowAtIndexPath(ui::Table
     return cell;
 }
 
-std::optional<double> MessageScene::heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+double MessageScene::heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= items_.size()) return std::nullopt;
+    if (row >= items_.size()) return table.rowHeight;
     sizingCell_->configCell(items_[row].info);
     return sizingCell_->fittingHeight(table.bounds().width()) + 1;
 }

@@ -291,7 +291,7 @@ std::shared_ptr<ui::TableViewCell> CustomNaviBarSearchController::cellForRowAtIn
     return buildCell(indexPath);
 }
 
-std::optional<double> CustomNaviBarSearchController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+double CustomNaviBarSearchController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
     // The height of the cell as it would be built for the row.
     return buildCell(indexPath)->frame().size.height;
 }

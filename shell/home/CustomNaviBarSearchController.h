@@ -70,7 +70,7 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
     std::optional<double> heightForHeaderInSection(ui::TableView&, int) override { return 50; }
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int section) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
 
     std::shared_ptr<CustomViewController> m_viewCtrlParent() const { return m_viewCtrlParent_.lock(); }

@@ -134,7 +134,7 @@ std::shared_ptr<ui::TableViewCell> MainGoodsShowView::cellForRowAtIndexPath(ui::
     return cell;
 }
 
-std::optional<double> MainGoodsShowView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return kRowHeight; }
+double MainGoodsShowView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return kRowHeight; }
 
 std::optional<double> MainGoodsShowView::heightForHeaderInSection(ui::TableView&, int) { return kHeaderHeight; }
 

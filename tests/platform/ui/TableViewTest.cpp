@@ -33,8 +33,8 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     std::optional<std::string> titleForHeaderInSection(TableView&, int s) override {
         return s == 0 ? std::optional<std::string>("账户") : std::nullopt;
     }
-    std::optional<double> heightForRowAtIndexPath(TableView&, IndexPath p) override {
-        return p.section == 1 ? std::optional<double>(60) : std::nullopt;
+    double heightForRowAtIndexPath(TableView& t, IndexPath p) override {
+        return p.section == 1 ? 60 : TableViewDelegate::heightForRowAtIndexPath(t, p);
     }
     std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, IndexPath p) override {
         if (refuseRow && p.row == *refuseRow) return std::nullopt;
@@ -202,7 +202,7 @@ TEST(TableView, ADelegateThatReloadsWhileRowsArePlacedGetsTheRowsItHasAfterwards
     // The first height asked for grows the list and reloads the table from inside the measuring pass.
     struct Growing : Rows {
         bool grown = false;
-        std::optional<double> heightForRowAtIndexPath(TableView& t, IndexPath p) override {
+        double heightForRowAtIndexPath(TableView& t, IndexPath p) override {
             if (!grown) {
                 grown = true;
                 sections.assign(64, {"行"});
@@ -268,7 +268,7 @@ struct ReloadingRows : Rows {
         reloadFrom(Callback::CellForRow, t, triggers(p));
         return cell;
     }
-    std::optional<double> heightForRowAtIndexPath(TableView& t, IndexPath p) override {
+    double heightForRowAtIndexPath(TableView& t, IndexPath p) override {
         EXPECT_TRUE(has(p)) << "asked for the height of row " << p.section << "." << p.row;
         reloadFrom(Callback::HeightForRow, t, triggers(p));
         return Rows::heightForRowAtIndexPath(t, p);
