@@ -59,6 +59,18 @@ public:
         }
         return got;
     }
+    // Whether the server ends the connection within `wait`, reading past whatever it still sends
+    // (the rest of a reply whose head was read).
+    bool endsWithin(Clock::duration wait = kAnswerWait) {
+        const auto end = Clock::now() + wait;
+        for (;;) {
+            pollfd watched{socket_, POLLIN, 0};
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0 || ::poll(&watched, 1, static_cast<int>(left)) <= 0) return false;
+            char chunk[4096];
+            if (::recv(socket_, chunk, sizeof chunk, 0) <= 0) return true;
+        }
+    }
     // The reply's status, 0 when the connection ended without one, -1 when nothing came in time.
     int status() {
         const auto reply = replyOrEnd();
@@ -254,7 +266,7 @@ TEST_F(LoopbackHttpServerTest, AConnectionClosedByTheServerEndsForItsClientWhile
     }
     ::close(release[0]);
     // Closed once idle past its time-out.
-    EXPECT_EQ(kept.replyOrEnd(), "");
+    EXPECT_TRUE(kept.endsWithin());
     ::close(release[1]);
     ::waitpid(child, nullptr, 0);
 }
