@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <semaphore>
 
 #include "platform/core/Value.h"
 
@@ -18,14 +19,41 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// One of the server's places for a thread that waits for more of a body, held while it waits;
+// none when every place is taken.
+class SlowBodyPlace {
+public:
+    explicit SlowBodyPlace(std::counting_semaphore<>& places) : places_(places.try_acquire() ? &places : nullptr) {}
+    ~SlowBodyPlace() {
+        if (places_ != nullptr) places_->release();
+    }
+    SlowBodyPlace(const SlowBodyPlace&) = delete;
+    SlowBodyPlace& operator=(const SlowBodyPlace&) = delete;
+    explicit operator bool() const { return places_ != nullptr; }
+
+private:
+    std::counting_semaphore<>* places_;
+};
+
 // The connection as the library reads and writes it: first the bytes that came while it waited,
-// and none after the request's deadline, on top of the library's time-out for each read.
+// and none after the request's deadline, on top of the library's time-out for each read. A thread
+// waits for more of a body only in one of the server's few places for slow bodies: a body that
+// does not keep up with its reader (a large one sent a byte at a time) holds one of those, never
+// the threads that other requests need.
 class RequestStream : public httplib::Stream {
 public:
-    RequestStream(LoopbackConnection& connection, Clock::duration readTimeout, Clock::duration writeTimeout)
-        : connection_(connection), fd_(connection.socket()), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+    RequestStream(LoopbackConnection& connection, Clock::duration readTimeout, Clock::duration writeTimeout,
+                  std::counting_semaphore<>& slowBodies)
+        : connection_(connection),
+          fd_(connection.socket()),
+          readTimeout_(readTimeout),
+          writeTimeout_(writeTimeout),
+          slowBodies_(slowBodies) {}
 
     // Leaves what the request did not take to the connection's next request.
+    // Whether a read came short: the request's body was cut, and the connection is no place for
+    // another request.
+    bool cutShort() const { return cutShort_; }
     void keepUnread() {
         connection_.received.erase(0, taken_);
         taken_ = 0;
@@ -40,12 +68,15 @@ public:
     ssize_t read(char* ptr, size_t size) override {
         std::string& received = connection_.received;
         if (taken_ == received.size()) {
-            if (!is_readable()) return -1;
+            if (!waitFor(POLLIN, Clock::duration::zero())) {
+                const SlowBodyPlace place(slowBodies_);
+                if (!place || !is_readable()) return fail(-1);
+            }
             received.resize(kReadSize);
             const ssize_t got = retrying([&] { return ::recv(fd_, received.data(), received.size(), 0); });
             received.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
             taken_ = 0;
-            if (got <= 0) return got;
+            if (got <= 0) return fail(got);
         }
         const std::size_t taken = std::min(size, received.size() - taken_);
         std::memcpy(ptr, received.data() + taken_, taken);
@@ -61,6 +92,10 @@ public:
     socket_t socket() const override { return fd_; }
 
 private:
+    ssize_t fail(ssize_t result) {
+        cutShort_ = true;
+        return result;
+    }
     template <class Call>
     static ssize_t retrying(Call call) {
         ssize_t result;
@@ -91,7 +126,9 @@ private:
     const int fd_;
     const Clock::duration readTimeout_;
     const Clock::duration writeTimeout_;
+    std::counting_semaphore<>& slowBodies_;
     std::size_t taken_ = 0;
+    bool cutShort_ = false;
 };
 
 // The library's task queue, in place of its pool: a connection only enters the waiting room on the
@@ -129,6 +166,7 @@ bool bodyIsRead(const std::string& method) {
 
 LoopbackHttpServer::LoopbackHttpServer(Limits limits)
     : limits_(std::move(limits)),
+      slowBodies_(static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, limits_.threads / 4))),
       room_(limits_.threads, limits_.requestDeadline, [this](LoopbackConnection connection) { serve(std::move(connection)); }) {
     // SO_REUSEADDR alone lets a restarted server take its port back from connections still closing,
     // and never lets two sockets listen on one port.
@@ -184,12 +222,12 @@ bool LoopbackHttpServer::process_and_close_socket(socket_t sock) {
 
 void LoopbackHttpServer::serve(LoopbackConnection connection) {
     RequestStream stream(connection, duration(read_timeout_sec_, read_timeout_usec_),
-                         duration(write_timeout_sec_, write_timeout_usec_));
+                         duration(write_timeout_sec_, write_timeout_usec_), slowBodies_);
     const bool last = connection.requestsLeft <= 1;
     bool closed = false;
     answeredBeforeRouting = false;
     const bool served = process_request(stream, last, closed, {});
-    if (answeredBeforeRouting) return room_.drain(std::move(connection));
+    if (answeredBeforeRouting || stream.cutShort()) return room_.drain(std::move(connection));
     if (!served || closed || last || !is_running()) return;
     stream.keepUnread();
     --connection.requestsLeft;

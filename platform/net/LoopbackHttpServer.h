@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <semaphore>
 #include <string>
 
 #include "platform/net/LoopbackWaitingRoom.h"
@@ -23,6 +24,9 @@ namespace net {
 // - a body must announce its length, up to the route's largest, and come uncompressed: it is
 //   refused before it is read otherwise, so nothing unbounded is read or inflated. The library
 //   reads a body for every POST, PUT, PATCH and DELETE, so those must announce one, if only 0.
+// - a thread waits for more of a body only while it holds one of a few places (a quarter of the
+//   threads, at least one): when a large body comes slowly and every place is taken, its request
+//   fails at once instead of holding a thread that other requests need.
 // Its threads are its own: the library's task queue is replaced, and must stay so.
 class LoopbackHttpServer : public httplib::Server {
 public:
@@ -50,6 +54,8 @@ private:
     HandlerResponse check(const httplib::Request& req, httplib::Response& res) const;
 
     Limits limits_;
+    // Places for threads waiting on a slow body.
+    std::counting_semaphore<> slowBodies_;
     HandlerWithResponse filter_;
     LoopbackWaitingRoom room_;
 };

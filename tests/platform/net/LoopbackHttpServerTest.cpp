@@ -220,6 +220,30 @@ TEST_F(LoopbackHttpServerTest, ConnectionsThatHoldBackTheirRequestsHoldNoThread)
     expectServed();
 }
 
+TEST_F(LoopbackHttpServerTest, LargeBodiesThatStallHoldOnlyThePlacesForSlowBodies) {
+    start(60s);
+    // Nor does a read end for want of bytes in this test's time.
+    server->set_read_timeout(60);
+    // More than is gathered before a request gets a thread, and then nothing: two threads, one
+    // place for a thread waiting on a body.
+    const std::string firstPart(net::LoopbackWaitingRoom::kGatheredBody + 1, 'x');
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 2; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(stalled.back()->connected());
+        ASSERT_TRUE(stalled.back()->send(head("POST /echo", "Content-Length: 1000000\r\n") + firstPart));
+    }
+    // Whichever came second finds the place taken and ends at once, long before its deadline.
+    const auto end = Clock::now() + kAnswerWait;
+    bool oneEnded = false;
+    while (!oneEnded && Clock::now() < end) {
+        for (const auto& connection : stalled) oneEnded = oneEnded || connection->endsWithin(50ms);
+    }
+    EXPECT_TRUE(oneEnded);
+    expectServed();
+    stalled.clear();
+}
+
 TEST_F(LoopbackHttpServerTest, PastTheRoomsCapacityTheOldestWaitingConnectionsAreClosed) {
     start(60s);
     std::vector<std::unique_ptr<RawConnection>> silent;
