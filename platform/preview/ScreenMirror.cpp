@@ -1,5 +1,8 @@
 #include "platform/preview/ScreenMirror.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/RunLoop.h"
 #include "platform/core/Utf8.h"
 #include "platform/render/Renderer.h"
@@ -22,6 +25,21 @@ std::shared_ptr<ui::View> emptyScreen() {
     auto screen = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
     screen->setBackgroundColor({0.1, 0.1, 0.1, 1});
     return screen;
+}
+
+// Whether the app laid another screen over this one: a view of another controller added above its
+// view. Such a screen is the app's own to close (the system knows nothing of it), and closing the
+// one under it would leave it on show without the controller that answers its buttons.
+bool hasScreenLaidOver(ui::ViewController& screen) {
+    const auto view = screen.view();
+    const auto parent = view->superview();
+    if (!parent) return false;
+    const auto& siblings = parent->subviews();
+    const auto above = std::find(siblings.begin(), siblings.end(), view);
+    return above != siblings.end() && std::any_of(std::next(above), siblings.end(), [&](const auto& sibling) {
+               const auto owner = sibling->viewController();
+               return owner && owner.get() != &screen;
+           });
 }
 
 }  // namespace
@@ -109,7 +127,7 @@ bool ScreenMirror::pressKey(Key key) {
 bool ScreenMirror::goBack() {
     auto window = keyWindow();
     const auto top = window ? window->topMostViewController() : nullptr;
-    if (!top) return false;
+    if (!top || hasScreenLaidOver(*top)) return false;
     // Only a stack on show counts: one under a presented screen is covered by it.
     const auto navigation = ui::NavigationController::visibleIn(top);
     if (navigation && navigation->viewControllers().size() > 1) return navigation->popViewControllerAnimated(true) != nullptr;

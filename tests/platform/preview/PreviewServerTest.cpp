@@ -207,6 +207,23 @@ TEST_F(PreviewServerTest, BackLeavesTheScreenOnShowWhetherPushedOrPresented) {
     EXPECT_FALSE(played("/back"));
 }
 
+TEST_F(PreviewServerTest, BackLeavesAScreenLaidOverThePresentedOneToTheApp) {
+    auto payCentre = std::make_shared<ui::ViewController>();
+    tabs->presentViewController(payCentre, false);
+    // A channel's screen, added over the presented one as a view of its own controller.
+    auto channel = std::make_shared<ui::ViewController>();
+    payCentre->view()->superview()->addSubview(channel->view());
+
+    EXPECT_FALSE(played("/back"));
+    EXPECT_EQ(tabs->presentedViewController(), payCentre);
+    EXPECT_EQ(channel->view()->superview(), payCentre->view()->superview());
+
+    // Closed by its own button, it leaves the presented screen to Back again.
+    channel->view()->removeFromSuperview();
+    EXPECT_TRUE(played("/back"));
+    EXPECT_EQ(tabs->presentedViewController(), nullptr);
+}
+
 TEST_F(PreviewServerTest, TheScreenSaysWhatTextsAreOnShowAndWhere) {
     auto title = std::make_shared<ui::Label>(ui::Rect{20, 200, 100, 20});
     title->setText("话费余额");
