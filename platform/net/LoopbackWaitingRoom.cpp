@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "platform/core/Text.h"
+#include "platform/net/HttpHeaders.h"
 
 namespace net {
 namespace {
@@ -32,25 +33,6 @@ void clearWakes(int eventFd) {
     [[maybe_unused]] const auto read = ::read(eventFd, &wakes, sizeof wakes);
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-// The value of the first header of that name in a head of lines each ending in CRLF.
-std::string_view headerValue(std::string_view head, std::string_view name) {
-    for (std::size_t start = head.find("\r\n") + 2; start < head.size();) {
-        const std::size_t end = head.find("\r\n", start);
-        const std::string_view line = head.substr(start, end - start);
-        start = end + 2;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || !sameName(line.substr(0, colon), name)) continue;
-        std::string_view value = line.substr(colon + 1);
-        value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
-        return value.substr(0, value.find_last_not_of(" \t") + 1);
-    }
-    return {};
-}
-
 enum class Arrival { Partial, Whole, NoRequest };
 
 // Whether `received` holds a request's head and as much of its body as is gathered before it runs.
@@ -60,13 +42,19 @@ Arrival arrival(std::string_view received) {
         return received.size() > LoopbackWaitingRoom::kLargestHead ? Arrival::NoRequest : Arrival::Partial;
     }
     if (headEnd > LoopbackWaitingRoom::kLargestHead) return Arrival::NoRequest;
-    const std::string_view head = received.substr(0, headEnd + 2);
+    // The fields, after the request line.
+    HttpHeaders headers;
+    const std::size_t fieldsStart = received.find("\r\n") + 2;
+    for (std::size_t start = fieldsStart; start < headEnd + 2;) {
+        const std::size_t end = received.find("\r\n", start);
+        headers.addLine(received.substr(start, end - start));
+        start = end + 2;
+    }
     // Such a client sends its body only once the server asks for it, which the request's thread does.
-    if (sameName(headerValue(head, "Expect"), "100-continue")) return Arrival::Whole;
+    const auto expect = headers.value("Expect");
+    if (expect && core::equalsIgnoringAsciiCase(*expect, "100-continue")) return Arrival::Whole;
     // The server refuses a body without a length, or with one it cannot take, before reading it.
-    const std::string_view length = headerValue(head, "Content-Length");
-    std::uint64_t announced = 0;
-    std::from_chars(length.data(), length.data() + length.size(), announced);
+    const auto announced = static_cast<std::uint64_t>(headers.contentLength().value_or(0));
     const std::size_t bodyHere = received.size() - (headEnd + 4);
     return bodyHere >= std::min<std::uint64_t>(announced, LoopbackWaitingRoom::kGatheredBody) ? Arrival::Whole
                                                                                               : Arrival::Partial;

@@ -516,12 +516,7 @@ std::size_t NetworkThread::onHeader(char* data, std::size_t size, std::size_t co
         return bytes;
     }
     if (!line.empty()) {
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) return bytes;
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-        t.headers.add(std::string(line.substr(0, colon)), std::string(value));
+        t.headers.addLine(line);
         return bytes;
     }
     // The blank line that closes a head. Interim 1xx heads are followed by the real one.
