@@ -334,6 +334,9 @@ TEST_F(AliPayClientTest, RepliesAfterTheScreenHasGoneReachNothing) {
     setCards(200, kCards);
     const auto later = open();
     EXPECT_EQ(later->gridButtons().size(), 2u);
+    // The released query may end after the later one: it holds itself until its end has run.
+    ASSERT_TRUE(waitFor([] { return core::RunLoop::main().postsComing() == 0; }));
+    core::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(toasts().empty());
 }
 
