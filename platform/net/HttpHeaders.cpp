@@ -29,11 +29,10 @@ std::optional<long long> byteCount(std::string_view text) {
 
 }  // namespace
 
-bool HttpHeaders::addLine(std::string_view line) {
+void HttpHeaders::addLine(std::string_view line) {
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return false;
+    if (colon == std::string_view::npos) return;
     add(std::string(line.substr(0, colon)), std::string(core::trimmed(line.substr(colon + 1))));
-    return true;
 }
 
 std::optional<long long> HttpHeaders::contentLength() const {

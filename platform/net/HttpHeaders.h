@@ -16,9 +16,9 @@ public:
     using Entry = std::pair<std::string, std::string>;
 
     void add(std::string name, std::string value);
-    // Adds the field a head's line "Name: value" gives, blanks around the value dropped; false, and
-    // nothing added, for a line without a colon.
-    bool addLine(std::string_view line);
+    // Adds the field a head's line "Name: value" gives, blanks around the value dropped; a line
+    // without a colon adds nothing.
+    void addLine(std::string_view line);
     // Replaces every field of that name with one.
     void set(const std::string& name, std::string value);
     void remove(std::string_view name);

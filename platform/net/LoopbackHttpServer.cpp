@@ -50,10 +50,10 @@ public:
           writeTimeout_(writeTimeout),
           slowBodies_(slowBodies) {}
 
-    // Leaves what the request did not take to the connection's next request.
     // Whether a read came short: the request's body was cut, and the connection is no place for
     // another request.
     bool cutShort() const { return cutShort_; }
+    // Leaves what the request did not take to the connection's next request.
     void keepUnread() {
         connection_.received.erase(0, taken_);
         taken_ = 0;
