@@ -11,7 +11,10 @@ namespace core {
 // only for a reply that a spin would have caught, so whatever the cadence of other posts, spinning
 // for nothing costs at most that many spins per reply that came that fast.
 //
-// Times are real time; `replyAt` is when a reply last came. Lives on the loop's thread.
+// The network thread judges its spins on the sockets of its transfers by the same rule, a socket
+// that became ready being its reply.
+//
+// Times are real time; `replyAt` is when a reply last came. Lives on the waiting thread.
 class LingerRule {
 public:
     // How long a spin lasts. Longer spins cost more than they save on a busy machine, where the

@@ -264,9 +264,15 @@ void NetworkThread::run() {
         }
         expireIdleTransfers();
         if (handOverToMain() && transfers_.empty()) lingerForWork();
+        if (spinOnSockets()) continue;
+        // A sleep on the sockets instead of a spin tells whether spinning would have paid, by
+        // when the thread woke: what woke it came no later than that.
+        const bool sleepInsteadOfSpin = !transfers_.empty() && !socketLinger_.spinsNext();
         if (!beginSleep()) continue;
+        const double sleptAt = steadyNow();
         sleepUntilWoken();
         endSleep();
+        if (sleepInsteadOfSpin) socketLinger_.slept(sleptAt, steadyNow());
     }
     std::lock_guard lock(mutex_);
     cancelled_.notify_all();
@@ -297,6 +303,24 @@ void NetworkThread::startReserved(std::uint64_t lane) {
     }
     ++reservedStarted_;
     launch(std::move(next));
+}
+
+bool NetworkThread::spinOnSockets() {
+    if (multi_ == nullptr || transfers_.empty() || !socketLinger_.spinsNext()) return false;
+    // libcurl has something to do at once (a timer due): it does not wait for the sockets.
+    if (pollMilliseconds() == 0) return false;
+    const double start = steadyNow();
+    const double until = start + core::LingerRule::kSpinSeconds;
+    int ready = 0;
+    bool caught = false;
+    do {
+        curl_->multi_poll(asMulti(multi_), nullptr, 0, 0, &ready);
+        caught = ready > 0 || workPending_.load(std::memory_order_acquire);
+    } while (!caught && steadyNow() < until);
+    // What ended the spin is known at once here, so it is judged at once.
+    socketLinger_.spun(start, caught);
+    socketLinger_.judgeSpin(steadyNow());
+    return caught;
 }
 
 void NetworkThread::perform() {

@@ -15,6 +15,7 @@
 
 #include "platform/core/Bytes.h"
 #include "platform/core/Error.h"
+#include "platform/core/LingerRule.h"
 #include "platform/net/Cookie.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpResponse.h"
@@ -122,6 +123,10 @@ private:
     // Spins a moment for new work after handing replies over: the main thread often answers a reply
     // with the next request, and a sleeping thread would take longer to wake than that.
     void lingerForWork() const;
+    // With transfers under way, polls their sockets for a moment before sleeping on them: a near
+    // server answers sooner than a sleeping thread wakes. It stops while such spins keep missing
+    // (see `socketLinger_`). Answers whether a socket or new work came.
+    bool spinOnSockets();
     // Runs what libcurl can do now and takes in the hops that ended.
     void perform();
     // Waits in libcurl's poll (or, without it, for new work) until woken or a transfer is due.
@@ -171,6 +176,8 @@ private:
     // Network thread only.
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
     std::vector<std::function<void()>> toMain_;
+    // Whether the thread spins on its sockets before it sleeps on them.
+    core::LingerRule socketLinger_;
     double toMainSince_ = 0;
     // Transfers ended since the last hand-over; each was a post the main loop was told to expect.
     std::size_t endedSinceHandOver_ = 0;
