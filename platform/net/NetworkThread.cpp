@@ -267,7 +267,7 @@ void NetworkThread::run() {
         if (spinOnSockets()) continue;
         // A sleep on the sockets instead of a spin tells whether spinning would have paid, by
         // when the thread woke: what woke it came no later than that.
-        const bool sleepInsteadOfSpin = !transfers_.empty() && !socketLinger_.spinsNext();
+        const bool sleepInsteadOfSpin = awaitsReplies() && !socketLinger_.spinsNext();
         if (!beginSleep()) continue;
         const double sleptAt = steadyNow();
         sleepUntilWoken();
@@ -305,8 +305,14 @@ void NetworkThread::startReserved(std::uint64_t lane) {
     launch(std::move(next));
 }
 
+bool NetworkThread::awaitsReplies() const {
+    return !transfers_.empty() && std::none_of(transfers_.begin(), transfers_.end(), [](const auto& entry) {
+               return entry.second->headComplete;
+           });
+}
+
 bool NetworkThread::spinOnSockets() {
-    if (multi_ == nullptr || transfers_.empty() || !socketLinger_.spinsNext()) return false;
+    if (multi_ == nullptr || !awaitsReplies() || !socketLinger_.spinsNext()) return false;
     // libcurl has something to do at once (a timer due): it does not wait for the sockets.
     if (pollMilliseconds() == 0) return false;
     const double start = steadyNow();

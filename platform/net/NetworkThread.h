@@ -123,10 +123,14 @@ private:
     // Spins a moment for new work after handing replies over: the main thread often answers a reply
     // with the next request, and a sleeping thread would take longer to wake than that.
     void lingerForWork() const;
-    // With transfers under way, polls their sockets for a moment before sleeping on them: a near
-    // server answers sooner than a sleeping thread wakes. It stops while such spins keep missing
-    // (see `socketLinger_`). Answers whether a socket or new work came.
+    // With transfers waiting for their replies, polls their sockets for a moment before sleeping on
+    // them: a near server answers sooner than a sleeping thread wakes. It stops while such spins
+    // keep missing (see `socketLinger_`). Answers whether a socket or new work came.
     bool spinOnSockets();
+    // Whether transfers are under way and none has its reply's head: once a body streams in,
+    // sleeping lets more of it gather, and reading it in fewer, larger pieces is faster than
+    // catching each piece as it comes.
+    bool awaitsReplies() const;
     // Runs what libcurl can do now and takes in the hops that ended.
     void perform();
     // Waits in libcurl's poll (or, without it, for new work) until woken or a transfer is due.

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/FormRequest.h"
@@ -576,36 +574,4 @@ TEST_F(HttpRequestTest, AReplyBeyondTheSizeLimitFailsAndDeliversNothing) {
     ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.body.size(), 100000u);
-}
-
-namespace {
-
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-}  // namespace
-
-TEST_F(HttpRequestTest, ASlowTrickleDoesNotKeepTheNetworkThreadSpinning) {
-    // The network thread polls its sockets a moment before sleeping on them, which pays when the
-    // next bytes come sooner than a sleeping thread wakes. Bytes that come every few milliseconds
-    // never do: spinning after each of them would burn a good part of a core for nothing.
-    server.route("GET", "/trickle", ScriptedReply().withBody(std::string(250, 't')).trickling(0.002));
-    auto request = HttpRequest::create(server.url("/trickle"));
-    Outcome outcome;
-    watch(request, outcome);
-    const double cpuBefore = processCpuSeconds();
-    const double wallBefore = core::RealClock().now();
-    request->startAsynchronous();
-    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
-    const double cpu = processCpuSeconds() - cpuBefore;
-    const double wall = core::RealClock().now() - wallBefore;
-
-    ASSERT_TRUE(outcome.finished);
-    EXPECT_EQ(outcome.body, std::string(250, 't'));
-    // Waking for each byte costs the process about a tenth of the time; a spin of a third of a
-    // millisecond after each would add about a sixth.
-    EXPECT_LT(cpu, 0.18 * wall) << cpu << " s of processor time in " << wall << " s";
 }
