@@ -265,14 +265,12 @@ void NetworkThread::run() {
         expireIdleTransfers();
         if (handOverToMain() && transfers_.empty()) lingerForWork();
         if (spinOnSockets()) continue;
-        // A sleep on the sockets instead of a spin tells whether spinning would have paid, by
-        // when the thread woke: what woke it came no later than that.
         const bool sleepInsteadOfSpin = awaitsReplies() && !socketLinger_.spinsNext();
         if (!beginSleep()) continue;
         const double sleptAt = steadyNow();
         sleepUntilWoken();
         endSleep();
-        if (sleepInsteadOfSpin) socketLinger_.slept(sleptAt, steadyNow());
+        if (sleepInsteadOfSpin) unjudgedSleep_ = sleptAt;
     }
     std::lock_guard lock(mutex_);
     cancelled_.notify_all();
@@ -311,22 +309,31 @@ bool NetworkThread::awaitsReplies() const {
            });
 }
 
+void NetworkThread::judgeSocketWaits() {
+    socketLinger_.judgeSpin(lastReplyAt_);
+    if (!unjudgedSleep_) return;
+    socketLinger_.slept(*unjudgedSleep_, lastReplyAt_);
+    unjudgedSleep_.reset();
+}
+
 bool NetworkThread::spinOnSockets() {
-    if (multi_ == nullptr || !awaitsReplies() || !socketLinger_.spinsNext()) return false;
+    if (multi_ == nullptr || !awaitsReplies()) return false;
+    judgeSocketWaits();
+    if (!socketLinger_.spinsNext()) return false;
     // libcurl has something to do at once (a timer due): it does not wait for the sockets.
     if (pollMilliseconds() == 0) return false;
     const double start = steadyNow();
     const double until = start + core::LingerRule::kSpinSeconds;
     int ready = 0;
-    bool caught = false;
+    bool workCame = false;
     do {
         curl_->multi_poll(asMulti(multi_), nullptr, 0, 0, &ready);
-        caught = ready > 0 || workPending_.load(std::memory_order_acquire);
-    } while (!caught && steadyNow() < until);
-    // What ended the spin is known at once here, so it is judged at once.
-    socketLinger_.spun(start, caught);
-    socketLinger_.judgeSpin(steadyNow());
-    return caught;
+        workCame = workPending_.load(std::memory_order_acquire);
+    } while (ready == 0 && !workCame && steadyNow() < until);
+    // New work ends the spin too, but only a reply pays for it: whether the socket brought one is
+    // known once libcurl has read it.
+    socketLinger_.spun(start, ready > 0);
+    return ready > 0 || workCame;
 }
 
 void NetworkThread::perform() {
@@ -473,6 +480,7 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     endHop(*transfer);
     const bool endedWell = transfer->listener->transferEnded(error);
     ++endedSinceHandOver_;
+    lastReplyAt_ = steadyNow();
     if (transfer->lane == 0) return;
     // The place this one leaves goes to its lane's next at once; a failure leaves it to the
     // lane's owner, which may cancel the rest.

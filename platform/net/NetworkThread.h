@@ -127,6 +127,9 @@ private:
     // them: a near server answers sooner than a sleeping thread wakes. It stops while such spins
     // keep missing (see `socketLinger_`). Answers whether a socket or new work came.
     bool spinOnSockets();
+    // Tells `socketLinger_` whether the last spin, or the last sleep that stood in for one, was
+    // followed soon enough by a transfer's end: its reply.
+    void judgeSocketWaits();
     // Whether transfers are under way and none has its reply's head: once a body streams in,
     // sleeping lets more of it gather, and reading it in fewer, larger pieces is faster than
     // catching each piece as it comes.
@@ -182,6 +185,10 @@ private:
     std::vector<std::function<void()>> toMain_;
     // Whether the thread spins on its sockets before it sleeps on them.
     core::LingerRule socketLinger_;
+    // When a transfer last ended, which is when its reply came.
+    double lastReplyAt_ = 0;
+    // When the last sleep on the sockets that stood in for a spin began, until judged.
+    std::optional<double> unjudgedSleep_;
     double toMainSince_ = 0;
     // Transfers ended since the last hand-over; each was a post the main loop was told to expect.
     std::size_t endedSinceHandOver_ = 0;

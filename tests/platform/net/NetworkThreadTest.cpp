@@ -117,17 +117,19 @@ private:
 }  // namespace
 
 TEST(NetworkThread, SpinsOnItsSocketsOnlyWhileThatCatchesReplies) {
-    net::NetworkThread thread(countingCurl);
-
-    // A near server's replies: the thread spins for them instead of sleeping.
-    testsupport::LoopbackServer near;
-    near.route("GET", "/quick", testsupport::ScriptedReply().withBody("q"));
-    ASSERT_TRUE(fetch(thread, near.url("/quick")));
-    EXPECT_GT(spins.count, 0);
+    // A reply on the way: the thread spins for it before it sleeps.
+    {
+        net::NetworkThread thread(countingCurl);
+        testsupport::LoopbackServer near;
+        near.route("GET", "/quick", testsupport::ScriptedReply().withBody("q"));
+        ASSERT_TRUE(fetch(thread, near.url("/quick")));
+        EXPECT_GT(spins.count, 0);
+    }
 
     // A reply whose head comes a byte every two milliseconds wakes the thread for each byte. A spin
     // after each would miss every time: after a miss or two it sleeps instead. (A thread that the
     // scheduler kept waiting may find the next byte soon after it sleeps, and try again.)
+    net::NetworkThread thread(countingCurl);
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nX-Filler: " + std::string(200, 'f') + "\r\n\r\nok";
     ByteAtATimeServer slow(reply, 0.002);
     const int before = spins.count;
