@@ -11,8 +11,8 @@ namespace core {
 // only for a reply that a spin would have caught, so whatever the cadence of other posts, spinning
 // for nothing costs at most that many spins per reply that came that fast.
 //
-// The network thread judges its spins on the sockets of its transfers by the same rule, a socket
-// that became ready being its reply.
+// The network thread judges its spins on the sockets of its transfers by the same rule, a
+// transfer's end being its reply.
 //
 // Times are real time; `replyAt` is when a reply last came. Lives on the waiting thread.
 class LingerRule {
