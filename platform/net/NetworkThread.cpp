@@ -264,8 +264,9 @@ void NetworkThread::run() {
         }
         expireIdleTransfers();
         if (handOverToMain() && transfers_.empty()) lingerForWork();
-        if (spinOnSockets()) continue;
-        const bool sleepInsteadOfSpin = awaitsReplies() && !socketLinger_.spinsNext();
+        const bool awaitingReplies = awaitsReplies();
+        if (awaitingReplies && spinOnSockets()) continue;
+        const bool sleepInsteadOfSpin = awaitingReplies && !socketLinger_.spinsNext();
         if (!beginSleep()) continue;
         const double sleptAt = steadyNow();
         sleepUntilWoken();
@@ -317,23 +318,23 @@ void NetworkThread::judgeSocketWaits() {
 }
 
 bool NetworkThread::spinOnSockets() {
-    if (multi_ == nullptr || !awaitsReplies()) return false;
+    if (multi_ == nullptr) return false;
     judgeSocketWaits();
     if (!socketLinger_.spinsNext()) return false;
     // libcurl has something to do at once (a timer due): it does not wait for the sockets.
     if (pollMilliseconds() == 0) return false;
     const double start = steadyNow();
-    const double until = start + core::LingerRule::kSpinSeconds;
     int ready = 0;
-    bool workCame = false;
-    do {
-        curl_->multi_poll(asMulti(multi_), nullptr, 0, 0, &ready);
-        workCame = workPending_.load(std::memory_order_acquire);
-    } while (ready == 0 && !workCame && steadyNow() < until);
+    const bool ended = core::spinUntil(
+        [&] {
+            curl_->multi_poll(asMulti(multi_), nullptr, 0, 0, &ready);
+            return ready > 0 || workPending_.load(std::memory_order_acquire);
+        },
+        start + core::LingerRule::kSpinSeconds);
     // New work ends the spin too, but only a reply pays for it: whether the socket brought one is
     // known once libcurl has read it.
     socketLinger_.spun(start, ready > 0);
-    return ready > 0 || workCame;
+    return ended;
 }
 
 void NetworkThread::perform() {

@@ -123,9 +123,9 @@ private:
     // Spins a moment for new work after handing replies over: the main thread often answers a reply
     // with the next request, and a sleeping thread would take longer to wake than that.
     void lingerForWork() const;
-    // With transfers waiting for their replies, polls their sockets for a moment before sleeping on
-    // them: a near server answers sooner than a sleeping thread wakes. It stops while such spins
-    // keep missing (see `socketLinger_`). Answers whether a socket or new work came.
+    // While transfers wait for their replies (`awaitsReplies`), polls their sockets for a moment
+    // before sleeping on them: a near server answers sooner than a sleeping thread wakes. It stops
+    // while such spins keep missing (see `socketLinger_`). Answers whether a socket or new work came.
     bool spinOnSockets();
     // Tells `socketLinger_` whether the last spin, or the last sleep that stood in for one, was
     // followed soon enough by a transfer's end: its reply.

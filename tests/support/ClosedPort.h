@@ -11,35 +11,45 @@
 
 namespace testsupport {
 
+// A TCP socket bound to a free port of 127.0.0.1 and not listening yet, with that port; a port of
+// 0 when none could be had.
+struct LoopbackSocket {
+    int socket = -1;
+    int port = 0;
+};
+
+inline LoopbackSocket bindLoopbackSocket() {
+    LoopbackSocket bound{::socket(AF_INET, SOCK_STREAM, 0), 0};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bound.socket >= 0 && ::bind(bound.socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(bound.socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        bound.port = ntohs(address.sin_port);
+    }
+    return bound;
+}
+
 // A port of 127.0.0.1 bound and never listened on, held for as long as this object lives: a
 // connection to it is refused at once, and no other program or test can take it meanwhile.
 class ClosedPort {
 public:
-    ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
+    ClosedPort() : bound_(bindLoopbackSocket()) {}
     ~ClosedPort() {
-        if (socket_ >= 0) ::close(socket_);
+        if (bound_.socket >= 0) ::close(bound_.socket);
     }
     ClosedPort(const ClosedPort&) = delete;
     ClosedPort& operator=(const ClosedPort&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return bound_.port; }
     // "http://127.0.0.1:<port>" followed by `pathAndQuery`.
     std::string url(std::string_view pathAndQuery = "") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
+        return "http://127.0.0.1:" + std::to_string(bound_.port) + std::string(pathAndQuery);
     }
 
 private:
-    int socket_;
-    int port_ = 0;
+    LoopbackSocket bound_;
 };
 
 // An address on 127.0.0.1 where nothing listens, for the whole test process: a request to it is

@@ -1,7 +1,6 @@
 #include "platform/net/NetworkThread.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <thread>
 
 #include "platform/net/CurlLibrary.h"
+#include "platform/net/NetworkError.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -57,47 +58,43 @@ public:
     void transferResponse(const net::HttpResponse&) override {}
     bool transferData(const std::uint8_t*, std::size_t) override { return true; }
     bool transferEnded(const std::optional<core::Error>& error) override {
-        ended.set_value(!error);
+        ended.set_value(error);
         return !error;
     }
-    std::promise<bool> ended;
+    std::promise<std::optional<core::Error>> ended;
 };
 
-bool fetch(net::NetworkThread& thread, const std::string& url) {
+// Fetches `url` on `thread`: its end's error, if any; a timeout error when it never ends.
+std::optional<core::Error> fetch(net::NetworkThread& thread, const std::string& url) {
     auto listener = std::make_shared<EndListener>();
     auto ended = listener->ended.get_future();
     net::Exchange exchange;
     exchange.url = *net::Url::parse(url);
     thread.start(std::move(exchange), listener);
-    return ended.wait_for(std::chrono::seconds(30)) == std::future_status::ready && ended.get();
+    if (ended.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        return net::networkError(net::NetworkErrorCode::timedOut, "the transfer never ended");
+    }
+    return ended.get();
 }
 
 // Answers one request on 127.0.0.1 with `reply` a byte at a time, `secondsApart` apart.
 class ByteAtATimeServer {
 public:
-    ByteAtATimeServer(std::string reply, double secondsApart) : listener_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 1) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no listening socket";
-        }
-        port_ = ntohs(address.sin_port);
+    ByteAtATimeServer(std::string reply, double secondsApart) : listener_(testsupport::bindLoopbackSocket()) {
+        if (listener_.port == 0 || ::listen(listener_.socket, 1) != 0) ADD_FAILURE() << "no listening socket";
         thread_ = std::thread([this, reply = std::move(reply), secondsApart] { serve(reply, secondsApart); });
     }
     ~ByteAtATimeServer() {
         // Ends an accept still waiting.
-        ::shutdown(listener_, SHUT_RDWR);
+        ::shutdown(listener_.socket, SHUT_RDWR);
         thread_.join();
-        ::close(listener_);
+        ::close(listener_.socket);
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(listener_.port) + "/"; }
 
 private:
     void serve(const std::string& reply, double secondsApart) {
-        const int client = ::accept(listener_, nullptr, nullptr);
+        const int client = ::accept(listener_.socket, nullptr, nullptr);
         if (client < 0) return;
         std::string head;
         char byte = 0;
@@ -109,12 +106,25 @@ private:
         ::close(client);
     }
 
-    int listener_;
-    int port_ = 0;
+    testsupport::LoopbackSocket listener_;
     std::thread thread_;
 };
 
 }  // namespace
+
+TEST(NetworkThread, WithoutLibcurlEveryTransferEndsSayingSo) {
+    net::NetworkThread thread([](std::string* whyNot) -> const net::CurlLibrary* {
+        *whyNot = "libcurl.so.4: cannot open shared object file";
+        return nullptr;
+    });
+    // The second comes while the thread waits with nothing to poll.
+    for (int i = 0; i < 2; ++i) {
+        const auto error = fetch(thread, "http://127.0.0.1:9/");
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(net::isNetworkError(*error, net::NetworkErrorCode::connectionFailure));
+        EXPECT_EQ(error->userInfo.value("description", ""), "No network library: libcurl.so.4: cannot open shared object file");
+    }
+}
 
 TEST(NetworkThread, SpinsOnItsSocketsOnlyWhileThatCatchesReplies) {
     // A reply on the way: the thread spins for it before it sleeps.
@@ -122,7 +132,7 @@ TEST(NetworkThread, SpinsOnItsSocketsOnlyWhileThatCatchesReplies) {
         net::NetworkThread thread(countingCurl);
         testsupport::LoopbackServer near;
         near.route("GET", "/quick", testsupport::ScriptedReply().withBody("q"));
-        ASSERT_TRUE(fetch(thread, near.url("/quick")));
+        ASSERT_FALSE(fetch(thread, near.url("/quick")).has_value());
         EXPECT_GT(spins.count, 0);
     }
 
@@ -133,6 +143,6 @@ TEST(NetworkThread, SpinsOnItsSocketsOnlyWhileThatCatchesReplies) {
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nX-Filler: " + std::string(200, 'f') + "\r\n\r\nok";
     ByteAtATimeServer slow(reply, 0.002);
     const int before = spins.count;
-    ASSERT_TRUE(fetch(thread, slow.url()));
+    ASSERT_FALSE(fetch(thread, slow.url()).has_value());
     EXPECT_LE(spins.count - before, static_cast<int>(reply.size() / 4)) << "for " << reply.size() << " bytes";
 }
