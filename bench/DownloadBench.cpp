@@ -3,6 +3,9 @@
 // file fetched by one libcurl easy handle writing it to a file and moving that into place, as the
 // curl tool does, both from one loopback server that streams the file from memory. The goal: ours
 // at least 0.9 of curl's throughput, a ratio of at most about 1.11.
+// The server runs on a core of its own and the program on another, so that our network thread and
+// curl's caller read on the same core: our thread's wake-ups, the main loop's and the task store's
+// work then share the reader's core, as the baseline's reading shares it with nothing.
 #include <curl/curl.h>
 #include <httplib.h>
 
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/PairInTurns.h"
+#include "bench/support/SeparateCores.h"
 #include "bench/support/TemporaryFolder.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
@@ -30,6 +34,8 @@ constexpr long kReceiveBufferBytes = 256 * 1024;
 
 // A sandbox of the benchmark's own, set before anything asks for the sandbox.
 const bool kSandbox = benchsupport::useTemporarySandbox("vorndal-bench-download");
+// Before any thread starts: every thread of the program is started after this, on its core.
+const bool kPlaced = (benchsupport::keepProgramOnItsCore(), true);
 
 class PackageServer {
 public:
@@ -43,7 +49,11 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         // Bound means listening: a request made before the thread runs waits in the backlog.
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        thread_ = std::thread([this] {
+            // The server's workers are started as it listens, and stay on its core with it.
+            benchsupport::keepServerOnItsCore();
+            server_.listen_after_bind();
+        });
     }
     ~PackageServer() {
         server_.stop();
@@ -68,8 +78,7 @@ bool hasWholeFile(const std::filesystem::path& path) {
     return std::filesystem::file_size(path, ec) == kFileSize && !ec;
 }
 
-void downloadOurs(benchmark::State& state) {
-    auto& manager = AppDownloadManager::sharedInstance();
+DownloadInfo packageInfo() {
     DownloadInfo info;
     info.itemDownloadUrl = server().url();
     info.itemId = "1";
@@ -77,20 +86,38 @@ void downloadOurs(benchmark::State& state) {
     info.itemVersionName = "1.0";
     info.itemRelativeDownloadDestPath = "IPA/com.example.bench_1_1.0/com.example.bench.ipa";
     info.itemRelativeDownloadTempPath = "IPA/com.example.bench_1_1.0/com.example.bench.tmp";
+    return info;
+}
+
+// Downloads the package through the download manager: the reason when it failed, null when it did not.
+const char* downloadThroughManager(const DownloadInfo& info) {
+    auto& manager = AppDownloadManager::sharedInstance();
+    const auto item = manager.CreateDownloadTask(info, false);
+    if (!item) return "no task";
+    manager.startDownload();
+    core::RunLoop::main().runUntil([&] { return item->downloadState() >= kDownloadPaused; }, 60.0);
+    if (item->downloadState() != kDownloadFinished || !hasWholeFile(item->destinationPath())) {
+        return "the download did not finish";
+    }
+    return nullptr;
+}
+
+void removeDownloaded(const DownloadInfo& info) {
+    AppDownloadManager::sharedInstance().removeDownloadedItem(*info.itemDownloadUrl);
+}
+
+void downloadOurs(benchmark::State& state) {
+    const DownloadInfo info = packageInfo();
+    // The process's first download also opens the task store and starts the network thread: it runs
+    // once, before the first turn and untimed. Had it failed, the turn's first download says why.
+    [[maybe_unused]] static const bool warmedUp = (downloadThroughManager(info), removeDownloaded(info), true);
     for (auto _ : state) {
-        const auto item = manager.CreateDownloadTask(info, false);
-        if (!item) {
-            state.SkipWithError("no task");
-            break;
-        }
-        manager.startDownload();
-        core::RunLoop::main().runUntil([&] { return item->downloadState() >= kDownloadPaused; }, 60.0);
-        if (item->downloadState() != kDownloadFinished || !hasWholeFile(item->destinationPath())) {
-            state.SkipWithError("the download did not finish");
+        if (const char* failure = downloadThroughManager(info)) {
+            state.SkipWithError(failure);
             break;
         }
         state.PauseTiming();
-        manager.removeDownloadedItem(*info.itemDownloadUrl);
+        removeDownloaded(info);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
@@ -98,6 +125,22 @@ void downloadOurs(benchmark::State& state) {
 
 std::size_t writeToFile(char* data, std::size_t size, std::size_t count, void* file) {
     return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+// Downloads the package with `curl` into `partial` and moves it to `destination`, as the curl tool
+// does: the reason when it failed, null when it did not.
+const char* downloadWithCurl(CURL* curl, const std::filesystem::path& partial, const std::filesystem::path& destination) {
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (file == nullptr) return "the download file could not be opened";
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    long status = 0;
+    const bool fetched = curl_easy_perform(curl) == CURLE_OK &&
+                         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+    const bool closed = std::fclose(file) == 0;
+    std::error_code ec;
+    std::filesystem::rename(partial, destination, ec);
+    if (!fetched || !closed || ec || !hasWholeFile(destination)) return "the download did not finish";
+    return nullptr;
 }
 
 void downloadBaseline(benchmark::State& state) {
@@ -112,20 +155,19 @@ void downloadBaseline(benchmark::State& state) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     // The same reads as our side's downloads: one option a libcurl user would set for a large file.
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(partial.c_str(), "wb");
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
-        long status = 0;
-        const bool fetched = curl_easy_perform(curl) == CURLE_OK &&
-                             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
-        const bool closed = file != nullptr && std::fclose(file) == 0;
+    // Once, before the first turn and untimed, as on our side.
+    [[maybe_unused]] static const bool warmedUp = [&] {
+        downloadWithCurl(curl, partial, destination);
         std::error_code ec;
-        std::filesystem::rename(partial, destination, ec);
-        if (!fetched || !closed || ec || !hasWholeFile(destination)) {
-            state.SkipWithError("the download did not finish");
+        return std::filesystem::remove(destination, ec);
+    }();
+    for (auto _ : state) {
+        if (const char* failure = downloadWithCurl(curl, partial, destination)) {
+            state.SkipWithError(failure);
             break;
         }
         state.PauseTiming();
+        std::error_code ec;
         std::filesystem::remove(destination, ec);
         state.ResumeTiming();
     }
@@ -133,7 +175,7 @@ void downloadBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
-const bool registered = benchsupport::registerPairInTurns("Download50MB", downloadOurs, downloadBaseline, {9, 4},
+const bool registered = benchsupport::registerPairInTurns("Download50MB", downloadOurs, downloadBaseline, {13, 3},
                                                           [](benchmark::internal::Benchmark* b) {
                                                               b->Unit(benchmark::kMillisecond);
                                                           });
