@@ -87,6 +87,16 @@ void TableView::dropShownViews() {
     headerFooters_.clear();
 }
 
+// Out of line on purpose: inlined, its total would share the memory that placeRows keeps its own in
+// across calls, and each row would wait on it again.
+[[gnu::noinline]] double TableView::stackRows(Row* rows, int count, double top) {
+    for (int r = 0; r < count; ++r) {
+        rows[r].y = top;
+        top += rows[r].height;
+    }
+    return top;
+}
+
 // Every reload places every row, so the sections and their row lists are refilled in place: a list
 // of many rows keeps its memory from one reload to the next instead of regrowing it each time.
 void TableView::placeRows() {
@@ -113,16 +123,19 @@ void TableView::placeRows() {
         } else {
             // The tightest loop of a long list with a delegate that answers every row: what it reads
             // is taken out of it (the rows stay where they are, as the sections change only between
-            // the steps of update()).
+            // the steps of update()). The heights are asked first and stacked after: a running total
+            // kept across the delegate's calls lives in memory (a call keeps no floating-point
+            // register), and every row waited for it to come back.
             Row* const placed = sec.rows.data();
             TableViewDelegate* const asked = d.get();
-            for (int r = 0; r < rows && !requested(Work::Place); ++r) {
-                const IndexPath path{s, r};
+            int answered = 0;
+            for (; answered < rows && !requested(Work::Place); ++answered) {
+                const IndexPath path{s, answered};
                 double height = asked ? asked->heightForRowAtIndexPath(*this, path) : rowHeight;
                 if (height < 0) height = heightOfContent(*ds, path);
-                placed[r] = {y, height};
-                y += height;
+                placed[answered].height = height;
             }
+            y = stackRows(placed, answered, y);
         }
         if (requested(Work::Place)) break;
         sec.footerTitle = ds->titleForFooterInSection(*this, s);

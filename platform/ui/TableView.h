@@ -116,6 +116,8 @@ private:
     bool requested(Work work) const { return pending_ >= work; }
     void dropShownViews();
     void placeRows();
+    // Places `count` rows of known heights one under the other from `top`; answers the bottom of the last.
+    static double stackRows(Row* rows, int count, double top);
     double heightOfContent(TableViewDataSource& ds, IndexPath path);
     void layoutVisibleRows();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
