@@ -143,6 +143,11 @@ const char* downloadWithCurl(CURL* curl, const std::filesystem::path& partial, c
     return nullptr;
 }
 
+void removeFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
 void downloadBaseline(benchmark::State& state) {
     const auto folder = core::Sandbox::documents() / "curl";
     std::filesystem::create_directories(folder);
@@ -156,19 +161,14 @@ void downloadBaseline(benchmark::State& state) {
     // The same reads as our side's downloads: one option a libcurl user would set for a large file.
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     // Once, before the first turn and untimed, as on our side.
-    [[maybe_unused]] static const bool warmedUp = [&] {
-        downloadWithCurl(curl, partial, destination);
-        std::error_code ec;
-        return std::filesystem::remove(destination, ec);
-    }();
+    [[maybe_unused]] static const bool warmedUp = (downloadWithCurl(curl, partial, destination), removeFile(destination), true);
     for (auto _ : state) {
         if (const char* failure = downloadWithCurl(curl, partial, destination)) {
             state.SkipWithError(failure);
             break;
         }
         state.PauseTiming();
-        std::error_code ec;
-        std::filesystem::remove(destination, ec);
+        removeFile(destination);
         state.ResumeTiming();
     }
     curl_easy_cleanup(curl);

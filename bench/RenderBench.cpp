@@ -242,11 +242,12 @@ const bool kRender = benchsupport::registerPairInTurns("Render100Views", renderO
 // A list much longer than the screen: the rows it doesn't show must cost little next to the ones it
 // does, with one height for all (no delegate) and with a delegate that answers each row's, as most
 // of the app's tables have.
-// Nine short turns a side rather than three long ones: one turn that meets a busy moment of the
+// Many short turns a side rather than a few long ones: one turn that meets a busy moment of the
 // machine does not move the median.
+constexpr int kTableTurns = 9;
 const bool kTableLayout = [] {
     for (const auto& [rows, iterations] : {std::pair{1000, 300}, std::pair{10000, 300}, std::pair{100000, 150}}) {
-        const benchsupport::Turns turns{9, iterations};
+        const benchsupport::Turns turns{kTableTurns, iterations};
         const auto withRows = [rows](benchmark::internal::Benchmark* b) { b->Arg(rows); };
         benchsupport::registerPairInTurns("TableLayout", tableLayoutOurs, tableLayoutDirectly, turns, withRows);
         benchsupport::registerPairInTurns("TableLayoutHeightPerRow", tableLayoutHeightPerRowOurs,

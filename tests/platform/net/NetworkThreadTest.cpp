@@ -80,21 +80,20 @@ std::optional<core::Error> fetch(net::NetworkThread& thread, const std::string& 
 // Answers one request on 127.0.0.1 with `reply` a byte at a time, `secondsApart` apart.
 class ByteAtATimeServer {
 public:
-    ByteAtATimeServer(std::string reply, double secondsApart) : listener_(testsupport::bindLoopbackSocket()) {
-        if (listener_.port == 0 || ::listen(listener_.socket, 1) != 0) ADD_FAILURE() << "no listening socket";
+    ByteAtATimeServer(std::string reply, double secondsApart) {
+        if (listener_.port() == 0 || ::listen(listener_.socket(), 1) != 0) ADD_FAILURE() << "no listening socket";
         thread_ = std::thread([this, reply = std::move(reply), secondsApart] { serve(reply, secondsApart); });
     }
     ~ByteAtATimeServer() {
         // Ends an accept still waiting.
-        ::shutdown(listener_.socket, SHUT_RDWR);
+        ::shutdown(listener_.socket(), SHUT_RDWR);
         thread_.join();
-        ::close(listener_.socket);
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(listener_.port) + "/"; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/"; }
 
 private:
     void serve(const std::string& reply, double secondsApart) {
-        const int client = ::accept(listener_.socket, nullptr, nullptr);
+        const int client = ::accept(listener_.socket(), nullptr, nullptr);
         if (client < 0) return;
         std::string head;
         char byte = 0;
