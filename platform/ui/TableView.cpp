@@ -125,14 +125,16 @@ void TableView::placeRows() {
             // is taken out of it (the rows stay where they are, as the sections change only between
             // the steps of update()). The heights are asked first and stacked after: a running total
             // kept across the delegate's calls lives in memory (a call keeps no floating-point
-            // register), and every row waited for it to come back.
+            // register), and every row waited for it to come back. A height left to the content is
+            // the rare case: marked so, the common one runs straight on from the call, where every row
+            // took a jump more.
             Row* const placed = sec.rows.data();
             TableViewDelegate* const asked = d.get();
             int answered = 0;
             for (; answered < rows && !requested(Work::Place); ++answered) {
                 const IndexPath path{s, answered};
                 double height = asked ? asked->heightForRowAtIndexPath(*this, path) : rowHeight;
-                if (height < 0) height = heightOfContent(*ds, path);
+                if (height < 0) [[unlikely]] height = heightOfContent(*ds, path);
                 placed[answered].height = height;
             }
             y = stackRows(placed, answered, y);
