@@ -40,6 +40,12 @@ std::vector<double> PangoTextMeasurer::advancesOfText(const ui::Font& font, std:
     return layout.advances();
 }
 
+double PangoTextMeasurer::widthOfText(const ui::Font& font, std::string_view text) const {
+    TextLayout& layout = layoutFor(font);
+    layout.setText(text);
+    return layout.width();
+}
+
 double PangoTextMeasurer::lineHeight(const ui::Font& font) const {
     // The face's line height, in proportion to the size as every size is shaped alike: found once
     // per weight and thread rather than by laying out an empty line for every label.

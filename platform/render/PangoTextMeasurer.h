@@ -15,6 +15,7 @@ public:
     static void install();
 
     std::vector<double> advancesOfText(const ui::Font& font, std::string_view text) const override;
+    double widthOfText(const ui::Font& font, std::string_view text) const override;
     double lineHeight(const ui::Font& font) const override;
 };
 

@@ -36,9 +36,7 @@ std::vector<double> Font::advancesOfText(std::string_view text) const {
 }
 
 double Font::widthOfText(std::string_view text) const {
-    double w = 0;
-    for (double advance : advancesOfText(text)) w += advance;
-    return w;
+    return hasSize(*this) && !text.empty() ? TextMeasurer::installed().widthOfText(*this, text) : 0;
 }
 
 Size Font::sizeOfText(std::string_view text) const { return {widthOfText(text), lineHeight()}; }

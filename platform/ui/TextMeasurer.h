@@ -22,6 +22,9 @@ public:
     // One advance per code point of the one-line text (as core::Utf8::codePoints reads it), in
     // text order; they add up to the width of the text. Control characters advance nothing.
     virtual std::vector<double> advancesOfText(const Font& font, std::string_view text) const = 0;
+    // The sum of those advances, measured without splitting the text into characters: what every
+    // label asks when it is laid out.
+    virtual double widthOfText(const Font& font, std::string_view text) const = 0;
     // Height of one line of text, the distance from one line's top to the next's.
     virtual double lineHeight(const Font& font) const = 0;
 

@@ -50,6 +50,20 @@ TEST(Font, GivesOneAdvancePerCodePointWhateverTheBytes) {
     EXPECT_DOUBLE_EQ(std::accumulate(advances.begin(), advances.end(), 0.0), f.widthOfText("a\n\xFF中"));
 }
 
+// A label measures a line's width at once and cuts a line by its advances: the two must agree, or a
+// line that fits would be cut, or one cut too short.
+TEST(Font, MeasuresALineAsTheSumOfItsAdvances) {
+    const char* texts[] = {"Row 12", "详情 7", "e\xCC\x81te\xCC\x81", "office fit", "مرحبا abc",
+                           "👍🏽 ok", "a\tb\r\nc", "\xFF\xFE", "¥ 1,234.50 元"};
+    for (const Font& f : {Font::systemFontOfSize(17), Font::systemFontOfSize(13.5), Font::boldSystemFontOfSize(11.3)}) {
+        for (const char* text : texts) {
+            const std::vector<double> advances = f.advancesOfText(text);
+            EXPECT_NEAR(std::accumulate(advances.begin(), advances.end(), 0.0), f.widthOfText(text), 1e-9)
+                << text << " at " << f.pointSize;
+        }
+    }
+}
+
 TEST(Font, WrapsAtSpacesNextToWideCharactersAndInsideLongWords) {
     const Font f = Font::systemFontOfSize(10);  // CJK 10 wide
     const double aaaa = f.widthOfText("aaaa");
