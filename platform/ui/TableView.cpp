@@ -126,8 +126,8 @@ void TableView::placeRows() {
             // the steps of update()). The heights are asked first and stacked after: a running total
             // kept across the delegate's calls lives in memory (a call keeps no floating-point
             // register), and every row waited for it to come back. A height left to the content is
-            // the rare case: marked so, the common one runs straight on from the call, where every row
-            // took a jump more.
+            // the rare case: marked so, the common one runs straight on from the call instead of jumping
+            // around it, twice a row.
             Row* const placed = sec.rows.data();
             TableViewDelegate* const asked = d.get();
             int answered = 0;
