@@ -61,17 +61,31 @@ double TableView::heightOfContent(TableViewDataSource& ds, IndexPath path) {
     return fitting;
 }
 
+namespace {
+
+// A callback that asks for work on every step (a reload from each row shown) would keep update()
+// going for ever and the main thread with it. A few restarts settle what a callback changes once or
+// twice, as "load more" does; past them, what is still asked waits for the run loop's next layout
+// pass, so that other work runs between the passes.
+constexpr int kRestartsInOnePass = 8;
+
+}  // namespace
+
 // A data source or delegate may reload, resize or scroll the table from any of its callbacks, in the
 // middle of placing the rows or showing them. Only this loop places the rows, and drops the shown
 // cells and headers for a reload, never a callback under it: a request made meanwhile is noted, the
-// step under way stops asking at its next row or section, and the loop starts over until a step
-// ends with nothing more asked of it.
+// step under way asks nothing more of the data, and the loop starts over until a step ends with
+// nothing more asked of it, or leaves the rest to the next layout pass.
 void TableView::update(Work work) {
     pending_ = std::max(pending_, work);
     if (updating_) return;
     updating_ = true;
     auto keep = weak_from_this().lock();
-    while (pending_ != Work::None) {
+    for (int restarts = 0; pending_ != Work::None; ++restarts) {
+        if (restarts > kRestartsInOnePass) {
+            setNeedsLayout();  // its pass goes on with pending_ as it is
+            break;
+        }
         const Work now = std::exchange(pending_, Work::None);
         if (now == Work::Reload) dropShownViews();
         if (now >= Work::Place) placeRows();
@@ -108,8 +122,11 @@ void TableView::placeRows() {
     sections_.resize(static_cast<std::size_t>(count));
     for (int s = 0; s < count && !requested(Work::Place); ++s) {
         Section& sec = sections_[static_cast<std::size_t>(s)];
+        // Any callback may reload: the section it was asked about may be gone once it answers.
         sec.headerTitle = ds->titleForHeaderInSection(*this, s);
+        if (requested(Work::Place)) break;
         std::optional<double> h = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
+        if (requested(Work::Place)) break;
         sec.headerY = y;
         sec.headerHeight = std::max(0.0, h.value_or(sec.headerTitle || grouped ? sectionHeaderHeight : 0));
         y += sec.headerHeight;
@@ -134,13 +151,17 @@ void TableView::placeRows() {
             for (; answered < rows && !requested(Work::Place); ++answered) {
                 const IndexPath path{s, answered};
                 double height = asked ? asked->heightForRowAtIndexPath(*this, path) : rowHeight;
-                if (height < 0) [[unlikely]] height = heightOfContent(*ds, path);
+                if (height < 0) [[unlikely]] {
+                    if (requested(Work::Place)) break;  // the row the cell would be made for may be gone
+                    height = heightOfContent(*ds, path);
+                }
                 placed[answered].height = height;
             }
             y = stackRows(placed, answered, y);
         }
         if (requested(Work::Place)) break;
         sec.footerTitle = ds->titleForFooterInSection(*this, s);
+        if (requested(Work::Place)) break;
         h = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
         sec.footerY = y;
         sec.footerHeight = std::max(0.0, h.value_or(sec.footerTitle || grouped ? sectionFooterHeight : 0));

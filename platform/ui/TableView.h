@@ -23,7 +23,8 @@ enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 
 // Rows in sections from a data source. Cells are asked for the rows inside the visible area and
 // handed back to a reuse pool (by reuse identifier) when they leave it; reloadData builds the
-// visible rows again at once.
+// visible rows again at once. Asked for again and again from the table's own callbacks while it
+// lays out, the table does a few rounds and leaves the rest to the run loop's next layout pass.
 class TableView : public ScrollView {
 public:
     static constexpr double automaticDimension = -1;

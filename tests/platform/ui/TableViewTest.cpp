@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Touches.h"
 #include "platform/ui/Window.h"
 
@@ -18,14 +20,15 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     std::vector<IndexPath> selected;
     std::optional<int> refuseRow;
     bool editable = true;
+    std::string reuseIdentifier = "row";
 
     int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(sections.size()); }
     int numberOfRowsInSection(TableView&, int s) override { return static_cast<int>(sections[s].size()); }
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
-        auto cell = t.dequeueReusableCellWithIdentifier("row");
+        auto cell = t.dequeueReusableCellWithIdentifier(reuseIdentifier);
         if (!cell) {
             ++made;
-            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, reuseIdentifier);
         }
         cell->textLabel()->setText(sections[p.section][p.row]);
         return cell;
@@ -226,14 +229,30 @@ namespace {
 
 // Rows that change while the table lays them out: one callback changes the data and reloads the
 // table, as long as it has loads left. Rows are added as the last row comes up ("load more"), the
-// table is emptied as the first one does, with more rows still to go; headers change any section.
-// Any question about a row or section the data no longer has is a fault of the table.
+// table is emptied as the first one does, with more rows still to go; the callbacks about a section
+// change the data as any section is asked about. After a reload the table must start over: any
+// question before it asks for the sections again, or about a row or section the data no longer has,
+// is a fault of the table.
 struct ReloadingRows : Rows {
-    enum class Callback { WillDisplayCell, CellForRow, HeightForRow, ViewForHeader };
+    enum class Callback {
+        WillDisplayCell,
+        CellForRow,
+        HeightForRow,
+        ViewForHeader,
+        TitleForHeader,
+        HeightForHeader,
+        TitleForFooter,
+        HeightForFooter
+    };
     enum class Change { AddRow, AddSection, Empty };
     Callback callback = Callback::WillDisplayCell;
     Change change = Change::AddRow;
     int loadsLeft = 0;
+    // Every row answers "as high as its content": the cells' text fits the rows' least height, 44.
+    // Set it before the first reload: a cell's text fills the height it was last shown at, so the
+    // measured cells are kept apart from those once shown 60 high.
+    bool heightFromContent = false;
+    bool reloaded = false;  // until the table asks for the sections again
 
     bool has(IndexPath p) const {
         return p.section >= 0 && p.section < static_cast<int>(sections.size()) && p.row >= 0 &&
@@ -249,42 +268,72 @@ struct ReloadingRows : Rows {
         if (change == Change::AddRow) sections.back().push_back("更多");
         else if (change == Change::AddSection) sections.push_back({"更多"});
         else sections.clear();
+        reloaded = true;
         t.reloadData();
     }
+    void expectAsked(const char* question, int section) {
+        EXPECT_FALSE(reloaded) << "asked for " << question << " of section " << section << " after a reload, before starting over";
+        EXPECT_LT(section, static_cast<int>(sections.size())) << "asked for " << question << " of section " << section;
+    }
+    void expectAsked(const char* question, IndexPath p) {
+        EXPECT_FALSE(reloaded) << "asked for " << question << " of row " << p.section << "." << p.row << " after a reload, before starting over";
+        EXPECT_TRUE(has(p)) << "asked for " << question << " of row " << p.section << "." << p.row;
+    }
 
+    int numberOfSectionsInTableView(TableView& t) override {
+        reloaded = false;
+        return Rows::numberOfSectionsInTableView(t);
+    }
     int numberOfRowsInSection(TableView& t, int s) override {
-        if (s >= static_cast<int>(sections.size())) {
-            ADD_FAILURE() << "asked for the rows of section " << s << " of " << sections.size();
-            return 0;
-        }
-        return Rows::numberOfRowsInSection(t, s);
+        expectAsked("the rows", s);
+        return s < static_cast<int>(sections.size()) ? Rows::numberOfRowsInSection(t, s) : 0;
     }
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
-        if (!has(p)) {
-            ADD_FAILURE() << "asked for the cell of row " << p.section << "." << p.row;
-            return nullptr;
-        }
+        expectAsked("the cell", p);
+        if (!has(p)) return nullptr;
         auto cell = Rows::cellForRowAtIndexPath(t, p);
         reloadFrom(Callback::CellForRow, t, triggers(p));
         return cell;
     }
     double heightForRowAtIndexPath(TableView& t, IndexPath p) override {
-        EXPECT_TRUE(has(p)) << "asked for the height of row " << p.section << "." << p.row;
+        expectAsked("the height", p);
         reloadFrom(Callback::HeightForRow, t, triggers(p));
-        return Rows::heightForRowAtIndexPath(t, p);
+        return heightFromContent ? TableView::automaticDimension : Rows::heightForRowAtIndexPath(t, p);
     }
     void willDisplayCell(TableView& t, TableViewCell&, IndexPath p) override {
-        EXPECT_TRUE(has(p)) << "shows row " << p.section << "." << p.row;
+        expectAsked("showing the cell", p);
         reloadFrom(Callback::WillDisplayCell, t, triggers(p));
     }
-    std::shared_ptr<View> viewForHeaderInSection(TableView& t, int) override {
+    std::shared_ptr<View> viewForHeaderInSection(TableView& t, int s) override {
+        expectAsked("the header view", s);
         reloadFrom(Callback::ViewForHeader, t, true);
         return nullptr;
     }
+    std::optional<std::string> titleForHeaderInSection(TableView& t, int s) override {
+        expectAsked("the header title", s);
+        reloadFrom(Callback::TitleForHeader, t, true);
+        return s == 0 ? std::optional<std::string>("账户") : std::nullopt;
+    }
+    std::optional<double> heightForHeaderInSection(TableView& t, int s) override {
+        expectAsked("the header height", s);
+        reloadFrom(Callback::HeightForHeader, t, true);
+        return std::nullopt;
+    }
+    std::optional<std::string> titleForFooterInSection(TableView& t, int s) override {
+        expectAsked("the footer title", s);
+        reloadFrom(Callback::TitleForFooter, t, true);
+        return std::nullopt;
+    }
+    std::optional<double> heightForFooterInSection(TableView& t, int s) override {
+        expectAsked("the footer height", s);
+        reloadFrom(Callback::HeightForFooter, t, true);
+        return std::nullopt;
+    }
 };
 
-// The table places the data's rows and shows exactly the visible ones, each with its own text.
-void expectShowsTheRowsOf(const TableView& table, const Rows& data) {
+// The table places the data's rows and shows exactly the visible ones, each with its own text. Rows
+// are 44 high, but those of section 1 are 60 unless their height comes from their content.
+void expectShowsTheRowsOf(const TableView& table, const Rows& data, bool heightFromContent = false) {
     ASSERT_EQ(table.numberOfSections(), static_cast<int>(data.sections.size()));
     double y = data.sections.empty() ? 0 : 22;  // only section 0 has a title
     std::vector<IndexPath> expectShown;
@@ -292,7 +341,7 @@ void expectShowsTheRowsOf(const TableView& table, const Rows& data) {
         const auto& texts = data.sections[static_cast<std::size_t>(s)];
         ASSERT_EQ(table.numberOfRowsInSection(s), static_cast<int>(texts.size()));
         for (int r = 0; r < static_cast<int>(texts.size()); ++r) {
-            const double height = s == 1 ? 60 : 44;
+            const double height = s == 1 && !heightFromContent ? 60 : 44;
             const Rect rect{0, y, 320, height};
             EXPECT_EQ(table.rectForRowAtIndexPath({s, r}), rect);
             y += height;
@@ -316,7 +365,7 @@ void expectShowsTheRowsOf(const TableView& table, const Rows& data) {
 }  // namespace
 
 // Whichever callback reloads, and however the data changed, the table ends with the rows the data
-// has afterwards.
+// has afterwards, and asks nothing more of the old data once it has reloaded.
 TEST(TableView, AReloadFromAnyCallbackDuringLayoutEndsWithTheRowsTheDataHasAfterwards) {
     using Callback = ReloadingRows::Callback;
     using Change = ReloadingRows::Change;
@@ -324,28 +373,74 @@ TEST(TableView, AReloadFromAnyCallbackDuringLayoutEndsWithTheRowsTheDataHasAfter
         Callback callback;
         Change change;
         int loads;
+        int loadsLeft;  // "load more" adds a row each time the last one shows: the third added starts below the table
+        bool heightFromContent = false;
     };
-    for (const Case& c : {Case{Callback::WillDisplayCell, Change::AddRow, 5}, Case{Callback::WillDisplayCell, Change::AddSection, 1},
-                          Case{Callback::WillDisplayCell, Change::Empty, 1}, Case{Callback::CellForRow, Change::AddRow, 5},
-                          Case{Callback::CellForRow, Change::AddSection, 1}, Case{Callback::CellForRow, Change::Empty, 1},
-                          Case{Callback::HeightForRow, Change::AddSection, 1}, Case{Callback::HeightForRow, Change::Empty, 1},
-                          Case{Callback::ViewForHeader, Change::AddSection, 1}, Case{Callback::ViewForHeader, Change::Empty, 1}}) {
-        SCOPED_TRACE(testing::Message() << "callback " << static_cast<int>(c.callback) << ", change " << static_cast<int>(c.change));
+    std::vector<Case> cases{{Callback::WillDisplayCell, Change::AddRow, 5, 2}, {Callback::CellForRow, Change::AddRow, 5, 2},
+                            {Callback::HeightForRow, Change::AddSection, 1, 0}, {Callback::HeightForRow, Change::Empty, 1, 0}};
+    for (const Callback callback : {Callback::WillDisplayCell, Callback::CellForRow, Callback::ViewForHeader}) {
+        for (const Change change : {Change::AddSection, Change::Empty}) cases.push_back({callback, change, 1, 0});
+    }
+    for (const Callback callback : {Callback::TitleForHeader, Callback::HeightForHeader, Callback::TitleForFooter, Callback::HeightForFooter}) {
+        for (const Change change : {Change::AddRow, Change::AddSection, Change::Empty}) cases.push_back({callback, change, 1, 0});
+    }
+    // A height left to the content: the row's cell is made to measure it, right after the height is asked.
+    for (const Callback callback : {Callback::HeightForRow, Callback::CellForRow}) {
+        for (const Change change : {Change::AddRow, Change::AddSection, Change::Empty}) cases.push_back({callback, change, 1, 0, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "callback " << static_cast<int>(c.callback) << ", change " << static_cast<int>(c.change)
+                                        << (c.heightFromContent ? ", height from content" : ""));
         Fixture f;
         auto rows = std::make_shared<ReloadingRows>();
         rows->callback = c.callback;
         rows->change = c.change;
+        rows->heightFromContent = c.heightFromContent;
+        if (c.heightFromContent) rows->reuseIdentifier = "measured";
         f.table->dataSource = rows;
         f.table->setDelegate(rows);
         f.table->reloadData();
         rows->loadsLeft = c.loads;
         f.table->reloadData();
-        expectShowsTheRowsOf(*f.table, *rows);
-        // "Load more" adds a row each time the last one shows: the third added starts below the table.
-        if (c.change == Change::AddRow) {
-            EXPECT_EQ(rows->loadsLeft, 2);
-        }
+        expectShowsTheRowsOf(*f.table, *rows, c.heightFromContent);
+        EXPECT_EQ(rows->loadsLeft, c.loadsLeft);
     }
+}
+
+namespace {
+
+// Reloads from every row it is shown, the first row's text changed each time, many times before it
+// settles.
+struct Restless : Rows {
+    static constexpr int reloadsBeforeSettling = 1000;
+    int reloads = 0;
+    void willDisplayCell(TableView& t, TableViewCell&, IndexPath) override {
+        if (reloads == reloadsBeforeSettling) return;
+        sections[0][0] = "第 " + std::to_string(++reloads) + " 次";
+        t.reloadData();
+    }
+};
+
+}  // namespace
+
+TEST(TableView, ADelegateThatReloadsOnEveryCallLeavesTheRestToTheNextLayoutPasses) {
+    Fixture f;
+    auto rows = std::make_shared<Restless>();
+    f.table->dataSource = rows;
+    f.table->setDelegate(rows);
+    f.table->reloadData();
+    const int reloadsInTheCall = rows->reloads;
+    EXPECT_LT(reloadsInTheCall, Restless::reloadsBeforeSettling);  // returned while the delegate still reloads
+    // The main thread goes on: a layout pass of the run loop takes up the table's work, and a task
+    // posted after it runs while the delegate still reloads.
+    int reloadsBeforeTheTask = -1;
+    core::RunLoop::main().post([&] { reloadsBeforeTheTask = rows->reloads; });
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_GT(reloadsBeforeTheTask, reloadsInTheCall);
+    EXPECT_LT(reloadsBeforeTheTask, Restless::reloadsBeforeSettling);
+    // Idle once the data settled, the table showing it.
+    EXPECT_EQ(rows->reloads, Restless::reloadsBeforeSettling);
+    expectShowsTheRowsOf(*f.table, *rows);
 }
 
 TEST(TableView, RowsLoadedAsTheLastRowScrollsIntoViewAreShownWhereTheListWasScrolled) {
