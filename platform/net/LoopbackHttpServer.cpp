@@ -39,7 +39,9 @@ private:
 // and none after the request's deadline, on top of the library's time-out for each read. A thread
 // waits for more of a body only in one of the server's few places for slow bodies: a body that
 // does not keep up with its reader (a large one sent a byte at a time) holds one of those, never
-// the threads that other requests need.
+// the threads that other requests need. An answer waits for its client to take it for the write
+// time-out in all, not for each write: a client that takes a little now and then holds the thread
+// no longer than one that takes nothing.
 class RequestStream : public httplib::Stream {
 public:
     RequestStream(LoopbackConnection& connection, Clock::duration readTimeout, Clock::duration writeTimeout,
@@ -47,7 +49,7 @@ public:
         : connection_(connection),
           fd_(connection.socket()),
           readTimeout_(readTimeout),
-          writeTimeout_(writeTimeout),
+          writeWaitLeft_(writeTimeout),
           slowBodies_(slowBodies) {}
 
     // Whether a read came short: the request's body was cut, and the connection is no place for
@@ -63,7 +65,12 @@ public:
         const auto left = std::max(Clock::duration::zero(), connection_.readBy - Clock::now());
         return taken_ < connection_.received.size() || waitFor(POLLIN, std::min(readTimeout_, left));
     }
-    bool is_writable() const override { return waitFor(POLLOUT, writeTimeout_); }
+    bool is_writable() const override {
+        const auto start = Clock::now();
+        const bool writable = waitFor(POLLOUT, writeWaitLeft_);
+        writeWaitLeft_ -= std::min(writeWaitLeft_, Clock::now() - start);
+        return writable;
+    }
 
     ssize_t read(char* ptr, size_t size) override {
         std::string& received = connection_.received;
@@ -125,7 +132,8 @@ private:
     LoopbackConnection& connection_;
     const int fd_;
     const Clock::duration readTimeout_;
-    const Clock::duration writeTimeout_;
+    // What is left of the time the answer may wait for its client.
+    mutable Clock::duration writeWaitLeft_;
     std::counting_semaphore<>& slowBodies_;
     std::size_t taken_ = 0;
     bool cutShort_ = false;
@@ -167,7 +175,13 @@ bool bodyIsRead(const std::string& method) {
 LoopbackHttpServer::LoopbackHttpServer(Limits limits)
     : limits_(std::move(limits)),
       slowBodies_(static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, limits_.threads / 4))),
-      room_(limits_.threads, limits_.requestDeadline, [this](LoopbackConnection connection) { serve(std::move(connection)); }) {
+      room_(
+          limits_.threads, limits_.requestDeadline,
+          [this](const httplib::Request& head) {
+              httplib::Response unused;
+              return check(head, unused) == HandlerResponse::Handled;
+          },
+          [this](LoopbackConnection& connection) { serve(connection); }) {
     // SO_REUSEADDR alone lets a restarted server take its port back from connections still closing,
     // and never lets two sockets listen on one port.
     set_socket_options([](socket_t sock) {
@@ -186,7 +200,7 @@ std::optional<int> LoopbackHttpServer::bindLoopback(int port) {
     // The library listens with room for 5 connections not yet accepted: in a burst of more, the
     // system drops the next client's opening and the client tries again only a second later.
     // Listening again sets the room.
-    ::listen(svr_sock_, static_cast<int>(LoopbackWaitingRoom::kMaxWaiting));
+    ::listen(svr_sock_, static_cast<int>(LoopbackWaitingRoom::kMaxConnections));
     return bound;
 }
 
@@ -220,18 +234,22 @@ bool LoopbackHttpServer::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-void LoopbackHttpServer::serve(LoopbackConnection connection) {
+void LoopbackHttpServer::serve(LoopbackConnection& connection) {
     RequestStream stream(connection, duration(read_timeout_sec_, read_timeout_usec_),
                          duration(write_timeout_sec_, write_timeout_usec_), slowBodies_);
     const bool last = connection.requestsLeft <= 1;
     bool closed = false;
     answeredBeforeRouting = false;
     const bool served = process_request(stream, last, closed, {});
-    if (answeredBeforeRouting || stream.cutShort()) return room_.drain(std::move(connection));
+    if (answeredBeforeRouting || stream.cutShort()) {
+        connection.then = LoopbackConnection::Then::Drain;
+        return;
+    }
     if (!served || closed || last || !is_running()) return;
     stream.keepUnread();
     --connection.requestsLeft;
-    room_.keep(std::move(connection), std::chrono::seconds(keep_alive_timeout_sec_));
+    connection.then = LoopbackConnection::Then::Keep;
+    connection.keptFor = std::chrono::seconds(keep_alive_timeout_sec_);
 }
 
 }  // namespace net

@@ -21,9 +21,14 @@ namespace net {
 // - connections wait for their requests in a waiting room, without a thread, and a request (its
 //   head, then its body) must arrive whole within a deadline: clients that open connections and
 //   send nothing, or send a byte at a time, hold no thread and are soon closed;
+// - it holds a bounded number of connections, those waiting for a request, for a thread or being
+//   served together, and a few requests for each thread: past the one the oldest waiting
+//   connection is closed, past the other the oldest waiting request is refused (503);
 // - a body must announce its length, up to the route's largest, and come uncompressed: it is
-//   refused before it is read otherwise, so nothing unbounded is read or inflated. The library
-//   reads a body for every POST, PUT, PATCH and DELETE, so those must announce one, if only 0.
+//   refused from the head, before the body is read or waited for, so nothing unbounded is read or
+//   inflated. The library reads a body for every POST, PUT, PATCH and DELETE, so those must
+//   announce one, if only 0. A head larger than 64 KiB is refused (431);
+// - an answer waits for its client to take it for the write time-out in all, not for each write.
 // - a thread waits for more of a body only while it holds one of a few places (a quarter of the
 //   threads, at least one): when a large body comes slowly and every place is taken, its request
 //   fails at once instead of holding a thread that other requests need.
@@ -49,7 +54,7 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override;
-    void serve(LoopbackConnection connection);
+    void serve(LoopbackConnection& connection);
     HandlerResponse screen(const httplib::Request& req, httplib::Response& res) const;
     HandlerResponse check(const httplib::Request& req, httplib::Response& res) const;
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "platform/core/Text.h"
+#include "platform/core/Value.h"
 #include "platform/net/HttpHeaders.h"
 
 namespace net {
@@ -33,31 +33,36 @@ void clearWakes(int eventFd) {
     [[maybe_unused]] const auto read = ::read(eventFd, &wakes, sizeof wakes);
 }
 
-enum class Arrival { Partial, Whole, NoRequest };
+// Answers at once with a refusal small enough for any socket's buffer: nothing waits for the client
+// to take it.
+void refuse(const LoopbackConnection& connection, const std::string& status, std::string_view why) {
+    const std::string body = core::Value{{"error", why}}.dump();
+    const std::string answer = "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    [[maybe_unused]] const auto sent =
+        ::send(connection.socket(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
 
-// Whether `received` holds a request's head and as much of its body as is gathered before it runs.
-Arrival arrival(std::string_view received) {
-    const std::size_t headEnd = received.find("\r\n\r\n");
-    if (headEnd == std::string_view::npos) {
-        return received.size() > LoopbackWaitingRoom::kLargestHead ? Arrival::NoRequest : Arrival::Partial;
+// The request's method, path and fields, read from its head (which ends at `headEnd`) as the
+// server reads them.
+httplib::Request parseHead(std::string_view received, std::size_t headEnd) {
+    httplib::Request head;
+    const std::size_t lineEnd = received.find("\r\n");
+    const std::string_view line = received.substr(0, lineEnd);
+    const std::size_t methodEnd = line.find(' ');
+    head.method = std::string(line.substr(0, methodEnd));
+    if (methodEnd != std::string_view::npos) {
+        const std::string_view target = line.substr(methodEnd + 1, line.find(' ', methodEnd + 1) - (methodEnd + 1));
+        head.path = httplib::detail::decode_url(std::string(target.substr(0, target.find('?'))), false);
     }
-    if (headEnd > LoopbackWaitingRoom::kLargestHead) return Arrival::NoRequest;
-    // The fields, after the request line.
-    HttpHeaders headers;
-    const std::size_t fieldsStart = received.find("\r\n") + 2;
-    for (std::size_t start = fieldsStart; start < headEnd + 2;) {
+    HttpHeaders fields;
+    for (std::size_t start = lineEnd + 2; start < headEnd + 2;) {
         const std::size_t end = received.find("\r\n", start);
-        headers.addLine(received.substr(start, end - start));
+        fields.addLine(received.substr(start, end - start));
         start = end + 2;
     }
-    // Such a client sends its body only once the server asks for it, which the request's thread does.
-    const auto expect = headers.value("Expect");
-    if (expect && core::equalsIgnoringAsciiCase(*expect, "100-continue")) return Arrival::Whole;
-    // The server refuses a body without a length, or with one it cannot take, before reading it.
-    const auto announced = static_cast<std::uint64_t>(headers.contentLength().value_or(0));
-    const std::size_t bodyHere = received.size() - (headEnd + 4);
-    return bodyHere >= std::min<std::uint64_t>(announced, LoopbackWaitingRoom::kGatheredBody) ? Arrival::Whole
-                                                                                              : Arrival::Partial;
+    for (const auto& [name, value] : fields.entries()) head.headers.emplace(name, value);
+    return head;
 }
 
 }  // namespace
@@ -70,12 +75,16 @@ LoopbackConnection::~LoopbackConnection() {
     ::close(socket_);
 }
 
-LoopbackWaitingRoom::LoopbackWaitingRoom(std::size_t threads, Clock::duration requestDeadline, Serve serve)
+LoopbackWaitingRoom::LoopbackWaitingRoom(std::size_t threads, Clock::duration requestDeadline,
+                                         AnsweredFromHead answeredFromHead, Serve serve)
     : requestDeadline_(requestDeadline),
+      maxQueued_(threads * kQueuedPerThread),
+      answeredFromHead_(std::move(answeredFromHead)),
       serve_(std::move(serve)),
       wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      threads_(threads),
-      watcher_([this] { watch(); }) {}
+      watcher_([this] { watch(); }) {
+    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
 
 LoopbackWaitingRoom::~LoopbackWaitingRoom() {
     stop();
@@ -83,51 +92,94 @@ LoopbackWaitingRoom::~LoopbackWaitingRoom() {
 }
 
 void LoopbackWaitingRoom::admit(LoopbackConnection connection) {
-    enter({std::move(connection), Waiting::ForRequest, Clock::now() + requestDeadline_});
-}
-
-void LoopbackWaitingRoom::keep(LoopbackConnection connection, Clock::duration idle) {
-    // Bytes already here began the next request.
-    if (!connection.received.empty()) return admit(std::move(connection));
-    enter({std::move(connection), Waiting::ForNextRequest, Clock::now() + idle});
-}
-
-void LoopbackWaitingRoom::drain(LoopbackConnection connection) {
-    ::shutdown(connection.socket(), SHUT_WR);
-    connection.received.clear();
-    enter({std::move(connection), Waiting::ToClose, Clock::now() + kDrainTime});
+    {
+        const std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        entering_.push_back({std::move(connection), Waiting::ForRequest, Clock::now() + requestDeadline_});
+    }
+    wakeUp(wake_);
 }
 
 void LoopbackWaitingRoom::stop() {
     if (stopping_.exchange(true)) return;
     wakeUp(wake_);
     watcher_.join();
-    threads_.shutdown();
+    {
+        // A thread about to wait for a request sees the stop, or is waiting already and is woken.
+        const std::lock_guard lock(mutex_);
+    }
+    queued_.notify_all();
+    for (auto& thread : threads_) thread.join();
     const std::lock_guard lock(mutex_);
     entering_.clear();
+    queue_.clear();
 }
 
-void LoopbackWaitingRoom::enter(Guest guest) {
-    if (stopping_) return;
-    {
-        const std::lock_guard lock(mutex_);
-        entering_.push_back(std::move(guest));
+void LoopbackWaitingRoom::comeBack(LoopbackConnection connection) {
+    switch (connection.then) {
+        case LoopbackConnection::Then::Close:
+            return;
+        case LoopbackConnection::Then::Keep: {
+            // Bytes already here began the next request.
+            const bool begun = !connection.received.empty();
+            const auto deadline = Clock::now() + (begun ? requestDeadline_ : connection.keptFor);
+            entering_.push_back({std::move(connection), begun ? Waiting::ForRequest : Waiting::ForNextRequest, deadline});
+            return;
+        }
+        case LoopbackConnection::Then::Drain: {
+            Guest guest{std::move(connection), Waiting::ToClose, {}};
+            drain(guest);
+            entering_.push_back(std::move(guest));
+            return;
+        }
     }
-    wakeUp(wake_);
+}
+
+void LoopbackWaitingRoom::drain(Guest& guest) {
+    ::shutdown(guest.connection.socket(), SHUT_WR);
+    guest.connection.received.clear();
+    guest.waiting = Waiting::ToClose;
+    guest.deadline = Clock::now() + kDrainTime;
+}
+
+void LoopbackWaitingRoom::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        LoopbackConnection connection = std::move(queue_.front());
+        queue_.pop_front();
+        ++serving_;
+        lock.unlock();
+        connection.then = LoopbackConnection::Then::Close;
+        serve_(connection);
+        lock.lock();
+        --serving_;
+        if (stopping_) continue;
+        comeBack(std::move(connection));
+        wakeUp(wake_);
+    }
 }
 
 void LoopbackWaitingRoom::watch() {
     std::vector<pollfd> watched;
+    std::vector<Guest> entering;
     while (!stopping_) {
         {
             const std::lock_guard lock(mutex_);
-            for (auto& guest : entering_) {
-                // A kept connection may bring the next request whole already.
-                if (guest.connection.received.empty() || settle(guest)) guests_.push_back(std::move(guest));
-            }
-            entering_.clear();
+            entering.swap(entering_);
         }
-        while (guests_.size() > kMaxWaiting) guests_.pop_front();
+        for (auto& guest : entering) {
+            // A kept connection may bring the next request whole already.
+            if (guest.connection.received.empty() || settle(guest)) guests_.push_back(std::move(guest));
+        }
+        entering.clear();
+        {
+            const std::lock_guard lock(mutex_);
+            while (!guests_.empty() && guests_.size() + entering_.size() + queue_.size() + serving_ > kMaxConnections) {
+                guests_.pop_front();
+            }
+        }
 
         watched.assign(1, pollfd{wake_, POLLIN, 0});
         auto nearest = Clock::time_point::max();
@@ -176,16 +228,44 @@ bool LoopbackWaitingRoom::settle(Guest& guest) {
     switch (arrival(guest.connection.received)) {
         case Arrival::Partial:
             return true;
-        case Arrival::NoRequest:
-            return false;
+        case Arrival::HeadTooLarge:
+            refuse(guest.connection, "431 Request Header Fields Too Large", "the head is larger than this server takes");
+            drain(guest);
+            return true;
         case Arrival::Whole:
             break;
     }
     guest.connection.readBy = guest.deadline;
-    // The pool's tasks are copied: the connection goes to its thread through a shared hold.
-    auto arrived = std::make_shared<LoopbackConnection>(std::move(guest.connection));
-    threads_.enqueue([this, arrived] { serve_(std::move(*arrived)); });
+    {
+        const std::lock_guard lock(mutex_);
+        if (queue_.size() >= maxQueued_) {
+            Guest oldest{std::move(queue_.front()), Waiting::ToClose, {}};
+            queue_.pop_front();
+            refuse(oldest.connection, "503 Service Unavailable", "the server is busy");
+            drain(oldest);
+            // In at the next turn: the guests may be walked through now.
+            entering_.push_back(std::move(oldest));
+            wakeUp(wake_);
+        }
+        queue_.push_back(std::move(guest.connection));
+    }
+    queued_.notify_one();
     return false;
+}
+
+LoopbackWaitingRoom::Arrival LoopbackWaitingRoom::arrival(std::string_view received) const {
+    const std::size_t headEnd = received.find("\r\n\r\n");
+    if (headEnd == std::string_view::npos) return received.size() > kLargestHead ? Arrival::HeadTooLarge : Arrival::Partial;
+    if (headEnd > kLargestHead) return Arrival::HeadTooLarge;
+    const httplib::Request head = parseHead(received, headEnd);
+    // Refused without its body, or the client sends its body only once the server asks for it,
+    // which the request's thread does.
+    if (answeredFromHead_(head) || core::equalsIgnoringAsciiCase(head.get_header_value("Expect"), "100-continue")) {
+        return Arrival::Whole;
+    }
+    const auto announced = head.get_header_value<std::uint64_t>("Content-Length");
+    const std::size_t bodyHere = received.size() - (headEnd + 4);
+    return bodyHere >= std::min<std::uint64_t>(announced, kGatheredBody) ? Arrival::Whole : Arrival::Partial;
 }
 
 }  // namespace net

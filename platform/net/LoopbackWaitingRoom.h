@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,11 +21,23 @@ namespace net {
 // has taken yet.
 class LoopbackConnection {
 public:
+    // What becomes of the connection once its request is served.
+    enum class Then {
+        Close,
+        // It waits for its next request.
+        Keep,
+        // Its request was answered without reading its body: what the client still sends is read and
+        // dropped for a moment, so that closing does not reset the connection and lose the answer.
+        Drain,
+    };
+
     explicit LoopbackConnection(int socket, std::size_t requestsLeft) : requestsLeft(requestsLeft), socket_(socket) {}
     LoopbackConnection(LoopbackConnection&& other) noexcept
         : received(std::move(other.received)),
           readBy(other.readBy),
           requestsLeft(other.requestsLeft),
+          then(other.then),
+          keptFor(other.keptFor),
           socket_(std::exchange(other.socket_, -1)) {}
     LoopbackConnection& operator=(LoopbackConnection&&) = delete;
     ~LoopbackConnection();
@@ -35,6 +49,9 @@ public:
     std::chrono::steady_clock::time_point readBy;
     // How many more requests this connection may carry, the one under way among them.
     std::size_t requestsLeft;
+    Then then = Then::Close;
+    // How long a kept connection waits for its next request to begin.
+    std::chrono::steady_clock::duration keptFor{};
 
 private:
     int socket_;
@@ -42,40 +59,44 @@ private:
 
 // Where a loopback server's connections wait, without a thread, until their next request has
 // arrived: one thread watches them all, and the server's threads run only requests whose head and
-// (small) body are already here. A client that opens connections and sends nothing, or sends a
-// byte at a time, holds no thread, and the one real user's requests are run as they come.
+// (small) body are already here, or whose head alone is refused. A client that opens connections
+// and sends nothing, or sends a byte at a time, holds no thread, and the one real user's requests
+// are run as they come.
 class LoopbackWaitingRoom {
 public:
     using Clock = std::chrono::steady_clock;
-    using Serve = std::function<void(LoopbackConnection)>;
+    // Serves the connection's request and sets what becomes of the connection then.
+    using Serve = std::function<void(LoopbackConnection&)>;
+    // Whether the server answers a request with this head (its method, path and fields) without
+    // reading its body: it then needs no more of the request.
+    using AnsweredFromHead = std::function<bool(const httplib::Request& head)>;
 
-    // Connections waiting at once. Past it the oldest is closed, not the newest refused, so that a
-    // client's request that has just come in is never turned away by connections left open; it
-    // stays well under the 1024 files a process may open by default.
-    static constexpr std::size_t kMaxWaiting = 256;
+    // Connections held at once: waiting here, waiting for a thread, or being served. Past it the
+    // oldest waiting here is closed, not the newest refused, so that a client's request that has
+    // just come in is never turned away by connections left open; it stays well under the 1024
+    // files a process may open by default.
+    static constexpr std::size_t kMaxConnections = 256;
+    // Requests waiting for a thread, for each thread. Past it the oldest is refused (503), so that
+    // a request that has just come in waits behind a few others only.
+    static constexpr std::size_t kQueuedPerThread = 4;
     // A body up to this size is gathered before the request gets a thread: all of the preview's
     // input and the app's forms. A larger one (the camera's picture) is read on the thread, still
     // within the request's deadline.
     static constexpr std::size_t kGatheredBody = 64 << 10;
-    // A head larger than this is no request of ours: its connection is closed.
+    // A head larger than this is no request of ours: it is refused (431) and its connection closed.
     static constexpr std::size_t kLargestHead = 64 << 10;
 
     // `serve` runs on one of `threads` threads for each request that has arrived, which must do so
     // within `requestDeadline` of its connection opening or of its first byte on a kept connection.
-    LoopbackWaitingRoom(std::size_t threads, Clock::duration requestDeadline, Serve serve);
+    LoopbackWaitingRoom(std::size_t threads, Clock::duration requestDeadline, AnsweredFromHead answeredFromHead,
+                        Serve serve);
     ~LoopbackWaitingRoom();
     LoopbackWaitingRoom(const LoopbackWaitingRoom&) = delete;
     LoopbackWaitingRoom& operator=(const LoopbackWaitingRoom&) = delete;
 
     // A new connection, waiting for its first request.
     void admit(LoopbackConnection connection);
-    // A connection kept open after a request, waiting up to `idle` for the next one to begin.
-    void keep(LoopbackConnection connection, Clock::duration idle);
-    // A connection whose request was answered without reading its body: what the client still
-    // sends is read and dropped for a moment, so that closing does not reset the connection and
-    // lose the answer, and then it is closed.
-    void drain(LoopbackConnection connection);
-    // Closes the waiting connections and waits for the requests being run. Later arrivals are closed.
+    // Closes the connections held and waits for the requests being run. Later arrivals are closed.
     void stop();
 
 private:
@@ -86,24 +107,38 @@ private:
         Clock::time_point deadline;
         std::size_t dropped = 0;
     };
+    enum class Arrival { Partial, Whole, HeadTooLarge };
 
-    void enter(Guest guest);
+    // Where a served connection goes next; called with the lock held.
+    void comeBack(LoopbackConnection connection);
+    // Ends the answers on the guest's connection: what the client still sends is read and dropped
+    // for a moment, so that closing does not reset the connection and lose the answer.
+    static void drain(Guest& guest);
     void watch();
+    void work();
     // Reads what came on the guest's connection: false when it is done waiting here.
     bool take(Guest& guest);
     // Hands the guest's request to a thread once it has arrived: false when it is done waiting here.
     bool settle(Guest& guest);
+    Arrival arrival(std::string_view received) const;
 
     const Clock::duration requestDeadline_;
+    const std::size_t maxQueued_;
+    const AnsweredFromHead answeredFromHead_;
     const Serve serve_;
     const int wake_;
     std::atomic<bool> stopping_ = false;
     std::mutex mutex_;
+    std::condition_variable queued_;
+    // Under the lock: connections that come to wait here, requests waiting for a thread, oldest
+    // first, and how many are being served.
     std::vector<Guest> entering_;
+    std::deque<LoopbackConnection> queue_;
+    std::size_t serving_ = 0;
     // Only the watching thread touches these, oldest first.
     std::deque<Guest> guests_;
     std::vector<char> chunk_;
-    httplib::ThreadPool threads_;
+    std::vector<std::thread> threads_;
     std::thread watcher_;
 };
 

@@ -8,8 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +28,14 @@ using Clock = std::chrono::steady_clock;
 
 // Long enough for any answer on a busy machine, and far shorter than a hostile client can hold on.
 constexpr auto kAnswerWait = 20s;
+// Larger than any socket's buffers, and longer to take than the test lasts.
+constexpr std::size_t kLargeAnswer = std::size_t{64} << 20;
+
+// Descriptors this process has open, the test's own connections and the server's alike.
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
 
 // A client connection on which the test writes what it likes.
 class RawConnection {
@@ -42,6 +54,16 @@ public:
     bool connected() const { return connected_; }
     bool send(const std::string& bytes) {
         return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Whether the server has sent something or ended the connection, read or not.
+    bool heardFrom() const {
+        pollfd watched{socket_, POLLIN, 0};
+        return ::poll(&watched, 1, 0) > 0;
+    }
+    // Reads what has come, up to a little: how much.
+    std::size_t sip() {
+        char chunk[64 << 10];
+        return static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT)));
     }
     // What the server sent until it closed the connection, or until its reply's head came; nothing
     // when neither happened within `wait`.
@@ -87,12 +109,13 @@ std::string head(const std::string& requestLine, const std::string& headers = ""
     return requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
 }
 
-// A loopback server with two threads, answering GET /hello and echoing POST /echo.
+// A loopback server with two threads, answering GET /hello, echoing POST /echo, answering
+// GET /held once the test opens the gate and GET /large with more than a client can take at once.
 class LoopbackHttpServerTest : public ::testing::Test {
 protected:
-    void start(std::chrono::milliseconds requestDeadline) {
+    void start(std::chrono::milliseconds requestDeadline, std::size_t threads = 2) {
         server = std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
-            .threads = 2, .requestDeadline = requestDeadline, .largestBody = [](const std::string&) { return 1 << 20; }});
+            .threads = threads, .requestDeadline = requestDeadline, .largestBody = [](const std::string&) { return 1 << 20; }});
         server->set_keep_alive_timeout(60);
         server->Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
             const std::lock_guard lock(mutex);
@@ -102,6 +125,18 @@ protected:
         server->Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.body, "text/plain");
         });
+        server->Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            gateOpened.wait(lock, [this] { return gateOpen; });
+            res.set_content("held", "text/plain");
+        });
+        server->Get("/large", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kLargeAnswer, "application/octet-stream",
+                                     [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                         const std::string chunk(std::min<std::size_t>(length, 64 << 10), 'x');
+                                         return sink.write(chunk.data(), chunk.size());
+                                     });
+        });
         const auto bound = server->bindLoopback(0);
         ASSERT_TRUE(bound);
         port = *bound;
@@ -109,8 +144,17 @@ protected:
     }
     void TearDown() override {
         if (!server) return;
+        openGate();
         server->stop();
         listening.join();
+    }
+
+    void openGate() {
+        {
+            const std::lock_guard lock(mutex);
+            gateOpen = true;
+        }
+        gateOpened.notify_all();
     }
 
     httplib::Client client() const {
@@ -135,6 +179,8 @@ protected:
     std::mutex mutex;
     // The port of each client that asked for /hello.
     std::vector<int> clientPorts;
+    std::condition_variable gateOpened;
+    bool gateOpen = false;
 };
 
 TEST_F(LoopbackHttpServerTest, ARequestWhoseBodyIsReadMustAnnounceItsLength) {
@@ -159,6 +205,29 @@ TEST_F(LoopbackHttpServerTest, ARequestWhoseBodyIsReadMustAnnounceItsLength) {
         ASSERT_TRUE(connection.send(c.request));
         EXPECT_EQ(connection.status(), c.status) << c.request;
     }
+}
+
+TEST_F(LoopbackHttpServerTest, WhatTheHeadAloneRefusesIsAnsweredAtOnce) {
+    start(60s);
+    const std::string longField = "X-Long: " + std::string(net::LoopbackWaitingRoom::kLargestHead, 'a') + "\r\n";
+    // None sends the body it announces, or the end of its head.
+    const struct {
+        const char* what;
+        std::string sent;
+        int status;
+    } cases[] = {
+        {"a body larger than the address takes", head("POST /echo", "Content-Length: 2000000\r\n"), 413},
+        {"a compressed body", head("POST /echo", "Content-Length: 3\r\nContent-Encoding: gzip\r\n"), 415},
+        {"a head too large", head("GET /hello", longField), 431},
+        {"a head too large that does not end", "GET /hello HTTP/1.1\r\n" + longField, 431},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.connected());
+        ASSERT_TRUE(connection.send(c.sent));
+        EXPECT_EQ(connection.status(), c.status) << c.what;
+    }
+    expectServed();
 }
 
 TEST_F(LoopbackHttpServerTest, ARequestThatDoesNotArriveWholeWithinItsDeadlineIsDropped) {
@@ -247,13 +316,86 @@ TEST_F(LoopbackHttpServerTest, LargeBodiesThatStallHoldOnlyThePlacesForSlowBodie
 TEST_F(LoopbackHttpServerTest, PastTheRoomsCapacityTheOldestWaitingConnectionsAreClosed) {
     start(60s);
     std::vector<std::unique_ptr<RawConnection>> silent;
-    for (std::size_t i = 0; i < net::LoopbackWaitingRoom::kMaxWaiting + 10; ++i) {
+    for (std::size_t i = 0; i < net::LoopbackWaitingRoom::kMaxConnections + 10; ++i) {
         silent.push_back(std::make_unique<RawConnection>(port));
         ASSERT_TRUE(silent.back()->connected());
     }
     // Closed, without a reply, long before its deadline.
     EXPECT_EQ(silent.front()->replyOrEnd(), "");
     expectServed();
+}
+
+TEST_F(LoopbackHttpServerTest, ConnectionsAndTheRequestsTheyQueueStayWithinOneBound) {
+    start(60s);
+    constexpr std::size_t bound = net::LoopbackWaitingRoom::kMaxConnections;
+    const std::size_t before = openDescriptors();
+    // Whole requests, kept open: two hold the threads, and the rest wait for one.
+    constexpr std::size_t count = bound + 100;
+    std::vector<std::unique_ptr<RawConnection>> asking;
+    for (std::size_t i = 0; i < count; ++i) {
+        asking.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(asking.back()->connected());
+        ASSERT_TRUE(asking.back()->send(head("GET /held")));
+    }
+    const auto serverHolds = [&] { return openDescriptors() - before - count; };
+    const auto heardFrom = [&] { return std::ranges::count_if(asking, [](const auto& c) { return c->heardFrom(); }); };
+    const auto end = Clock::now() + kAnswerWait;
+    while ((serverHolds() > bound || heardFrom() < static_cast<long>(count - bound)) && Clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_LE(serverHolds(), bound);
+    // Those let go were told so, or closed.
+    for (const auto& connection : asking) {
+        if (!connection->heardFrom()) continue;
+        const int status = connection->status();
+        EXPECT_TRUE(status == 503 || status == 0) << status;
+    }
+    openGate();
+    expectServed();
+}
+
+TEST_F(LoopbackHttpServerTest, ClientsThatDoNotReadTheirAnswersCannotKeepTheThreads) {
+    constexpr std::size_t threads = 4;
+    constexpr std::size_t readers = 8;
+    constexpr auto writeTimeout = 1s;
+    start(60s, threads);
+    server->set_write_timeout(writeTimeout);
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (std::size_t i = 0; i < readers; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send(head("GET /large")));
+    }
+    // They take a little of their answers now and then: each write goes on, the answer never ends.
+    std::atomic<bool> done = false;
+    std::atomic<std::size_t> answered = 0;
+    std::thread sipper([&] {
+        std::vector<bool> heard(readers);
+        while (!done) {
+            for (std::size_t i = 0; i < readers; ++i) {
+                if (slow[i]->sip() > 0 && !heard[i]) {
+                    heard[i] = true;
+                    ++answered;
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    // Every thread writes to one of them.
+    const auto end = Clock::now() + kAnswerWait;
+    while (answered < threads && Clock::now() < end) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(answered, threads);
+
+    const auto asked = Clock::now();
+    auto http = client();
+    const auto hello = http.Get("/hello");
+    const auto waited = Clock::now() - asked;
+    done = true;
+    sipper.join();
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->body, "hi");
+    // Not behind every slow reader's time-out one after another.
+    EXPECT_LT(waited, readers * writeTimeout);
 }
 
 TEST_F(LoopbackHttpServerTest, AKeptConnectionCarriesTheNextRequest) {
@@ -265,6 +407,7 @@ TEST_F(LoopbackHttpServerTest, AKeptConnectionCarriesTheNextRequest) {
         ASSERT_TRUE(hello);
         EXPECT_EQ(hello->body, "hi");
     }
+    const std::lock_guard lock(mutex);
     ASSERT_EQ(clientPorts.size(), 3u);
     EXPECT_EQ(clientPorts[0], clientPorts[1]);
     EXPECT_EQ(clientPorts[1], clientPorts[2]);
