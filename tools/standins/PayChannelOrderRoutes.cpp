@@ -2,12 +2,14 @@
 // card 181, China Mobile 202 and SMS 203), the SMS cards' points, and the orders that carry a card
 // or ask for a text message, in the forms those channels read. The bank card's cards and order are
 // the pay routes' (SdkPayRoutes.cpp). The demo cards are fixed: a phone recharge card
-// 13000000000000001 / 111111 and a one-card 8001000100010001 / 123456; any other is refused. What a
-// card accepted is worth is credited to the 栗栗币 balance at once, and the card is spent: it is
-// refused from then on, until the stand-ins start again.
+// 13000000000000001 / 111111 and a one-card 8001000100010001 / 123456; any other is refused, and so
+// is a phone card ordered as a card type its channel does not have. What a card accepted is worth is
+// credited to the 栗栗币 balance at once, and the card is spent: it is refused from then on, until
+// the stand-ins start again.
 #include <httplib.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "tools/standins/RouteContext.h"
@@ -40,12 +42,12 @@ core::Value cardsOf(const std::string& channel) {
                                {{"ID", 2033}, {"CARD_NAME", "电信短信2元"}, {"PLATMENT_ID", "DX"}}});
 }
 
-// The 栗栗币 a card of the channel is worth; 0 for a card the channel does not have.
-long moneyOfCard(const std::string& channel, const std::string& cardId) {
+// The 栗栗币 a card of the channel is worth; nothing for a card the channel does not have.
+std::optional<long> moneyOfCard(const std::string& channel, const std::string& cardId) {
     for (const auto& card : cardsOf(channel)) {
         if (std::to_string(card.value("ID", 0)) == cardId) return card.value("MONEY", 0L);
     }
-    return 0;
+    return std::nullopt;
 }
 
 core::Value pointPair(int id, double point, double price, const char* properties) {
@@ -53,7 +55,8 @@ core::Value pointPair(int id, double point, double price, const char* properties
                                {{"unitName", "栗栗币"}}});
 }
 
-core::Value spentCard() { return {{"msgcode", 0}, {"message", "该卡已使用"}}; }
+// A card refused, in the form the card channels show the message of.
+core::Value refused(const char* message) { return {{"msgcode", 0}, {"message", message}}; }
 
 // Order numbers of this run, in order: the handlers run on the server's worker threads.
 std::string orderNumber() {
@@ -79,8 +82,14 @@ void addPayChannelOrderRoutes(httplib::Server& server, const RouteContext& conte
             ctx->answerJson(res, {{"msgcode", 1}, {"message", "卡号或密码错误"}, {"paymentParams", {{"msgcode", 301}}}});
             return;
         }
-        if (!ctx->state.spendCard(kPhoneCardNo, moneyOfCard("181", field(req, "cardTypeId")))) {
-            ctx->answerJson(res, spentCard());
+        // A card type the channel does not have would spend the card for nothing.
+        const auto money = moneyOfCard("181", field(req, "cardTypeId"));
+        if (!money) {
+            ctx->answerJson(res, refused("充值卡类型不存在"));
+            return;
+        }
+        if (!ctx->state.spendCard(kPhoneCardNo, *money)) {
+            ctx->answerJson(res, refused("该卡已使用"));
             return;
         }
         ctx->answerJson(res, {{"msgcode", 1},
@@ -90,11 +99,11 @@ void addPayChannelOrderRoutes(httplib::Server& server, const RouteContext& conte
     });
     server.Post(R"(/app/[^/]+/[^/]+/qxcard)", [ctx](const httplib::Request& req, httplib::Response& res) {
         if (field(req, "cardNo") != kOneCardNo || field(req, "cardPassword") != kOneCardPassword) {
-            ctx->answerJson(res, {{"msgcode", 0}, {"message", "卡号或密码错误"}});
+            ctx->answerJson(res, refused("卡号或密码错误"));
             return;
         }
         if (!ctx->state.spendCard(kOneCardNo, kOneCardMoney)) {
-            ctx->answerJson(res, spentCard());
+            ctx->answerJson(res, refused("该卡已使用"));
             return;
         }
         ctx->answerJson(res, {{"msgcode", 1}, {"message", "充值成功，" + std::to_string(kOneCardMoney) + "栗栗币已到账"}});

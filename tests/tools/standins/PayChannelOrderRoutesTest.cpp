@@ -87,3 +87,27 @@ TEST_F(PayChannelOrderRoutesTest, AChinaUnicomSimGetsItsAmountsAndAnOrderFormWit
     EXPECT_EQ(screen->uiWinSendMMS->uiLabelSendToNumber->text(), "10690000");
     EXPECT_EQ(screen->uiWinSendMMS->uiLabelSendContent->text().rfind("QX#QC", 0), 0u);
 }
+
+TEST_F(PayChannelOrderRoutesTest, APhoneCardOrderedAsATypeItsChannelLacksIsRefusedAndStaysUnspent) {
+    const std::string session = operatorSession();
+    ASSERT_FALSE(session.empty());
+    httplib::Client http(server->origin());
+    const auto balance = [&] { return biboBalance(session); };
+    const auto order = [&](const std::string& cardTypeId) {
+        const auto reply = http.Post("/app/300/9/phonecard",
+                                     httplib::Params{{"cardNo", "13000000000000001"}, {"cardPassword", "111111"},
+                                                     {"cardTypeId", cardTypeId}, {"productName", "移动充值卡30元"}});
+        return reply ? core::parseJson(reply->body).value_or(core::Value()) : core::Value();
+    };
+    const long before = balance();
+    ASSERT_GE(before, 0);
+    // 2021 is a card of the China Mobile SMS channel, not of the phone card's.
+    for (const char* type : {"2021", "9999", ""}) {
+        const auto answer = order(type);
+        EXPECT_EQ(answer.value("msgcode", -1), 0) << type;
+        EXPECT_EQ(answer.value("message", ""), "充值卡类型不存在") << type;
+    }
+    EXPECT_EQ(balance(), before);
+    EXPECT_EQ(order("1811").value("message", ""), "充值卡已提交，移动充值卡30元稍后到账");
+    EXPECT_EQ(balance(), before + 300);
+}

@@ -152,10 +152,7 @@ TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerThe
     const std::string session = operatorSession();
     ASSERT_FALSE(session.empty());
     httplib::Client http(server->origin());
-    const auto balance = [&] {
-        const auto reply = http.Get("/platform/personal/center/user/balance", httplib::Headers{{"Cookie", session}});
-        return reply ? core::parseJson(reply->body).value_or(core::Value())["value"].get<long>() : -1L;
-    };
+    const auto balance = [&] { return biboBalance(session); };
     const auto payByAlipay = [&](vendor::PayOutcome outcome) {
         const auto order = createOrder("103");
         vendor::AlipaySDK::defaultService().payOrder(order->getPaymentParamsSource(), "host", {});

@@ -60,6 +60,13 @@ protected:
         return setCookie.substr(0, setCookie.find(';'));
     }
 
+    // The 栗栗币 balance the operator platform answers for a session; -1 without an answer.
+    long biboBalance(const std::string& session) const {
+        httplib::Client http(server->origin());
+        const auto reply = http.Get("/platform/personal/center/user/balance", httplib::Headers{{"Cookie", session}});
+        return reply ? core::parseJson(reply->body).value_or(core::Value())["value"].get<long>() : -1L;
+    }
+
     std::vector<std::string> log() {
         std::lock_guard lock(logMutex);
         return logLines;
