@@ -30,6 +30,11 @@ namespace {
 constexpr const char* kUnselectedImage = "quollpay_icon_back.png";
 constexpr const char* kSelectedImage = "quollpay_icon_select.png";
 
+// Whether a typed amount is whole yuan as the order sends it: a figure, or zeros (which read as 0).
+bool isWholeYuan(const std::string& typed) {
+    return OrderAmount::fromText(typed) > 0 || (!typed.empty() && typed.find_first_not_of('0') == std::string::npos);
+}
+
 }  // namespace
 
 PayChannelScreen::PayChannelScreen(std::string nibName, ChoiceLook look, const char* choiceFormat)
@@ -224,7 +229,8 @@ void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {
 void PayChannelScreen::showTypedAmount(const ui::TextField& field) {
     if (!uiLablePayValue) return;
     if (!field.text().empty()) {
-        uiLablePayValue->setText(field.text() + ".00");
+        // Only whole yuan are charged; any other text has no amount to show.
+        uiLablePayValue->setText(isWholeYuan(field.text()) ? field.text() + ".00" : "");
     } else if (!ischoose || gridButtons().empty()) {
         // Without grid buttons no card stands behind the amount once the typed one is gone.
         uiLablePayValue->setText("0.00");
@@ -255,6 +261,7 @@ std::optional<std::string> PayChannelScreen::amountRefusal() const {
     const std::string shown = uiLablePayValue ? uiLablePayValue->text() : "";
     std::int64_t amount = core::longLongFromText(shown);
     if (hasFreeAmount()) {
+        if (!isWholeYuan(pmoneyTextfile->text())) return "充值金额须为整数元!";
         amount = OrderAmount::fromText(pmoneyTextfile->text());
     } else if (shown == "0.00") {
         amount = 0;

@@ -100,9 +100,9 @@ public:
 
     // Whether the free-amount field holds an amount (neither empty nor a single blank).
     bool hasFreeAmount() const;
-    // The toast that refuses the amount on show, or nothing when it may be ordered: it must be one
-    // OrderAmount takes (a typed amount read as typed, as the order sends it) and at least the pay
-    // context's least charge.
+    // The toast that refuses the amount on show, or nothing when it may be ordered: a typed amount
+    // must be whole yuan (read as typed, as the order sends it), the amount one OrderAmount takes and
+    // at least the pay context's least charge.
     std::optional<std::string> amountRefusal() const;
 
 protected:
@@ -144,8 +144,8 @@ protected:
     // A created order: by default the order screen over this screen's view, kept as orderView.
     virtual void orderCreated();
 
-    // The amount to pay as the free-amount field reads: the typed whole yuan, or 0.00 once it is
-    // cleared while no grid card stands behind it.
+    // The amount to pay as the free-amount field reads: the typed whole yuan, nothing for a text
+    // that is no whole yuan, or 0.00 once it is cleared while no grid card stands behind it.
     void showTypedAmount(const ui::TextField& field);
 
     // Closes the keyboard of both fields.

@@ -137,10 +137,12 @@ TEST_F(AliPayClientTest, AmountChecksRefuseWhatMayNotBeOrdered) {
         {"5000.00", "5000", 0, std::nullopt},
         {"5001.00", "5001", 0, "单笔金额超过最大限制：5000元"},
         {"99999999999999999999.00", "99999999999999999999", 0, "单笔金额超过最大限制：5000元"},
-        // What is typed is what is ordered: it must read as the whole number it shows.
-        {"12.5.00", "12.5", 0, "请输入充值金额!"},
-        {"1e9.00", "1e9", 0, "请输入充值金额!"},
+        // What is typed is what is ordered: it must be whole yuan, and then it is refused as an amount.
+        {"", "12.5", 0, "充值金额须为整数元!"},
+        {"", "1e9", 0, "充值金额须为整数元!"},
+        {"", "-5", 0, "充值金额须为整数元!"},
         {"0.00", "0", 0, "请输入充值金额!"},
+        {"00.00", "00", 0, "请输入充值金额!"},
         {"9.00", "9", 10, "您至少要充值10栗栗币"},
     };
     for (const auto& c : cases) {
@@ -151,10 +153,24 @@ TEST_F(AliPayClientTest, AmountChecksRefuseWhatMayNotBeOrdered) {
     }
 
     // A refused amount is toasted and nothing is ordered.
-    screen->pmoneyTextfile->setText("1e9");
+    screen->pmoneyTextfile->setText("0");
     screen->startAlipayClientPay();
     EXPECT_TRUE(toastShown("请输入充值金额!"));
     EXPECT_FALSE(overlayOn(screen->view()));
+    EXPECT_EQ(orderCount(), 0u);
+}
+
+TEST_F(AliPayClientTest, ATypedAmountShowsToPayAsItWillBeChargedAndOnlyWholeYuanIsOrdered) {
+    const auto screen = open();
+    ASSERT_TRUE(screen->pmoneyTextfile->becomeFirstResponder());
+    ASSERT_TRUE(ui::Touches::typeText(screen->pmoneyTextfile, "12"));
+    EXPECT_EQ(payValue(screen), "12.00");
+    ASSERT_TRUE(ui::Touches::typeText(screen->pmoneyTextfile, ".5"));
+    EXPECT_EQ(payValue(screen), "") << "12.5 is no amount the order can carry";
+    screen->pmoneyTextfile->pressReturn();
+    EXPECT_EQ(payValue(screen), "");
+    screen->startAlipayClientPay();
+    EXPECT_TRUE(toastShown("充值金额须为整数元!"));
     EXPECT_EQ(orderCount(), 0u);
 }
 

@@ -157,7 +157,7 @@ TEST_F(YinLianTest, AnOrderWithoutThePluginsOrderStringStartsNothing) {
     EXPECT_EQ(lastToast(), "订单生成失败!");
 }
 
-TEST_F(YinLianTest, ATypedAmountShowsToPayAsItIsTyped) {
+TEST_F(YinLianTest, ATypedAmountShowsToPayAsItWillBeCharged) {
     const auto screen = present();
     ASSERT_TRUE(ui::Touches::tap(screen->pmoneyTextfile));
     ASSERT_TRUE(screen->pmoneyTextfile->isFirstResponder());
@@ -165,6 +165,16 @@ TEST_F(YinLianTest, ATypedAmountShowsToPayAsItIsTyped) {
     EXPECT_EQ(screen->uiLablePayValue->text(), "25.00") << "while the field is still being edited";
     screen->pmoneyTextfile->resignFirstResponder();
     EXPECT_EQ(screen->uiLablePayValue->text(), "25.00");
+
+    // Only whole yuan are charged: 12.5 has no amount to pay, and pay says why.
+    ASSERT_TRUE(ui::Touches::tap(screen->pmoneyTextfile));
+    screen->pmoneyTextfile->setText("");
+    ui::Touches::typeText(screen->pmoneyTextfile, "12.5");
+    screen->pmoneyTextfile->resignFirstResponder();
+    EXPECT_EQ(screen->uiLablePayValue->text(), "");
+    screen->startYinLianPay();
+    EXPECT_EQ(lastToast(), "充值金额须为整数元!");
+    EXPECT_TRUE(server.requestsFor(kOrderPath).empty());
 }
 
 std::size_t viewsTagged(const ui::View& view, int tag) {
