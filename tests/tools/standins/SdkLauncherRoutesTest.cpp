@@ -1,5 +1,5 @@
 // The SDK launcher's one-key sign-in, made by the app's own screen, against the stand-ins: by text
-// message and poll, and by fast register on a device that cannot text.
+// message and poll, by fast register on a device that cannot text, and by the kept passport.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/VxComPlatform.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ViewTexts.h"
 #include "tests/tools/standins/StandinsFixture.h"
 #include "tools/standins/DemoSubscriber.h"
 
@@ -76,4 +77,34 @@ TEST_F(SdkLauncherRoutesTest, DeviceThatCannotTextSignsInWithTheRegisteredAccoun
     EXPECT_EQ(heard, std::vector<std::string>{"VxcLoginSucceedNotification"});
     EXPECT_TRUE(VxComPlatform::isLogin());
     EXPECT_EQ(VxComPlatform::getPassport(), demo.account);
+}
+
+TEST_F(SdkLauncherRoutesTest, ARememberedUserSignsInWithTheKeptPasswordUntilThePasswordChangesElsewhere) {
+    VxComPlatform::noInterfaceLogin(demo.account, demo.password);
+    runUntil([&] { return !heard.empty(); });
+    ASSERT_EQ(heard, std::vector<std::string>{"VxcLoginSucceedNotification"});
+    const auto toasts = [&] {
+        std::vector<std::string> texts;
+        for (const auto& view : window->subviews()) {
+            if (const auto text = testsupport::labelTextIn(view); !text.empty()) texts.push_back(text);
+        }
+        return texts;
+    };
+
+    heard.clear();
+    launcher->clickStartBtn();
+    runUntil([&] { return !heard.empty(); });
+    EXPECT_EQ(heard, std::vector<std::string>{"VxcLoginSucceedNotification"});
+    EXPECT_EQ(launcher->presentedViewController(), nullptr) << "no text message";
+    EXPECT_EQ(VxComPlatform::getPassport(), demo.account);
+
+    // The app's own password change (or a reset) leaves the SDK's kept password behind.
+    server->state().setPassword("changed1");
+    testsupport::manualClock().advance(2.5);
+    heard.clear();
+    launcher->clickStartBtn();
+    runUntil([&] { return launcher->startBtn->isEnabled() && !toasts().empty(); });
+    EXPECT_EQ(toasts(), std::vector<std::string>{"通行证或密码错误"});
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(launcher->presentedViewController(), nullptr);
 }
