@@ -185,20 +185,23 @@ struct RowPlace {
 };
 
 // The same result by hand: every row's place as `placeRows` gives it, and the title and detail of
-// each visible row measured to stack them in the middle of their row.
+// each visible row measured to stack them in the middle of their row. Its memory is kept from one
+// iteration to the next, as the table keeps its own between reloads: the places of the rows, the
+// visible rows' results and the two layouts are made once and refilled.
 void layOutByHand(benchmark::State& state, void (*placeRows)(std::vector<RowPlace>& places)) {
     PangoContext* context = pango_font_map_create_context(render::FontMap::forThisThread());
     PangoFontDescription* titleFont = fontOfSize(17);
     PangoFontDescription* detailFont = fontOfSize(12);
+    PangoLayout* title = pango_layout_new(context);
+    PangoLayout* detail = pango_layout_new(context);
+    pango_layout_set_font_description(title, titleFont);
+    pango_layout_set_font_description(detail, detailFont);
     const int rows = rowCount(state);
+    std::vector<RowPlace> places(static_cast<std::size_t>(rows));
+    std::vector<double> titleY;
     for (auto _ : state) {
-        std::vector<RowPlace> places(static_cast<std::size_t>(rows));
         placeRows(places);
-        std::vector<double> titleY;
-        PangoLayout* title = pango_layout_new(context);
-        PangoLayout* detail = pango_layout_new(context);
-        pango_layout_set_font_description(title, titleFont);
-        pango_layout_set_font_description(detail, detailFont);
+        titleY.clear();
         for (int row = 0; row < rows && places[static_cast<std::size_t>(row)].y < kHeight; ++row) {
             const RowPlace& place = places[static_cast<std::size_t>(row)];
             const std::string titleText = rowTitle(row), detailText = rowDetail(row);
@@ -210,10 +213,10 @@ void layOutByHand(benchmark::State& state, void (*placeRows)(std::vector<RowPlac
             const double stacked = static_cast<double>(titleSize.height + detailSize.height) / PANGO_SCALE;
             titleY.push_back(place.y + (place.height - stacked) / 2);
         }
-        g_object_unref(title);
-        g_object_unref(detail);
         benchmark::DoNotOptimize(titleY.data());
     }
+    g_object_unref(title);
+    g_object_unref(detail);
     pango_font_description_free(titleFont);
     pango_font_description_free(detailFont);
     g_object_unref(context);
