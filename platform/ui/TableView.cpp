@@ -69,6 +69,11 @@ namespace {
 // pass, so that other work runs between the passes.
 constexpr int kRestartsInOnePass = 8;
 
+// Rows whose heights are asked one after the other before they are stacked: few enough that the
+// processor still holds the stacking of one group while it asks for the next, so the running
+// total's wait overlaps the calls instead of following them.
+constexpr int kRowsAskedTogether = 32;
+
 }  // namespace
 
 // A data source or delegate may reload, resize or scroll the table from any of its callbacks, in the
@@ -140,24 +145,28 @@ void TableView::placeRows() {
         } else {
             // The tightest loop of a long list with a delegate that answers every row: what it reads
             // is taken out of it (the rows stay where they are, as the sections change only between
-            // the steps of update()). The heights are asked first and stacked after: a running total
-            // kept across the delegate's calls lives in memory (a call keeps no floating-point
-            // register), and every row waited for it to come back. A height left to the content is
-            // the rare case: marked so, the common one runs straight on from the call instead of jumping
-            // around it, twice a row.
+            // the steps of update()). The heights of a group of rows are asked first and stacked
+            // after: a running total kept across the delegate's calls lives in memory (a call keeps
+            // no floating-point register), and every row waited for it to come back. A height left to
+            // the content is the rare case: marked so, the common one runs straight on from the call
+            // instead of jumping around it, twice a row.
             Row* const placed = sec.rows.data();
             TableViewDelegate* const asked = d.get();
             int answered = 0;
-            for (; answered < rows && !requested(Work::Place); ++answered) {
-                const IndexPath path{s, answered};
-                double height = asked ? asked->heightForRowAtIndexPath(*this, path) : rowHeight;
-                if (height < 0) [[unlikely]] {
-                    if (requested(Work::Place)) break;  // the row the cell would be made for may be gone
-                    height = heightOfContent(*ds, path);
+            while (answered < rows && !requested(Work::Place)) {
+                const int first = answered;
+                const int end = first + std::min(rows - first, kRowsAskedTogether);
+                for (; answered < end && !requested(Work::Place); ++answered) {
+                    const IndexPath path{s, answered};
+                    double height = asked ? asked->heightForRowAtIndexPath(*this, path) : rowHeight;
+                    if (height < 0) [[unlikely]] {
+                        if (requested(Work::Place)) break;  // the row the cell would be made for may be gone
+                        height = heightOfContent(*ds, path);
+                    }
+                    placed[answered].height = height;
                 }
-                placed[answered].height = height;
+                y = stackRows(placed + first, answered - first, y);
             }
-            y = stackRows(placed, answered, y);
         }
         if (requested(Work::Place)) break;
         sec.footerTitle = ds->titleForFooterInSection(*this, s);
