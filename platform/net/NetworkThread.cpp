@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
@@ -103,10 +104,6 @@ std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferLi
     const std::uint64_t id = nextId_++;
     transfer->id = id;
     core::RunLoop::main().postIsComing();
-    if (isHeld(lane)) {
-        parked_.push_back(std::move(transfer));
-        return id;
-    }
     starting_.push_back(std::move(transfer));
     wakeIfSleeping();
     return id;
@@ -231,6 +228,12 @@ void NetworkThread::run() {
             if (stopping_) break;
             workPending_.store(false, std::memory_order_relaxed);
             starting.swap(starting_);
+            // Looked at here, under the lock that holds lanes, as the thread takes the starts in: a
+            // start that came in before a failure of its lane was read must not go out after it.
+            // One in a held lane waits until the lane's owner lets it go.
+            const auto held = std::stable_partition(starting.begin(), starting.end(), [&](const auto& t) { return !isHeld(t->lane); });
+            std::move(held, starting.end(), std::back_inserter(parked_));
+            starting.erase(held, starting.end());
             cancelling.swap(cancelling_);
             round = cancelRound_;
         }
@@ -249,20 +252,18 @@ void NetworkThread::run() {
 
         for (auto& transfer : starting) launch(std::move(transfer));
 
-        if (multi_ != nullptr) {
-            const std::size_t reservedStarted = reservedStarted_;
-            perform();
-            // A reserved transfer that an end started goes out before the hand-over wakes the main
-            // thread, as waking it takes longer than sending a request. The first call sends it on a
-            // kept connection, or connects; a near server has then usually accepted by the second,
-            // which sends it. Further off, the second finds the connection still opening, at the cost
-            // of a look at its socket.
-            if (reservedStarted_ != reservedStarted) {
-                perform();
-                perform();
-            }
-        }
+        if (multi_ != nullptr) perform();
         expireIdleTransfers();
+        // A reserved transfer that an end started goes out before the hand-over wakes the main
+        // thread, as waking it takes longer than sending a request. The first call sends it on a
+        // kept connection, or connects; a near server has then usually accepted by the second,
+        // which sends it. Further off, the second finds the connection still opening, at the cost
+        // of a look at its socket. (Only libcurl's transfers end well.)
+        if (startReservedInFreedPlaces()) {
+            perform();
+            perform();
+            startReservedInFreedPlaces();
+        }
         if (handOverToMain() && transfers_.empty()) lingerForWork();
         const bool awaitingReplies = awaitsReplies();
         if (awaitingReplies && spinOnSockets()) continue;
@@ -289,19 +290,25 @@ void NetworkThread::launch(std::unique_ptr<Transfer> transfer) {
     }
 }
 
-void NetworkThread::startReserved(std::uint64_t lane) {
+bool NetworkThread::startReservedInFreedPlaces() {
+    bool started = false;
+    for (const std::uint64_t lane : std::exchange(freedPlaces_, {})) started = startReserved(lane) || started;
+    return started;
+}
+
+bool NetworkThread::startReserved(std::uint64_t lane) {
     std::unique_ptr<Transfer> next;
     {
         std::lock_guard lock(mutex_);
-        if (isHeld(lane)) return;
+        if (isHeld(lane)) return false;
         const auto found = std::find_if(reserved_.begin(), reserved_.end(), [&](const auto& t) { return t->lane == lane; });
-        if (found == reserved_.end()) return;
+        if (found == reserved_.end()) return false;
         next = std::move(*found);
         reserved_.erase(found);
         core::RunLoop::main().postIsComing();
     }
-    ++reservedStarted_;
     launch(std::move(next));
+    return true;
 }
 
 bool NetworkThread::awaitsReplies() const {
@@ -483,10 +490,11 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     ++endedSinceHandOver_;
     lastReplyAt_ = steadyNow();
     if (transfer->lane == 0) return;
-    // The place this one leaves goes to its lane's next at once; a failure leaves it to the
-    // lane's owner, which may cancel the rest.
+    // The place this one leaves goes to its lane's next once the ends read with this one are in
+    // (see `startReservedInFreedPlaces`); a failure leaves it to the lane's owner, which may cancel
+    // the rest.
     if (endedWell) {
-        startReserved(transfer->lane);
+        freedPlaces_.push_back(transfer->lane);
     } else {
         holdLane(transfer->lane);
     }

@@ -81,6 +81,8 @@ public:
     // reserved transfer at once, here on the network thread. One that ends badly holds the lane:
     // nothing of it starts, reserved or not, until the owner has heard of that end on the main
     // loop and decided what to do (the lane is let go by a task handed over right after the end's).
+    // That holds for a start the thread had not yet taken in when it read the failure, and for a
+    // good end it read together with the failure, before it.
     std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0);
     // Holds a transfer back until a transfer of `lane` ends well, then starts it in the lane; the
     // first reserved goes first. Safe from any thread. Answers the transfer's id.
@@ -105,7 +107,12 @@ private:
     void run();
     // Starts a transfer the thread has taken in.
     void launch(std::unique_ptr<Transfer> transfer);
-    void startReserved(std::uint64_t lane);
+    // Starts the reserved transfers of the places that good ends freed, only once every end read
+    // with them is in, so that a failure read in the same pass holds its lane first, whichever of
+    // the ends libcurl gave first. Answers whether it started any.
+    bool startReservedInFreedPlaces();
+    // Answers whether it started one.
+    bool startReserved(std::uint64_t lane);
     // A transfer of `lane` ended badly: holds the lane until the main loop has handled that end.
     void holdLane(std::uint64_t lane);
     // On the main loop, after the end that held the lane.
@@ -192,8 +199,9 @@ private:
     double toMainSince_ = 0;
     // Transfers ended since the last hand-over; each was a post the main loop was told to expect.
     std::size_t endedSinceHandOver_ = 0;
-    // Counts reserved transfers started, so that a round can tell it started one.
-    std::size_t reservedStarted_ = 0;
+    // The lanes of transfers that ended well since their reserved ones were last started, once
+    // for each end.
+    std::vector<std::uint64_t> freedPlaces_;
     // Handles of ended hops, reset, for the next ones: making a handle costs more than a small reply.
     std::vector<void*> idleEasy_;
     std::thread thread_;

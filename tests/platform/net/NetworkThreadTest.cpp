@@ -4,14 +4,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/core/RunLoop.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/NetworkError.h"
 #include "tests/support/ClosedPort.h"
@@ -39,18 +43,74 @@ CURLMcode countingPerform(CURLM* multi, int* running) {
     return net::CurlLibrary::shared()->multi_perform(multi, running);
 }
 
-// libcurl as the process has it, with the polls counted.
-const net::CurlLibrary* countingCurl(std::string* whyNot) {
-    static const std::optional<net::CurlLibrary> counting = [whyNot]() -> std::optional<net::CurlLibrary> {
+// libcurl as the process has it, with some of its calls replaced by `replace`.
+template <void (*replace)(net::CurlLibrary&)>
+const net::CurlLibrary* replacedCurl(std::string* whyNot) {
+    static const std::optional<net::CurlLibrary> replaced = [whyNot]() -> std::optional<net::CurlLibrary> {
         const net::CurlLibrary* shared = net::CurlLibrary::shared(whyNot);
         if (shared == nullptr) return std::nullopt;
         net::CurlLibrary library = *shared;
-        library.multi_poll = countingPoll;
-        library.multi_perform = countingPerform;
+        replace(library);
         return library;
     }();
-    return counting ? &*counting : nullptr;
+    return replaced ? &*replaced : nullptr;
 }
+
+// With the polls counted.
+void countPolls(net::CurlLibrary& library) {
+    library.multi_poll = countingPoll;
+    library.multi_perform = countingPerform;
+}
+constexpr auto countingCurl = replacedCurl<countPolls>;
+
+// The ends of transfers as libcurl reports them, held back until `count` of them are in, then
+// handed out together, good ends first: the thread reads them in one pass, in that order.
+struct EndsTogether {
+    std::size_t count = 0;
+    // Runs on the network thread as the ends are handed out, before the thread hears of any of them.
+    std::function<void()> beforeHandingOut;
+    // Network thread only.
+    std::vector<CURLMsg> held;
+    CURLMsg handedOut{};
+    // How many transfers the thread has handed to libcurl.
+    std::atomic<int> added{0};
+};
+EndsTogether together;
+
+// Set before the thread that uses `endsTogetherCurl` is made.
+void endTogether(std::size_t count, std::function<void()> beforeHandingOut = nullptr) {
+    together.count = count;
+    together.beforeHandingOut = std::move(beforeHandingOut);
+    together.held.clear();
+    together.added = 0;
+}
+
+CURLMsg* togetherInfoRead(CURLM* multi, int* queued) {
+    while (CURLMsg* message = net::CurlLibrary::shared()->multi_info_read(multi, queued)) together.held.push_back(*message);
+    if (together.held.size() < together.count) return nullptr;
+    if (together.count > 0) {
+        together.count = 0;
+        std::stable_partition(together.held.begin(), together.held.end(), [](const CURLMsg& m) { return m.data.result == CURLE_OK; });
+        if (together.beforeHandingOut) together.beforeHandingOut();
+    }
+    if (together.held.empty()) return nullptr;
+    together.handedOut = together.held.front();
+    together.held.erase(together.held.begin());
+    *queued = static_cast<int>(together.held.size());
+    return &together.handedOut;
+}
+
+CURLMcode countingAdd(CURLM* multi, CURL* easy) {
+    ++together.added;
+    return net::CurlLibrary::shared()->multi_add_handle(multi, easy);
+}
+
+// With ends handed out as `together` says.
+void handEndsOutTogether(net::CurlLibrary& library) {
+    library.multi_info_read = togetherInfoRead;
+    library.multi_add_handle = countingAdd;
+}
+constexpr auto endsTogetherCurl = replacedCurl<handEndsOutTogether>;
 
 // Hears how one transfer ends.
 class EndListener : public net::TransferListener {
@@ -64,17 +124,40 @@ public:
     std::promise<std::optional<core::Error>> ended;
 };
 
-// Fetches `url` on `thread`: its end's error, if any; a timeout error when it never ends.
-std::optional<core::Error> fetch(net::NetworkThread& thread, const std::string& url) {
-    auto listener = std::make_shared<EndListener>();
-    auto ended = listener->ended.get_future();
-    net::Exchange exchange;
-    exchange.url = *net::Url::parse(url);
-    thread.start(std::move(exchange), listener);
+// Waits for the end the listener hears; a timeout error when it never comes.
+std::optional<core::Error> endOf(EndListener& listener) {
+    auto ended = listener.ended.get_future();
     if (ended.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         return net::networkError(net::NetworkErrorCode::timedOut, "the transfer never ended");
     }
     return ended.get();
+}
+
+net::Exchange exchangeFor(const std::string& url, const std::string& method = "GET") {
+    net::Exchange exchange;
+    exchange.url = *net::Url::parse(url);
+    exchange.method = method;
+    return exchange;
+}
+
+// Runs the main loop until what the thread handed over has run there (a held lane let go, say), so
+// that nothing of it is left for a thread that is gone. Polls: a hand-over is counted as it is posted.
+void runWhatWasHandedOver() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        core::RunLoop::main().runUntilIdle();
+        if (core::RunLoop::main().postsComing() == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(core::RunLoop::main().postsComing(), 0);
+    core::RunLoop::main().runUntilIdle();
+}
+
+// Fetches `url` on `thread`: its end's error, if any; a timeout error when it never ends.
+std::optional<core::Error> fetch(net::NetworkThread& thread, const std::string& url) {
+    auto listener = std::make_shared<EndListener>();
+    thread.start(exchangeFor(url), listener);
+    return endOf(*listener);
 }
 
 // Answers one request on 127.0.0.1 with `reply` a byte at a time, `secondsApart` apart.
@@ -144,4 +227,57 @@ TEST(NetworkThread, SpinsOnItsSocketsOnlyWhileThatCatchesReplies) {
     const int before = spins.count;
     ASSERT_FALSE(fetch(thread, slow.url()).has_value());
     EXPECT_LE(spins.count - before, static_cast<int>(reply.size() / 4)) << "for " << reply.size() << " bytes";
+}
+
+// A good end of a lane that the thread reads in one pass with a failure of the lane, before it,
+// leaves the lane's reserved transfer to the lane's owner, who can still take it back unsent.
+TEST(NetworkThread, AGoodEndReadWithAFailureOfItsLaneStartsNothing) {
+    endTogether(2);
+    net::NetworkThread thread(endsTogetherCurl);
+    testsupport::LoopbackServer server;
+    server.route("GET", "/good", testsupport::ScriptedReply());
+    server.route("POST", "/reserved", testsupport::ScriptedReply());
+    const testsupport::ClosedPort closed;
+    constexpr std::uint64_t lane = 7;
+    auto failing = std::make_shared<EndListener>();
+    auto good = std::make_shared<EndListener>();
+    thread.start(exchangeFor(closed.url("/fail")), failing, lane);
+    thread.start(exchangeFor(server.url("/good")), good, lane);
+    const std::uint64_t reserved = thread.reserve(exchangeFor(server.url("/reserved"), "POST"), std::make_shared<EndListener>(), lane);
+
+    EXPECT_FALSE(endOf(*good).has_value());
+    EXPECT_TRUE(endOf(*failing).has_value());
+    EXPECT_EQ(thread.withdrawLane(lane), std::vector<std::uint64_t>{reserved});
+    runWhatWasHandedOver();
+    EXPECT_TRUE(server.requestsFor("/reserved").empty());
+}
+
+// A start of a lane that came in while the thread was reading a failure of the lane, before it
+// heard of the failure, waits until the lane's owner has heard of it, and then goes out.
+TEST(NetworkThread, AStartTakenInWhileAFailureOfItsLaneIsReadWaitsForTheOwner) {
+    testsupport::LoopbackServer server;
+    server.route("GET", "/next", testsupport::ScriptedReply());
+    server.route("GET", "/other", testsupport::ScriptedReply());
+    constexpr std::uint64_t lane = 7;
+    auto next = std::make_shared<EndListener>();
+    net::NetworkThread* running = nullptr;
+    endTogether(1, [&] { running->start(exchangeFor(server.url("/next")), next, lane); });
+    net::NetworkThread thread(endsTogetherCurl);
+    running = &thread;
+    const testsupport::ClosedPort closed;
+    auto failing = std::make_shared<EndListener>();
+    thread.start(exchangeFor(closed.url("/fail")), failing, lane);
+    EXPECT_TRUE(endOf(*failing).has_value());
+
+    // Started after the failure was heard, this one goes to libcurl after every start taken in
+    // before it: once it has ended, the one of the held lane would have gone too.
+    auto other = std::make_shared<EndListener>();
+    thread.start(exchangeFor(server.url("/other")), other);
+    EXPECT_FALSE(endOf(*other).has_value());
+    EXPECT_EQ(together.added, 2) << "only the failing transfer and the other one went to libcurl";
+    EXPECT_TRUE(server.requestsFor("/next").empty());
+
+    runWhatWasHandedOver();
+    EXPECT_FALSE(endOf(*next).has_value());
+    EXPECT_EQ(server.requestsFor("/next").size(), 1u);
 }
