@@ -124,7 +124,10 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
 }
 
 void HttpRequest::startAsynchronous() {
-    leaveReservation();
+    if (auto queue = queue_.lock()) {
+        queue->startByHand(shared_from_this());
+        return;
+    }
     startInLane(0);
 }
 

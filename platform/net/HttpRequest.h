@@ -153,8 +153,8 @@ private:
     // For a queue that took its lane's reservations back (`withdrawn`: those that had not
     // started): answers whether this one started meanwhile (it then runs).
     bool reservationTakenBack(const std::vector<std::uint64_t>& withdrawn);
-    // Started other than by its queue: the queue takes its reservations back first, so that this
-    // one cannot also start from its reservation.
+    // Started synchronously: the queue takes its reservations back first, so that this one cannot
+    // also start from its reservation.
     void leaveReservation();
     // Stops the transfer on the network thread, running or reserved.
     void stopTransfer();

@@ -54,6 +54,16 @@ void NetworkQueue::cancelAllOperations() {
     startWaiting();
 }
 
+void NetworkQueue::startByHand(const std::shared_ptr<HttpRequest>& request) {
+    const auto self = shared_from_this();
+    // Its reservation must not start it a second time.
+    withdrawReservations();
+    // It takes a place, so that a good end of it frees one for the next reserved.
+    if (std::erase(waiting_, request) > 0) running_.push_back(request);
+    request->startInLane(lane_);
+    startWaiting();
+}
+
 std::vector<std::shared_ptr<HttpRequest>> NetworkQueue::operations() const {
     std::vector<std::shared_ptr<HttpRequest>> all = running_;
     all.insert(all.end(), waiting_.begin(), waiting_.end());

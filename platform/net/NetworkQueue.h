@@ -21,7 +21,12 @@ namespace net {
 // it was when the queue last decided: set a request up before adding it.
 //
 // Once a transfer of the queue ends badly, nothing more of it starts, on any thread, until this
-// thread has heard of that end: a request the failure cancels is never sent.
+// thread has heard of that end: a request the failure cancels is never sent. That holds for a
+// request of the queue started by hand (`startAsynchronous`) too, which takes a place at once.
+//
+// A cancelled request ends at once with the cancellation error. One cancelled before it started was
+// never sent. One already running, a reserved one the network thread started included, may have
+// reached the server: its reply, if any comes, is dropped.
 //
 // A queue keeps itself alive while it has requests running, or waiting while it is not suspended,
 // so that its owner (or a request's callback) may let go of it at any time.
@@ -63,6 +68,9 @@ public:
 private:
     friend class HttpRequest;
     void requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer);
+    // A request of this queue started with `startAsynchronous`: it runs at once, in the queue's lane
+    // and in a place of its own.
+    void startByHand(const std::shared_ptr<HttpRequest>& request);
     void startWaiting();
     // The first waiting request of the highest priority that is not reserved, so that equals keep
     // the order they came in; `waiting_.end()` when none is left.

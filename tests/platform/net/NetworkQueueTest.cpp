@@ -47,6 +47,16 @@ protected:
         });
         return r;
     }
+    // A queue of one place, running `first`, whose reply the server holds, with `next` waiting.
+    std::shared_ptr<NetworkQueue> oneRunningHeld(const std::shared_ptr<HttpRequest>& first, const std::shared_ptr<HttpRequest>& next) {
+        auto queue = NetworkQueue::create();
+        queue->setMaxConcurrentOperationCount(1);
+        queue->addOperation(first);
+        queue->addOperation(next);
+        queue->go();
+        EXPECT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+        return queue;
+    }
     bool allEnded(std::size_t count) {
         return waitFor([&] { return ended.size() == count; });
     }
@@ -120,16 +130,25 @@ TEST_F(NetworkQueueTest, SuspendHoldsBackNewStartsUntilResumed) {
 
 TEST_F(NetworkQueueTest, CancelAllEndsWaitingAndRunningRequestsWithTheCancellationError) {
     server.route("GET", "/held", ScriptedReply().held());
-    auto queue = NetworkQueue::create();
-    queue->setMaxConcurrentOperationCount(1);
-    queue->addOperation(request("/held"));
-    queue->addOperation(request("/waiting"));
-    queue->go();
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    auto queue = oneRunningHeld(request("/held"), request("/waiting"));
     queue->cancelAllOperations();
     EXPECT_EQ(ended, (std::vector<std::string>{"/waiting cancelled", "/held cancelled"}));
     EXPECT_EQ(queue->requestsCount(), 0u);
     EXPECT_EQ(server.requestsFor("/waiting").size(), 0u);
+}
+
+// A request the network thread started from its reservation, and the server answered, ends as
+// cancelled when the queue is cancelled before this thread heard of it: its reply is dropped.
+TEST_F(NetworkQueueTest, CancelAllEndsAReservedRequestThatTheNetworkThreadSent) {
+    server.route("GET", "/gate", ScriptedReply().held());
+    server.route("GET", "/next", ScriptedReply());
+    auto queue = oneRunningHeld(request("/gate"), request("/next"));
+    server.release();
+    ASSERT_TRUE(waitOffTheMainLoop([&] { return server.requestsFor("/next").size() == 1 && RunLoop::main().postsComing() == 0; }));
+    queue->cancelAllOperations();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(ended, (std::vector<std::string>{"/gate cancelled", "/next cancelled"}));
+    EXPECT_EQ(queue->requestsCount(), 0u);
 }
 
 TEST_F(NetworkQueueTest, AFailedTransferCancelsTheRestButACancellationDoesNot) {
@@ -342,20 +361,37 @@ TEST_F(NetworkQueueTest, NothingStartsBehindAFailureWhateverOrderTheEndsComeIn) 
 TEST_F(NetworkQueueTest, ARequestStartedByHandLeavesItsReservation) {
     server.route("GET", "/gate", ScriptedReply().held());
     server.route("GET", "/next", ScriptedReply());
-    auto queue = NetworkQueue::create();
-    queue->setMaxConcurrentOperationCount(1);
     auto next = request("/next");
-    queue->addOperation(request("/gate"));
-    queue->addOperation(next);
-    queue->go();
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
-
+    auto queue = oneRunningHeld(request("/gate"), next);
     next->startAsynchronous();
     ASSERT_TRUE(waitFor([&] { return server.requestsFor("/next").size() == 1; }));
     server.release();
     ASSERT_TRUE(allEnded(2));
     ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 0; }));
     EXPECT_EQ(server.requestsFor("/next").size(), 1u);
+    EXPECT_EQ(queue->requestsCount(), 0u);
+}
+
+// Started by hand after a transfer of its queue failed, before this thread heard of the failure, a
+// request of the queue waits with the rest and is cancelled with them, unsent.
+TEST_F(NetworkQueueTest, ARequestStartedByHandAfterAFailureIsCancelledUnsent) {
+    server.route("GET", "/cut", ScriptedReply().withBody(std::string(1000, 'x')).droppingAfter(10).held());
+    server.route("GET", "/by-hand", ScriptedReply());
+    server.route("GET", "/elsewhere", ScriptedReply());
+    auto byHand = request("/by-hand");
+    auto queue = oneRunningHeld(request("/cut"), byHand);
+    server.release();
+    // The failure is handed over; the main loop has not run since.
+    ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 0; }));
+    byHand->startAsynchronous();
+    // Sent and answered after the one started by hand would have gone out.
+    auto elsewhere = HttpRequest::create(server.url("/elsewhere"));
+    elsewhere->startSynchronous();
+    ASSERT_EQ(elsewhere->responseStatusCode(), 200);
+
+    ASSERT_TRUE(allEnded(2));
+    EXPECT_EQ(ended, (std::vector<std::string>{"/cut failed", "/by-hand cancelled"}));
+    EXPECT_TRUE(server.requestsFor("/by-hand").empty());
     EXPECT_EQ(queue->requestsCount(), 0u);
 }
 
