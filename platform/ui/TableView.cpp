@@ -181,11 +181,11 @@ void TableView::placeRows() {
     setContentSize({frame().width(), y + footer});
 }
 
+bool TableView::holdsRow(IndexPath p) const { return p.row >= 0 && p.row < numberOfRowsInSection(p.section); }
+
 Rect TableView::rectForRowAtIndexPath(IndexPath p) const {
-    if (p.section < 0 || p.section >= numberOfSections()) return {};
-    const auto& sec = sections_[static_cast<std::size_t>(p.section)];
-    if (p.row < 0 || p.row >= static_cast<int>(sec.rows.size())) return {};
-    const Row& row = sec.rows[static_cast<std::size_t>(p.row)];
+    if (!holdsRow(p)) return {};
+    const Row& row = sections_[static_cast<std::size_t>(p.section)].rows[static_cast<std::size_t>(p.row)];
     return {0, row.y, frame().width(), row.height};
 }
 
@@ -417,13 +417,15 @@ void TableView::userTappedCell(TableViewCell& cell) {
     if (!path || !allowsSelection) return;
     auto keep = shared_from_this();
     auto d = delegate_.lock();
+    // Each answer may have reloaded the table: a row the data no longer has is not selected.
     if (d && !d->shouldHighlightRowAtIndexPath(*this, *path)) return;
     const std::optional<IndexPath> target = d ? d->willSelectRowAtIndexPath(*this, *path) : path;
-    if (!target) return;
+    if (!target || !holdsRow(*target)) return;
     if (selected_ && *selected_ != *target) {
         const IndexPath old = *selected_;
         deselectRowAtIndexPath(old, false);
         if (d) d->didDeselectRowAtIndexPath(*this, old);
+        if (!holdsRow(*target)) return;
     }
     selected_ = target;
     if (auto c = cellForRowAtIndexPath(*target)) c->setSelected(true);
@@ -432,11 +434,13 @@ void TableView::userTappedCell(TableViewCell& cell) {
 
 bool TableView::confirmDeletionOfRow(IndexPath path) {
     auto ds = dataSource.lock();
-    if (!ds || path.section >= numberOfSections() || path.row >= numberOfRowsInSection(path.section)) return false;
+    if (!ds || !holdsRow(path)) return false;
     auto keep = shared_from_this();
-    if (!ds->canEditRowAtIndexPath(*this, path)) return false;
+    // Either answer may have reloaded the table: a row the data no longer has is not deleted.
+    if (!ds->canEditRowAtIndexPath(*this, path) || !holdsRow(path)) return false;
     auto d = delegate_.lock();
     if (d && d->editingStyleForRowAtIndexPath(*this, path) != TableViewCellEditingStyle::Delete) return false;
+    if (!holdsRow(path)) return false;
     ds->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
     return true;
 }

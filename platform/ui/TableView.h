@@ -115,6 +115,8 @@ private:
     void update(Work work);
     // Whether a callback asked for work at least this large since the running step began.
     bool requested(Work work) const { return pending_ >= work; }
+    // Whether the rows as last placed have this one.
+    bool holdsRow(IndexPath path) const;
     void dropShownViews();
     void placeRows();
     // Places `count` rows of known heights one under the other from `top`; answers the bottom of the last.

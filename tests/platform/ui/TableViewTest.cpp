@@ -39,14 +39,38 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     double heightForRowAtIndexPath(TableView& t, IndexPath p) override {
         return p.section == 1 ? 60 : TableViewDelegate::heightForRowAtIndexPath(t, p);
     }
-    std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, IndexPath p) override {
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView& t, IndexPath p) override {
+        emptyIfAsked(t, "willSelectRowAtIndexPath");
         if (refuseRow && p.row == *refuseRow) return std::nullopt;
         return p;
     }
-    void didSelectRowAtIndexPath(TableView&, IndexPath p) override { selected.push_back(p); }
-    bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return editable && p.section == 0; }
+    void didSelectRowAtIndexPath(TableView&, IndexPath p) override {
+        ASSERT_LT(p.row, static_cast<int>(sections[p.section].size()));
+        selected.push_back(p);
+    }
+    bool canEditRowAtIndexPath(TableView& t, IndexPath p) override {
+        emptyIfAsked(t, "canEditRowAtIndexPath");
+        return editable && p.section == 0;
+    }
+    bool shouldHighlightRowAtIndexPath(TableView& t, IndexPath) override {
+        emptyIfAsked(t, "shouldHighlightRowAtIndexPath");
+        return true;
+    }
+    void didDeselectRowAtIndexPath(TableView& t, IndexPath) override { emptyIfAsked(t, "didDeselectRowAtIndexPath"); }
+    TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& t, IndexPath) override {
+        emptyIfAsked(t, "editingStyleForRowAtIndexPath");
+        return TableViewCellEditingStyle::Delete;
+    }
+    // The callback named here empties every section and reloads the table from inside it.
+    std::string emptiesIn;
+    void emptyIfAsked(TableView& t, const std::string& callback) {
+        if (callback != emptiesIn) return;
+        for (auto& rows : sections) rows.clear();
+        t.reloadData();
+    }
     void commitEditingStyle(TableView& t, TableViewCellEditingStyle style, IndexPath p) override {
         ASSERT_EQ(style, TableViewCellEditingStyle::Delete);
+        ASSERT_LT(p.row, static_cast<int>(sections[p.section].size()));
         sections[p.section].erase(sections[p.section].begin() + p.row);
         t.deleteRowsAtIndexPaths({p}, TableViewRowAnimation::Fade);
     }
@@ -140,6 +164,29 @@ TEST(TableView, SwipeToDeleteCommitsOnlyEditableRows) {
     EXPECT_FALSE(Touches::swipeToDelete(f.table, {1, 0}));
     EXPECT_FALSE(Touches::swipeToDelete(f.table, {0, 9}));
     EXPECT_EQ(f.rows->sections[1].size(), 1u);
+}
+
+TEST(TableView, ATapOrSwipeWhoseCallbackEmptiedTheDataSelectsOrDeletesNoRow) {
+    struct Case {
+        std::string callback;
+        bool swipe;
+    };
+    for (const auto& c : {Case{"shouldHighlightRowAtIndexPath", false}, Case{"willSelectRowAtIndexPath", false},
+                          Case{"didDeselectRowAtIndexPath", false}, Case{"canEditRowAtIndexPath", true},
+                          Case{"editingStyleForRowAtIndexPath", true}}) {
+        SCOPED_TRACE(c.callback);
+        Fixture f;
+        f.table->selectRowAtIndexPath(IndexPath{0, 0}, false, TableViewScrollPosition::None);
+        f.rows->emptiesIn = c.callback;
+        if (c.swipe) {
+            EXPECT_FALSE(Touches::swipeToDelete(f.table, {0, 1}));
+        } else {
+            Touches::tap(f.table->cellForRowAtIndexPath({0, 2}));
+            EXPECT_TRUE(f.rows->selected.empty());
+            EXPECT_EQ(f.table->indexPathForSelectedRow(), std::nullopt);
+        }
+        EXPECT_EQ(f.table->numberOfRowsInSection(0), 0);
+    }
 }
 
 TEST(TableView, SelfSizingRowsTakeTheHeightTheirCellsNeed) {
