@@ -124,10 +124,11 @@ struct WebView::Native {
     bool topLevelProvisional = false;    // between a top-level load's start and its commit
     bool started = false;                // the engine started a load and has not ended it yet
     bool failurePending = false;         // a failure of a load that never reached the engine is on its way
-    // What the delegate is still to hear (loads starting and ending, navigations to decide), in the
-    // order the engine reported them. It hears them from the run loop, never while an engine signal
-    // runs: there the engine holds the page's channel calls back, and a delegate that read the page
-    // would wait for a page waiting for it.
+    // What the delegate and scripts' completions are still to hear (loads starting and ending,
+    // navigations to decide, scripts' results), in the order the engine reported them. They hear
+    // them from the run loop, never while an engine signal or answer runs: there the engine holds
+    // the page's channel calls back, and a receiver that read the page would wait for a page
+    // waiting for it.
     std::deque<std::function<void()>> untold;
     std::vector<std::string>* channelScripts = nullptr;  // set while a page-script call is answered
     Texture picture;  // the engine's latest picture of the page, not yet made into the view's snapshot
@@ -222,6 +223,30 @@ struct WebView::Native {
             new Done(std::move(done)));
     }
 
+    // Runs `script` in the top-level document; `answered` gets its result as text (empty for
+    // undefined, null and errors) inside the engine's answer.
+    static void evaluate(WebKitWebView* view, const std::string& script, std::function<void(std::string)> answered) {
+        using Answered = std::function<void(std::string)>;
+        webkit_web_view_evaluate_javascript(
+            view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Answered> owned(static_cast<Answered*>(data));
+                std::string text;
+                GError* error = nullptr;
+                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
+                    if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                        char* written = jsc_value_to_string(value);
+                        if (written) text = written;
+                        g_free(written);
+                    }
+                    g_object_unref(value);
+                }
+                if (error) g_error_free(error);
+                (*owned)(std::move(text));
+            },
+            new Answered(std::move(answered)));
+    }
+
     // The texture's pixels as the toolkit draws them.
     static std::shared_ptr<ui::Image> imageOf(GdkTexture* texture) {
         const int width = gdk_texture_get_width(texture);
@@ -243,7 +268,7 @@ struct WebView::Native {
         return ui::Image::imageWithPixels(width, height, std::move(rgba));
     }
 
-    // Gives the delegate `call` from the run loop, after everything it is still to hear.
+    // Runs `call` (a delegate's or a completion's) from the run loop, after everything still untold.
     void tellLater(std::function<void()> call) {
         untold.push_back(std::move(call));
         std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(owner.shared_from_this());
@@ -519,25 +544,12 @@ double WebView::estimatedProgress() const {
 }
 
 void WebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> completionHandler) {
-    using Completion = std::function<void(const std::string&)>;
-    webkit_web_view_evaluate_javascript(
-        native()->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Completion> completion(static_cast<Completion*>(data));
-            std::string text;
-            GError* error = nullptr;
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
-                if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-                    char* written = jsc_value_to_string(value);
-                    if (written) text = written;
-                    g_free(written);
-                }
-                g_object_unref(value);
-            }
-            if (error) g_error_free(error);
-            if (*completion) (*completion)(text);
-        },
-        new Completion(std::move(completionHandler)));
+    std::weak_ptr<View> weak = weak_from_this();
+    Native::evaluate(native()->view, script, [weak, completion = std::move(completionHandler)](std::string text) mutable {
+        auto owner = std::static_pointer_cast<WebView>(weak.lock());
+        if (!owner || !owner->native_ || !completion) return;
+        owner->native_->tellLater([completion = std::move(completion), text = std::move(text)] { completion(text); });
+    });
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
@@ -548,7 +560,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
     }
     // The engine may answer after the time limit: the completion owns what it writes to.
     auto answer = std::make_shared<std::optional<std::string>>();
-    evaluateJavaScript(script, [answer](const std::string& result) { *answer = result; });
+    Native::evaluate(engine->view, script, [answer](std::string result) { *answer = std::move(result); });
     if (!MainContextSource::pumpUntil([&] { return answer->has_value(); }, MainContextSource::answerTimeLimit())) {
         // The page is stuck (a script that never ends): it is ended, so that it holds nothing up.
         webkit_web_view_terminate_web_process(engine->view);

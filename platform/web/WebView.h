@@ -60,7 +60,10 @@ public:
     std::uint64_t documentSerial() const { return documentSerial_; }
 
     // Runs the script in the top-level document without waiting for it; `completionHandler` gets its
-    // result as text later, on the main thread: empty for undefined, null and errors.
+    // result as text later, from the run loop on the main thread (never inside the engine's own work,
+    // so it may read the page or ask for a load): empty for undefined, null and errors. Completions
+    // come among the delegate's load events and navigations in the order the engine reported them
+    // (WebViewDelegate), all before native code's next load is asked about.
     void evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> completionHandler);
     // Runs the script in the top-level document and answers its result as text; empty for
     // undefined, null, errors and a page that does not answer within a few seconds. While it waits,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/ui/DrawingContext.h"
 #include "platform/web/WebView.h"
 #include "platform/web/LocalPages.h"
+#include "platform/web/MainContextSource.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestResources.h"
@@ -399,6 +401,57 @@ TEST_F(WebViewTest, EachLoadEndsBeforeTheNextNavigationAndThePageCanBeReadFromEv
             EXPECT_EQ(reads[5], "read " + c.titleAtEnd);
         }
     }
+}
+
+// A script's completion comes from the run loop, not from inside the engine's answer, where the
+// engine holds the page's calls back: the page, calling the app from a timer its script set, can
+// be read by the completion itself or by the delegate of a load the completion asks for (a read
+// that met the waiting page would come back empty after the whole answer limit).
+TEST_F(WebViewTest, ACompletionCanReadThePageWhileThePageCallsTheApp) {
+    view->setPageScript("window.callNative = function (url) { send(url); };", {server.url("")});
+    server.route("GET", "/first.html", html("<title>first</title>"));
+    server.route("GET", "/second.html", html("<title>second</title>"));
+    std::vector<std::string> reads;
+    const auto read = [&](web::WebView& webView) { reads.push_back(webView.stringByEvaluatingJavaScriptFromString("document.title")); };
+    recorder->policy = [&](web::WebView& webView, const URLRequest& request) {
+        if (request.URL == server.url("/second.html")) read(webView);
+        return true;
+    };
+    const std::vector<std::function<void(web::WebView&)>> fromCompletion{
+        read, [&](web::WebView& webView) { webView.loadRequest(URLRequest{server.url("/second.html"), {}, {}}); }};
+    for (size_t c = 0; c < fromCompletion.size(); ++c) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE((c == 0 ? "reads the page, round " : "asks for a load, round ") + std::to_string(round));
+            load(server.url("/first.html"));
+            reads.clear();
+            bool completed = false;
+            view->evaluateJavaScript("setTimeout(function () { callNative('x:timer'); }, 0); document.title",
+                                     [&](const std::string& title) {
+                                         EXPECT_EQ(title, "first");
+                                         fromCompletion[c](*view);
+                                         completed = true;
+                                     });
+            ASSERT_TRUE(waitFor([&] { return completed && !view->isLoading(); }));
+            EXPECT_EQ(reads, std::vector<std::string>{"first"});
+        }
+    }
+}
+
+// Completions and the delegate's load events come in the order the engine reported them, and all
+// of them before native code's next load is asked about.
+TEST_F(WebViewTest, CompletionsComeInTheEnginesOrderAmongTheLoadEvents) {
+    recorder->events.clear();
+    view->loadHTMLString("<title>first</title>", "");
+    // Only the engine runs here, not the run loop: what the delegate is to hear waits.
+    ASSERT_TRUE(web::MainContextSource::pumpUntil([&] { return !view->isLoading(); }, 60));
+    view->evaluateJavaScript("document.title", [&](const std::string& title) { recorder->events.push_back("completion " + title); });
+    // The engine answers scripts in turn: the first is answered when this one is.
+    EXPECT_EQ(js("document.title"), "first");
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"ask about:blank"});
+    view->loadHTMLString("<title>second</title>", "");
+    waitForLoad();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"ask about:blank", "start", "finish", "completion first",
+                                                          "ask about:blank", "start", "finish"}));
 }
 
 // The channel's module is looked for beside the executable (where the other tests find it) or where
