@@ -14,6 +14,7 @@
 
 #include "bench/support/PairInTurns.h"
 #include "platform/core/RunLoop.h"
+#include "platform/web/MainContextSource.h"
 #include "platform/web/WebView.h"
 #include "shell/web/JSBridgeProxy.h"
 #include "shell/web/WebBridge.h"
@@ -93,6 +94,8 @@ testsupport::LoopbackServer& pageServer() {
 // Every turn of either side loads the page this many times, so both sides time the same work.
 constexpr int kLoadsPerTurn = 20;
 constexpr int kTurns = 7;
+// How long either side waits for one load before its turn fails.
+constexpr double kLoadTimeLimit = 30.0;
 
 class FinishCounter : public web::WebViewDelegate {
 public:
@@ -123,7 +126,7 @@ struct OurPageView {
         const int failed = counter->failed;
         view->loadRequest(web::URLRequest{url, {}, {}});
         const bool ended = core::RunLoop::main().runUntil(
-            [&] { return counter->finished > finished || counter->failed > failed; }, 30.0);
+            [&] { return counter->finished > finished || counter->failed > failed; }, kLoadTimeLimit);
         return ended && counter->failed == failed;
     }
 };
@@ -161,8 +164,8 @@ struct BarePageView {
         const int before = finished;
         failed = false;
         webkit_web_view_load_uri(view, url.c_str());
-        while (finished == before) g_main_context_iteration(nullptr, TRUE);
-        return !failed;
+        const bool ended = web::MainContextSource::pumpUntil([&] { return finished > before; }, kLoadTimeLimit);
+        return ended && !failed;
     }
 };
 
