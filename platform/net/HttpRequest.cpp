@@ -125,7 +125,7 @@ std::variant<HttpRequest::Start, core::Error> HttpRequest::makeStart() {
 
 void HttpRequest::startAsynchronous() {
     if (auto queue = queue_.lock()) {
-        queue->startByHand(shared_from_this());
+        queue->startByHand(shared_from_this(), false);
         return;
     }
     startInLane(0);
@@ -168,18 +168,20 @@ bool HttpRequest::reservationTakenBack(const std::vector<std::uint64_t>& withdra
     return true;
 }
 
-void HttpRequest::leaveReservation() {
-    if (!reserved_) return;
-    if (auto queue = queue_.lock()) queue->withdrawReservations();
-}
-
 void HttpRequest::stopTransfer() {
     if (state_ == State::executing || reserved_) NetworkThread::shared().cancel(transferId_);
     reserved_ = false;
 }
 
 void HttpRequest::startSynchronous() {
-    leaveReservation();
+    if (auto queue = queue_.lock()) {
+        queue->startByHand(shared_from_this(), true);
+        return;
+    }
+    sendInLane(0);
+}
+
+void HttpRequest::sendInLane(std::uint64_t lane) {
     if (state_ != State::ready) return;
     state_ = State::executing;
     auto self = shared_from_this();
@@ -190,7 +192,8 @@ void HttpRequest::startSynchronous() {
     }
     auto& start = std::get<Start>(made);
     auto sink = std::make_shared<Sink>(weak_from_this(), start, true);
-    transferId_ = NetworkThread::shared().start(std::move(start.exchange), sink);
+    // This thread lets held lanes go: it must not wait for one.
+    transferId_ = NetworkThread::shared().start(std::move(start.exchange), sink, lane, NetworkThread::InHeldLane::cancel);
     HttpResponse head;
     core::Bytes body;
     std::optional<core::Error> outcome;

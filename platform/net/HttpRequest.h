@@ -147,15 +147,14 @@ private:
     void setQueue(std::weak_ptr<NetworkQueue> queue) { queue_ = std::move(queue); }
     // For a queue: the transfer runs in the queue's lane (see NetworkThread::start).
     void startInLane(std::uint64_t lane);
+    // `startSynchronous` in a lane; a held lane ends the request at once as cancelled, unsent.
+    void sendInLane(std::uint64_t lane);
     // For a queue: the request starts on the network thread the moment a transfer of the lane ends
     // well. Answers whether it could be set up (one that cannot is left to start as usual).
     bool reserveInLane(std::uint64_t lane);
     // For a queue that took its lane's reservations back (`withdrawn`: those that had not
     // started): answers whether this one started meanwhile (it then runs).
     bool reservationTakenBack(const std::vector<std::uint64_t>& withdrawn);
-    // Started synchronously: the queue takes its reservations back first, so that this one cannot
-    // also start from its reservation.
-    void leaveReservation();
     // Stops the transfer on the network thread, running or reserved.
     void stopTransfer();
     void receivedHead(const HttpResponse& head);

@@ -54,13 +54,17 @@ void NetworkQueue::cancelAllOperations() {
     startWaiting();
 }
 
-void NetworkQueue::startByHand(const std::shared_ptr<HttpRequest>& request) {
+void NetworkQueue::startByHand(const std::shared_ptr<HttpRequest>& request, bool synchronous) {
     const auto self = shared_from_this();
     // Its reservation must not start it a second time.
     withdrawReservations();
     // It takes a place, so that a good end of it frees one for the next reserved.
     if (std::erase(waiting_, request) > 0) running_.push_back(request);
-    request->startInLane(lane_);
+    if (synchronous) {
+        request->sendInLane(lane_);
+    } else {
+        request->startInLane(lane_);
+    }
     startWaiting();
 }
 

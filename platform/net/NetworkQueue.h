@@ -22,7 +22,8 @@ namespace net {
 //
 // Once a transfer of the queue ends badly, nothing more of it starts, on any thread, until this
 // thread has heard of that end: a request the failure cancels is never sent. That holds for a
-// request of the queue started by hand (`startAsynchronous`) too, which takes a place at once.
+// request of the queue started by hand too, which takes a place at once; one started with
+// `startSynchronous` meanwhile ends at once as cancelled, unsent, as this thread cannot wait.
 //
 // A cancelled request ends at once with the cancellation error. One cancelled before it started was
 // never sent. One already running, a reserved one the network thread started included, may have
@@ -68,9 +69,9 @@ public:
 private:
     friend class HttpRequest;
     void requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer);
-    // A request of this queue started with `startAsynchronous`: it runs at once, in the queue's lane
-    // and in a place of its own.
-    void startByHand(const std::shared_ptr<HttpRequest>& request);
+    // A request of this queue started by hand: it runs at once, in the queue's lane and in a place
+    // of its own.
+    void startByHand(const std::shared_ptr<HttpRequest>& request, bool synchronous);
     void startWaiting();
     // The first waiting request of the highest priority that is not reserved, so that equals keep
     // the order they came in; `waiting_.end()` when none is left.

@@ -39,6 +39,7 @@ bool isRedirect(int status) {
 struct NetworkThread::Transfer {
     std::uint64_t id = 0;
     std::uint64_t lane = 0;
+    InHeldLane inHeldLane = InHeldLane::wait;
     Exchange exchange;
     std::shared_ptr<TransferListener> listener;
 
@@ -95,11 +96,13 @@ NetworkThread::~NetworkThread() {
     curl_->multi_cleanup(asMulti(multi_));
 }
 
-std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane) {
+std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane,
+                                   InHeldLane inHeldLane) {
     auto transfer = std::make_unique<Transfer>();
     transfer->exchange = std::move(exchange);
     transfer->listener = std::move(listener);
     transfer->lane = lane;
+    transfer->inHeldLane = inHeldLane;
     std::lock_guard lock(mutex_);
     const std::uint64_t id = nextId_++;
     transfer->id = id;
@@ -221,6 +224,7 @@ void NetworkThread::run() {
     if (multi_ == nullptr && curlProblem_.empty()) curlProblem_ = "libcurl could not start";
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> starting;
+        std::vector<std::unique_ptr<Transfer>> refused;
         std::vector<std::uint64_t> cancelling;
         std::uint64_t round = 0;
         {
@@ -230,9 +234,9 @@ void NetworkThread::run() {
             starting.swap(starting_);
             // Looked at here, under the lock that holds lanes, as the thread takes the starts in: a
             // start that came in before a failure of its lane was read must not go out after it.
-            // One in a held lane waits until the lane's owner lets it go.
+            // One in a held lane waits until the lane's owner lets it go, or is refused.
             const auto held = std::stable_partition(starting.begin(), starting.end(), [&](const auto& t) { return !isHeld(t->lane); });
-            std::move(held, starting.end(), std::back_inserter(parked_));
+            for (auto t = held; t != starting.end(); ++t) ((*t)->inHeldLane == InHeldLane::wait ? parked_ : refused).push_back(std::move(*t));
             starting.erase(held, starting.end());
             cancelling.swap(cancelling_);
             round = cancelRound_;
@@ -250,6 +254,10 @@ void NetworkThread::run() {
         }
         cancelled_.notify_all();
 
+        for (const auto& transfer : refused) {
+            transfer->listener->transferEnded(networkError(NetworkErrorCode::cancelled, "The request was cancelled"));
+            core::RunLoop::main().postWillNotCome();
+        }
         for (auto& transfer : starting) launch(std::move(transfer));
 
         if (multi_ != nullptr) perform();

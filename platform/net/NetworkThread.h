@@ -83,7 +83,13 @@ public:
     // loop and decided what to do (the lane is let go by a task handed over right after the end's).
     // That holds for a start the thread had not yet taken in when it read the failure, and for a
     // good end it read together with the failure, before it.
-    std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0);
+    //
+    // A start in a held lane waits there until the owner lets the lane go; or, for a caller that
+    // holds up the main loop until the end (so that the lane would never be let go), `cancel` ends
+    // it at once, unsent, with the cancellation error.
+    enum class InHeldLane { wait, cancel };
+    std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0,
+                        InHeldLane inHeldLane = InHeldLane::wait);
     // Holds a transfer back until a transfer of `lane` ends well, then starts it in the lane; the
     // first reserved goes first. Safe from any thread. Answers the transfer's id.
     std::uint64_t reserve(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane);

@@ -373,8 +373,12 @@ TEST_F(NetworkQueueTest, ARequestStartedByHandLeavesItsReservation) {
 }
 
 // Started by hand after a transfer of its queue failed, before this thread heard of the failure, a
-// request of the queue waits with the rest and is cancelled with them, unsent.
-TEST_F(NetworkQueueTest, ARequestStartedByHandAfterAFailureIsCancelledUnsent) {
+// request of the queue is not sent: started asynchronously it waits with the rest and is cancelled
+// with them; started synchronously it ends at once as cancelled, as this thread cannot wait.
+class NetworkQueueStartedByHandTest : public NetworkQueueTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(NetworkQueueStartedByHandTest, AfterAFailureARequestIsCancelledUnsent) {
+    const bool synchronous = GetParam();
     server.route("GET", "/cut", ScriptedReply().withBody(std::string(1000, 'x')).droppingAfter(10).held());
     server.route("GET", "/by-hand", ScriptedReply());
     server.route("GET", "/elsewhere", ScriptedReply());
@@ -383,17 +387,25 @@ TEST_F(NetworkQueueTest, ARequestStartedByHandAfterAFailureIsCancelledUnsent) {
     server.release();
     // The failure is handed over; the main loop has not run since.
     ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 0; }));
-    byHand->startAsynchronous();
+    if (synchronous) {
+        byHand->startSynchronous();
+    } else {
+        byHand->startAsynchronous();
+    }
     // Sent and answered after the one started by hand would have gone out.
     auto elsewhere = HttpRequest::create(server.url("/elsewhere"));
     elsewhere->startSynchronous();
     ASSERT_EQ(elsewhere->responseStatusCode(), 200);
 
     ASSERT_TRUE(allEnded(2));
-    EXPECT_EQ(ended, (std::vector<std::string>{"/cut failed", "/by-hand cancelled"}));
+    const std::vector<std::string> inOrder{"/cut failed", "/by-hand cancelled"};
+    EXPECT_EQ(ended, synchronous ? std::vector<std::string>(inOrder.rbegin(), inOrder.rend()) : inOrder);
     EXPECT_TRUE(server.requestsFor("/by-hand").empty());
     EXPECT_EQ(queue->requestsCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Started, NetworkQueueStartedByHandTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Synchronously" : "Asynchronously"; });
 
 TEST_F(NetworkQueueTest, ARequestDueNextDoesNotStartAsAPlaceFreesOnceCancelledOrHeldBack) {
     const struct {
