@@ -91,9 +91,21 @@ LoopbackWaitingRoom::~LoopbackWaitingRoom() {
     ::close(wake_);
 }
 
+std::size_t LoopbackWaitingRoom::held() const {
+    return guestsHeld_ + entering_.size() + queue_.size() + serving_;
+}
+
 void LoopbackWaitingRoom::admit(LoopbackConnection connection) {
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        wakeUp(wake_);
+        // The watching thread closes the oldest waiting to make room, but connections may come faster
+        // than it turns: the accept loop then waits for it, so that the bound holds at every moment
+        // (the next connection it accepts included) and the newest is still taken in. A room whose
+        // connections all wait for a thread or are served has none to close: they end by themselves.
+        roomMade_.wait(lock, [this] {
+            return stopping_ || held() + 2 <= kMaxConnections || (guestsHeld_ == 0 && entering_.empty());
+        });
         if (stopping_) return;
         entering_.push_back({std::move(connection), Waiting::ForRequest, Clock::now() + requestDeadline_});
     }
@@ -105,10 +117,12 @@ void LoopbackWaitingRoom::stop() {
     wakeUp(wake_);
     watcher_.join();
     {
-        // A thread about to wait for a request sees the stop, or is waiting already and is woken.
+        // A thread about to wait for a request, or an admission for room, sees the stop, or is
+        // waiting already and is woken.
         const std::lock_guard lock(mutex_);
     }
     queued_.notify_all();
+    roomMade_.notify_all();
     for (auto& thread : threads_) thread.join();
     const std::lock_guard lock(mutex_);
     entering_.clear();
@@ -157,6 +171,7 @@ void LoopbackWaitingRoom::work() {
         --serving_;
         if (stopping_) continue;
         comeBack(std::move(connection));
+        roomMade_.notify_all();
         wakeUp(wake_);
     }
 }
@@ -168,6 +183,8 @@ void LoopbackWaitingRoom::watch() {
         {
             const std::lock_guard lock(mutex_);
             entering.swap(entering_);
+            // Still held while this thread takes them in.
+            guestsHeld_ += entering.size();
         }
         for (auto& guest : entering) {
             // A kept connection may bring the next request whole already.
@@ -175,11 +192,14 @@ void LoopbackWaitingRoom::watch() {
         }
         entering.clear();
         {
+            // Room for the next connection to come in (see admit), made by closing the oldest waiting.
             const std::lock_guard lock(mutex_);
-            while (!guests_.empty() && guests_.size() + entering_.size() + queue_.size() + serving_ > kMaxConnections) {
+            while (!guests_.empty() && guests_.size() + entering_.size() + queue_.size() + serving_ + 2 > kMaxConnections) {
                 guests_.pop_front();
             }
+            guestsHeld_ = guests_.size();
         }
+        roomMade_.notify_all();
 
         watched.assign(1, pollfd{wake_, POLLIN, 0});
         auto nearest = Clock::time_point::max();
@@ -202,6 +222,11 @@ void LoopbackWaitingRoom::watch() {
             if ((watched[i + 1].revents == 0 || take(guest)) && guest.deadline > now) staying.push_back(std::move(guest));
         }
         guests_ = std::move(staying);
+        {
+            const std::lock_guard lock(mutex_);
+            guestsHeld_ = guests_.size();
+        }
+        roomMade_.notify_all();
     }
     guests_.clear();
 }

@@ -71,10 +71,10 @@ public:
     // reading its body: it then needs no more of the request.
     using AnsweredFromHead = std::function<bool(const httplib::Request& head)>;
 
-    // Connections held at once: waiting here, waiting for a thread, or being served. Past it the
-    // oldest waiting here is closed, not the newest refused, so that a client's request that has
-    // just come in is never turned away by connections left open; it stays well under the 1024
-    // files a process may open by default.
+    // Connections held at once: waiting here, waiting for a thread, being served, or just accepted.
+    // Near it the oldest waiting here is closed to make room, not the newest refused, so that a
+    // client's request that has just come in is never turned away by connections left open; it
+    // stays well under the 1024 files a process may open by default.
     static constexpr std::size_t kMaxConnections = 256;
     // Requests waiting for a thread, for each thread. Past it the oldest is refused (503), so that
     // a request that has just come in waits behind a few others only.
@@ -94,7 +94,8 @@ public:
     LoopbackWaitingRoom(const LoopbackWaitingRoom&) = delete;
     LoopbackWaitingRoom& operator=(const LoopbackWaitingRoom&) = delete;
 
-    // A new connection, waiting for its first request.
+    // A new connection, waiting for its first request. Waits, if need be, until the room has made
+    // room for the next one.
     void admit(LoopbackConnection connection);
     // Closes the connections held and waits for the requests being run. Later arrivals are closed.
     void stop();
@@ -121,6 +122,8 @@ private:
     // Hands the guest's request to a thread once it has arrived: false when it is done waiting here.
     bool settle(Guest& guest);
     Arrival arrival(std::string_view received) const;
+    // Connections held, under the lock.
+    std::size_t held() const;
 
     const Clock::duration requestDeadline_;
     const std::size_t maxQueued_;
@@ -130,11 +133,15 @@ private:
     std::atomic<bool> stopping_ = false;
     std::mutex mutex_;
     std::condition_variable queued_;
+    // Told whenever connections held may have become fewer.
+    std::condition_variable roomMade_;
     // Under the lock: connections that come to wait here, requests waiting for a thread, oldest
     // first, and how many are being served.
     std::vector<Guest> entering_;
     std::deque<LoopbackConnection> queue_;
     std::size_t serving_ = 0;
+    // How many guests the watching thread holds, as it last said; never fewer than it holds.
+    std::size_t guestsHeld_ = 0;
     // Only the watching thread touches these, oldest first.
     std::deque<Guest> guests_;
     std::vector<char> chunk_;

@@ -332,12 +332,15 @@ TEST_F(LoopbackHttpServerTest, ConnectionsAndTheRequestsTheyQueueStayWithinOneBo
     // Whole requests, kept open: two hold the threads, and the rest wait for one.
     constexpr std::size_t count = bound + 100;
     std::vector<std::unique_ptr<RawConnection>> asking;
+    // The client's own descriptors are left out.
+    const auto serverHolds = [&] { return openDescriptors() - before - asking.size(); };
     for (std::size_t i = 0; i < count; ++i) {
         asking.push_back(std::make_unique<RawConnection>(port));
         ASSERT_TRUE(asking.back()->connected());
         ASSERT_TRUE(asking.back()->send(head("GET /held")));
+        // Also while connections come faster than the server closes the oldest.
+        ASSERT_LE(serverHolds(), bound);
     }
-    const auto serverHolds = [&] { return openDescriptors() - before - count; };
     const auto heardFrom = [&] { return std::ranges::count_if(asking, [](const auto& c) { return c->heardFrom(); }); };
     const auto end = Clock::now() + kAnswerWait;
     while ((serverHolds() > bound || heardFrom() < static_cast<long>(count - bound)) && Clock::now() < end) {
