@@ -102,7 +102,9 @@ function point(event) {
 let fingerDown = false;
 screen.addEventListener("pointerdown", event => {
   event.preventDefault();
-  screen.focus();
+  // Taking the focus would scroll a page too short for the screen under the mouse, and the touch
+  // would go where the mouse is not.
+  screen.focus({ preventScroll: true });
   screen.setPointerCapture(event.pointerId);
   fingerDown = true;
   send("/touch", { phase: "down", ...point(event) });

@@ -490,8 +490,33 @@ def walk_moves_over_a_slow_app(preview):
         raise WalkFailed("the moves went to %s, not on to x = %d" % (xs, end[0]))
 
 
+def walk_first_click_on_a_page_that_scrolls(preview):
+    """A click on a page too short for the whole screen lands where it was made, the first one too:
+    the screen taking the focus may scroll the page under the mouse."""
+    browser = preview.browser
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 800, "height": 500, "deviceScaleFactor": 1, "mobile": False})
+    preview.wait_for("the first frame", lambda texts: True)
+    browser.evaluate("window.scrollTo(0, 0)")
+    target = (SCREEN_WIDTH / 2, SCREEN_HEIGHT / 3)
+    browser.call("Fetch.enable", {"patterns": [{"urlPattern": "*/touch"}]})
+    try:
+        browser.click(*preview.page_point(*target))
+        sent = []
+        while not sent or sent[-1]["phase"] != "up":
+            paused = browser.wait_event("Fetch.requestPaused")
+            sent.append(json.loads(paused["request"]["postData"]))
+            browser.call("Fetch.continueRequest", {"requestId": paused["requestId"]})
+    finally:
+        browser.call("Fetch.disable")
+    for touch in sent:
+        if abs(touch["x"] - target[0]) > 1 or abs(touch["y"] - target[1]) > 1:
+            raise WalkFailed("a click at %s went to the app as %s" % (target, sent))
+
+
 WALKS = {"sign-in": walk_sign_in, "gesture-lock": walk_gesture_lock, "pay-centre": walk_pay_centre,
-         "goods-pictures": walk_goods_pictures, "moves-over-a-slow-app": walk_moves_over_a_slow_app}
+         "goods-pictures": walk_goods_pictures, "moves-over-a-slow-app": walk_moves_over_a_slow_app,
+         "first-click-on-a-page-that-scrolls": walk_first_click_on_a_page_that_scrolls}
 
 
 def main():
