@@ -207,7 +207,7 @@ void HttpRequest::cancel() {
     if (state_ == State::finished) return;
     stopTransfer();
     cancelled_ = true;
-    finish(networkError(NetworkErrorCode::cancelled, "The request was cancelled"), true);
+    finish(cancelledError(), true);
 }
 
 void HttpRequest::clearDelegatesAndCancel() {
@@ -217,7 +217,7 @@ void HttpRequest::clearDelegatesAndCancel() {
     if (state_ == State::finished) return;
     stopTransfer();
     cancelled_ = true;
-    finish(networkError(NetworkErrorCode::cancelled, "The request was cancelled"), false);
+    finish(cancelledError(), false);
 }
 
 void HttpRequest::receivedHead(const HttpResponse& head) {

@@ -31,6 +31,9 @@ inline core::Error unsendableHeaderError() {
     return networkError(NetworkErrorCode::invalidRequest, "A request header holds a line break or another character a header can't carry");
 }
 
+// A request cancelled by its caller, or refused unsent by the queue it belongs to.
+inline core::Error cancelledError() { return networkError(NetworkErrorCode::cancelled, "The request was cancelled"); }
+
 inline bool isNetworkError(const core::Error& error, NetworkErrorCode code) {
     return error.domain == kNetworkErrorDomain && error.code == static_cast<int>(code);
 }

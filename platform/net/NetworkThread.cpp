@@ -255,7 +255,7 @@ void NetworkThread::run() {
         cancelled_.notify_all();
 
         for (const auto& transfer : refused) {
-            transfer->listener->transferEnded(networkError(NetworkErrorCode::cancelled, "The request was cancelled"));
+            transfer->listener->transferEnded(cancelledError());
             core::RunLoop::main().postWillNotCome();
         }
         for (auto& transfer : starting) launch(std::move(transfer));
