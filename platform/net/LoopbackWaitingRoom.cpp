@@ -91,8 +91,9 @@ LoopbackWaitingRoom::~LoopbackWaitingRoom() {
     ::close(wake_);
 }
 
-std::size_t LoopbackWaitingRoom::held() const {
-    return guestsHeld_ + entering_.size() + queue_.size() + serving_;
+bool LoopbackWaitingRoom::full() const {
+    // The connection coming in, and the next one the accept loop takes while it comes in.
+    return guestsHeld_ + entering_.size() + queue_.size() + serving_ + 2 > kMaxConnections;
 }
 
 void LoopbackWaitingRoom::admit(LoopbackConnection connection) {
@@ -104,7 +105,7 @@ void LoopbackWaitingRoom::admit(LoopbackConnection connection) {
         // (the next connection it accepts included) and the newest is still taken in. A room whose
         // connections all wait for a thread or are served has none to close: they end by themselves.
         roomMade_.wait(lock, [this] {
-            return stopping_ || held() + 2 <= kMaxConnections || (guestsHeld_ == 0 && entering_.empty());
+            return stopping_ || !full() || (guestsHeld_ == 0 && entering_.empty());
         });
         if (stopping_) return;
         entering_.push_back({std::move(connection), Waiting::ForRequest, Clock::now() + requestDeadline_});
@@ -194,10 +195,8 @@ void LoopbackWaitingRoom::watch() {
         {
             // Room for the next connection to come in (see admit), made by closing the oldest waiting.
             const std::lock_guard lock(mutex_);
-            while (!guests_.empty() && guests_.size() + entering_.size() + queue_.size() + serving_ + 2 > kMaxConnections) {
-                guests_.pop_front();
-            }
             guestsHeld_ = guests_.size();
+            for (; guestsHeld_ > 0 && full(); --guestsHeld_) guests_.pop_front();
         }
         roomMade_.notify_all();
 

@@ -122,8 +122,8 @@ private:
     // Hands the guest's request to a thread once it has arrived: false when it is done waiting here.
     bool settle(Guest& guest);
     Arrival arrival(std::string_view received) const;
-    // Connections held, under the lock.
-    std::size_t held() const;
+    // Whether the connections held leave no room for one more to come in; under the lock.
+    bool full() const;
 
     const Clock::duration requestDeadline_;
     const std::size_t maxQueued_;
