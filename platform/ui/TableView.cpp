@@ -418,7 +418,7 @@ void TableView::userTappedCell(TableViewCell& cell) {
     auto keep = shared_from_this();
     auto d = delegate_.lock();
     // Each answer may have reloaded the table: a row the data no longer has is not selected.
-    if (d && !d->shouldHighlightRowAtIndexPath(*this, *path)) return;
+    if (d && (!d->shouldHighlightRowAtIndexPath(*this, *path) || !holdsRow(*path))) return;
     const std::optional<IndexPath> target = d ? d->willSelectRowAtIndexPath(*this, *path) : path;
     if (!target || !holdsRow(*target)) return;
     if (selected_ && *selected_ != *target) {

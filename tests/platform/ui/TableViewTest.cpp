@@ -40,6 +40,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
         return p.section == 1 ? 60 : TableViewDelegate::heightForRowAtIndexPath(t, p);
     }
     std::optional<IndexPath> willSelectRowAtIndexPath(TableView& t, IndexPath p) override {
+        EXPECT_LT(p.row, static_cast<int>(sections[p.section].size()));
         emptyIfAsked(t, "willSelectRowAtIndexPath");
         if (refuseRow && p.row == *refuseRow) return std::nullopt;
         return p;
@@ -57,7 +58,8 @@ struct Rows : TableViewDataSource, TableViewDelegate {
         return true;
     }
     void didDeselectRowAtIndexPath(TableView& t, IndexPath) override { emptyIfAsked(t, "didDeselectRowAtIndexPath"); }
-    TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& t, IndexPath) override {
+    TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& t, IndexPath p) override {
+        EXPECT_LT(p.row, static_cast<int>(sections[p.section].size()));
         emptyIfAsked(t, "editingStyleForRowAtIndexPath");
         return TableViewCellEditingStyle::Delete;
     }
