@@ -284,6 +284,8 @@ namespace {
 // is a fault of the table.
 struct ReloadingRows : Rows {
     enum class Callback {
+        NumberOfSections,
+        NumberOfRows,
         WillDisplayCell,
         CellForRow,
         HeightForRow,
@@ -331,10 +333,12 @@ struct ReloadingRows : Rows {
 
     int numberOfSectionsInTableView(TableView& t) override {
         reloaded = false;
+        reloadFrom(Callback::NumberOfSections, t, true);
         return Rows::numberOfSectionsInTableView(t);
     }
     int numberOfRowsInSection(TableView& t, int s) override {
         expectAsked("the rows", s);
+        reloadFrom(Callback::NumberOfRows, t, true);
         return s < static_cast<int>(sections.size()) ? Rows::numberOfRowsInSection(t, s) : 0;
     }
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
@@ -430,7 +434,8 @@ TEST(TableView, AReloadFromAnyCallbackDuringLayoutEndsWithTheRowsTheDataHasAfter
     for (const Callback callback : {Callback::WillDisplayCell, Callback::CellForRow, Callback::ViewForHeader}) {
         for (const Change change : {Change::AddSection, Change::Empty}) cases.push_back({callback, change, 1, 0});
     }
-    for (const Callback callback : {Callback::TitleForHeader, Callback::HeightForHeader, Callback::TitleForFooter, Callback::HeightForFooter}) {
+    for (const Callback callback : {Callback::NumberOfSections, Callback::NumberOfRows, Callback::TitleForHeader,
+                                    Callback::HeightForHeader, Callback::TitleForFooter, Callback::HeightForFooter}) {
         for (const Change change : {Change::AddRow, Change::AddSection, Change::Empty}) cases.push_back({callback, change, 1, 0});
     }
     // A height left to the content: the row's cell is made to measure it, right after the height is asked.
