@@ -178,10 +178,10 @@ void HttpRequest::startSynchronous() {
         queue->startByHand(shared_from_this(), true);
         return;
     }
-    sendInLane(0);
+    sendInLane(0, false);
 }
 
-void HttpRequest::sendInLane(std::uint64_t lane) {
+void HttpRequest::sendInLane(std::uint64_t lane, bool failuresCancel) {
     if (state_ != State::ready) return;
     state_ = State::executing;
     auto self = shared_from_this();
@@ -193,7 +193,8 @@ void HttpRequest::sendInLane(std::uint64_t lane) {
     auto& start = std::get<Start>(made);
     auto sink = std::make_shared<Sink>(weak_from_this(), start, true);
     // This thread lets held lanes go: it must not wait for one.
-    transferId_ = NetworkThread::shared().start(std::move(start.exchange), sink, lane, NetworkThread::InHeldLane::cancel);
+    const auto inHeldLane = failuresCancel ? NetworkThread::InHeldLane::cancel : NetworkThread::InHeldLane::go;
+    transferId_ = NetworkThread::shared().start(std::move(start.exchange), sink, lane, inHeldLane);
     HttpResponse head;
     core::Bytes body;
     std::optional<core::Error> outcome;

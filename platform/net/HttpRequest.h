@@ -147,8 +147,10 @@ private:
     void setQueue(std::weak_ptr<NetworkQueue> queue) { queue_ = std::move(queue); }
     // For a queue: the transfer runs in the queue's lane (see NetworkThread::start).
     void startInLane(std::uint64_t lane);
-    // `startSynchronous` in a lane; a held lane ends the request at once as cancelled, unsent.
-    void sendInLane(std::uint64_t lane);
+    // `startSynchronous` in a lane. When a failure holds the lane, the request ends at once as
+    // cancelled, unsent, if `failuresCancel` (its queue will cancel it on hearing of the failure);
+    // otherwise it goes out at once.
+    void sendInLane(std::uint64_t lane, bool failuresCancel);
     // For a queue: the request starts on the network thread the moment a transfer of the lane ends
     // well. Answers whether it could be set up (one that cannot is left to start as usual).
     bool reserveInLane(std::uint64_t lane);

@@ -61,7 +61,7 @@ void NetworkQueue::startByHand(const std::shared_ptr<HttpRequest>& request, bool
     // It takes a place, so that a good end of it frees one for the next reserved.
     if (std::erase(waiting_, request) > 0) running_.push_back(request);
     if (synchronous) {
-        request->sendInLane(lane_);
+        request->sendInLane(lane_, cancelOnFailure_);
     } else {
         request->startInLane(lane_);
     }

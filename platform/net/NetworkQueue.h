@@ -22,8 +22,9 @@ namespace net {
 //
 // Once a transfer of the queue ends badly, nothing more of it starts, on any thread, until this
 // thread has heard of that end: a request the failure cancels is never sent. That holds for a
-// request of the queue started by hand too, which takes a place at once; one started with
-// `startSynchronous` meanwhile ends at once as cancelled, unsent, as this thread cannot wait.
+// request of the queue started by hand too, which takes a place at once. This thread cannot wait for
+// one started with `startSynchronous` meanwhile: it ends at once as cancelled, unsent, when the queue
+// cancels on failure, and goes out at once when the queue does not, as nothing will cancel it.
 //
 // A cancelled request ends at once with the cancellation error. One cancelled before it started was
 // never sent. One already running, a reserved one the network thread started included, may have

@@ -234,8 +234,10 @@ void NetworkThread::run() {
             starting.swap(starting_);
             // Looked at here, under the lock that holds lanes, as the thread takes the starts in: a
             // start that came in before a failure of its lane was read must not go out after it.
-            // One in a held lane waits until the lane's owner lets it go, or is refused.
-            const auto held = std::stable_partition(starting.begin(), starting.end(), [&](const auto& t) { return !isHeld(t->lane); });
+            // One in a held lane waits until the lane's owner lets it go, or is refused, or goes.
+            const auto held = std::stable_partition(starting.begin(), starting.end(), [&](const auto& t) {
+                return !isHeld(t->lane) || t->inHeldLane == InHeldLane::go;
+            });
             for (auto t = held; t != starting.end(); ++t) ((*t)->inHeldLane == InHeldLane::wait ? parked_ : refused).push_back(std::move(*t));
             starting.erase(held, starting.end());
             cancelling.swap(cancelling_);

@@ -84,10 +84,11 @@ public:
     // That holds for a start the thread had not yet taken in when it read the failure, and for a
     // good end it read together with the failure, before it.
     //
-    // A start in a held lane waits there until the owner lets the lane go; or, for a caller that
-    // holds up the main loop until the end (so that the lane would never be let go), `cancel` ends
-    // it at once, unsent, with the cancellation error.
-    enum class InHeldLane { wait, cancel };
+    // A start in a held lane waits there until the owner lets the lane go. A caller that holds up
+    // the main loop until the end (so that the lane would never be let go) cannot wait: `cancel`
+    // ends the start at once, unsent, with the cancellation error, for an owner that will cancel it
+    // on hearing of the failure; `go` starts it at once, for an owner that will not.
+    enum class InHeldLane { wait, cancel, go };
     std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0,
                         InHeldLane inHeldLane = InHeldLane::wait);
     // Holds a transfer back until a transfer of `lane` ends well, then starts it in the lane; the

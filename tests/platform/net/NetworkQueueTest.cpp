@@ -373,17 +373,25 @@ TEST_F(NetworkQueueTest, ARequestStartedByHandLeavesItsReservation) {
 }
 
 // Started by hand after a transfer of its queue failed, before this thread heard of the failure, a
-// request of the queue is not sent: started asynchronously it waits with the rest and is cancelled
-// with them; started synchronously it ends at once as cancelled, as this thread cannot wait.
-class NetworkQueueStartedByHandTest : public NetworkQueueTest, public testing::WithParamInterface<bool> {};
+// request of the queue is sent only when the failure will not cancel it. In a queue that cancels on
+// failure it is not sent: started asynchronously it waits with the rest and is cancelled with them;
+// started synchronously it ends at once as cancelled, as this thread cannot wait. In a queue that
+// does not, it goes out: asynchronously once the failure is heard, synchronously at once.
+struct StartedByHand {
+    bool synchronous;
+    bool cancelsOnFailure;
+};
 
-TEST_P(NetworkQueueStartedByHandTest, AfterAFailureARequestIsCancelledUnsent) {
-    const bool synchronous = GetParam();
+class NetworkQueueStartedByHandTest : public NetworkQueueTest, public testing::WithParamInterface<StartedByHand> {};
+
+TEST_P(NetworkQueueStartedByHandTest, AfterAFailureARequestGoesOutOnlyWhenTheFailureWillNotCancelIt) {
+    const auto [synchronous, cancelsOnFailure] = GetParam();
     server.route("GET", "/cut", ScriptedReply().withBody(std::string(1000, 'x')).droppingAfter(10).held());
     server.route("GET", "/by-hand", ScriptedReply());
     server.route("GET", "/elsewhere", ScriptedReply());
     auto byHand = request("/by-hand");
     auto queue = oneRunningHeld(request("/cut"), byHand);
+    queue->setShouldCancelAllRequestsOnFailure(cancelsOnFailure);
     server.release();
     // The failure is handed over; the main loop has not run since.
     ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 0; }));
@@ -398,14 +406,20 @@ TEST_P(NetworkQueueStartedByHandTest, AfterAFailureARequestIsCancelledUnsent) {
     ASSERT_EQ(elsewhere->responseStatusCode(), 200);
 
     ASSERT_TRUE(allEnded(2));
-    const std::vector<std::string> inOrder{"/cut failed", "/by-hand cancelled"};
+    const std::string byHandEnd = cancelsOnFailure ? "/by-hand cancelled" : "/by-hand";
+    const std::vector<std::string> inOrder{"/cut failed", byHandEnd};
     EXPECT_EQ(ended, synchronous ? std::vector<std::string>(inOrder.rbegin(), inOrder.rend()) : inOrder);
-    EXPECT_TRUE(server.requestsFor("/by-hand").empty());
+    EXPECT_EQ(server.requestsFor("/by-hand").size(), cancelsOnFailure ? 0u : 1u);
     EXPECT_EQ(queue->requestsCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Started, NetworkQueueStartedByHandTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Synchronously" : "Asynchronously"; });
+INSTANTIATE_TEST_SUITE_P(Started, NetworkQueueStartedByHandTest,
+                         testing::Values(StartedByHand{false, true}, StartedByHand{true, true}, StartedByHand{false, false},
+                                         StartedByHand{true, false}),
+                         [](const testing::TestParamInfo<StartedByHand>& info) {
+                             return std::string(info.param.synchronous ? "Synchronously" : "Asynchronously") +
+                                    (info.param.cancelsOnFailure ? "InACancellingQueue" : "InAQueueThatDoesNotCancel");
+                         });
 
 TEST_F(NetworkQueueTest, ARequestDueNextDoesNotStartAsAPlaceFreesOnceCancelledOrHeldBack) {
     const struct {
