@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,7 +86,7 @@ NetworkThread::~NetworkThread() {
     thread_.join();
     for (auto& [id, transfer] : transfers_) endHop(*transfer);
     // Nothing more comes from transfers that never ran or never ended.
-    for (std::size_t i = 0; i < starting_.size() + parked_.size() + transfers_.size() + endedSinceHandOver_; ++i) {
+    for (std::size_t i = 0; i < starting_.size() + lanes_.parkedCount() + transfers_.size() + endedSinceHandOver_; ++i) {
         core::RunLoop::main().postWillNotCome();
     }
     transfers_.clear();
@@ -118,33 +117,34 @@ std::uint64_t NetworkThread::reserve(Exchange exchange, std::shared_ptr<Transfer
     transfer->listener = std::move(listener);
     transfer->lane = lane;
     std::lock_guard lock(mutex_);
-    transfer->id = nextId_++;
-    reserved_.push_back(std::move(transfer));
-    return reserved_.back()->id;
+    const std::uint64_t id = nextId_++;
+    transfer->id = id;
+    lanes_.reserve(id, lane);
+    waiting_.emplace(id, std::move(transfer));
+    return id;
 }
 
 std::vector<std::uint64_t> NetworkThread::withdrawLane(std::uint64_t lane) {
-    std::vector<std::uint64_t> withdrawn;
     std::lock_guard lock(mutex_);
-    std::erase_if(reserved_, [&](const auto& t) {
-        if (t->lane != lane) return false;
-        withdrawn.push_back(t->id);
-        return true;
-    });
+    std::vector<std::uint64_t> withdrawn = lanes_.withdraw(lane);
+    for (const std::uint64_t id : withdrawn) waiting_.erase(id);
     return withdrawn;
 }
 
-bool NetworkThread::isHeld(std::uint64_t lane) const { return lane != 0 && heldLanes_.contains(lane); }
-
-bool NetworkThread::dropReserved(std::uint64_t id) {
-    return std::erase_if(reserved_, [&](const auto& t) { return t->id == id; }) > 0;
+std::unique_ptr<NetworkThread::Transfer> NetworkThread::takeWaiting(std::uint64_t id) {
+    auto waiting = waiting_.extract(id);
+    return waiting ? std::move(waiting.mapped()) : nullptr;
 }
 
 void NetworkThread::cancel(std::uint64_t id) {
     std::unique_lock lock(mutex_);
-    if (dropReserved(id)) return;
-    const auto hasId = [&](const auto& t) { return t->id == id; };
-    if (std::erase_if(starting_, hasId) + std::erase_if(parked_, hasId) > 0) {
+    if (lanes_.dropReserved(id)) {
+        waiting_.erase(id);
+        return;
+    }
+    const bool parked = lanes_.dropParked(id);
+    if (parked) waiting_.erase(id);
+    if (parked || std::erase_if(starting_, [&](const auto& t) { return t->id == id; }) > 0) {
         core::RunLoop::main().postWillNotCome();
         return;
     }
@@ -231,15 +231,15 @@ void NetworkThread::run() {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
             workPending_.store(false, std::memory_order_relaxed);
-            starting.swap(starting_);
-            // Looked at here, under the lock that holds lanes, as the thread takes the starts in: a
+            // Admitted here, under the lock that holds lanes, as the thread takes the starts in: a
             // start that came in before a failure of its lane was read must not go out after it.
-            // One in a held lane waits until the lane's owner lets it go, or is refused, or goes.
-            const auto held = std::stable_partition(starting.begin(), starting.end(), [&](const auto& t) {
-                return !isHeld(t->lane) || t->inHeldLane == InHeldLane::go;
-            });
-            for (auto t = held; t != starting.end(); ++t) ((*t)->inHeldLane == InHeldLane::wait ? parked_ : refused).push_back(std::move(*t));
-            starting.erase(held, starting.end());
+            for (auto& transfer : std::exchange(starting_, {})) {
+                switch (lanes_.admit(transfer->id, transfer->lane, transfer->inHeldLane)) {
+                    case TransferLanes::Admission::launch: starting.push_back(std::move(transfer)); break;
+                    case TransferLanes::Admission::park: waiting_.emplace(transfer->id, std::move(transfer)); break;
+                    case TransferLanes::Admission::refuse: refused.push_back(std::move(transfer)); break;
+                }
+            }
             cancelling.swap(cancelling_);
             round = cancelRound_;
         }
@@ -302,23 +302,19 @@ void NetworkThread::launch(std::unique_ptr<Transfer> transfer) {
 
 bool NetworkThread::startReservedInFreedPlaces() {
     bool started = false;
-    for (const std::uint64_t lane : std::exchange(freedPlaces_, {})) started = startReserved(lane) || started;
-    return started;
-}
-
-bool NetworkThread::startReserved(std::uint64_t lane) {
-    std::unique_ptr<Transfer> next;
-    {
-        std::lock_guard lock(mutex_);
-        if (isHeld(lane)) return false;
-        const auto found = std::find_if(reserved_.begin(), reserved_.end(), [&](const auto& t) { return t->lane == lane; });
-        if (found == reserved_.end()) return false;
-        next = std::move(*found);
-        reserved_.erase(found);
-        core::RunLoop::main().postIsComing();
+    // One at a time, outside the lock: a launch that fails at once holds its lane for the next.
+    for (;;) {
+        std::unique_ptr<Transfer> next;
+        {
+            std::lock_guard lock(mutex_);
+            const auto id = lanes_.nextForFreedPlace();
+            if (!id) return started;
+            next = takeWaiting(*id);
+            core::RunLoop::main().postIsComing();
+        }
+        launch(std::move(next));
+        started = true;
     }
-    launch(std::move(next));
-    return true;
 }
 
 bool NetworkThread::awaitsReplies() const {
@@ -499,12 +495,12 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     const bool endedWell = transfer->listener->transferEnded(error);
     ++endedSinceHandOver_;
     lastReplyAt_ = steadyNow();
-    if (transfer->lane == 0) return;
     // The place this one leaves goes to its lane's next once the ends read with this one are in
     // (see `startReservedInFreedPlaces`); a failure leaves it to the lane's owner, which may cancel
     // the rest.
     if (endedWell) {
-        freedPlaces_.push_back(transfer->lane);
+        std::lock_guard lock(mutex_);
+        lanes_.freePlace(transfer->lane);
     } else {
         holdLane(transfer->lane);
     }
@@ -513,7 +509,7 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
 void NetworkThread::holdLane(std::uint64_t lane) {
     {
         std::lock_guard lock(mutex_);
-        ++heldLanes_[lane];
+        if (!lanes_.hold(lane)) return;
     }
     // Handed over after the end the listener just gave, so the owner has acted on it (cancelled
     // what it holds, say) before anything of the lane may start again. The thread is the process's
@@ -523,13 +519,9 @@ void NetworkThread::holdLane(std::uint64_t lane) {
 
 void NetworkThread::letGoOfLane(std::uint64_t lane) {
     std::lock_guard lock(mutex_);
-    const auto held = heldLanes_.find(lane);
-    if (held == heldLanes_.end() || --held->second > 0) return;
-    heldLanes_.erase(held);
-    const auto inLane = std::stable_partition(parked_.begin(), parked_.end(), [&](const auto& t) { return t->lane != lane; });
-    if (inLane == parked_.end()) return;
-    std::move(inLane, parked_.end(), std::back_inserter(starting_));
-    parked_.erase(inLane, parked_.end());
+    const std::vector<std::uint64_t> parked = lanes_.letGo(lane);
+    if (parked.empty()) return;
+    for (const std::uint64_t id : parked) starting_.push_back(takeWaiting(id));
     wakeIfSleeping();
 }
 

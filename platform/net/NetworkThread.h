@@ -20,6 +20,7 @@
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/Redirects.h"
+#include "platform/net/TransferLanes.h"
 #include "platform/net/Url.h"
 
 namespace net {
@@ -77,18 +78,18 @@ public:
     NetworkThread& operator=(const NetworkThread&) = delete;
 
     // Safe from any thread. Answers the transfer's id. A lane, when not 0, names a group of
-    // transfers (a queue's, numbered by its owner): one of them that ends well starts the lane's
-    // reserved transfer at once, here on the network thread. One that ends badly holds the lane:
-    // nothing of it starts, reserved or not, until the owner has heard of that end on the main
-    // loop and decided what to do (the lane is let go by a task handed over right after the end's).
-    // That holds for a start the thread had not yet taken in when it read the failure, and for a
-    // good end it read together with the failure, before it.
+    // transfers (a queue's, numbered by its owner), which start by TransferLanes' rules: one of them
+    // that ends well starts the lane's reserved transfer at once, here on the network thread. One
+    // that ends badly holds the lane: nothing of it starts, reserved or not, until the owner has
+    // heard of that end on the main loop and decided what to do (the lane is let go by a task
+    // handed over right after the end's). That holds for a start the thread had not yet taken in
+    // when it read the failure, and for a good end it read together with the failure, before it.
     //
     // A start in a held lane waits there until the owner lets the lane go. A caller that holds up
     // the main loop until the end (so that the lane would never be let go) cannot wait: `cancel`
     // ends the start at once, unsent, with the cancellation error, for an owner that will cancel it
     // on hearing of the failure; `go` starts it at once, for an owner that will not.
-    enum class InHeldLane { wait, cancel, go };
+    using InHeldLane = TransferLanes::InHeldLane;
     std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0,
                         InHeldLane inHeldLane = InHeldLane::wait);
     // Holds a transfer back until a transfer of `lane` ends well, then starts it in the lane; the
@@ -118,16 +119,12 @@ private:
     // with them is in, so that a failure read in the same pass holds its lane first, whichever of
     // the ends libcurl gave first. Answers whether it started any.
     bool startReservedInFreedPlaces();
-    // Answers whether it started one.
-    bool startReserved(std::uint64_t lane);
     // A transfer of `lane` ended badly: holds the lane until the main loop has handled that end.
     void holdLane(std::uint64_t lane);
     // On the main loop, after the end that held the lane.
     void letGoOfLane(std::uint64_t lane);
-    // Called with `mutex_` held.
-    bool isHeld(std::uint64_t lane) const;
-    // Called with `mutex_` held.
-    bool dropReserved(std::uint64_t id);
+    // Takes a reserved or parked transfer out of `waiting_`. Called with `mutex_` held.
+    std::unique_ptr<Transfer> takeWaiting(std::uint64_t id);
     // Wakes the thread when it sleeps in its poll; a thread awake looks at its work before sleeping.
     // Called with `mutex_` held.
     void wakeIfSleeping();
@@ -179,11 +176,10 @@ private:
     // Wakes the thread when it has no libcurl to poll.
     std::condition_variable workArrived_;
     std::vector<std::unique_ptr<Transfer>> starting_;
-    std::vector<std::unique_ptr<Transfer>> reserved_;
-    // Lanes held by bad ends, with how many such ends the main loop has still to handle.
-    std::map<std::uint64_t, int> heldLanes_;
-    // Started in a held lane: they go out once it is let go, unless cancelled before.
-    std::vector<std::unique_ptr<Transfer>> parked_;
+    // Which transfers of lanes may start.
+    TransferLanes lanes_;
+    // The transfers `lanes_` holds back, reserved or parked, by id.
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> waiting_;
     std::vector<std::uint64_t> cancelling_;
     std::uint64_t nextId_ = 1;
     std::uint64_t cancelRound_ = 0;
@@ -206,9 +202,6 @@ private:
     double toMainSince_ = 0;
     // Transfers ended since the last hand-over; each was a post the main loop was told to expect.
     std::size_t endedSinceHandOver_ = 0;
-    // The lanes of transfers that ended well since their reserved ones were last started, once
-    // for each end.
-    std::vector<std::uint64_t> freedPlaces_;
     // Handles of ended hops, reset, for the next ones: making a handle costs more than a small reply.
     std::vector<void*> idleEasy_;
     std::thread thread_;
