@@ -50,6 +50,11 @@ public:
     // Binds to 127.0.0.1 at `port` (0: a free one): the port bound, or nothing when it is taken.
     std::optional<int> bindLoopback(int port);
     // Runs after the body check, before routing (the library's pre-routing handler is taken by it).
+    // It runs at most twice for a request: at most once in the waiting room, on the one thread
+    // that watches every connection, when the request's head has come and before its body has
+    // (only whether it answered counts there: the body is then not waited for), and once on the
+    // request's thread, whose answer is sent. So it must decide from the head alone, quickly, and
+    // have no side effect.
     void setRequestFilter(HandlerWithResponse filter) { filter_ = std::move(filter); }
 
 private:

@@ -249,7 +249,7 @@ bool LoopbackWaitingRoom::take(Guest& guest) {
 }
 
 bool LoopbackWaitingRoom::settle(Guest& guest) {
-    switch (arrival(guest.connection.received)) {
+    switch (arrival(guest)) {
         case Arrival::Partial:
             return true;
         case Arrival::HeadTooLarge:
@@ -277,19 +277,29 @@ bool LoopbackWaitingRoom::settle(Guest& guest) {
     return false;
 }
 
-LoopbackWaitingRoom::Arrival LoopbackWaitingRoom::arrival(std::string_view received) const {
-    const std::size_t headEnd = received.find("\r\n\r\n");
-    if (headEnd == std::string_view::npos) return received.size() > kLargestHead ? Arrival::HeadTooLarge : Arrival::Partial;
-    if (headEnd > kLargestHead) return Arrival::HeadTooLarge;
-    const httplib::Request head = parseHead(received, headEnd);
+LoopbackWaitingRoom::Arrival LoopbackWaitingRoom::arrival(Guest& guest) const {
+    const std::string_view received = guest.connection.received;
+    if (!guest.wholeAt) {
+        // Only what came since the last search is new, and the head's end may have begun in the
+        // last three bytes searched.
+        constexpr std::string_view headEndMark = "\r\n\r\n";
+        const std::size_t from = guest.searched - std::min(guest.searched, headEndMark.size() - 1);
+        const std::size_t headEnd = received.find(headEndMark, from);
+        guest.searched = received.size();
+        if (headEnd == std::string_view::npos) return received.size() > kLargestHead ? Arrival::HeadTooLarge : Arrival::Partial;
+        if (headEnd > kLargestHead) return Arrival::HeadTooLarge;
+        guest.wholeAt = headEnd + headEndMark.size() + bodyGathered(parseHead(received, headEnd));
+    }
+    return received.size() >= *guest.wholeAt ? Arrival::Whole : Arrival::Partial;
+}
+
+std::size_t LoopbackWaitingRoom::bodyGathered(const httplib::Request& head) const {
     // Refused without its body, or the client sends its body only once the server asks for it,
     // which the request's thread does.
     if (answeredFromHead_(head) || core::equalsIgnoringAsciiCase(head.get_header_value("Expect"), "100-continue")) {
-        return Arrival::Whole;
+        return 0;
     }
-    const auto announced = head.get_header_value<std::uint64_t>("Content-Length");
-    const std::size_t bodyHere = received.size() - (headEnd + 4);
-    return bodyHere >= std::min<std::uint64_t>(announced, kGatheredBody) ? Arrival::Whole : Arrival::Partial;
+    return std::min<std::uint64_t>(head.get_header_value<std::uint64_t>("Content-Length"), kGatheredBody);
 }
 
 }  // namespace net

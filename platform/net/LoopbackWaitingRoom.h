@@ -9,8 +9,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -88,6 +88,7 @@ public:
 
     // `serve` runs on one of `threads` threads for each request that has arrived, which must do so
     // within `requestDeadline` of its connection opening or of its first byte on a kept connection.
+    // `answeredFromHead` runs on the watching thread, once for each request, when its head has come.
     LoopbackWaitingRoom(std::size_t threads, Clock::duration requestDeadline, AnsweredFromHead answeredFromHead,
                         Serve serve);
     ~LoopbackWaitingRoom();
@@ -107,6 +108,10 @@ private:
         Waiting waiting;
         Clock::time_point deadline;
         std::size_t dropped = 0;
+        // How much of what the request sent was searched for the end of its head, and once that is
+        // found, how much makes the request whole: its head is read once, however many chunks come.
+        std::size_t searched = 0;
+        std::optional<std::size_t> wholeAt{};
     };
     enum class Arrival { Partial, Whole, HeadTooLarge };
 
@@ -121,7 +126,9 @@ private:
     bool take(Guest& guest);
     // Hands the guest's request to a thread once it has arrived: false when it is done waiting here.
     bool settle(Guest& guest);
-    Arrival arrival(std::string_view received) const;
+    Arrival arrival(Guest& guest) const;
+    // How much of the body the room gathers before the request with this head gets a thread.
+    std::size_t bodyGathered(const httplib::Request& head) const;
     // Whether the connections held leave no room for one more to come in; under the lock.
     bool full() const;
 

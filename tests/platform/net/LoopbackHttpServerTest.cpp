@@ -111,12 +111,17 @@ std::string head(const std::string& requestLine, const std::string& headers = ""
 
 // A loopback server with two threads, answering GET /hello, echoing POST /echo, answering
 // GET /held once the test opens the gate and GET /large with more than a client can take at once.
+// Its request filter counts the requests for /echo it sees.
 class LoopbackHttpServerTest : public ::testing::Test {
 protected:
     void start(std::chrono::milliseconds requestDeadline, std::size_t threads = 2) {
         server = std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
             .threads = threads, .requestDeadline = requestDeadline, .largestBody = [](const std::string&) { return 1 << 20; }});
         server->set_keep_alive_timeout(60);
+        server->setRequestFilter([this](const httplib::Request& req, httplib::Response&) {
+            if (req.path == "/echo") ++echoesFiltered;
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         server->Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
             const std::lock_guard lock(mutex);
             clientPorts.push_back(req.remote_port);
@@ -181,6 +186,7 @@ protected:
     std::vector<int> clientPorts;
     std::condition_variable gateOpened;
     bool gateOpen = false;
+    std::atomic<int> echoesFiltered = 0;
 };
 
 TEST_F(LoopbackHttpServerTest, ARequestWhoseBodyIsReadMustAnnounceItsLength) {
@@ -399,6 +405,22 @@ TEST_F(LoopbackHttpServerTest, ClientsThatDoNotReadTheirAnswersCannotKeepTheThre
     EXPECT_EQ(hello->body, "hi");
     // Not behind every slow reader's time-out one after another.
     EXPECT_LT(waited, readers * writeTimeout);
+}
+
+TEST_F(LoopbackHttpServerTest, TheRoomReadsAHeadOnceHoweverManyPiecesTheRequestComesIn) {
+    start(60s);
+    const std::string body(30, 'b');
+    const std::string request = head("POST /echo", "Content-Length: " + std::to_string(body.size()) + "\r\n") + body;
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.connected());
+    // A few bytes at a time, as a slow client sends them: the end of the head among them too.
+    for (std::size_t at = 0; at < request.size(); at += 3) {
+        ASSERT_TRUE(connection.send(request.substr(at, 3)));
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(connection.status(), 200);
+    // Once in the room, from the head, and once on the request's thread.
+    EXPECT_EQ(echoesFiltered, 2);
 }
 
 TEST_F(LoopbackHttpServerTest, AKeptConnectionCarriesTheNextRequest) {
