@@ -41,7 +41,8 @@ private:
 // does not keep up with its reader (a large one sent a byte at a time) holds one of those, never
 // the threads that other requests need. An answer waits for its client to take it for the write
 // time-out in all, not for each write: a client that takes a little now and then holds the thread
-// no longer than one that takes nothing.
+// no longer than one that takes nothing. A write never blocks: it sends what the socket has room
+// for, and waits for room only in is_writable, charged to that time-out.
 class RequestStream : public httplib::Stream {
 public:
     RequestStream(LoopbackConnection& connection, Clock::duration readTimeout, Clock::duration writeTimeout,
@@ -91,8 +92,11 @@ public:
         return static_cast<ssize_t>(taken);
     }
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        return retrying([&] { return ::send(fd_, ptr, size, MSG_NOSIGNAL); });
+        for (;;) {
+            const ssize_t sent = retrying([&] { return ::send(fd_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT); });
+            if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return sent;
+            if (!is_writable()) return -1;
+        }
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
     void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }

@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kAnswerWait = 20s;
 // Larger than any socket's buffers, and longer to take than the test lasts.
 constexpr std::size_t kLargeAnswer = std::size_t{64} << 20;
+// Larger than any socket's buffers, written in one piece.
+constexpr std::size_t kWholeAnswer = std::size_t{16} << 20;
 
 // Descriptors this process has open, the test's own connections and the server's alike.
 std::size_t openDescriptors() {
@@ -62,7 +64,7 @@ public:
     }
     // Reads what has come, up to a little: how much.
     std::size_t sip() {
-        char chunk[64 << 10];
+        char chunk[512];
         return static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT)));
     }
     // What the server sent until it closed the connection, or until its reply's head came; nothing
@@ -105,19 +107,31 @@ private:
     bool connected_ = false;
 };
 
+// `count` connections, each of which has sent `sent`.
+std::vector<std::unique_ptr<RawConnection>> connectionsSending(int port, std::size_t count, const std::string& sent) {
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (std::size_t i = 0; i < count; ++i) {
+        connections.push_back(std::make_unique<RawConnection>(port));
+        EXPECT_TRUE(connections.back()->connected() && connections.back()->send(sent));
+    }
+    return connections;
+}
+
 std::string head(const std::string& requestLine, const std::string& headers = "") {
     return requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
 }
 
 // A loopback server with two threads, answering GET /hello, echoing POST /echo, answering
-// GET /held once the test opens the gate and GET /large with more than a client can take at once.
-// Its request filter counts the requests for /echo it sees.
+// GET /held once the test opens the gate, GET /large with more than a client can take at once and
+// GET /whole with as much in one piece. Its request filter counts the requests for /echo it sees.
 class LoopbackHttpServerTest : public ::testing::Test {
 protected:
-    void start(std::chrono::milliseconds requestDeadline, std::size_t threads = 2) {
+    void start(std::chrono::milliseconds requestDeadline, std::size_t threads = 2,
+               std::chrono::seconds writeTimeout = 5s) {
         server = std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
             .threads = threads, .requestDeadline = requestDeadline, .largestBody = [](const std::string&) { return 1 << 20; }});
         server->set_keep_alive_timeout(60);
+        server->set_write_timeout(writeTimeout);
         server->setRequestFilter([this](const httplib::Request& req, httplib::Response&) {
             if (req.path == "/echo") ++echoesFiltered;
             return httplib::Server::HandlerResponse::Unhandled;
@@ -141,6 +155,9 @@ protected:
                                          const std::string chunk(std::min<std::size_t>(length, 64 << 10), 'x');
                                          return sink.write(chunk.data(), chunk.size());
                                      });
+        });
+        server->Get("/whole", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kWholeAnswer, 'x'), "application/octet-stream");
         });
         const auto bound = server->bindLoopback(0);
         ASSERT_TRUE(bound);
@@ -302,12 +319,7 @@ TEST_F(LoopbackHttpServerTest, LargeBodiesThatStallHoldOnlyThePlacesForSlowBodie
     // More than is gathered before a request gets a thread, and then nothing: two threads, one
     // place for a thread waiting on a body.
     const std::string firstPart(net::LoopbackWaitingRoom::kGatheredBody + 1, 'x');
-    std::vector<std::unique_ptr<RawConnection>> stalled;
-    for (int i = 0; i < 2; ++i) {
-        stalled.push_back(std::make_unique<RawConnection>(port));
-        ASSERT_TRUE(stalled.back()->connected());
-        ASSERT_TRUE(stalled.back()->send(head("POST /echo", "Content-Length: 1000000\r\n") + firstPart));
-    }
+    auto stalled = connectionsSending(port, 2, head("POST /echo", "Content-Length: 1000000\r\n") + firstPart);
     // Whichever came second finds the place taken and ends at once, long before its deadline.
     const auto end = Clock::now() + kAnswerWait;
     bool oneEnded = false;
@@ -367,15 +379,10 @@ TEST_F(LoopbackHttpServerTest, ClientsThatDoNotReadTheirAnswersCannotKeepTheThre
     constexpr std::size_t threads = 4;
     constexpr std::size_t readers = 8;
     constexpr auto writeTimeout = 1s;
-    start(60s, threads);
-    server->set_write_timeout(writeTimeout);
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    for (std::size_t i = 0; i < readers; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(port));
-        ASSERT_TRUE(slow.back()->connected());
-        ASSERT_TRUE(slow.back()->send(head("GET /large")));
-    }
-    // They take a little of their answers now and then: each write goes on, the answer never ends.
+    start(60s, threads, writeTimeout);
+    const auto slow = connectionsSending(port, readers, head("GET /large"));
+    // They take a little of their answers now and then, less than any build writes meanwhile: each
+    // write goes on, the answer never ends, and the server always waits for them.
     std::atomic<bool> done = false;
     std::atomic<std::size_t> answered = 0;
     std::thread sipper([&] {
@@ -405,6 +412,32 @@ TEST_F(LoopbackHttpServerTest, ClientsThatDoNotReadTheirAnswersCannotKeepTheThre
     EXPECT_EQ(hello->body, "hi");
     // Not behind every slow reader's time-out one after another.
     EXPECT_LT(waited, readers * writeTimeout);
+}
+
+TEST_F(LoopbackHttpServerTest, AnAnswerWaitsForItsClientForTheWriteTimeOutInAll) {
+    constexpr std::size_t threads = 2;
+    constexpr auto writeTimeout = 4s;
+    start(60s, threads, writeTimeout);
+    // They never read an answer the server writes in one piece: each thread writes to one of them.
+    const auto stalled = connectionsSending(port, threads, head("GET /whole"));
+    const auto allHeardFrom = [&] { return std::ranges::all_of(stalled, [](const auto& c) { return c->heardFrom(); }); };
+    const auto end = Clock::now() + kAnswerWait;
+    while (!allHeardFrom() && Clock::now() < end) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(allHeardFrom());
+
+    const auto asked = Clock::now();
+    auto http = client();
+    const auto hello = http.Get("/hello");
+    const auto waited = Clock::now() - asked;
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->body, "hi");
+    // A thread is free within the time-out, and a margin for a busy machine: not after twice the
+    // time-out, a wait for room inside the write not counted.
+    EXPECT_LT(waited, writeTimeout + 3s);
+    // One that reads as it comes takes it whole.
+    const auto whole = http.Get("/whole");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->body.size(), kWholeAnswer);
 }
 
 TEST_F(LoopbackHttpServerTest, TheRoomReadsAHeadOnceHoweverManyPiecesTheRequestComesIn) {
