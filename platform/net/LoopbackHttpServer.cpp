@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <semaphore>
+#include <thread>
 
 #include "platform/core/Value.h"
 
@@ -193,12 +194,38 @@ LoopbackHttpServer::LoopbackHttpServer(Limits limits)
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
-    // The library's accept loop hands each connection to the waiting room at once, and stopping
-    // the server stops the room.
-    new_task_queue = [this] { return new RoomEntrance(room_); };
+    // The library makes its task queue once it runs, before its own accept loop, which takes
+    // connections without closing them on exec. The server's own loop runs there instead, until
+    // stop() closes the listening socket, which leaves the library's loop nothing to do; the room is
+    // stopped when the library shuts its task queue down.
+    new_task_queue = [this] {
+        acceptConnections();
+        return new RoomEntrance(room_);
+    };
+}
+
+void LoopbackHttpServer::acceptConnections() {
+    for (int listening = svr_sock_; listening != INVALID_SOCKET; listening = svr_sock_) {
+        // Not inherited by a process the app starts meanwhile (the web engine's), which would keep
+        // the connection open after the server closed it.
+        const int socket = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket >= 0) {
+            process_and_close_socket(socket);
+            continue;
+        }
+        if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK) {
+            // The socket no longer listens: the server ends, as stop() ends it, unless it has.
+            if (svr_sock_ != INVALID_SOCKET) stop();
+        } else if (errno != EINTR && errno != EAGAIN) {
+            // Out of descriptors or memory, the connection waiting in the backlog meanwhile, or an
+            // error of that connection alone: the next is taken in a moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 }
 
 std::optional<int> LoopbackHttpServer::bindLoopback(int port) {
+    if (!room_.started()) return std::nullopt;
     const int bound = port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) return std::nullopt;
     // The library listens with room for 5 connections not yet accepted: in a burst of more, the

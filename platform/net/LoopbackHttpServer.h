@@ -28,10 +28,11 @@ namespace net {
 //   refused from the head, before the body is read or waited for, so nothing unbounded is read or
 //   inflated. The library reads a body for every POST, PUT, PATCH and DELETE, so those must
 //   announce one, if only 0. A head larger than 64 KiB is refused (431);
-// - an answer waits for its client to take it for the write time-out in all, not for each write.
+// - an answer waits for its client to take it for the write time-out in all, not for each write;
 // - a thread waits for more of a body only while it holds one of a few places (a quarter of the
 //   threads, at least one): when a large body comes slowly and every place is taken, its request
-//   fails at once instead of holding a thread that other requests need.
+//   fails at once instead of holding a thread that other requests need;
+// - its connections are closed on exec, so that a program started meanwhile does not hold them open.
 // Its threads are its own: the library's task queue is replaced, and must stay so.
 class LoopbackHttpServer : public httplib::Server {
 public:
@@ -47,7 +48,8 @@ public:
 
     explicit LoopbackHttpServer(Limits limits);
 
-    // Binds to 127.0.0.1 at `port` (0: a free one): the port bound, or nothing when it is taken.
+    // Binds to 127.0.0.1 at `port` (0: a free one): the port bound, or nothing when it is taken or
+    // the server cannot run (no threads, or no descriptor left for its waiting room).
     std::optional<int> bindLoopback(int port);
     // Runs after the body check, before routing (the library's pre-routing handler is taken by it).
     // It runs at most twice for a request: at most once in the waiting room, on the one thread
@@ -58,6 +60,8 @@ public:
     void setRequestFilter(HandlerWithResponse filter) { filter_ = std::move(filter); }
 
 private:
+    // Takes connections into the waiting room until the server stops.
+    void acceptConnections();
     bool process_and_close_socket(socket_t sock) override;
     void serve(LoopbackConnection& connection);
     HandlerResponse screen(const httplib::Request& req, httplib::Response& res) const;

@@ -81,14 +81,18 @@ LoopbackWaitingRoom::LoopbackWaitingRoom(std::size_t threads, Clock::duration re
       maxQueued_(threads * kQueuedPerThread),
       answeredFromHead_(std::move(answeredFromHead)),
       serve_(std::move(serve)),
-      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      watcher_([this] { watch(); }) {
+      wake_(threads > 0 ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1) {
+    if (!started()) {
+        stopping_ = true;
+        return;
+    }
+    watcher_ = std::thread([this] { watch(); });
     for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
 LoopbackWaitingRoom::~LoopbackWaitingRoom() {
     stop();
-    ::close(wake_);
+    if (started()) ::close(wake_);
 }
 
 bool LoopbackWaitingRoom::full() const {

@@ -95,6 +95,11 @@ public:
     LoopbackWaitingRoom(const LoopbackWaitingRoom&) = delete;
     LoopbackWaitingRoom& operator=(const LoopbackWaitingRoom&) = delete;
 
+    // Whether the room runs: not when it was given no thread, or no descriptor was left to wake its
+    // watching thread with (the process at its file limit). A room that does not run closes every
+    // connection it is given.
+    bool started() const { return wake_ >= 0; }
+
     // A new connection, waiting for its first request. Waits, if need be, until the room has made
     // room for the next one.
     void admit(LoopbackConnection connection);

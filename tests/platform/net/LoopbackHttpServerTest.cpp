@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -37,6 +40,14 @@ constexpr std::size_t kWholeAnswer = std::size_t{16} << 20;
 std::size_t openDescriptors() {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                                                   std::filesystem::directory_iterator()));
+}
+
+// The port of a socket's own address (getsockname) or of its peer's (getpeername); 0 for none.
+int addressPort(int (*query)(int, sockaddr*, socklen_t*), int socket) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (query(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET) return 0;
+    return ntohs(address.sin_port);
 }
 
 // A client connection on which the test writes what it likes.
@@ -67,6 +78,7 @@ public:
         char chunk[512];
         return static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT)));
     }
+    int localPort() const { return addressPort(::getsockname, socket_); }
     // What the server sent until it closed the connection, or until its reply's head came; nothing
     // when neither happened within `wait`.
     std::optional<std::string> replyOrEnd(Clock::duration wait = kAnswerWait) {
@@ -456,6 +468,26 @@ TEST_F(LoopbackHttpServerTest, TheRoomReadsAHeadOnceHoweverManyPiecesTheRequestC
     EXPECT_EQ(echoesFiltered, 2);
 }
 
+TEST_F(LoopbackHttpServerTest, AcceptedConnectionsAreClosedOnExec) {
+    start(60s);
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.connected());
+    ASSERT_TRUE(connection.send(head("GET /hello")));
+    ASSERT_EQ(connection.status(), 200);
+    // The server's end of the connection, kept open for its next request, among this process's
+    // descriptors.
+    std::optional<int> accepted;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int descriptor = std::stoi(entry.path().filename());
+        if (addressPort(::getsockname, descriptor) == port &&
+            addressPort(::getpeername, descriptor) == connection.localPort()) {
+            accepted = descriptor;
+        }
+    }
+    ASSERT_TRUE(accepted);
+    EXPECT_NE(::fcntl(*accepted, F_GETFD) & FD_CLOEXEC, 0);
+}
+
 TEST_F(LoopbackHttpServerTest, AKeptConnectionCarriesTheNextRequest) {
     start(60s);
     auto http = client();
@@ -494,6 +526,60 @@ TEST_F(LoopbackHttpServerTest, AConnectionClosedByTheServerEndsForItsClientWhile
     EXPECT_TRUE(kept.endsWithin());
     ::close(release[1]);
     ::waitpid(child, nullptr, 0);
+}
+
+// Makes a server that cannot run, at the process's file limit if asked (lifted again before it binds,
+// as when a descriptor is freed meanwhile): 0 when it binds to nothing and is dropped, 1 when it binds.
+int bindsWhenItCannotRun(std::size_t threads, bool atFileLimit) {
+    const auto make = [](std::size_t threads) {
+        return std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
+            .threads = threads, .largestBody = [](const std::string&) { return 0; }});
+    };
+    // The sanitizers check each type the first time they meet it, with descriptors of their own:
+    // the same server is made once before the limit is lowered.
+    make(threads);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    if (atFileLimit) {
+        // Every descriptor below the lowest free one is open: no other can be opened below the limit.
+        const int lowestFree = ::dup(STDERR_FILENO);
+        ::close(lowestFree);
+        rlimit lowered = limit;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    auto server = make(threads);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const bool bound = server->bindLoopback(0).has_value();
+    server.reset();
+    return bound ? 1 : 0;
+}
+
+TEST(LoopbackHttpServerStartTest, AServerThatCannotRunBindsToNothing) {
+    const struct {
+        const char* what;
+        std::size_t threads;
+        bool atFileLimit;
+    } cases[] = {
+        {"no threads", 0, false},
+        {"no descriptor left for its waiting room", 2, true},
+    };
+    for (const auto& c : cases) {
+        // In a process of its own, whose file limit it lowers, and which it may leave hanging.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(bindsWhenItCannotRun(c.threads, c.atFileLimit));
+        int status = 0;
+        pid_t ended = 0;
+        const auto end = Clock::now() + kAnswerWait;
+        while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < end) std::this_thread::sleep_for(10ms);
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        EXPECT_EQ(ended, child) << c.what << ": the server does not stop";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": status " << status;
+    }
 }
 
 }  // namespace
