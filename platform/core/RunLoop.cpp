@@ -48,10 +48,9 @@ void RunLoop::post(Task task) {
     std::shared_ptr<RunLoopSource> source;
     {
         std::lock_guard lock(mutex_);
-        ready_.push_back(std::move(task));
+        ready_.push_back(Ready{posts_.fetch_add(1, std::memory_order_release), std::move(task)});
         source = source_;
     }
-    posts_.fetch_add(1, std::memory_order_release);
     wake_.notify_all();
     if (source) source->wakeUp();
 }
@@ -91,28 +90,25 @@ void RunLoop::cancelDelayedCalls(const void* target) {
     }
 }
 
-bool RunLoop::runOneReady() {
+bool RunLoop::runOneReady(std::uint64_t postsBefore) {
     Task task;
     {
         std::lock_guard lock(mutex_);
-        if (ready_.empty()) return false;
-        task = std::move(ready_.front());
+        if (ready_.empty() || ready_.front().number >= postsBefore) return false;
+        task = std::move(ready_.front().task);
         ready_.pop_front();
     }
     if (task) task();
     return true;
 }
 
-bool RunLoop::hasReadyTasks() const {
-    std::lock_guard lock(mutex_);
-    return !ready_.empty();
-}
-
-bool RunLoop::runOneDue(double now) {
+bool RunLoop::runOneDue(double now, std::uint64_t sequenceBefore) {
     Delayed call;
     {
         std::lock_guard lock(mutex_);
-        if (delayed_.empty() || delayed_.begin()->first.first > now) return false;
+        if (delayed_.empty()) return false;
+        const DelayedKey& first = delayed_.begin()->first;
+        if (first.first > now || first.second >= sequenceBefore) return false;
         call = std::move(delayed_.begin()->second);
         delayed_.erase(delayed_.begin());
     }
@@ -125,15 +121,44 @@ bool RunLoop::runOneDue(double now) {
     return true;
 }
 
-void RunLoop::runUntilIdle() {
-    for (;;) {
-        if (runOneReady()) continue;
-        if (runOneDue(clock_->now())) continue;
-        // The source may always have something ready (a toolkit's idle work): go round again only
-        // when what it ran handed tasks to this loop.
-        if (source_ && source_->dispatchReady() && hasReadyTasks()) continue;
-        break;
+// Each step takes only what was there when it began. A call posted during the step falls due no
+// earlier than the step's `now`, so it sorts after every call the step takes, and stopping at the
+// first call the step does not take leaves none of them behind.
+void RunLoop::runTurn() {
+    std::uint64_t postsBefore = 0;
+    {
+        std::lock_guard lock(mutex_);
+        postsBefore = posts_.load(std::memory_order_relaxed);
     }
+    while (runOneReady(postsBefore)) {
+    }
+    double now = 0;
+    std::uint64_t sequenceBefore = 0;
+    {
+        std::lock_guard lock(mutex_);
+        now = clock_->now();
+        sequenceBefore = sequence_;
+    }
+    while (runOneDue(now, sequenceBefore)) {
+    }
+    if (source_) source_->dispatchReady();
+}
+
+bool RunLoop::hasWork() const {
+    std::lock_guard lock(mutex_);
+    return hasWorkLocked();
+}
+
+bool RunLoop::hasWorkLocked() const {
+    return !ready_.empty() || (!delayed_.empty() && delayed_.begin()->first.first <= clock_->now());
+}
+
+// The source may always have something ready (a toolkit's idle work): only what it hands to this
+// loop calls for another turn.
+void RunLoop::runUntilIdle() {
+    do {
+        runTurn();
+    } while (hasWork());
 }
 
 void RunLoop::advanceManualClock(double target) {
@@ -148,7 +173,6 @@ void RunLoop::advanceManualClock(double target) {
             due = delayed_.begin()->first.first;
         }
         if (due > manual->now()) manual->setNow(due);
-        runOneDue(due);
         runUntilIdle();
     }
     if (target > manual->now()) manual->setNow(target);
@@ -181,7 +205,7 @@ void RunLoop::waitForWork(double realDeadline) {
 
 void RunLoop::sleepForWork(double realDeadline) {
     std::unique_lock lock(mutex_);
-    if (!ready_.empty() || stopped_) return;
+    if (hasWorkLocked() || stopped_) return;
     double wakeAt = realDeadline;
     if (!clock_->isManual() && !delayed_.empty()) {
         wakeAt = std::min(wakeAt, delayed_.begin()->first.first);
@@ -204,12 +228,12 @@ void RunLoop::run() {
         stopped_ = false;
     }
     for (;;) {
-        runUntilIdle();
+        runTurn();
         {
             std::lock_guard lock(mutex_);
             if (stopped_) return;
         }
-        waitForWork(realNow() + 3600.0);
+        if (!hasWork()) waitForWork(realNow() + 3600.0);
     }
 }
 
@@ -227,19 +251,19 @@ void RunLoop::stop() {
 void RunLoop::runFor(double seconds) {
     const double deadline = realNow() + seconds;
     for (;;) {
-        runUntilIdle();
+        runTurn();
         if (realNow() >= deadline) return;
-        waitForWork(deadline);
+        if (!hasWork()) waitForWork(deadline);
     }
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     const double deadline = realNow() + timeoutSeconds;
     for (;;) {
-        runUntilIdle();
+        runTurn();
         if (done()) return true;
         if (realNow() >= deadline) return false;
-        waitForWork(deadline);
+        if (!hasWork()) waitForWork(deadline);
     }
 }
 

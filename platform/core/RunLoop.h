@@ -32,9 +32,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Work from outside the loop that must run on the main thread too (a toolkit's event loop). The loop
-// runs what it has ready after its own tasks and waits on it instead of its own condition, so both
-// wake each other. Called on the loop's thread, except `wakeUp`.
+// Work from outside the loop that must run on the main thread too (a toolkit's event loop). Each turn
+// of the loop runs what it has ready after the loop's own tasks and delayed calls, and the loop waits
+// on it instead of its own condition, so both wake each other. Called on the loop's thread, except
+// `wakeUp`.
 class RunLoopSource {
 public:
     virtual ~RunLoopSource() = default;
@@ -48,6 +49,12 @@ public:
 
 // The main thread's loop. All system code runs in tasks on it; other threads hand work back with
 // `post`, which is safe from any thread. Delayed calls are measured on the loop's clock.
+//
+// The loop works in turns, each bounded by what was there when it began: the tasks ready when the turn
+// began, in the order posted; then the delayed calls due, in the order they fall due; then the
+// source's ready work. What these post meanwhile waits for the next turn, so a stream of tasks that
+// each post the next holds back neither a delayed call nor the source for more than a turn. `run`,
+// `runFor` and `runUntil` look at their end between turns.
 class RunLoop {
 public:
     using Task = std::function<void()>;
@@ -69,12 +76,14 @@ public:
     // Runs until `stop` is called.
     void run();
     void stop();
-    // Runs every task that is ready now (including those they post) and returns; time does not move.
+    // Runs turns until no task is ready and no delayed call due (tasks posted meanwhile included) and
+    // returns; time does not move. A stream of tasks that never ends keeps it running.
     void runUntilIdle();
-    // Runs tasks as they come for `seconds` of real time (on a manual clock, delayed calls only
-    // fall due when the test advances it).
+    // Runs turns as work comes until `seconds` of real time have passed, at least one (on a manual
+    // clock, delayed calls only fall due when the test advances it).
     void runFor(double seconds);
-    // Runs tasks until `done` answers true or `timeoutSeconds` of real time have passed; answers `done()`.
+    // Runs turns until `done` answers true or `timeoutSeconds` of real time have passed, asking after
+    // every turn; answers `done()`.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
 
     // Another thread tells the loop that a post of its is on the way (the reply to a request in
@@ -96,6 +105,11 @@ public:
     void setClock(std::shared_ptr<Clock> clock);
 
 private:
+    struct Ready {
+        // The post's number, from `posts_`: a turn runs the tasks numbered below its start.
+        std::uint64_t number = 0;
+        Task task;
+    };
     struct Delayed {
         Task task;
         std::shared_ptr<DelayedCall::State> state;
@@ -104,9 +118,13 @@ private:
     // Key: due time and a sequence number, so that calls due at one moment run in the order posted.
     using DelayedKey = std::pair<double, std::uint64_t>;
 
-    bool runOneReady();
-    bool hasReadyTasks() const;
-    bool runOneDue(double now);
+    void runTurn();
+    // The task at the front, when it was posted before `postsBefore`.
+    bool runOneReady(std::uint64_t postsBefore);
+    // The first delayed call, when it is due at `now` and was posted before `sequenceBefore`.
+    bool runOneDue(double now, std::uint64_t sequenceBefore);
+    bool hasWork() const;
+    bool hasWorkLocked() const;
     void advanceManualClock(double target);
     // Waits until a task is posted, a delayed call falls due, or `realDeadline`: first spinning a
     // moment while a post is on the way and the linger rule says spinning pays, then on the condition.
@@ -115,8 +133,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Task> ready_;
-    // Bumped by every post, so that a lingering loop sees one without taking the lock.
+    std::deque<Ready> ready_;
+    // Bumped by every post under the lock, so that a lingering loop sees one without taking it.
     std::atomic<std::uint64_t> posts_{0};
     // When a post on the way last came (real time), for the linger rule.
     std::atomic<double> lastReplyAt_{0};

@@ -152,6 +152,96 @@ TEST(RunLoop, ASourceRunsBesideTheTasksAndPostsWakeItsWait) {
     loop.runUntilIdle();
 }
 
+TEST(RunLoop, ATurnRunsTheTasksReadyThenTheDueDelayedCallsThenTheSourceAndLeavesWhatTheyPostForTheNext) {
+    RunLoop loop;
+    auto source = std::make_shared<ForeignLoop>();
+    loop.addSource(source);
+    std::vector<std::string> order;
+    const auto note = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
+    loop.postDelayed(0, note("due call"));
+    loop.post([&] {
+        order.push_back("task");
+        loop.post(note("task's task"));
+        loop.postDelayed(0, note("task's due call"));
+        source->ready.push_back([&] {
+            order.push_back("source");
+            loop.post(note("source's task"));
+        });
+    });
+    loop.post(note("second task"));
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"task", "second task", "due call", "task's due call", "source",
+                                               "task's task", "source's task"}));
+}
+
+namespace {
+
+// Tasks that each post the next, many in a row: a loop that ran them all before anything else would
+// let the other work, or its own end, wait for the last.
+struct Stream {
+    static constexpr int kLength = 100000;
+    RunLoop& loop;
+    int ran = 0;
+    void step() {
+        if (++ran < kLength) loop.post([this] { step(); });
+    }
+};
+
+}  // namespace
+
+TEST(RunLoop, AStreamOfTasksThatPostTheNextHoldsBackNeitherADelayedCallNorTheSourceNorTheLoopsEnd) {
+    // Each case runs the loop for something and answers how many of the stream's tasks had run when
+    // the something came.
+    using Awaits = std::function<int(RunLoop&, ForeignLoop&, Stream&)>;
+    const struct {
+        const char* name;
+        Awaits awaits;
+    } cases[] = {
+        {"a delayed call due at once",
+         [](RunLoop& loop, ForeignLoop&, Stream& stream) {
+             std::optional<int> ranAt;
+             loop.postDelayed(0, [&] { ranAt = stream.ran; });
+             EXPECT_TRUE(loop.runUntil([&] { return ranAt.has_value(); }, 60.0));
+             return ranAt.value_or(-1);
+         }},
+        {"the source's work",
+         [](RunLoop& loop, ForeignLoop& source, Stream& stream) {
+             std::optional<int> ranAt;
+             source.ready.push_back([&] { ranAt = stream.ran; });
+             EXPECT_TRUE(loop.runUntil([&] { return ranAt.has_value(); }, 60.0));
+             return ranAt.value_or(-1);
+         }},
+        {"runUntil's condition",
+         [](RunLoop& loop, ForeignLoop&, Stream& stream) {
+             EXPECT_TRUE(loop.runUntil([&] { return stream.ran >= 2; }, 60.0));
+             return stream.ran;
+         }},
+        {"run's stop",
+         [](RunLoop& loop, ForeignLoop&, Stream& stream) {
+             loop.post([&] { loop.stop(); });
+             loop.run();
+             return stream.ran;
+         }},
+        {"runFor's time",
+         [](RunLoop& loop, ForeignLoop&, Stream& stream) {
+             loop.runFor(0);
+             return stream.ran;
+         }},
+    };
+    constexpr int kFewTurns = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunLoop loop;
+        auto source = std::make_shared<ForeignLoop>();
+        loop.addSource(source);
+        Stream stream{loop};
+        loop.post([&] { stream.step(); });
+        const int ranBefore = c.awaits(loop, *source, stream);
+        EXPECT_GE(ranBefore, 1);
+        EXPECT_LE(ranBefore, kFewTurns);
+    }
+}
+
 namespace {
 
 // One wait as the linger rule hears of it: a spin that a reply ended, that another post ended, or
