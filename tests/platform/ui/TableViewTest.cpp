@@ -486,12 +486,17 @@ TEST(TableView, ADelegateThatReloadsOnEveryCallLeavesTheRestToTheNextLayoutPasse
     const int reloadsInTheCall = rows->reloads;
     EXPECT_LT(reloadsInTheCall, Restless::reloadsBeforeSettling);  // returned while the delegate still reloads
     // The main thread goes on: a layout pass of the run loop takes up the table's work, and a task
-    // posted after it runs while the delegate still reloads.
+    // posted after it runs while the delegate still reloads, and so does a delayed call (a timer, an
+    // animation's end), though every layout pass posts the next.
     int reloadsBeforeTheTask = -1;
+    int reloadsBeforeTheDelayedCall = -1;
     core::RunLoop::main().post([&] { reloadsBeforeTheTask = rows->reloads; });
+    core::RunLoop::main().postDelayed(0, [&] { reloadsBeforeTheDelayedCall = rows->reloads; });
     core::RunLoop::main().runUntilIdle();
     EXPECT_GT(reloadsBeforeTheTask, reloadsInTheCall);
     EXPECT_LT(reloadsBeforeTheTask, Restless::reloadsBeforeSettling);
+    EXPECT_GE(reloadsBeforeTheDelayedCall, reloadsInTheCall);
+    EXPECT_LT(reloadsBeforeTheDelayedCall, Restless::reloadsBeforeSettling);
     // Idle once the data settled, the table showing it.
     EXPECT_EQ(rows->reloads, Restless::reloadsBeforeSettling);
     expectShowsTheRowsOf(*f.table, *rows);
