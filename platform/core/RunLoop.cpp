@@ -50,8 +50,10 @@ void RunLoop::post(Task task) {
         std::lock_guard lock(mutex_);
         ready_.push_back(Ready{posts_.fetch_add(1, std::memory_order_release), std::move(task)});
         source = source_;
+        // Woken under the lock: once the task can be seen, the loop may run it and end (the main
+        // loop at exit), so the poster touches nothing of the loop after letting the lock go.
+        wake_.notify_all();
     }
-    wake_.notify_all();
     if (source) source->wakeUp();
 }
 
@@ -63,8 +65,8 @@ DelayedCall RunLoop::postDelayed(double delaySeconds, Task task, const void* tar
         const double due = clock_->now() + (delaySeconds > 0 ? delaySeconds : 0.0);
         delayed_.emplace(DelayedKey{due, sequence_++}, Delayed{std::move(task), state, target});
         source = source_;
+        wake_.notify_all();
     }
-    wake_.notify_all();
     if (source) source->wakeUp();
     return DelayedCall(state);
 }
@@ -243,8 +245,8 @@ void RunLoop::stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
         source = source_;
+        wake_.notify_all();
     }
-    wake_.notify_all();
     if (source) source->wakeUp();
 }
 
