@@ -30,10 +30,7 @@ namespace {
 constexpr const char* kUnselectedImage = "quollpay_icon_back.png";
 constexpr const char* kSelectedImage = "quollpay_icon_select.png";
 
-// Whether a typed amount is whole yuan as the order sends it: a figure, or zeros (which read as 0).
-bool isWholeYuan(const std::string& typed) {
-    return OrderAmount::fromText(typed) > 0 || (!typed.empty() && typed.find_first_not_of('0') == std::string::npos);
-}
+using Reading = OrderAmount::Typed::Reading;
 
 }  // namespace
 
@@ -228,9 +225,10 @@ void PayChannelScreen::textFieldDidEndEditing(ui::TextField& field) {
 
 void PayChannelScreen::showTypedAmount(const ui::TextField& field) {
     if (!uiLablePayValue) return;
-    if (!field.text().empty()) {
+    const OrderAmount::Typed typed = OrderAmount::readTyped(field.text());
+    if (typed.reading != Reading::blank) {
         // Only whole yuan are charged; any other text has no amount to show.
-        uiLablePayValue->setText(isWholeYuan(field.text()) ? field.text() + ".00" : "");
+        uiLablePayValue->setText(typed.reading == Reading::wholeYuan ? typed.yuan + ".00" : "");
     } else if (!ischoose || gridButtons().empty()) {
         // Without grid buttons no card stands behind the amount once the typed one is gone.
         uiLablePayValue->setText("0.00");
@@ -251,18 +249,19 @@ void PayChannelScreen::touchesBegan(const std::vector<ui::Touch>& /*touches*/) {
 
 // --- Amount checks and the order ------------------------------------------------------------------
 
-bool PayChannelScreen::hasFreeAmount() const {
-    if (!pmoneyTextfile) return false;
-    const std::string& text = pmoneyTextfile->text();
-    return !text.empty() && text != " ";
+OrderAmount::Typed PayChannelScreen::typedAmount() const {
+    return pmoneyTextfile ? OrderAmount::readTyped(pmoneyTextfile->text()) : OrderAmount::Typed{};
 }
+
+bool PayChannelScreen::hasFreeAmount() const { return typedAmount().reading != Reading::blank; }
 
 std::optional<std::string> PayChannelScreen::amountRefusal() const {
     const std::string shown = uiLablePayValue ? uiLablePayValue->text() : "";
     std::int64_t amount = core::longLongFromText(shown);
-    if (hasFreeAmount()) {
-        if (!isWholeYuan(pmoneyTextfile->text())) return "充值金额须为整数元!";
-        amount = OrderAmount::fromText(pmoneyTextfile->text());
+    if (const OrderAmount::Typed typed = typedAmount(); typed.reading != Reading::blank) {
+        if (typed.reading == Reading::fraction) return "充值金额须为整数元!";
+        // A negative figure or a text with no figure is no amount at all.
+        amount = OrderAmount::fromText(typed.yuan);
     } else if (shown == "0.00") {
         amount = 0;
     }
@@ -293,7 +292,7 @@ void PayChannelScreen::sendPlainOrder() {
     if (hasFreeAmount()) {
         productName = "栖市";
         cardTypeId = std::to_string(firstObject ? firstObject->tag : 0);
-        amount = pmoneyTextfile->text();
+        amount = typedAmount().yuan;
     }
     KVRPOrderRequest::Order order;
     order.accessId = state.payAccessId.value_or("");
@@ -374,7 +373,7 @@ void PayChannelScreen::getOrderInfoFailed() {
 void PayChannelScreen::orderCreated() {
     orderView = OrderViewController::showOver(view());
     if (!hasFreeAmount()) return;
-    const std::string typed = pmoneyTextfile->text();
+    const std::string typed = typedAmount().yuan;
     if (orderView->product) orderView->product->setText("栖市" + typed + "元");
     if (orderView->payMoney) orderView->payMoney->setText(typed + " 栗栗币");
     if (orderView->needPayMoney) orderView->needPayMoney->setText(typed + ".00 元");

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "sdk/channels/GridButtons.h"
+#include "sdk/paycentre/OrderAmount.h"
 #include "sdk/widgets/ButtonDataObject.h"
 #include "sdk/widgets/QuollCoinScreen.h"
 
@@ -98,11 +99,14 @@ public:
     // The grid buttons, in the order the grid made them.
     std::vector<std::shared_ptr<ui::Button>> gridButtons() const;
 
-    // Whether the free-amount field holds an amount (neither empty nor a single blank).
+    // Whether the free-amount field holds more than blanks: then the typed text, not the chosen card,
+    // is what is ordered.
     bool hasFreeAmount() const;
-    // The toast that refuses the amount on show, or nothing when it may be ordered: a typed amount
-    // must be whole yuan (read as typed, as the order sends it), the amount one OrderAmount takes and
-    // at least the pay context's least charge.
+    // The toast that refuses the amount on show, or nothing when it may be ordered. A typed amount is
+    // read as the figure it is (OrderAmount::readTyped): one with a fraction must be whole yuan, a
+    // negative figure or a text with no figure is no amount, and whole yuan are the amount checked
+    // and ordered. The amount must be one OrderAmount takes and at least the pay context's least
+    // charge.
     std::optional<std::string> amountRefusal() const;
 
 protected:
@@ -144,8 +148,9 @@ protected:
     // A created order: by default the order screen over this screen's view, kept as orderView.
     virtual void orderCreated();
 
-    // The amount to pay as the free-amount field reads: the typed whole yuan, nothing for a text
-    // that is no whole yuan, or 0.00 once it is cleared while no grid card stands behind it.
+    // The amount to pay as the free-amount field reads: the typed whole yuan as the order carries
+    // them ("050" shows 50.00), nothing for a text that is no whole yuan, or 0.00 once it holds
+    // blanks only while no grid card stands behind it.
     void showTypedAmount(const ui::TextField& field);
 
     // Closes the keyboard of both fields.
@@ -158,6 +163,8 @@ protected:
     std::vector<core::Observation> observations_;
 
 private:
+    // The free-amount field as read; blank without the field.
+    OrderAmount::Typed typedAmount() const;
     void sendCardQuery();
     void getOrderInfoBack();
     void getOrderInfoFailed();

@@ -139,8 +139,8 @@ TEST_F(AliPayClientTest, AmountChecksRefuseWhatMayNotBeOrdered) {
         {"99999999999999999999.00", "99999999999999999999", 0, "单笔金额超过最大限制：5000元"},
         // What is typed is what is ordered: it must be whole yuan, and then it is refused as an amount.
         {"", "12.5", 0, "充值金额须为整数元!"},
-        {"", "1e9", 0, "充值金额须为整数元!"},
-        {"", "-5", 0, "充值金额须为整数元!"},
+        {"", "1e9", 0, "请输入充值金额!"},
+        {"", "-5", 0, "请输入充值金额!"},
         {"0.00", "0", 0, "请输入充值金额!"},
         {"00.00", "00", 0, "请输入充值金额!"},
         {"9.00", "9", 10, "您至少要充值10栗栗币"},
@@ -172,6 +172,61 @@ TEST_F(AliPayClientTest, ATypedAmountShowsToPayAsItWillBeChargedAndOnlyWholeYuan
     screen->startAlipayClientPay();
     EXPECT_TRUE(toastShown("充值金额须为整数元!"));
     EXPECT_EQ(orderCount(), 0u);
+}
+
+// A typed amount reads as the figure it is, typed key by key: the same figure is shown to pay, ordered
+// and shown on the order screen, or the pay button says why there is none.
+TEST_F(AliPayClientTest, ATypedAmountIsShownOrderedAndConfirmedAsTheFigureItIs) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* ordered;  // the order's amount, or nothing when pay refuses
+        const char* refusal = nullptr;
+    };
+    const Case cases[] = {
+        {"050", "50.00", "50"},
+        {"  20", "20.00", "20"},
+        {"20 ", "20.00", "20"},
+        {"20.00", "20.00", "20"},
+        {"5000", "5000.00", "5000"},
+        {"-5", "", nullptr, "请输入充值金额!"},
+        {"0", "0.00", nullptr, "请输入充值金额!"},
+        {"000", "0.00", nullptr, "请输入充值金额!"},
+        {"12.5", "", nullptr, "充值金额须为整数元!"},
+        {"", "0.00", nullptr, "请输入充值金额!"},
+        {"   ", "0.00", nullptr, "请输入充值金额!"},
+        {"abc", "", nullptr, "请输入充值金额!"},
+        {"20abc", "", nullptr, "请输入充值金额!"},
+        {"99999999999999999999", "99999999999999999999.00", nullptr, "单笔金额超过最大限制：5000元"},
+    };
+    const auto screen = open();
+    for (const auto& c : cases) {
+        screen->pmoneyTextfile->setText("");
+        ASSERT_TRUE(ui::Touches::tap(screen->pmoneyTextfile)) << c.typed;
+        ui::Touches::typeText(screen->pmoneyTextfile, c.typed);
+        screen->pmoneyTextfile->pressReturn();
+        EXPECT_EQ(payValue(screen), c.shown) << "'" << c.typed << "'";
+
+        const std::size_t ordersBefore = orderCount();
+        pay(screen);
+        if (!c.ordered) {
+            EXPECT_EQ(lastToast(), c.refusal) << "'" << c.typed << "'";
+            EXPECT_EQ(orderCount(), ordersBefore) << "'" << c.typed << "'";
+            settle();
+            continue;
+        }
+        ASSERT_EQ(orderCount(), ordersBefore + 1) << "'" << c.typed << "'";
+        EXPECT_EQ(valueOf(lastOrder(), "amount"), c.ordered);
+        EXPECT_EQ(valueOf(lastOrder(), "productName"), "栖市");
+        ASSERT_TRUE(screen->orderView) << "'" << c.typed << "'";
+        const std::string figure = c.ordered;
+        EXPECT_EQ(screen->orderView->product->text(), "栖市" + figure + "元");
+        EXPECT_EQ(screen->orderView->payMoney->text(), figure + " 栗栗币");
+        EXPECT_EQ(screen->orderView->needPayMoney->text(), figure + ".00 元");
+        screen->orderView->goBackTo();
+        screen->orderView = nullptr;
+        settle();
+    }
 }
 
 TEST_F(AliPayClientTest, ChosenCardIsOrderedAsOneOfItsKind) {
