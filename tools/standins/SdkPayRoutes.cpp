@@ -4,14 +4,15 @@
 // take a typed amount get the unit card first, as the pay service sends it; an order's amount is
 // checked as the pay centre checks a typed one. An order's 栗栗币 are credited when a payment party
 // tells the notify address that it was paid (once per order); the captcha is never asked for (its
-// probe answers "not needed") and never checked. A deduct only checks that the balance covers the
-// price.
+// probe answers "not needed") and never checked. A deduct takes its price from the 栗栗币 balance,
+// and is refused when the balance does not cover it.
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "sdk/paycentre/OrderAmount.h"
@@ -50,7 +51,7 @@ constexpr Card kUnitCard{100, 1, 1};
 // The channels whose screens take a typed amount; their card list starts with the unit card.
 constexpr const char* kTypedAmountChannels[] = {"200", "198"};
 
-const Card* cardWithId(int id) {
+const Card* cardWithId(long id) {
     if (id == kUnitCard.id) return &kUnitCard;
     for (const auto& card : kCards) {
         if (card.id == id) return &card;
@@ -83,6 +84,17 @@ core::Value cardsOf(const std::string& plateId) {
     if (takesTypedAmounts(plateId)) add(kUnitCard);
     for (const auto& card : kCards) add(card);
     return cards;
+}
+
+// The field as a decimal integer written in full, as the pay centre writes its ids and prices;
+// nothing for any other text (" 101", "+101", "101abc", "", one too large).
+std::optional<long> integerField(const httplib::Request& req, const std::string& name) {
+    const std::string text = field(req, name);
+    long value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
 }
 
 core::Value refused(const std::string& message) { return {{"msgcode", 0}, {"message", message}}; }
@@ -121,7 +133,8 @@ core::Value orderReply(const RouteContext& context, const httplib::Request& req,
 
 void answerOrder(const RouteContext& context, const httplib::Request& req, httplib::Response& res) {
     if (field(req, "passport").empty()) return context.answerJson(res, refused("请输入充值账号"));
-    const Card* card = cardWithId(std::atoi(field(req, "cardTypeId").c_str()));
+    const std::optional<long> cardTypeId = integerField(req, "cardTypeId");
+    const Card* card = cardTypeId ? cardWithId(*cardTypeId) : nullptr;
     if (!card) return context.answerJson(res, refused("充值卡类型不存在"));
     // So many of the card: an amount the pay centre would send keeps the order's figures small.
     const std::int64_t count = OrderAmount::fromText(field(req, "amount"));
@@ -176,9 +189,11 @@ void addSdkPayRoutes(httplib::Server& server, const RouteContext& context) {
             field(req, "nUserId") != std::to_string(subscriber.passportAccountId)) {
             return ctx->answerJson(res, {{"code", 1}, {"msg", "请先登录"}});
         }
-        const long price = std::atol(field(req, "iOrderMoney").c_str());
-        if (price <= 0 || field(req, "cOrderNum").empty()) return ctx->answerJson(res, {{"code", 3}, {"msg", "订单信息有误"}});
-        if (price > ctx->state.biboBalance()) return ctx->answerJson(res, {{"code", 2}, {"msg", "栗栗币余额不足"}});
+        const std::optional<long> price = integerField(req, "iOrderMoney");
+        if (!price || *price <= 0 || field(req, "cOrderNum").empty()) {
+            return ctx->answerJson(res, {{"code", 3}, {"msg", "订单信息有误"}});
+        }
+        if (!ctx->state.spendBibo(*price)) return ctx->answerJson(res, {{"code", 2}, {"msg", "栗栗币余额不足"}});
         ctx->answerJson(res, {{"code", 0}, {"msg", "支付成功"}});
     });
 }

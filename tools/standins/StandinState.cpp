@@ -116,6 +116,13 @@ bool StandinState::creditTopUpOrder(const std::string& orderNo) {
     return true;
 }
 
+bool StandinState::spendBibo(long points) {
+    std::lock_guard lock(mutex_);
+    if (points > biboBalance_) return false;
+    biboBalance_ -= points;
+    return true;
+}
+
 bool StandinState::spendCard(const std::string& cardNo, long points) {
     std::lock_guard lock(mutex_);
     if (!spentCards_.insert(cardNo).second) return false;

@@ -54,6 +54,9 @@ public:
     void addTopUpOrder(const std::string& orderNo, long points);
     // Credits a remembered top-up order's points once; false for an order unknown or credited already.
     bool creditTopUpOrder(const std::string& orderNo);
+    // Takes `points` 栗栗币 from the balance when it covers them; false, the balance unchanged, when
+    // it does not. The check and the taking are one step, so purchases at once never overdraw.
+    bool spendBibo(long points);
     // Spends a recharge card, paid with no order of ours, crediting its 栗栗币: once per card, as
     // the real service takes a card; false for a card spent already.
     bool spendCard(const std::string& cardNo, long points);

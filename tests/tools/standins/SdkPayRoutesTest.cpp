@@ -44,6 +44,16 @@ protected:
         core::RunLoop::main().runUntilIdle();
     }
 
+    void signInToTheSdk() {
+        VxComPlatform::quollInit("1", "998", "1.0.0");
+        int signedIn = 0;
+        auto observation = core::NotificationCenter::defaultCenter().addObserver(
+            "VxcLoginSucceedNotification", nullptr, [&](const core::Notification&) { ++signedIn; });
+        VxComPlatform::noInterfaceLogin(demo.account, demo.password);
+        core::RunLoop::main().runUntil([&] { return signedIn > 0; }, 5.0);
+        ASSERT_EQ(signedIn, 1);
+    }
+
     std::shared_ptr<const OrderModel> createOrder(const std::string& cardTypeId, const std::string& paymentId = "200",
                                                   const std::string& amount = "1") {
         int replies = 0;
@@ -82,10 +92,13 @@ TEST_F(SdkPayRoutesTest, ThePayCentreListsTheChannelsAndAnOrderIsCreatedForACard
     EXPECT_EQ(order->getPrice(), 10);
     EXPECT_NE(order->getPaymentParamsSource().find(order->getOrderNo()), std::string::npos);
 
-    const auto refused = createOrder("999");
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->getMsgCode(), 0);
-    EXPECT_EQ(refused->getMessage(), "充值卡类型不存在");
+    // A card type is read in full: no blank, sign or tail turns another text into card 101.
+    for (const std::string cardTypeId : {"999", "101abc", " 101", "101 ", "+101", "", "4294967397"}) {
+        const auto refused = createOrder(cardTypeId);
+        ASSERT_TRUE(refused) << "'" << cardTypeId << "'";
+        EXPECT_EQ(refused->getMsgCode(), 0) << "'" << cardTypeId << "'";
+        EXPECT_EQ(refused->getMessage(), "充值卡类型不存在") << "'" << cardTypeId << "'";
+    }
 }
 
 // The screens that take a typed amount order it as so many of the first card, when its MONEY is 1.
@@ -209,13 +222,7 @@ TEST_F(SdkPayRoutesTest, EachPaidTopUpIsCreditedOnceAndTheBalanceRoutesAnswerThe
 }
 
 TEST_F(SdkPayRoutesTest, ASignedInUserBuysWithTheBalanceOrIsOfferedATopUp) {
-    VxComPlatform::quollInit("1", "998", "1.0.0");
-    int signedIn = 0;
-    auto observation = core::NotificationCenter::defaultCenter().addObserver(
-        "VxcLoginSucceedNotification", nullptr, [&](const core::Notification&) { ++signedIn; });
-    VxComPlatform::noInterfaceLogin(demo.account, demo.password);
-    core::RunLoop::main().runUntil([&] { return signedIn > 0; }, 5.0);
-    ASSERT_EQ(signedIn, 1);
+    signInToTheSdk();
 
     const auto alertFor = [&](const std::string& price) -> std::shared_ptr<ui::AlertView> {
         VxComPlatform::quollUniPayAsyn("S-1", "g7", "宝剑", price, "a sword", host);
@@ -238,6 +245,50 @@ TEST_F(SdkPayRoutesTest, ASignedInUserBuysWithTheBalanceOrIsOfferedATopUp) {
     affordable->tapButtonAtIndex(0);
     core::RunLoop::main().runUntil([&] { return !result.empty(); }, 5.0);
     EXPECT_EQ(result, (core::Value{{"code", 0}, {"msg", "支付成功"}}));
+
+    // The next purchase shows what is left after the one bought.
+    const auto next = alertFor("1");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->message, "您还剩1180个栗栗币，是否花费1个购买");
+    next->tapButtonAtIndex(1);
+}
+
+// A purchase with 栗栗币 takes its price from the balance; one the balance does not cover, or whose
+// price is no whole number, takes nothing.
+TEST_F(SdkPayRoutesTest, ADeductLowersTheBalanceAndOnePastItIsRefusedWithTheBalanceUnchanged) {
+    signInToTheSdk();
+    const std::string session = operatorSession();
+    ASSERT_FALSE(session.empty());
+    const auto deduct = [&](const std::string& price) {
+        core::Value result;
+        auto observation = core::NotificationCenter::defaultCenter().addObserver(
+            PayHttpRequest::kResultNotification, nullptr, [&](const core::Notification& n) { result = n.userInfo; });
+        PayHttpRequest::initWithSerial("S-" + price, "g7", "宝剑", price, "a sword", host)->quollDeductCenter();
+        core::RunLoop::main().runUntil([&] { return !result.empty(); }, 5.0);
+        return result;
+    };
+    struct Case {
+        const char* price;
+        int code;
+        long balanceAfter;
+    };
+    const Case cases[] = {
+        {"100", 0, 1180},
+        {"1181", 2, 1180},
+        {"100abc", 3, 1180},
+        {" 100", 3, 1180},
+        {"+100", 3, 1180},
+        {"-100", 3, 1180},
+        {"", 3, 1180},
+        {"1180", 0, 0},
+        {"1", 2, 0},
+    };
+    for (const auto& c : cases) {
+        const core::Value result = deduct(c.price);
+        EXPECT_EQ(result.value("code", -1), c.code) << "'" << c.price << "': " << result.dump();
+        EXPECT_EQ(biboBalance(session), c.balanceAfter) << "'" << c.price << "'";
+    }
+    EXPECT_EQ(deduct("1181")["msg"], "栗栗币余额不足");
 }
 
 }  // namespace
