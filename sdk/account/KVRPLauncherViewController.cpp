@@ -10,6 +10,7 @@
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "platform/web/WebView.h"
+#include "sdk/account/AccountFormParts.h"
 #include "sdk/account/AccountScreens.h"
 #include "sdk/account/FindPWDViewController.h"
 #include "sdk/account/KVRPGRegisterViewController.h"
@@ -106,10 +107,7 @@ std::vector<std::shared_ptr<ui::View>> buildNib(const std::shared_ptr<ui::ViewCo
     title->setFont(ui::Font::boldSystemFontOfSize(18));
     title->textAlignment = ui::TextAlignment::Center;
     root->addSubview(title);
-    auto back = button({0, 20, 60, 44}, "返回", ui::Color::whiteColor(), 15);
-    back->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_up.png"), ui::ControlStateNormal);
-    back->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_back_down.png"), ui::ControlStateHighlighted);
-    root->addSubview(back);
+    auto back = AccountFormParts::backButton(*root);
     auto logo = std::make_shared<ui::ImageView>(ui::Rect{width / 2 - 50, 110, 100, 100});
     logo->setImage(QuollUtil::imagesNamedFromCustomBundle("quoll_logo.png"));
     root->addSubview(logo);
