@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace benchsupport {
@@ -49,30 +50,61 @@ void PairReporter::ReportRuns(const std::vector<Run>& runs) {
         const auto [name, sideName] = nameAndSide(run.run_name);
         if (sideName.empty()) continue;
         auto pair = std::find_if(pairs_.begin(), pairs_.end(), [&name](const Pair& p) { return p.name == name; });
-        if (pair == pairs_.end()) pair = pairs_.insert(pairs_.end(), Pair{name, {}, {}});
+        if (pair == pairs_.end()) pair = pairs_.insert(pairs_.end(), Pair{name, {}, false});
         if (run.error_occurred || run.iterations <= 0) {
             pair->failed = true;
             continue;
         }
-        Side& side = sideName == "ours" ? pair->ours : pair->baseline;
-        side.seconds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+        pair->turns.push_back({sideName == "ours", run.real_accumulated_time / static_cast<double>(run.iterations)});
     }
+}
+
+// The neighbours of a turn of ours are the baseline's turns nearest to it in the order they ran, one
+// before and one after, or the one there is at either end of the run. With the sides alternating as
+// PairInTurns has them (ours, baseline, baseline, ours, ours, baseline, ...), each of them ran next to
+// the turn or with one other turn of ours between, so their mean is what the baseline took over the
+// same stretch of the machine's speed. `turns` holds at least one of the baseline's.
+std::vector<double> PairReporter::ratiosToNeighbours(const std::vector<Turn>& turns) {
+    std::vector<double> ratios;
+    for (auto turn = turns.begin(); turn != turns.end(); ++turn) {
+        if (!turn->ours) continue;
+        const auto isBaseline = [](const Turn& t) { return !t.ours; };
+        const auto after = std::find_if(turn, turns.end(), isBaseline);
+        const auto before = std::find_if(std::make_reverse_iterator(turn), turns.rend(), isBaseline);
+        double neighbours = 0;
+        int count = 0;
+        if (after != turns.end()) {
+            neighbours += after->seconds;
+            ++count;
+        }
+        if (before != turns.rend()) {
+            neighbours += before->seconds;
+            ++count;
+        }
+        ratios.push_back(turn->seconds / (neighbours / count));
+    }
+    return ratios;
 }
 
 void PairReporter::printRatios(std::ostream& out) const {
     // A line of its own first, so that the console's last colour reset doesn't begin a ratio line.
     out << '\n';
+    if (!pairs_.empty()) {
+        out << "ours/baseline: the median of each turn of ours over the baseline's turns just before and after it;"
+               " in brackets, the ratio of the two sides' medians\n";
+    }
     for (const Pair& pair : pairs_) {
         if (pair.failed) {
             out << pair.name << ": no ratio, a turn failed\n";
             continue;
         }
-        if (pair.ours.seconds.empty() || pair.baseline.seconds.empty()) continue;
-        const double baseline = median(pair.baseline.seconds);
-        if (baseline <= 0) continue;
-        const double ratio = median(pair.ours.seconds) / baseline;
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", ratio);
+        std::vector<double> ours, baseline;
+        for (const Turn& turn : pair.turns) (turn.ours ? ours : baseline).push_back(turn.seconds);
+        // A baseline that took no time (a turn that timed nothing) has nothing to be compared with.
+        if (ours.empty() || baseline.empty() || *std::min_element(baseline.begin(), baseline.end()) <= 0) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f (medians %.2f)", median(ratiosToNeighbours(pair.turns)),
+                      median(ours) / median(baseline));
         out << pair.name << ": ours/baseline = " << text << '\n';
     }
     for (const std::string& failure : failures_) out << "failed: " << failure << '\n';
