@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <ranges>
 #include <utility>
 
 namespace ui {
@@ -47,7 +48,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
 
 int TableView::numberOfRowsInSection(int section) const {
     if (section < 0 || section >= numberOfSections()) return 0;
-    return static_cast<int>(sections_[static_cast<std::size_t>(section)].rows.size());
+    return sections_[static_cast<std::size_t>(section)].rowCount;
 }
 
 // Sized by its own content: build the cell once to measure it, then pool it.
@@ -108,12 +109,37 @@ void TableView::dropShownViews() {
 
 // Out of line on purpose: inlined, its total would share the memory that placeRows keeps its own in
 // across calls, and each row would wait on it again.
-[[gnu::noinline]] double TableView::stackRows(Row* rows, int count, double top) {
-    for (int r = 0; r < count; ++r) {
-        rows[r].y = top;
-        top += rows[r].height;
-    }
+[[gnu::noinline]] double TableView::stackRows(const double* heights, int count, double top) {
+    for (int r = 0; r < count; ++r) top += heights[r];
     return top;
+}
+
+// The tightest loop of a long list. A height left to the content is the rare case: marked so, the
+// common one runs straight on from the call instead of jumping around it, twice a row.
+int TableView::askHeights(TableViewDelegate* asked, TableViewDataSource& ds, int section, double* heights, int first, int end) {
+    int row = first;
+    for (; row < end && !requested(Work::Place); ++row) {
+        const IndexPath path{section, row};
+        double height = asked ? asked->heightForRowAtIndexPath(*this, path) : rowHeight;
+        if (height < 0) [[unlikely]] {
+            if (requested(Work::Place)) break;  // the row the cell would be made for may be gone
+            height = heightOfContent(ds, path);
+        }
+        heights[row] = height;
+    }
+    return row;
+}
+
+double TableView::topOfRow(const Section& section, int row) {
+    if (section.commonHeight) return section.rowsTop + row * *section.commonHeight;
+    const int group = row / kRowsAskedTogether;
+    const int first = group * kRowsAskedTogether;
+    return stackRows(section.heights.data() + first, row - first, section.groupTops[static_cast<std::size_t>(group)]);
+}
+
+int TableView::firstRowEndingBelow(const Section& section, double y) {
+    const auto rows = std::views::iota(0, section.rowCount);
+    return *std::ranges::partition_point(rows, [&section, y](int row) { return topOfRow(section, row) + heightOfRow(section, row) <= y; });
 }
 
 // Every reload places every row, so the sections and their row lists are refilled in place: a list
@@ -136,37 +162,38 @@ void TableView::placeRows() {
         sec.headerHeight = std::max(0.0, h.value_or(sec.headerTitle || grouped ? sectionHeaderHeight : 0));
         y += sec.headerHeight;
         const int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
-        sec.rows.resize(static_cast<std::size_t>(rows));
+        sec.rowCount = rows;
+        sec.rowsTop = y;
         if (!d && rowHeight >= 0) {
             // One height for every row, as in most long lists: a row's place follows from its index,
-            // with nothing to ask and no running total to wait on.
-            for (int r = 0; r < rows; ++r) sec.rows[static_cast<std::size_t>(r)] = {y + r * rowHeight, rowHeight};
+            // with nothing to ask, nothing to keep and no running total to wait on.
+            sec.commonHeight = rowHeight;
             y += rows * rowHeight;
         } else {
-            // The tightest loop of a long list with a delegate that answers every row: what it reads
-            // is taken out of it (the rows stay where they are, as the sections change only between
-            // the steps of update()). The heights of a group of rows are asked first and stacked
-            // after: a running total kept across the delegate's calls lives in memory (a call keeps
-            // no floating-point register), and every row waited for it to come back. A height left to
-            // the content is the rare case: marked so, the common one runs straight on from the call
-            // instead of jumping around it, twice a row.
-            Row* const placed = sec.rows.data();
-            TableViewDelegate* const asked = d.get();
+            // A long list with a delegate that answers every row. The heights of a group of rows are
+            // asked first and stacked after, each group once the next one has been asked: a running
+            // total kept across the delegate's calls lives in memory (a call keeps no floating-point
+            // register), and every row waited for it to come back; stacked one group behind, the
+            // additions run while the next group's calls do. The rows stay where they are while they
+            // are asked for, as the sections change only between the steps of update().
+            sec.commonHeight.reset();
+            sec.heights.resize(static_cast<std::size_t>(rows));
+            sec.groupTops.resize(static_cast<std::size_t>((rows + kRowsAskedTogether - 1) / kRowsAskedTogether));
+            double* const heights = sec.heights.data();
+            double* const groupTops = sec.groupTops.data();
+            int stacked = 0;  // the rows above it are stacked
+            const auto stackUpTo = [&](int end) {
+                groupTops[stacked / kRowsAskedTogether] = y;
+                y = stackRows(heights + stacked, end - stacked, y);
+                stacked = end;
+            };
             int answered = 0;
             while (answered < rows && !requested(Work::Place)) {
                 const int first = answered;
-                const int end = first + std::min(rows - first, kRowsAskedTogether);
-                for (; answered < end && !requested(Work::Place); ++answered) {
-                    const IndexPath path{s, answered};
-                    double height = asked ? asked->heightForRowAtIndexPath(*this, path) : rowHeight;
-                    if (height < 0) [[unlikely]] {
-                        if (requested(Work::Place)) break;  // the row the cell would be made for may be gone
-                        height = heightOfContent(*ds, path);
-                    }
-                    placed[answered].height = height;
-                }
-                y = stackRows(placed + first, answered - first, y);
+                answered = askHeights(d.get(), *ds, s, heights, first, first + std::min(rows - first, kRowsAskedTogether));
+                if (stacked < first) stackUpTo(first);
             }
+            if (stacked < answered && !requested(Work::Place)) stackUpTo(answered);
         }
         if (requested(Work::Place)) break;
         sec.footerTitle = ds->titleForFooterInSection(*this, s);
@@ -185,8 +212,8 @@ bool TableView::holdsRow(IndexPath p) const { return p.row >= 0 && p.row < numbe
 
 Rect TableView::rectForRowAtIndexPath(IndexPath p) const {
     if (!holdsRow(p)) return {};
-    const Row& row = sections_[static_cast<std::size_t>(p.section)].rows[static_cast<std::size_t>(p.row)];
-    return {0, row.y, frame().width(), row.height};
+    const Section& sec = sections_[static_cast<std::size_t>(p.section)];
+    return {0, topOfRow(sec, p.row), frame().width(), heightOfRow(sec, p.row)};
 }
 
 Rect TableView::rectForHeaderInSection(int s) const {
@@ -263,10 +290,8 @@ void TableView::layoutVisibleRows() {
         // Held across callbacks: the sections change only between the steps of update().
         const auto& sec = sections_[static_cast<std::size_t>(s)];
         // Rows lie top to bottom: start at the first that reaches the visible area, stop after it.
-        const auto first = std::partition_point(sec.rows.begin(), sec.rows.end(),
-                                                [&visible](const Row& row) { return row.y + row.height < visible.minY(); });
-        for (int r = static_cast<int>(first - sec.rows.begin()); r < static_cast<int>(sec.rows.size()) && !requested(Work::LayOut); ++r) {
-            if (sec.rows[static_cast<std::size_t>(r)].y > visible.maxY()) break;
+        for (int r = firstRowEndingBelow(sec, visible.minY()); r < sec.rowCount && !requested(Work::LayOut); ++r) {
+            if (topOfRow(sec, r) > visible.maxY()) break;
             const IndexPath path{s, r};
             const Rect rect = rectForRowAtIndexPath(path);
             if (rect.isEmpty() || !rect.intersects(visible)) continue;
@@ -358,9 +383,8 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
     for (int s = 0; s < numberOfSections(); ++s) {
-        for (int r = 0; r < numberOfRowsInSection(s); ++r) {
-            if (rectForRowAtIndexPath({s, r}).contains(p)) return IndexPath{s, r};
-        }
+        const int r = firstRowEndingBelow(sections_[static_cast<std::size_t>(s)], p.y);
+        if (r < numberOfRowsInSection(s) && rectForRowAtIndexPath({s, r}).contains(p)) return IndexPath{s, r};
     }
     return std::nullopt;
 }

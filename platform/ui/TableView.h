@@ -100,15 +100,31 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
-    struct Row {
-        double y = 0, height = 0;
-    };
+    // A row whose height is asked for takes 8 bytes, its height, not 16 (its top as well): a reload
+    // writes every row of a long list, and at 16 bytes a row 100,000 of them filled most of a core's
+    // second-level cache, so that how their memory happened to fall in it decided whether they
+    // stayed there from one reload to the next.
     struct Section {
         double headerY = 0, headerHeight = 0;
         double footerY = 0, footerHeight = 0;
-        std::vector<Row> rows;
+        int rowCount = 0;
+        double rowsTop = 0;
+        // Set when every row takes the table's row height: a row's top follows from its index, and
+        // nothing is kept per row.
+        std::optional<double> commonHeight;
+        // Otherwise each row's height, and the top of the first row of every group of rows asked
+        // together: a row's top is its group's top plus the heights before it in the group, added in
+        // the order the rows were placed, so that it is the running total to the last bit.
+        std::vector<double> heights;
+        std::vector<double> groupTops;
         std::optional<std::string> headerTitle, footerTitle;
     };
+    static double topOfRow(const Section& section, int row);
+    static double heightOfRow(const Section& section, int row) {
+        return section.commonHeight ? *section.commonHeight : section.heights[static_cast<std::size_t>(row)];
+    }
+    // The first row of the section whose bottom lies below `y`, or the row count when none does.
+    static int firstRowEndingBelow(const Section& section, double y);
     // What the table has to redo, each step including the ones before it: lay out the visible rows,
     // place every row first, or drop the shown cells and headers before that.
     enum class Work { None, LayOut, Place, Reload };
@@ -119,9 +135,13 @@ private:
     bool holdsRow(IndexPath path) const;
     void dropShownViews();
     void placeRows();
-    // Places `count` rows of known heights one under the other from `top`; answers the bottom of the last.
-    static double stackRows(Row* rows, int count, double top);
+    // Answers the bottom of `count` rows of these heights placed one under the other from `top`.
+    static double stackRows(const double* heights, int count, double top);
     double heightOfContent(TableViewDataSource& ds, IndexPath path);
+    // Asks the heights of the rows from `first` to `end` of `section` (the delegate's, else the table's
+    // row height, else the content's) into `heights`, until a callback asks for the rows to be placed
+    // again; answers the row it stopped at.
+    int askHeights(TableViewDelegate* asked, TableViewDataSource& ds, int section, double* heights, int first, int end);
     void layoutVisibleRows();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     std::shared_ptr<View> makeHeaderFooter(int section, bool header);

@@ -517,3 +517,35 @@ TEST(TableView, RowsLoadedAsTheLastRowScrollsIntoViewAreShownWhereTheListWasScro
     EXPECT_EQ(f.table->contentOffset(), bottom);
     expectShowsTheRowsOf(*f.table, *rows);
 }
+
+// A long list whose delegate answers heights that binary fractions cannot hold (thirds): each row
+// starts exactly where the one above it ends, all the way down, a point in a row finds that row, and
+// scrolled to the middle the table shows the rows there and no others.
+TEST(TableView, ALongListOfAnsweredHeightsStacksItsRowsExactlyAndFindsThemAnywhere) {
+    struct Thirds : Rows {
+        double heightForRowAtIndexPath(TableView&, IndexPath p) override { return 30 + (p.row % 7) / 3.0; }
+    };
+    Fixture f;
+    auto rows = std::make_shared<Thirds>();
+    rows->sections = {std::vector<std::string>(500, "行")};
+    f.table->dataSource = rows;
+    f.table->setDelegate(rows);
+    f.table->reloadData();
+    f.table->setContentOffset({0, 7000});
+    double y = 22;  // the section's title
+    std::vector<IndexPath> expectShown;
+    for (int r = 0; r < 500; ++r) {
+        const double height = 30 + (r % 7) / 3.0;
+        ASSERT_EQ(f.table->rectForRowAtIndexPath({0, r}), (Rect{0, y, 320, height})) << "row " << r;
+        EXPECT_EQ(f.table->indexPathForRowAtPoint({10, y}), (IndexPath{0, r}));
+        EXPECT_EQ(f.table->indexPathForRowAtPoint({10, y + height / 2}), (IndexPath{0, r}));
+        if (Rect{0, y, 320, height}.intersects(f.table->bounds())) expectShown.push_back({0, r});
+        y += height;
+    }
+    EXPECT_EQ(f.table->contentSize().height, y);
+    EXPECT_EQ(f.table->indexPathForRowAtPoint({10, y}), std::nullopt);
+    auto shown = f.table->indexPathsForVisibleRows();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, expectShown);
+    EXPECT_FALSE(expectShown.empty());
+}
