@@ -1,7 +1,6 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 namespace ui {
@@ -138,8 +137,17 @@ double TableView::topOfRow(const Section& section, int row) {
 }
 
 int TableView::firstRowEndingBelow(const Section& section, double y) {
-    const auto rows = std::views::iota(0, section.rowCount);
-    return *std::ranges::partition_point(rows, [&section, y](int row) { return topOfRow(section, row) + heightOfRow(section, row) <= y; });
+    // Rows end lower the further down they are: halve the rows until the first that ends below y.
+    int first = 0, end = section.rowCount;
+    while (first < end) {
+        const int middle = first + (end - first) / 2;
+        if (topOfRow(section, middle) + heightOfRow(section, middle) <= y) {
+            first = middle + 1;
+        } else {
+            end = middle;
+        }
+    }
+    return first;
 }
 
 // Every reload places every row, so the sections and their row lists are refilled in place: a list
