@@ -495,6 +495,8 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     const bool endedWell = transfer->listener->transferEnded(error);
     ++endedSinceHandOver_;
     lastReplyAt_ = steadyNow();
+    // A transfer of no lane frees nothing and holds nothing: no lock to take for it.
+    if (transfer->lane == 0) return;
     // The place this one leaves goes to its lane's next once the ends read with this one are in
     // (see `startReservedInFreedPlaces`); a failure leaves it to the lane's owner, which may cancel
     // the rest.
