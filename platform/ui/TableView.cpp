@@ -299,9 +299,9 @@ void TableView::layoutVisibleRows() {
         const auto& sec = sections_[static_cast<std::size_t>(s)];
         // Rows lie top to bottom: start at the first that reaches the visible area, stop after it.
         for (int r = firstRowEndingBelow(sec, visible.minY()); r < sec.rowCount && !requested(Work::LayOut); ++r) {
-            if (topOfRow(sec, r) > visible.maxY()) break;
             const IndexPath path{s, r};
             const Rect rect = rectForRowAtIndexPath(path);
+            if (rect.minY() > visible.maxY()) break;
             if (rect.isEmpty() || !rect.intersects(visible)) continue;
             auto found = visible_.find(path);
             if (found != visible_.end()) {
