@@ -77,8 +77,14 @@ protected:
         (stack ? stack : nav)->pushViewController(container, true);
         return container;
     }
+    // No load on, and nothing left for the container to hear: the web view tells the end of a load
+    // from the run loop after the engine ended it (a load refused before it started tells its start
+    // and its end together), so the loop runs what it holds before the container is looked at.
     bool settled(const std::shared_ptr<AdWebViewController>& container) {
-        return waitFor([&] { return !container->easyWebView()->isLoading() && container->loadingCount == 0; });
+        const auto over = [&] { return !container->easyWebView()->isLoading() && container->loadingCount == 0; };
+        if (!waitFor(over)) return false;
+        core::RunLoop::main().runUntilIdle();
+        return over();
     }
     std::shared_ptr<AdWebViewController> openLoaded(const std::string& path) {
         auto container = open(server.url(path));
