@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -190,7 +191,7 @@ void RunLoop::postCame() {
 
 void RunLoop::postWillNotCome() { postsComing_.fetch_sub(1, std::memory_order_relaxed); }
 
-void RunLoop::waitForWork(double realDeadline) {
+void RunLoop::waitForWork(double realDeadline, StopWakes stopWakes) {
     linger_.judgeSpin(lastReplyAt_.load(std::memory_order_relaxed));
     const double start = realNow();
     if (linger_.spinsNext() && postsComing_.load(std::memory_order_relaxed) > 0) {
@@ -198,16 +199,18 @@ void RunLoop::waitForWork(double realDeadline) {
         const bool posted = spinUntil([&] { return posts_.load(std::memory_order_acquire) != seen; },
                                       std::min(realDeadline, start + LingerRule::kSpinSeconds));
         linger_.spun(start, posted);
-        if (!posted) sleepForWork(realDeadline);
+        if (!posted) sleepForWork(realDeadline, stopWakes);
         return;
     }
-    sleepForWork(realDeadline);
+    sleepForWork(realDeadline, stopWakes);
     linger_.slept(start, lastReplyAt_.load(std::memory_order_relaxed));
 }
 
-void RunLoop::sleepForWork(double realDeadline) {
+void RunLoop::sleepForWork(double realDeadline, StopWakes stopWakes) {
     std::unique_lock lock(mutex_);
-    if (hasWorkLocked() || stopped_) return;
+    // A stop that does not end this wait must not end it early either: the loop would turn again
+    // and again, finding the stop each time, until its deadline.
+    if (hasWorkLocked() || (stopWakes == StopWakes::yes && stopped_)) return;
     double wakeAt = realDeadline;
     if (!clock_->isManual() && !delayed_.empty()) {
         wakeAt = std::min(wakeAt, delayed_.begin()->first.first);
@@ -224,18 +227,15 @@ void RunLoop::sleepForWork(double realDeadline) {
     wake_.wait_for(lock, std::chrono::duration<double>(std::min(wait, 3600.0)));
 }
 
+// A stop is taken by the run that it ends, so one that came before the run began ends it too.
 void RunLoop::run() {
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = false;
-    }
     for (;;) {
         runTurn();
         {
             std::lock_guard lock(mutex_);
-            if (stopped_) return;
+            if (std::exchange(stopped_, false)) return;
         }
-        if (!hasWork()) waitForWork(realNow() + 3600.0);
+        if (!hasWork()) waitForWork(realNow() + 3600.0, StopWakes::yes);
     }
 }
 
@@ -255,7 +255,7 @@ void RunLoop::runFor(double seconds) {
     for (;;) {
         runTurn();
         if (realNow() >= deadline) return;
-        if (!hasWork()) waitForWork(deadline);
+        if (!hasWork()) waitForWork(deadline, StopWakes::no);
     }
 }
 
@@ -265,7 +265,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
         runTurn();
         if (done()) return true;
         if (realNow() >= deadline) return false;
-        if (!hasWork()) waitForWork(deadline);
+        if (!hasWork()) waitForWork(deadline, StopWakes::no);
     }
 }
 

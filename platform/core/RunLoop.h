@@ -50,11 +50,13 @@ public:
 // The main thread's loop. All system code runs in tasks on it; other threads hand work back with
 // `post`, which is safe from any thread. Delayed calls are measured on the loop's clock.
 //
-// The loop works in turns, each bounded by what was there when it began: the tasks ready when the turn
-// began, in the order posted; then the delayed calls due, in the order they fall due; then the
-// source's ready work. What these post meanwhile waits for the next turn, so a stream of tasks that
-// each post the next holds back neither a delayed call nor the source for more than a turn. `run`,
-// `runFor` and `runUntil` look at their end between turns.
+// The loop works in turns of three steps, each bounded by what was there when the step began: the
+// tasks ready when the turn began, in the order posted; then the delayed calls due when the tasks
+// are done, in the order they fall due (a call due at once that one of those tasks posted among
+// them); then the source's ready work. What a step posts for itself, and what a later step posts,
+// waits for the next turn, so a stream of tasks, or of delayed calls due at once, that each post
+// the next holds back no other work, nor the loop's end, for more than a turn. `run`, `runFor` and
+// `runUntil` look at their end between turns.
 class RunLoop {
 public:
     using Task = std::function<void()>;
@@ -73,8 +75,12 @@ public:
     // Cancels every delayed call still pending that was posted for `target`; nothing for no target.
     void cancelDelayedCalls(const void* target);
 
-    // Runs until `stop` is called.
+    // Runs turns until a stop ends it. A stop ends the `run` under way or, when none is, the next
+    // to begin, after its first turn; stops that come before a `run` sees them count as one.
     void run();
+    // Safe from any thread. Only `run` ends on a stop: `runUntilIdle`, `runFor` and `runUntil`
+    // (within a task of a `run`, or with none under way) end by their own condition or time, a
+    // stop costing them one more turn at most, and leave it to the `run`.
     void stop();
     // Runs turns until no task is ready and no delayed call due (tasks posted meanwhile included) and
     // returns; time does not move. A stream of tasks that never ends keeps it running.
@@ -126,10 +132,13 @@ private:
     bool hasWork() const;
     bool hasWorkLocked() const;
     void advanceManualClock(double target);
-    // Waits until a task is posted, a delayed call falls due, or `realDeadline`: first spinning a
-    // moment while a post is on the way and the linger rule says spinning pays, then on the condition.
-    void waitForWork(double realDeadline);
-    void sleepForWork(double realDeadline);
+    // Whether a stop ends a wait: only `run`'s, as nothing else ends on one.
+    enum class StopWakes { no, yes };
+    // Waits until a task is posted, a delayed call falls due, a stop comes (when it wakes this wait)
+    // or `realDeadline`: first spinning a moment while a post is on the way and the linger rule says
+    // spinning pays, then on the condition.
+    void waitForWork(double realDeadline, StopWakes stopWakes);
+    void sleepForWork(double realDeadline, StopWakes stopWakes);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -143,6 +152,7 @@ private:
     LingerRule linger_;
     std::map<DelayedKey, Delayed> delayed_;
     std::uint64_t sequence_ = 0;
+    // A stop no `run` has seen yet.
     bool stopped_ = false;
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RunLoopSource> source_;

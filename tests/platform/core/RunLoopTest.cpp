@@ -73,11 +73,33 @@ TEST(RunLoop, WorkPostedFromAnotherThreadIsPickedUp) {
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 5.0));
 }
 
-TEST(RunLoop, RunReturnsAfterStop) {
+TEST(RunLoop, AStopEndsTheRunUnderWayOrTheNextAndOnlyThatOne) {
     RunLoop loop;
+    // Only a run that missed its stop is still running when this comes.
+    bool late = false;
+    loop.postDelayed(60, [&] {
+        late = true;
+        loop.stop();
+    });
+
     loop.post([&] { loop.stop(); });
     loop.run();
-    SUCCEED();
+    EXPECT_FALSE(late);
+
+    loop.stop();
+    loop.stop();
+    loop.run();
+    EXPECT_FALSE(late);
+
+    // Those stops were taken: this run goes on until a stop of its own.
+    bool ranBeforeTheStop = false;
+    loop.postDelayed(0.05, [&] {
+        ranBeforeTheStop = true;
+        loop.stop();
+    });
+    loop.run();
+    EXPECT_TRUE(ranBeforeTheStop);
+    EXPECT_FALSE(late);
 }
 
 TEST(RunLoop, RealClockDelayedCallFiresAfterItsDelay) {
@@ -95,8 +117,11 @@ public:
     std::vector<std::function<void()>> ready;
     bool busyForever = false;
     int waits = 0;
+    // One for each turn of the loop.
+    int dispatches = 0;
 
     bool dispatchReady() override {
+        ++dispatches;
         if (busyForever) return true;
         auto work = std::exchange(ready, {});
         for (auto& item : work) item();
@@ -174,22 +199,70 @@ TEST(RunLoop, ATurnRunsTheTasksReadyThenTheDueDelayedCallsThenTheSourceAndLeaves
                                                "task's task", "source's task"}));
 }
 
+TEST(RunLoop, AfterAStopRunForAndRunUntilWaitForTheirEndInsteadOfTurning) {
+    // Each idles for a fifth of a second: a loop that waits turns a few times, one that spins on the
+    // stop thousands.
+    const struct {
+        const char* name;
+        std::function<void(RunLoop&)> idle;
+    } idlers[] = {
+        {"runFor", [](RunLoop& loop) { loop.runFor(0.2); }},
+        {"runUntil", [](RunLoop& loop) { EXPECT_FALSE(loop.runUntil([] { return false; }, 0.2)); }},
+    };
+    constexpr int kFewTurns = 10;
+    for (const auto& idler : idlers) {
+        for (const bool withinTheRun : {true, false}) {
+            SCOPED_TRACE(std::string(idler.name) + (withinTheRun ? " in a task of the stopped run" : " after the run"));
+            RunLoop loop;
+            auto source = std::make_shared<ForeignLoop>();
+            loop.addSource(source);
+            bool late = false;
+            loop.postDelayed(60, [&] {
+                late = true;
+                loop.stop();
+            });
+            int turns = -1;
+            const auto idle = [&] {
+                const int before = source->dispatches;
+                idler.idle(loop);
+                turns = source->dispatches - before;
+            };
+            loop.post([&] {
+                loop.stop();
+                if (withinTheRun) idle();
+            });
+            loop.run();
+            if (!withinTheRun) idle();
+            // The stop was left to the run.
+            EXPECT_FALSE(late);
+            EXPECT_GE(turns, 1);
+            EXPECT_LE(turns, kFewTurns);
+        }
+    }
+}
+
 namespace {
 
-// Tasks that each post the next, many in a row: a loop that ran them all before anything else would
-// let the other work, or its own end, wait for the last.
+// Tasks, or delayed calls due at once, that each post the next, many in a row: a loop that ran them
+// all before anything else would let the other work, or its own end, wait for the last.
 struct Stream {
     static constexpr int kLength = 100000;
     RunLoop& loop;
+    bool ofDelayedCalls;
     int ran = 0;
     void step() {
-        if (++ran < kLength) loop.post([this] { step(); });
+        if (++ran == kLength) return;
+        if (ofDelayedCalls) {
+            loop.postDelayed(0, [this] { step(); });
+        } else {
+            loop.post([this] { step(); });
+        }
     }
 };
 
 }  // namespace
 
-TEST(RunLoop, AStreamOfTasksThatPostTheNextHoldsBackNeitherADelayedCallNorTheSourceNorTheLoopsEnd) {
+TEST(RunLoop, AStreamOfTasksOrDelayedCallsThatPostTheNextHoldsBackNoOtherWorkNorTheLoopsEnd) {
     // Each case runs the loop for something and answers how many of the stream's tasks had run when
     // the something came.
     using Awaits = std::function<int(RunLoop&, ForeignLoop&, Stream&)>;
@@ -201,6 +274,13 @@ TEST(RunLoop, AStreamOfTasksThatPostTheNextHoldsBackNeitherADelayedCallNorTheSou
          [](RunLoop& loop, ForeignLoop&, Stream& stream) {
              std::optional<int> ranAt;
              loop.postDelayed(0, [&] { ranAt = stream.ran; });
+             EXPECT_TRUE(loop.runUntil([&] { return ranAt.has_value(); }, 60.0));
+             return ranAt.value_or(-1);
+         }},
+        {"a task",
+         [](RunLoop& loop, ForeignLoop&, Stream& stream) {
+             std::optional<int> ranAt;
+             loop.post([&] { ranAt = stream.ran; });
              EXPECT_TRUE(loop.runUntil([&] { return ranAt.has_value(); }, 60.0));
              return ranAt.value_or(-1);
          }},
@@ -229,16 +309,20 @@ TEST(RunLoop, AStreamOfTasksThatPostTheNextHoldsBackNeitherADelayedCallNorTheSou
          }},
     };
     constexpr int kFewTurns = 3;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RunLoop loop;
-        auto source = std::make_shared<ForeignLoop>();
-        loop.addSource(source);
-        Stream stream{loop};
-        loop.post([&] { stream.step(); });
-        const int ranBefore = c.awaits(loop, *source, stream);
-        EXPECT_GE(ranBefore, 1);
-        EXPECT_LE(ranBefore, kFewTurns);
+    for (const bool ofDelayedCalls : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ofDelayedCalls ? " after delayed calls" : " after tasks"));
+            RunLoop loop;
+            // Time stands still: every call the stream posts is due in the turn it was posted in.
+            loop.setClock(std::make_shared<core::ManualClock>());
+            auto source = std::make_shared<ForeignLoop>();
+            loop.addSource(source);
+            Stream stream{loop, ofDelayedCalls};
+            loop.post([&] { stream.step(); });
+            const int ranBefore = c.awaits(loop, *source, stream);
+            EXPECT_GE(ranBefore, 1);
+            EXPECT_LE(ranBefore, kFewTurns);
+        }
     }
 }
 
