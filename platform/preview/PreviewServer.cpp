@@ -40,6 +40,12 @@ constexpr std::size_t kLargestCameraBody = std::size_t{ui::ImageHeader::kLargest
 // How long a request may take to arrive whole: the page sends each at once, and even the camera's
 // largest picture crosses the loopback in well under a second.
 constexpr auto kRequestDeadline = 3s;
+// The pixels of the camera's pictures being decoded, or decoded and not yet taken by the main loop,
+// at once: one of the largest (64 MiB decoded), or many a camera's size. A few kilobytes of PNG can
+// announce the largest, so without it a few clients would take every thread and a picture each of
+// memory.
+constexpr std::uint64_t kCameraPixels = std::uint64_t{ui::ImageHeader::kLargestSide} * ui::ImageHeader::kLargestSide;
+const char* const kPngOnly = "the camera takes PNG pictures only";
 
 void answerJson(httplib::Response& res, const core::Value& value, int status = 200) {
     res.status = status;
@@ -114,6 +120,7 @@ PreviewServer::PreviewServer(Passkey, std::shared_ptr<FrameStore> frames, std::s
       mirror_(std::move(mirror)),
       hostActions_(std::move(hostActions)),
       page_(previewPage(screenSize)),
+      cameraBudget_(kCameraPixels),
       server_(std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
           .threads = kServerThreads,
           .requestDeadline = kRequestDeadline,
@@ -245,17 +252,26 @@ void PreviewServer::addRoutes() {
         answerJson(res, *screen);
     });
     // The picture is decoded here, off the main loop, once its header shows it is no larger than
-    // the camera's.
-    server_->Post("/camera", [](const httplib::Request& req, httplib::Response& res) {
+    // the camera's and the camera's budget has room for the size it announces, by which the decoder
+    // allocates. The share is held until the main loop has taken the picture.
+    server_->Post("/camera", [this](const httplib::Request& req, httplib::Response& res) {
         const core::Bytes png(req.body.begin(), req.body.end());
-        if (const auto header = ui::ImageHeader::png(png); header && !header->withinLimit()) {
+        const auto header = ui::ImageHeader::png(png);
+        if (!header) return answerJson(res, {{"done", false}, {"error", kPngOnly}});
+        if (!header->withinLimit()) {
             const std::string side = std::to_string(ui::ImageHeader::kLargestSide);
             return refuse(res, 413, "the camera takes pictures of up to " + side + " × " + side + " pixels");
         }
+        auto share = cameraBudget_.take(std::uint64_t{header->width} * header->height);
+        if (!share) return refuse(res, 503, kCameraBusy);
         auto picture = render::Picture::readPNG(png);
-        if (!picture) return answerJson(res, {{"done", false}, {"error", "the camera takes PNG pictures only"}});
-        answerPlayed(res, [shown = std::make_shared<render::Picture>(std::move(*picture))] {
-            device::CameraScanner::showPicture(std::move(*shown));
+        if (!picture) return answerJson(res, {{"done", false}, {"error", kPngOnly}});
+        struct Taken {
+            PixelBudget::Share share;
+            render::Picture picture;
+        };
+        answerPlayed(res, [taken = std::make_shared<Taken>(std::move(*share), std::move(*picture))] {
+            device::CameraScanner::showPicture(std::move(taken->picture));
             return true;
         });
     });

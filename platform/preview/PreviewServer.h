@@ -8,6 +8,7 @@
 
 #include "platform/preview/FrameStore.h"
 #include "platform/preview/HostAction.h"
+#include "platform/preview/PixelBudget.h"
 #include "platform/preview/ScreenMirror.h"
 #include "platform/ui/Geometry.h"
 
@@ -34,7 +35,9 @@ namespace preview {
 //                          dismisses it when it was presented and is its stack's root
 //   POST /push             {"title": "...", "message": "..."}
 //   POST /camera           a PNG picture: what the camera sees from now on ({"done": false} when
-//                          the body is no PNG; 413 when it is larger than 4096 x 4096 pixels)
+//                          the body is no PNG; 413 when it is larger than 4096 x 4096 pixels; 503
+//                          with kCameraBusy, at once, while the pictures being decoded or not yet
+//                          taken by the main loop leave too few of 4096 x 4096 pixels for it)
 // A body must come uncompressed with its length: up to 64 KiB, and 64 MiB for the camera's picture.
 //   GET  /screen           {"frame": N, "texts": [...]}: the texts on show (see ScreenTexts) and the
 //                          latest frame, read together on the main loop; for tests that drive the page
@@ -54,6 +57,7 @@ public:
     // nothing when the argument is something else, -1 when its port is no port from 1 to 65535.
     static std::optional<int> portFromArgument(std::string_view argument);
     static constexpr int kDefaultPort = 8686;
+    static constexpr const char* kCameraBusy = "the camera is busy with other pictures: send it again";
     ~PreviewServer();
     PreviewServer(const PreviewServer&) = delete;
     PreviewServer& operator=(const PreviewServer&) = delete;
@@ -77,6 +81,7 @@ private:
     // Fixed at start: the server's threads read the labels, the main loop runs the actions.
     const std::vector<HostAction> hostActions_;
     const std::string page_;
+    PixelBudget cameraBudget_;
     std::unique_ptr<net::LoopbackHttpServer> server_;
     std::thread thread_;
     int port_ = 0;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -107,15 +108,13 @@ protected:
         return reply.get();
     }
 
-    // Sends the request while the main loop stands still.
-    Reply sendWhileTheAppIsBusy(const std::string& path, const std::string& body) {
-        auto reply = std::async(std::launch::async, [&, port = server->port()] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_read_timeout(60, 0);
-            auto result = client.Post(path, body, "application/octet-stream");
-            return result ? Reply{result->status, result->body, {}} : Reply{};
-        });
-        return reply.get();
+    // Posts from the calling thread: on the main thread, while the main loop stands still. Safe
+    // from any thread.
+    Reply postFromThisThread(const std::string& path, const std::string& body) const {
+        httplib::Client client("127.0.0.1", server->port());
+        client.set_read_timeout(60, 0);
+        auto result = client.Post(path, body, "application/octet-stream");
+        return result ? Reply{result->status, result->body, {}} : Reply{};
     }
 
     std::uint64_t frameAfter(std::uint64_t after) {
@@ -388,9 +387,73 @@ TEST_F(PreviewServerTest, TheCameraRefusesPicturesLargerThanItsOwnBeforeDecoding
     // busy.
     core::Bytes cut = render::Picture::blank(2, 2)->pngBytes();
     cut.resize(40);
-    const Reply broken = sendWhileTheAppIsBusy("/camera", std::string(cut.begin(), cut.end()));
+    const Reply broken = postFromThisThread("/camera", std::string(cut.begin(), cut.end()));
     EXPECT_EQ(broken.status, 200);
     EXPECT_EQ(broken.json().value("done", true), false);
+}
+
+TEST_F(PreviewServerTest, TheCameraDecodesOneLargestPictureAtATimeAndOtherRequestsGoOn) {
+    // A few dozen kilobytes of PNG that decode to 64 MiB.
+    const core::Bytes largestPng = render::Picture::blank(4096, 4096)->pngBytes();
+    const std::string largest(largestPng.begin(), largestPng.end());
+    const auto refusedAsBusy = [](const Reply& reply) {
+        return reply.status == 503 && reply.json().value("error", "") == PreviewServer::kCameraBusy;
+    };
+    constexpr int kClients = 16;
+
+    // While the app is busy, the first picture decoded holds the budget until the main loop takes
+    // it, and every other is refused at once, without being decoded.
+    std::mutex mutex;
+    std::vector<Reply> replies;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&] {
+            Reply reply = postFromThisThread("/camera", largest);
+            std::lock_guard lock(mutex);
+            replies.push_back(std::move(reply));
+            core::RunLoop::main().post([] {});  // wakes the loop to see the reply has come
+        });
+    }
+    const auto answered = [&] {
+        std::lock_guard lock(mutex);
+        return replies.size();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answered() < kClients - 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(std::count_if(replies.begin(), replies.end(), refusedAsBusy), kClients - 1);
+    }
+    core::RunLoop::main().runUntil([&] { return answered() == kClients; }, 60);
+    for (auto& client : clients) client.join();
+    ASSERT_NE(device::CameraScanner::currentPicture(), nullptr);
+    EXPECT_EQ(device::CameraScanner::currentPicture()->pixelWidth(), 4096);
+
+    // Clients posting such pictures as fast as they are answered hold back neither another request
+    // nor, once they stop, a camera's picture.
+    std::atomic<bool> stop = false;
+    std::atomic<int> otherAnswers = 0;
+    std::atomic<int> ended = 0;
+    clients.clear();
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&] {
+            while (!stop) {
+                const Reply reply = postFromThisThread("/camera", largest);
+                if (reply.status != 200 && !refusedAsBusy(reply)) ++otherAnswers;
+            }
+            ++ended;
+            core::RunLoop::main().post([] {});
+        });
+    }
+    EXPECT_EQ(send("GET", "/screen").status, 200);
+    stop = true;
+    core::RunLoop::main().runUntil([&] { return ended == kClients; }, 60);
+    for (auto& client : clients) client.join();
+    EXPECT_EQ(otherAnswers, 0);
+    const core::Bytes framePng = render::Picture::blank(640, 480)->pngBytes();
+    const Reply frame = send("POST", "/camera", std::string(framePng.begin(), framePng.end()));
+    EXPECT_EQ(frame.json().value("done", false), true);
+    EXPECT_EQ(device::CameraScanner::currentPicture()->pixelWidth(), 640);
 }
 
 TEST_F(PreviewServerTest, InputIsPlayedWhileMorePagesWaitForFramesThanTheServerHasThreads) {
