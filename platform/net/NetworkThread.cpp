@@ -11,6 +11,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/NetworkError.h"
+#include "platform/net/Transfer.h"
 
 namespace net {
 namespace {
@@ -29,49 +30,24 @@ CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
 // The thread whose listeners are running; set on network threads only.
 thread_local NetworkThread* listenersThread = nullptr;
 
+NetworkThread::CurlOpener sharedCurlOpener = &CurlLibrary::shared;
+
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 }  // namespace
 
-struct NetworkThread::Transfer {
-    std::uint64_t id = 0;
-    std::uint64_t lane = 0;
-    InHeldLane inHeldLane = InHeldLane::wait;
-    Exchange exchange;
-    std::shared_ptr<TransferListener> listener;
-
-    CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
-    int redirects = 0;
-    double startedAt = 0;
-    double lastActivity = 0;
-    std::int64_t lastDown = 0;
-    std::int64_t lastUp = 0;
-
-    // The reply of the current hop.
-    int status = 0;
-    HttpHeaders headers;
-    bool headComplete = false;
-    std::optional<Url> redirectTo;
-    bool refused = false;
-
-    // When the transfer times out: after its idle time without progress, or at its deadline.
-    double expiry() const {
-        const double idle = lastActivity + exchange.timeoutSeconds;
-        return exchange.deadlineSeconds ? std::min(idle, startedAt + *exchange.deadlineSeconds) : idle;
-    }
-};
-
 NetworkThread& NetworkThread::shared() {
     // The main loop and the cookie store are reached from this thread: make them first, so that they
     // outlive it when the process ends.
     core::RunLoop::main();
     CookieStore::shared();
-    static NetworkThread thread;
+    static NetworkThread thread(sharedCurlOpener);
     return thread;
 }
+
+void NetworkThread::openSharedWith(CurlOpener openCurl) { sharedCurlOpener = openCurl; }
 
 NetworkThread::NetworkThread() : NetworkThread(&CurlLibrary::shared) {}
 
@@ -119,32 +95,23 @@ std::uint64_t NetworkThread::reserve(Exchange exchange, std::shared_ptr<Transfer
     std::lock_guard lock(mutex_);
     const std::uint64_t id = nextId_++;
     transfer->id = id;
-    lanes_.reserve(id, lane);
-    waiting_.emplace(id, std::move(transfer));
+    lanes_.reserve(std::move(transfer));
     return id;
 }
 
 std::vector<std::uint64_t> NetworkThread::withdrawLane(std::uint64_t lane) {
+    std::vector<std::uint64_t> ids;
     std::lock_guard lock(mutex_);
-    std::vector<std::uint64_t> withdrawn = lanes_.withdraw(lane);
-    for (const std::uint64_t id : withdrawn) waiting_.erase(id);
-    return withdrawn;
-}
-
-std::unique_ptr<NetworkThread::Transfer> NetworkThread::takeWaiting(std::uint64_t id) {
-    auto waiting = waiting_.extract(id);
-    return waiting ? std::move(waiting.mapped()) : nullptr;
+    for (const auto& transfer : lanes_.withdraw(lane)) ids.push_back(transfer->id);
+    return ids;
 }
 
 void NetworkThread::cancel(std::uint64_t id) {
     std::unique_lock lock(mutex_);
-    if (lanes_.dropReserved(id)) {
-        waiting_.erase(id);
-        return;
-    }
-    const bool parked = lanes_.dropParked(id);
-    if (parked) waiting_.erase(id);
-    if (parked || std::erase_if(starting_, [&](const auto& t) { return t->id == id; }) > 0) {
+    const TransferLanes::Dropped dropped = lanes_.drop(id);
+    // A reserved transfer was never a post the main loop was told to expect.
+    if (dropped == TransferLanes::Dropped::reserved) return;
+    if (dropped == TransferLanes::Dropped::parked || std::erase_if(starting_, [&](const auto& t) { return t->id == id; }) > 0) {
         core::RunLoop::main().postWillNotCome();
         return;
     }
@@ -234,10 +201,11 @@ void NetworkThread::run() {
             // Admitted here, under the lock that holds lanes, as the thread takes the starts in: a
             // start that came in before a failure of its lane was read must not go out after it.
             for (auto& transfer : std::exchange(starting_, {})) {
-                switch (lanes_.admit(transfer->id, transfer->lane, transfer->inHeldLane)) {
-                    case TransferLanes::Admission::launch: starting.push_back(std::move(transfer)); break;
-                    case TransferLanes::Admission::park: waiting_.emplace(transfer->id, std::move(transfer)); break;
-                    case TransferLanes::Admission::refuse: refused.push_back(std::move(transfer)); break;
+                auto admitted = lanes_.admit(std::move(transfer));
+                switch (admitted.admission) {
+                    case TransferLanes::Admission::launch: starting.push_back(std::move(admitted.transfer)); break;
+                    case TransferLanes::Admission::park: break;
+                    case TransferLanes::Admission::refuse: refused.push_back(std::move(admitted.transfer)); break;
                 }
             }
             cancelling.swap(cancelling_);
@@ -307,9 +275,8 @@ bool NetworkThread::startReservedInFreedPlaces() {
         std::unique_ptr<Transfer> next;
         {
             std::lock_guard lock(mutex_);
-            const auto id = lanes_.nextForFreedPlace();
-            if (!id) return started;
-            next = takeWaiting(*id);
+            next = lanes_.nextForFreedPlace();
+            if (!next) return started;
             core::RunLoop::main().postIsComing();
         }
         launch(std::move(next));
@@ -492,17 +459,25 @@ void NetworkThread::end(std::uint64_t id, const std::optional<core::Error>& erro
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     transfers_.erase(found);
     endHop(*transfer);
+    // A transfer of no lane frees nothing and holds nothing: no lock to take for it. The place one of
+    // a lane may free is only for reservations made before its listener hears of the end, which may
+    // tell the lane's owner at once (a synchronous start's caller): the owner counts the place as
+    // free from then on.
+    std::optional<std::uint64_t> reservedBefore;
+    if (transfer->lane != 0) {
+        std::lock_guard lock(mutex_);
+        reservedBefore = lanes_.reservationsMade();
+    }
     const bool endedWell = transfer->listener->transferEnded(error);
     ++endedSinceHandOver_;
     lastReplyAt_ = steadyNow();
-    // A transfer of no lane frees nothing and holds nothing: no lock to take for it.
-    if (transfer->lane == 0) return;
+    if (!reservedBefore) return;
     // The place this one leaves goes to its lane's next once the ends read with this one are in
     // (see `startReservedInFreedPlaces`); a failure leaves it to the lane's owner, which may cancel
     // the rest.
     if (endedWell) {
         std::lock_guard lock(mutex_);
-        lanes_.freePlace(transfer->lane);
+        lanes_.freePlace(transfer->lane, *reservedBefore);
     } else {
         holdLane(transfer->lane);
     }
@@ -521,9 +496,9 @@ void NetworkThread::holdLane(std::uint64_t lane) {
 
 void NetworkThread::letGoOfLane(std::uint64_t lane) {
     std::lock_guard lock(mutex_);
-    const std::vector<std::uint64_t> parked = lanes_.letGo(lane);
+    std::vector<std::unique_ptr<Transfer>> parked = lanes_.letGo(lane);
     if (parked.empty()) return;
-    for (const std::uint64_t id : parked) starting_.push_back(takeWaiting(id));
+    for (auto& transfer : parked) starting_.push_back(std::move(transfer));
     wakeIfSleeping();
 }
 

@@ -65,11 +65,15 @@ public:
 // libcurl as it starts (see CurlLibrary); without it, every transfer ends with an error saying so.
 class NetworkThread {
 public:
-    static NetworkThread& shared();
-
     // Opens libcurl for the thread, as CurlLibrary::shared does; nothing, with the reason, when it
     // cannot.
     using CurlOpener = const CurlLibrary* (*)(std::string* whyNot);
+
+    // The process's thread, made on first use.
+    static NetworkThread& shared();
+    // How the process's thread opens libcurl, when called before that thread is made: tests give it
+    // libcurl with calls of their own in between, to stop the thread at a chosen point.
+    static void openSharedWith(CurlOpener openCurl);
 
     NetworkThread();
     explicit NetworkThread(CurlOpener openCurl);
@@ -93,7 +97,9 @@ public:
     std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0,
                         InHeldLane inHeldLane = InHeldLane::wait);
     // Holds a transfer back until a transfer of `lane` ends well, then starts it in the lane; the
-    // first reserved goes first. Safe from any thread. Answers the transfer's id.
+    // first reserved goes first. Only an end taken in after the reservation starts it: the caller,
+    // who may have heard of an earlier end already, counted that one's place when it reserved.
+    // Safe from any thread. Answers the transfer's id.
     std::uint64_t reserve(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane);
     // Takes every transfer still reserved in `lane` back in one step, so that none of them starts,
     // and answers their ids; those not among them have started. Safe from any thread.
@@ -110,8 +116,6 @@ public:
     static constexpr double kHandOverSeconds = 0.01;
 
 private:
-    struct Transfer;
-
     void run();
     // Starts a transfer the thread has taken in.
     void launch(std::unique_ptr<Transfer> transfer);
@@ -123,8 +127,6 @@ private:
     void holdLane(std::uint64_t lane);
     // On the main loop, after the end that held the lane.
     void letGoOfLane(std::uint64_t lane);
-    // Takes a reserved or parked transfer out of `waiting_`. Called with `mutex_` held.
-    std::unique_ptr<Transfer> takeWaiting(std::uint64_t id);
     // Wakes the thread when it sleeps in its poll; a thread awake looks at its work before sleeping.
     // Called with `mutex_` held.
     void wakeIfSleeping();
@@ -176,10 +178,8 @@ private:
     // Wakes the thread when it has no libcurl to poll.
     std::condition_variable workArrived_;
     std::vector<std::unique_ptr<Transfer>> starting_;
-    // Which transfers of lanes may start.
+    // The transfers of lanes that wait to start, and when each may.
     TransferLanes lanes_;
-    // The transfers `lanes_` holds back, reserved or parked, by id.
-    std::map<std::uint64_t, std::unique_ptr<Transfer>> waiting_;
     std::vector<std::uint64_t> cancelling_;
     std::uint64_t nextId_ = 1;
     std::uint64_t cancelRound_ = 0;

@@ -1,6 +1,9 @@
 #include "platform/net/TransferLanes.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/net/Transfer.h"
 
 namespace net {
 namespace {
@@ -9,27 +12,39 @@ constexpr std::uint64_t kNoLane = 0;
 
 }  // namespace
 
-TransferLanes::Admission TransferLanes::admit(std::uint64_t id, std::uint64_t lane, InHeldLane inHeldLane) {
-    if (!isHeld(lane) || inHeldLane == InHeldLane::go) return Admission::launch;
-    if (inHeldLane == InHeldLane::cancel) return Admission::refuse;
-    parked_.push_back({id, lane});
-    return Admission::park;
+TransferLanes::TransferLanes() = default;
+
+TransferLanes::~TransferLanes() = default;
+
+TransferLanes::Admitted TransferLanes::admit(std::unique_ptr<Transfer> transfer) {
+    if (!isHeld(transfer->lane) || transfer->inHeldLane == InHeldLane::go) return {Admission::launch, std::move(transfer)};
+    if (transfer->inHeldLane == InHeldLane::cancel) return {Admission::refuse, std::move(transfer)};
+    parked_.push_back(std::move(transfer));
+    return {Admission::park, nullptr};
 }
 
-void TransferLanes::reserve(std::uint64_t id, std::uint64_t lane) { reserved_.push_back({id, lane}); }
-
-std::vector<std::uint64_t> TransferLanes::withdraw(std::uint64_t lane) { return takeLane(reserved_, lane); }
-
-bool TransferLanes::dropReserved(std::uint64_t id) {
-    return std::erase_if(reserved_, [&](const Waiting& w) { return w.id == id; }) > 0;
+void TransferLanes::reserve(std::unique_ptr<Transfer> transfer) {
+    reserved_.push_back({std::move(transfer), nextReservation_++});
 }
 
-bool TransferLanes::dropParked(std::uint64_t id) {
-    return std::erase_if(parked_, [&](const Waiting& w) { return w.id == id; }) > 0;
+std::vector<std::unique_ptr<Transfer>> TransferLanes::withdraw(std::uint64_t lane) {
+    std::vector<std::unique_ptr<Transfer>> withdrawn;
+    std::erase_if(reserved_, [&](Reserved& r) {
+        if (r.transfer->lane != lane) return false;
+        withdrawn.push_back(std::move(r.transfer));
+        return true;
+    });
+    return withdrawn;
 }
 
-void TransferLanes::freePlace(std::uint64_t lane) {
-    if (lane != kNoLane) freedPlaces_.push_back(lane);
+TransferLanes::Dropped TransferLanes::drop(std::uint64_t id) {
+    if (std::erase_if(reserved_, [&](const Reserved& r) { return r.transfer->id == id; }) > 0) return Dropped::reserved;
+    if (std::erase_if(parked_, [&](const auto& transfer) { return transfer->id == id; }) > 0) return Dropped::parked;
+    return Dropped::nowhere;
+}
+
+void TransferLanes::freePlace(std::uint64_t lane, std::uint64_t reservedBefore) {
+    if (lane != kNoLane) freedPlaces_.push_back({lane, reservedBefore});
 }
 
 bool TransferLanes::hold(std::uint64_t lane) {
@@ -38,37 +53,34 @@ bool TransferLanes::hold(std::uint64_t lane) {
     return true;
 }
 
-std::vector<std::uint64_t> TransferLanes::letGo(std::uint64_t lane) {
+std::vector<std::unique_ptr<Transfer>> TransferLanes::letGo(std::uint64_t lane) {
     const auto held = held_.find(lane);
     if (held == held_.end() || --held->second > 0) return {};
     held_.erase(held);
-    return takeLane(parked_, lane);
+    std::vector<std::unique_ptr<Transfer>> parked;
+    std::erase_if(parked_, [&](std::unique_ptr<Transfer>& transfer) {
+        if (transfer->lane != lane) return false;
+        parked.push_back(std::move(transfer));
+        return true;
+    });
+    return parked;
 }
 
-std::optional<std::uint64_t> TransferLanes::nextForFreedPlace() {
+std::unique_ptr<Transfer> TransferLanes::nextForFreedPlace() {
     while (!freedPlaces_.empty()) {
-        const std::uint64_t lane = freedPlaces_.front();
+        const FreedPlace place = freedPlaces_.front();
         freedPlaces_.pop_front();
-        if (isHeld(lane)) continue;
-        const auto found = std::find_if(reserved_.begin(), reserved_.end(), [&](const Waiting& w) { return w.lane == lane; });
-        if (found == reserved_.end()) continue;
-        const std::uint64_t id = found->id;
+        if (isHeld(place.lane)) continue;
+        // Reservations are kept in the order they were made: the first of the lane is the oldest.
+        const auto found = std::find_if(reserved_.begin(), reserved_.end(), [&](const Reserved& r) { return r.transfer->lane == place.lane; });
+        if (found == reserved_.end() || found->number >= place.reservedBefore) continue;
+        std::unique_ptr<Transfer> next = std::move(found->transfer);
         reserved_.erase(found);
-        return id;
+        return next;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool TransferLanes::isHeld(std::uint64_t lane) const { return held_.contains(lane); }
-
-std::vector<std::uint64_t> TransferLanes::takeLane(std::vector<Waiting>& from, std::uint64_t lane) {
-    std::vector<std::uint64_t> taken;
-    std::erase_if(from, [&](const Waiting& w) {
-        if (w.lane != lane) return false;
-        taken.push_back(w.id);
-        return true;
-    });
-    return taken;
-}
 
 }  // namespace net

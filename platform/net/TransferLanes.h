@@ -4,25 +4,31 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace net {
 
-// Decides when the transfers of a lane may start. A lane names a group of transfers (a queue's,
-// numbered by its owner; 0 is no lane, and nothing here ever holds it back). It keeps the ids of
-// the transfers waiting in lanes, never the transfers: the network thread keeps those, asks here,
-// and launches what it is told. Not thread-safe: the thread keeps it under its lock.
+struct Transfer;
+
+// Decides when the transfers of a lane may start, and holds those it keeps back until then. A lane
+// names a group of transfers (a queue's, numbered by its owner; 0 is no lane, and nothing here ever
+// holds it back). A transfer waiting in a lane, reserved or parked, is held here and nowhere else;
+// it leaves by being given back (to launch, or to its owner's withdrawal) or dropped. Not
+// thread-safe: the network thread keeps it under its lock.
 //
 // The rules:
 // - A transfer that ends badly holds its lane until the lane's owner has heard of that end and
 //   decided what to do (cancel the rest, say): `hold` for each bad end, `letGo` for each once heard.
 // - A start taken in while its lane is held is parked (or refused, or let through: `InHeldLane`).
-//   Once the last hold is let go, the parked ones of the lane are launched, each once.
-// - A reserved transfer takes the place a good end of its lane frees, first reserved first. The
-//   places freed in a pass over the ends are given out only once every end of the pass is in, so
-//   that a bad end read with a good one holds the lane first, whichever came first: a place freed in
-//   a held lane is not kept, as the owner decides what runs once it has heard of the failure.
+//   Once the last hold is let go, the parked ones of the lane are given back to launch, each once.
+// - A reserved transfer takes the place a good end of its lane frees, first reserved first, if it
+//   was reserved before that end was taken in: the owner may hear of an end before the thread has
+//   given its place out (a synchronous start's caller wakes at once), and a reservation it makes
+//   after that counts the place as its own already. The places freed in a pass over
+//   the ends are given out only once every end of the pass is in, so that a bad end read with a
+//   good one holds the lane first, whichever came first: a place freed in a held lane is not kept,
+//   as the owner decides what runs once it has heard of the failure.
 class TransferLanes {
 public:
     // What becomes of a start taken in while its lane is held: it waits until the lane is let go,
@@ -30,48 +36,68 @@ public:
     // failure), or goes at once (for one that cannot wait and whose owner will not).
     enum class InHeldLane { wait, cancel, go };
     enum class Admission { launch, park, refuse };
+    // Where `drop` found a transfer.
+    enum class Dropped { nowhere, reserved, parked };
 
-    // A start the thread takes in; parked ones are remembered here until `letGo` or `dropParked`.
-    Admission admit(std::uint64_t id, std::uint64_t lane, InHeldLane inHeldLane);
-    // Reserves `id` for the next place freed in `lane`, behind those reserved there before.
-    void reserve(std::uint64_t id, std::uint64_t lane);
-    // Takes back every reservation of `lane` in one step, in the order they were made.
-    std::vector<std::uint64_t> withdraw(std::uint64_t lane);
-    // Each answers whether `id` was reserved (parked), and forgets it.
-    bool dropReserved(std::uint64_t id);
-    bool dropParked(std::uint64_t id);
+    // A start taken in: a parked one stays here (`transfer` is then empty); one to launch or to
+    // refuse comes back.
+    struct Admitted {
+        Admission admission;
+        std::unique_ptr<Transfer> transfer;
+    };
+
+    TransferLanes();
+    ~TransferLanes();
+    TransferLanes(const TransferLanes&) = delete;
+    TransferLanes& operator=(const TransferLanes&) = delete;
+
+    Admitted admit(std::unique_ptr<Transfer> transfer);
+    // Holds `transfer` for a place freed in its lane, behind those reserved there before.
+    void reserve(std::unique_ptr<Transfer> transfer);
+    // Gives back every reservation of `lane` in one step, in the order they were made.
+    std::vector<std::unique_ptr<Transfer>> withdraw(std::uint64_t lane);
+    // Drops the transfer `id` if it waits here, reserved or parked, and says where it was.
+    Dropped drop(std::uint64_t id);
     std::size_t parkedCount() const { return parked_.size(); }
 
+    // How many reservations were made so far: asked as an end is taken in, before its owner may
+    // hear of it.
+    std::uint64_t reservationsMade() const { return nextReservation_; }
     // A transfer of `lane` ended well: its place goes to the lane's first reserved, by
-    // `nextForFreedPlace`.
-    void freePlace(std::uint64_t lane);
+    // `nextForFreedPlace`, if that one was among the first `reservedBefore` reservations made.
+    void freePlace(std::uint64_t lane, std::uint64_t reservedBefore);
     // A transfer of `lane` ended badly: answers whether that holds the lane (no lane is never held),
     // and so calls for a `letGo` once the owner has heard of the end.
     bool hold(std::uint64_t lane);
-    // The owner heard of one bad end of `lane`. Answers the starts parked in the lane, in the order
-    // they came, once no bad end of it is left unheard; they are forgotten here.
-    std::vector<std::uint64_t> letGo(std::uint64_t lane);
+    // The owner heard of one bad end of `lane`. Gives back the starts parked in the lane, in the
+    // order they came, once no bad end of it is left unheard.
+    std::vector<std::unique_ptr<Transfer>> letGo(std::uint64_t lane);
     // The reserved transfer to launch in the next place freed, skipping the places of held lanes and
-    // of lanes with nothing reserved; nothing once no freed place is left. Asked once every end of a
-    // pass is in.
-    std::optional<std::uint64_t> nextForFreedPlace();
+    // of lanes with nothing reserved before the place was freed; nothing once no freed place is
+    // left. Asked once every end of a pass is in.
+    std::unique_ptr<Transfer> nextForFreedPlace();
 
 private:
-    struct Waiting {
-        std::uint64_t id;
+    struct Reserved {
+        std::unique_ptr<Transfer> transfer;
+        // Reservations are numbered in the order they are made.
+        std::uint64_t number;
+    };
+    struct FreedPlace {
         std::uint64_t lane;
+        // The place goes to a reservation numbered below this.
+        std::uint64_t reservedBefore;
     };
 
     bool isHeld(std::uint64_t lane) const;
-    // Removes the waiting ones of `lane` from `from`; answers their ids, in order.
-    static std::vector<std::uint64_t> takeLane(std::vector<Waiting>& from, std::uint64_t lane);
 
-    std::vector<Waiting> reserved_;
-    std::vector<Waiting> parked_;
+    std::vector<Reserved> reserved_;
+    std::vector<std::unique_ptr<Transfer>> parked_;
+    std::uint64_t nextReservation_ = 0;
     // Lanes held by bad ends, with how many such ends their owners have still to hear of.
     std::map<std::uint64_t, int> held_;
-    // The lanes of good ends whose places are not yet given out, once for each end.
-    std::deque<std::uint64_t> freedPlaces_;
+    // The places good ends freed that are not yet given out, once for each end.
+    std::deque<FreedPlace> freedPlaces_;
 };
 
 }  // namespace net
