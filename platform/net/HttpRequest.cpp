@@ -49,6 +49,12 @@ std::optional<std::string> convertToUtf8(const core::Bytes& bytes, const std::st
     return out;
 }
 
+core::Error lostTransferError() { return networkError(NetworkErrorCode::timedOut, "The request timed out"); }
+
+// How often, at the most, a request looks for a lost transfer: a time-out of nothing would look
+// again and again at once.
+constexpr double kLeastLostTransferLookSeconds = 0.1;
+
 // How long a request that is not a download may take in all (the setting
 // "network.requestDeadlineSeconds"); nothing when the setting gives no positive number.
 std::optional<double> requestDeadline() {
@@ -145,7 +151,9 @@ void HttpRequest::startInLane(std::uint64_t lane) {
     }
     auto& start = std::get<Start>(made);
     auto sink = std::make_shared<Sink>(weak_from_this(), start, false);
+    sink_ = sink;
     transferId_ = NetworkThread::shared().start(std::move(start.exchange), std::move(sink), lane);
+    watchForALostTransfer();
 }
 
 bool HttpRequest::reserveInLane(std::uint64_t lane) {
@@ -154,6 +162,7 @@ bool HttpRequest::reserveInLane(std::uint64_t lane) {
     auto* start = std::get_if<Start>(&made);
     if (start == nullptr) return false;
     auto sink = std::make_shared<Sink>(weak_from_this(), *start, false);
+    sink_ = sink;
     transferId_ = NetworkThread::shared().reserve(std::move(start->exchange), std::move(sink), lane);
     reserved_ = true;
     return true;
@@ -165,6 +174,13 @@ bool HttpRequest::reservationTakenBack(const std::vector<std::uint64_t>& withdra
     if (std::find(withdrawn.begin(), withdrawn.end(), transferId_) != withdrawn.end()) return false;
     state_ = State::executing;
     keepAlive_ = shared_from_this();
+    watchForALostTransfer();
+    // After the queue has counted it as running, which its end would undo.
+    if (!toldEarly_.empty()) {
+        core::RunLoop::main().post([weak = weak_from_this()] {
+            if (auto r = weak.lock()) r->hearWhatCameEarly();
+        });
+    }
     return true;
 }
 
@@ -198,7 +214,14 @@ void HttpRequest::sendInLane(std::uint64_t lane, bool failuresCancel) {
     HttpResponse head;
     core::Bytes body;
     std::optional<core::Error> outcome;
-    sink->wait(head, body, outcome);
+    // The thread lets go of the listener with the transfer: should it do so without an end, this
+    // wait holds the last reference, and the request's time-out ends the wait.
+    while (!sink->wait(lostTransferLookSeconds(), head, body, outcome)) {
+        if (sink.use_count() == 1 && !sink->wait(0, head, body, outcome)) {
+            outcome = lostTransferError();
+            break;
+        }
+    }
     response_ = std::move(head);
     responseData_ = std::move(body);
     finish(std::move(outcome), true);
@@ -219,6 +242,44 @@ void HttpRequest::clearDelegatesAndCancel() {
     stopTransfer();
     cancelled_ = true;
     finish(cancelledError(), false);
+}
+
+void HttpRequest::hear(Told told) {
+    // Later news waits behind what was kept, so that all of it comes in order.
+    if ((state_ == State::ready && reserved_) || !toldEarly_.empty()) {
+        toldEarly_.push_back(std::move(told));
+        // The queue takes its reservations back, finds this one started, and so lets it hear.
+        if (auto queue = queue_.lock(); queue && reserved_) queue->startWaiting();
+        return;
+    }
+    told(*this);
+}
+
+void HttpRequest::hearWhatCameEarly() {
+    // An end among them empties the rest.
+    while (!toldEarly_.empty()) {
+        Told told = std::move(toldEarly_.front());
+        toldEarly_.erase(toldEarly_.begin());
+        told(*this);
+    }
+}
+
+void HttpRequest::watchForALostTransfer() {
+    lostTransferWatch_ = core::RunLoop::main().postDelayed(lostTransferLookSeconds(), [weak = weak_from_this()] {
+        if (auto r = weak.lock()) r->lookForALostTransfer();
+    });
+}
+
+double HttpRequest::lostTransferLookSeconds() const { return std::max(timeoutSeconds_, kLeastLostTransferLookSeconds); }
+
+void HttpRequest::lookForALostTransfer() {
+    if (state_ != State::executing) return;
+    // The transfer is there, or its end is on the way or kept: the thread keeps its time.
+    if (!sink_.expired() || !toldEarly_.empty()) {
+        watchForALostTransfer();
+        return;
+    }
+    finish(lostTransferError(), true);
 }
 
 void HttpRequest::receivedHead(const HttpResponse& head) {
@@ -243,6 +304,8 @@ void HttpRequest::finish(std::optional<core::Error> error, bool runCallbacks) {
     auto self = shared_from_this();
     keepAlive_.reset();
     state_ = State::finished;
+    toldEarly_.clear();
+    lostTransferWatch_.cancel();
     error_ = error;
     Completion completion = std::move(completion_);
     Failure failure = std::move(failure_);

@@ -12,6 +12,7 @@
 
 #include "platform/core/Bytes.h"
 #include "platform/core/Error.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
 #include "platform/net/Cookie.h"
 #include "platform/net/HttpHeaders.h"
@@ -155,12 +156,24 @@ private:
     // well. Answers whether it could be set up (one that cannot is left to start as usual).
     bool reserveInLane(std::uint64_t lane);
     // For a queue that took its lane's reservations back (`withdrawn`: those that had not
-    // started): answers whether this one started meanwhile (it then runs).
+    // started): answers whether this one started meanwhile (it then runs, and hears what its
+    // transfer told before).
     bool reservationTakenBack(const std::vector<std::uint64_t>& withdrawn);
     // Stops the transfer on the network thread, running or reserved.
     void stopTransfer();
+    // What the transfer tells (its head, progress and end), in the order it tells it.
+    using Told = std::function<void(HttpRequest&)>;
+    void hear(Told told);
+    void hearWhatCameEarly();
     void receivedHead(const HttpResponse& head);
     void receivedProgress(double fraction);
+    // The network thread times out the transfers it has, and lets go of one without an end only when
+    // asked to (a cancellation, a withdrawal). Were a running request's transfer gone all the same,
+    // its time-out still ends it: looked at each time the time-out passes on the main loop's clock
+    // (in the wait, for a synchronous start), a tenth of a second apart at the least.
+    void watchForALostTransfer();
+    void lookForALostTransfer();
+    double lostTransferLookSeconds() const;
     void ended(HttpResponse head, core::Bytes body, std::optional<core::Error> error);
     void finish(std::optional<core::Error> error, bool runCallbacks);
 
@@ -189,6 +202,13 @@ private:
     // Whether `transferId_` names a transfer reserved in a queue's lane, not known to have started.
     bool reserved_ = false;
     std::uint64_t transferId_ = 0;
+    // The transfer's listener while it runs asynchronously: held by the network thread while the
+    // transfer is there, and by the end it hands over until that has been heard here.
+    std::weak_ptr<Sink> sink_;
+    core::DelayedCall lostTransferWatch_;
+    // What a reserved transfer told before its queue found it started (the network thread started
+    // it in a freed place), kept for then: no end is lost, and none comes before the request runs.
+    std::vector<Told> toldEarly_;
     std::shared_ptr<HttpRequest> keepAlive_;
 
     HttpResponse response_;

@@ -1,6 +1,7 @@
 #include "platform/net/HttpRequestSink.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string>
 
@@ -61,12 +62,7 @@ void HttpRequest::Sink::transferResponse(const HttpResponse& response) {
         }
     }
     expected_ = length >= 0 ? fileEnd(length) : -1;
-    if (!synchronous_) {
-        auto request = request_;
-        NetworkThread::postToMain([request, response] {
-            if (auto r = request.lock()) r->receivedHead(response);
-        });
-    }
+    if (!synchronous_) tell([response](HttpRequest& r) { r.receivedHead(response); });
 }
 
 bool HttpRequest::Sink::transferData(const std::uint8_t* data, std::size_t size) {
@@ -94,7 +90,8 @@ bool HttpRequest::Sink::transferData(const std::uint8_t* data, std::size_t size)
             NetworkThread::postToMain([request = request_, progress = progress_] {
                 // Cleared before the read: a fraction stored after it is posted again.
                 progress->posted = false;
-                if (auto r = request.lock()) r->receivedProgress(progress->fraction);
+                const double fraction = progress->fraction;
+                if (auto r = request.lock()) r->hear([fraction](HttpRequest& r) { r.receivedProgress(fraction); });
             });
         }
     }
@@ -127,19 +124,25 @@ bool HttpRequest::Sink::transferEnded(const std::optional<core::Error>& error) {
         doneChanged_.notify_all();
         return !outcome;
     }
-    auto request = request_;
-    NetworkThread::postToMain([request, head = std::move(head_), body = std::move(body_), outcome]() mutable {
-        if (auto r = request.lock()) r->ended(std::move(head), std::move(body), std::move(outcome));
+    tell([head = std::move(head_), body = std::move(body_), outcome](HttpRequest& r) mutable {
+        r.ended(std::move(head), std::move(body), std::move(outcome));
     });
     return !outcome;
 }
 
-void HttpRequest::Sink::wait(HttpResponse& head, core::Bytes& body, std::optional<core::Error>& outcome) {
+void HttpRequest::Sink::tell(Told told) {
+    NetworkThread::postToMain([self = shared_from_this(), told = std::move(told)]() mutable {
+        if (auto r = self->request_.lock()) r->hear(std::move(told));
+    });
+}
+
+bool HttpRequest::Sink::wait(double seconds, HttpResponse& head, core::Bytes& body, std::optional<core::Error>& outcome) {
     std::unique_lock lock(mutex_);
-    doneChanged_.wait(lock, [&] { return done_; });
+    if (!doneChanged_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return done_; })) return false;
     head = std::move(head_);
     body = std::move(body_);
     outcome = std::move(outcome_);
+    return true;
 }
 
 bool HttpRequest::Sink::limitFile(const HttpResponse& response, long long length) {

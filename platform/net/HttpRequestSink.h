@@ -36,7 +36,7 @@ struct HttpRequest::Start {
 
 // Hears the transfer on the network thread. Keeps the body (or writes the download file) there, and
 // hands the head, progress and end to the main loop, or to a waiting caller for a synchronous send.
-class HttpRequest::Sink : public TransferListener {
+class HttpRequest::Sink : public TransferListener, public std::enable_shared_from_this<HttpRequest::Sink> {
 public:
     Sink(std::weak_ptr<HttpRequest> request, const Start& start, bool synchronous);
     ~Sink() override;
@@ -45,10 +45,13 @@ public:
     bool transferData(const std::uint8_t* data, std::size_t size) override;
     bool transferEnded(const std::optional<core::Error>& error) override;
 
-    // Synchronous sends: waits for the end and hands over what came.
-    void wait(HttpResponse& head, core::Bytes& body, std::optional<core::Error>& outcome);
+    // Synchronous sends: waits at most `seconds` for the end; once it has come, hands over what
+    // came and answers true.
+    bool wait(double seconds, HttpResponse& head, core::Bytes& body, std::optional<core::Error>& outcome);
 
 private:
+    // Hands what the transfer told to the request on the main loop; this listener lives until then.
+    void tell(Told told);
     // Where the body goes, and what a body beyond `limit_` does.
     enum class BodyMode {
         file,           // into the download file; more fails the request and the file goes

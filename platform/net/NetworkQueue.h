@@ -17,8 +17,10 @@ namespace net {
 // place, so that each starts there the moment a running one ends well, without waiting for this
 // thread to hear of the end. The reservations are taken back, all in one step, before anything here
 // decides what runs (an end handed back, a suspension, a cancellation, a new request or limit, a
-// request started by hand), so those decisions see what truly runs. A reserved request goes out as
-// it was when the queue last decided: set a request up before adding it.
+// request started by hand), so those decisions see what truly runs. What the transfer of a reserved
+// request tells before then (its end, say) is kept for it; the queue takes its reservations back as
+// it comes, and the request hears it once counted as running. A reserved request goes out as it was
+// when the queue last decided: set a request up before adding it.
 //
 // Once a transfer of the queue ends badly, nothing more of it starts, on any thread, until this
 // thread has heard of that end: a request the failure cancels is never sent. That holds for a

@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/RunLoop.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/FormRequest.h"
 #include "platform/net/NetworkError.h"
+#include "platform/net/NetworkThread.h"
 #include "platform/core/Sandbox.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestResources.h"
 
 using core::RunLoop;
@@ -574,4 +580,67 @@ TEST_F(HttpRequestTest, AReplyBeyondTheSizeLimitFailsAndDeliversNothing) {
     ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.body.size(), 100000u);
+}
+
+namespace {
+
+class DeafListener : public net::TransferListener {
+public:
+    void transferResponse(const net::HttpResponse&) override {}
+    bool transferData(const std::uint8_t*, std::size_t) override { return true; }
+    bool transferEnded(const std::optional<core::Error>&) override { return true; }
+};
+
+// The id the network thread gives the next transfer (it hands ids out in order), learnt from a
+// reservation in a lane no queue has, dropped at once.
+std::uint64_t nextTransferId() {
+    auto& thread = net::NetworkThread::shared();
+    const std::uint64_t taken = thread.reserve(net::Exchange(), std::make_shared<DeafListener>(), std::numeric_limits<std::uint64_t>::max());
+    thread.cancel(taken);
+    return taken + 1;
+}
+
+}  // namespace
+
+// The network thread lets go of a transfer without an end only when its request asks it to. Were
+// one gone all the same (here cancelled behind its request's back, before the thread would have
+// timed it out), the request's own time-out ends it: on the main loop's clock for a request started
+// asynchronously (whose reply the server holds), in the wait for one started synchronously (whose
+// reply trickles in, so that the thread does not time it out meanwhile).
+TEST_F(HttpRequestTest, ARequestWhoseTransferIsGoneEndsWhenItsTimeOutPasses) {
+    server.route("GET", "/held", ScriptedReply().held());
+    server.route("GET", "/trickle", ScriptedReply().withBody(std::string(1000, 't')).trickling(0.02));
+
+    auto asynchronous = HttpRequest::create(server.url("/held"));
+    Outcome asynchronousOutcome;
+    watch(asynchronous, asynchronousOutcome);
+    asynchronous->setTimeOutSeconds(30);
+    const std::uint64_t asynchronousId = nextTransferId();
+    asynchronous->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    net::NetworkThread::shared().cancel(asynchronousId);
+    RunLoop::main().runUntilIdle();
+    testsupport::manualClock().advance(29);
+    EXPECT_TRUE(asynchronous->isExecuting());
+    testsupport::manualClock().advance(1);
+    ASSERT_TRUE(asynchronousOutcome.failed);
+    EXPECT_TRUE(net::isNetworkError(*asynchronousOutcome.error, NetworkErrorCode::timedOut));
+
+    auto synchronous = HttpRequest::create(server.url("/trickle"));
+    Outcome synchronousOutcome;
+    watch(synchronous, synchronousOutcome);
+    synchronous->setTimeOutSeconds(0.5);
+    const std::uint64_t synchronousId = nextTransferId();
+    std::thread dropper([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server.requestsFor("/trickle").empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        net::NetworkThread::shared().cancel(synchronousId);
+    });
+    synchronous->startSynchronous();
+    dropper.join();
+    ASSERT_TRUE(synchronousOutcome.failed);
+    EXPECT_TRUE(net::isNetworkError(*synchronousOutcome.error, NetworkErrorCode::timedOut));
+    server.release();
 }
