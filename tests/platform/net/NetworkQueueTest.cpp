@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "platform/net/NetworkError.h"
+#include "tests/platform/net/WatchedCurl.h"
 #include "tests/support/LoopbackServer.h"
 
 using core::RunLoop;
@@ -36,26 +38,38 @@ bool waitOffTheMainLoop(const std::function<bool()>& done) {
     return done();
 }
 
+// A request to `path` at `at` that notes how it ended in `ended`: the path, followed by
+// " cancelled" or " failed" when it did not finish.
+std::shared_ptr<HttpRequest> notingEnd(const LoopbackServer& at, const std::string& path, std::vector<std::string>& ended) {
+    auto r = HttpRequest::create(at.url(path));
+    r->setCompletionBlock([&ended, path](HttpRequest&) { ended.push_back(path); });
+    r->setFailedBlock([&ended, path](HttpRequest&, const core::Error& error) {
+        ended.push_back(path + (net::isNetworkError(error, NetworkErrorCode::cancelled) ? " cancelled" : " failed"));
+    });
+    return r;
+}
+
+// A queue of one place, running `first`, whose reply `at` holds, with `next` waiting.
+std::shared_ptr<NetworkQueue> oneRunningHeldAt(const LoopbackServer& at, const std::shared_ptr<HttpRequest>& first,
+                                               const std::shared_ptr<HttpRequest>& next) {
+    auto queue = NetworkQueue::create();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->addOperation(first);
+    queue->addOperation(next);
+    queue->go();
+    EXPECT_TRUE(waitFor([&] { return at.heldCount() == 1; }));
+    return queue;
+}
+
 class NetworkQueueTest : public testing::Test {
 protected:
     std::shared_ptr<HttpRequest> request(const std::string& path, int priority = 0) {
-        auto r = HttpRequest::create(server.url(path));
+        auto r = notingEnd(server, path, ended);
         r->setQueuePriority(priority);
-        r->setCompletionBlock([this, path](HttpRequest&) { ended.push_back(path); });
-        r->setFailedBlock([this, path](HttpRequest&, const core::Error& error) {
-            ended.push_back(path + (net::isNetworkError(error, NetworkErrorCode::cancelled) ? " cancelled" : " failed"));
-        });
         return r;
     }
-    // A queue of one place, running `first`, whose reply the server holds, with `next` waiting.
     std::shared_ptr<NetworkQueue> oneRunningHeld(const std::shared_ptr<HttpRequest>& first, const std::shared_ptr<HttpRequest>& next) {
-        auto queue = NetworkQueue::create();
-        queue->setMaxConcurrentOperationCount(1);
-        queue->addOperation(first);
-        queue->addOperation(next);
-        queue->go();
-        EXPECT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
-        return queue;
+        return oneRunningHeldAt(server, first, next);
     }
     bool allEnded(std::size_t count) {
         return waitFor([&] { return ended.size() == count; });
@@ -441,19 +455,9 @@ TEST_F(NetworkQueueTest, ARequestDueNextDoesNotStartAsAPlaceFreesOnceCancelledOr
         gateServer.route("GET", "/gate", ScriptedReply().held());
         for (const char* path : {"/next", "/after"}) gateServer.route("GET", path, ScriptedReply());
         std::vector<std::string> endings;
-        const auto make = [&](const std::string& path) {
-            auto r = HttpRequest::create(gateServer.url(path));
-            r->setCompletionBlock([&endings, path](HttpRequest&) { endings.push_back(path); });
-            r->setFailedBlock([&endings, path](HttpRequest&, const core::Error&) { endings.push_back(path + " cancelled"); });
-            return r;
-        };
-        auto queue = NetworkQueue::create();
-        queue->setMaxConcurrentOperationCount(1);
+        const auto make = [&](const std::string& path) { return notingEnd(gateServer, path, endings); };
         auto next = make("/next");
-        queue->addOperation(make("/gate"));
-        queue->addOperation(next);
-        queue->go();
-        ASSERT_TRUE(waitFor([&] { return gateServer.heldCount() == 1; }));
+        auto queue = oneRunningHeldAt(gateServer, make("/gate"), next);
 
         c.holdBack(*queue, *next);
         gateServer.release();
@@ -518,4 +522,87 @@ TEST_F(NetworkQueueTest, ACallbackMayLetGoOfTheQueue) {
     watcher = idle;
     idle.reset();
     EXPECT_TRUE(watcher.expired());
+}
+
+// A queue of one place runs a request the server holds, with the next one due; a request of the
+// queue started synchronously by hand, and answered at once, takes a place of its own meanwhile.
+// Once it has returned, the next one waits for the held one: the place the hand-started one left
+// was counted by the queue as it returned, and is not given to the next one a second time. Every
+// request ends once. Left to the threads, the network thread may or may not have finished with that
+// end by the time the main thread has; stopped right after taking the end in, it has not.
+TEST_F(NetworkQueueTest, ARequestStartedSynchronouslyByHandLeavesNoSecondPlaceBehind) {
+    const struct {
+        const char* name;
+        bool pauseAfterTheEnd;
+        int rounds;
+    } cases[] = {{"left to the threads", false, 15}, {"network thread stopped after the end", true, 1}};
+    for (const auto& c : cases) {
+        for (int round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            LoopbackServer roundServer;
+            roundServer.route("GET", "/held", ScriptedReply().held());
+            for (const char* path : {"/next", "/by-hand", "/elsewhere"}) roundServer.route("GET", path, ScriptedReply());
+            std::vector<std::string> endings;
+            const auto make = [&](const std::string& path) { return notingEnd(roundServer, path, endings); };
+            auto next = make("/next");
+            auto queue = oneRunningHeldAt(roundServer, make("/held"), next);
+
+            auto byHand = make("/by-hand");
+            queue->addOperation(byHand);
+            std::optional<watchedcurl::PauseAfterEnd> pause;
+            if (c.pauseAfterTheEnd) pause.emplace("/by-hand");
+            byHand->startSynchronous();
+            EXPECT_EQ(endings, std::vector<std::string>{"/by-hand"});
+            if (pause) {
+                EXPECT_TRUE(pause->waitUntilPaused());
+                pause->resume();
+            }
+            // Taken in by the network thread only after the pass that took the end in.
+            HttpRequest::create(roundServer.url("/elsewhere"))->startSynchronous();
+            // Only the held one is still to come; what came, the main loop runs.
+            ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 1; }));
+            RunLoop::main().runUntilIdle();
+            // A decision of the queue, which takes its reservations back.
+            queue->go();
+            EXPECT_FALSE(next->isExecuting());
+            EXPECT_TRUE(roundServer.requestsFor("/next").empty());
+
+            roundServer.release();
+            ASSERT_TRUE(waitFor([&] { return endings.size() == 3; })) << testing::PrintToString(endings);
+            EXPECT_EQ(endings, (std::vector<std::string>{"/by-hand", "/held", "/next"}));
+            EXPECT_EQ(roundServer.requestsFor("/next").size(), 1u);
+        }
+    }
+}
+
+// The network thread starts a reserved request in the place a good end frees. Should that request's
+// end reach this thread before its queue has found it started (here the first one's completion runs
+// the main loop until the second one's end has come, before the queue hears of the first end), its
+// head and end are kept until the queue finds the request started, and then told in order: the
+// request ends once.
+TEST_F(NetworkQueueTest, AnEndThatComesBeforeTheQueueFoundItsRequestStartedIsKeptUntilThen) {
+    struct HeadNoter : net::HttpRequestDelegate {
+        explicit HeadNoter(std::vector<std::string>& ended) : ended(ended) {}
+        void requestDidReceiveResponseHeaders(HttpRequest&, const net::HttpHeaders&) override { ended.push_back("/next head"); }
+        std::vector<std::string>& ended;
+    };
+    server.route("GET", "/gate", ScriptedReply().held());
+    server.route("GET", "/next", ScriptedReply());
+    auto gate = request("/gate");
+    auto next = request("/next");
+    const auto noter = std::make_shared<HeadNoter>(ended);
+    next->setDelegate(noter);
+    gate->setCompletionBlock([&](HttpRequest&) {
+        ended.push_back("/gate");
+        EXPECT_TRUE(waitFor([&] { return server.requestsFor("/next").size() == 1 && RunLoop::main().postsComing() == 0; }));
+        RunLoop::main().runUntilIdle();
+    });
+    auto queue = oneRunningHeld(gate, next);
+    server.release();
+    ASSERT_TRUE(allEnded(3));
+    ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 0; }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(ended, (std::vector<std::string>{"/gate", "/next head", "/next"}));
+    EXPECT_TRUE(next->isFinished());
+    EXPECT_EQ(queue->requestsCount(), 0u);
 }
