@@ -78,9 +78,9 @@ public:
     // Runs turns until a stop ends it. A stop ends the `run` under way or, when none is, the next
     // to begin, after its first turn; stops that come before a `run` sees them count as one.
     void run();
-    // Safe from any thread. Only `run` ends on a stop: `runUntilIdle`, `runFor` and `runUntil`
-    // (within a task of a `run`, or with none under way) end by their own condition or time, a
-    // stop costing them one more turn at most, and leave it to the `run`.
+    // Safe from any thread. Only `run` ends on a stop: `runFor` and `runUntil` (within a task of a
+    // `run`, or with none under way) end by their own condition or time, sleeping while there is
+    // no work as they would without it, and leave the stop to the `run`.
     void stop();
     // Runs turns until no task is ready and no delayed call due (tasks posted meanwhile included) and
     // returns; time does not move. A stream of tasks that never ends keeps it running.
