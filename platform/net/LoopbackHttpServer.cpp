@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +20,11 @@ namespace net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Bytes written and not yet sent that make a connection's socket full. With this few, the socket
+// has room again as soon as the client takes a part of the answer; with the system's own buffers
+// of several MiB it stays full for seconds while a steady client reads.
+constexpr int kUnsentBytes = 128 << 10;
 
 // One of the server's places for a thread that waits for more of a body, held while it waits;
 // none when every place is taken.
@@ -40,10 +46,10 @@ private:
 // and none after the request's deadline, on top of the library's time-out for each read. A thread
 // waits for more of a body only in one of the server's few places for slow bodies: a body that
 // does not keep up with its reader (a large one sent a byte at a time) holds one of those, never
-// the threads that other requests need. An answer waits for its client to take it for the write
-// time-out in all, not for each write: a client that takes a little now and then holds the thread
-// no longer than one that takes nothing. A write never blocks: it sends what the socket has room
-// for, and waits for room only in is_writable, charged to that time-out.
+// the threads that other requests need. A write never blocks: it sends what the socket has room
+// for, and waits for room only in is_writable, for the write time-out at most, and within a
+// credit of time that all waits draw on and that each byte the client takes refills at the
+// minimum rate, up to the rate window.
 class RequestStream : public httplib::Stream {
 public:
     RequestStream(LoopbackConnection& connection, Clock::duration readTimeout, Clock::duration writeTimeout,
@@ -51,7 +57,7 @@ public:
         : connection_(connection),
           fd_(connection.socket()),
           readTimeout_(readTimeout),
-          writeWaitLeft_(writeTimeout),
+          writeTimeout_(writeTimeout),
           slowBodies_(slowBodies) {}
 
     // Whether a read came short: the request's body was cut, and the connection is no place for
@@ -69,8 +75,8 @@ public:
     }
     bool is_writable() const override {
         const auto start = Clock::now();
-        const bool writable = waitFor(POLLOUT, writeWaitLeft_);
-        writeWaitLeft_ -= std::min(writeWaitLeft_, Clock::now() - start);
+        const bool writable = waitFor(POLLOUT, std::min(writeTimeout_, writeCredit_));
+        writeCredit_ -= std::min(writeCredit_, Clock::now() - start);
         return writable;
     }
 
@@ -95,6 +101,7 @@ public:
     ssize_t write(const char* ptr, size_t size) override {
         for (;;) {
             const ssize_t sent = retrying([&] { return ::send(fd_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT); });
+            if (sent > 0) earnCredit(static_cast<std::size_t>(sent));
             if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return sent;
             if (!is_writable()) return -1;
         }
@@ -104,6 +111,12 @@ public:
     socket_t socket() const override { return fd_; }
 
 private:
+    // What the client took buys the answer time to wait for it, at the minimum rate.
+    void earnCredit(std::size_t taken) {
+        const std::chrono::duration<double> earned(static_cast<double>(taken) / LoopbackHttpServer::kMinimumRate);
+        writeCredit_ = std::min<Clock::duration>(LoopbackHttpServer::kRateWindow,
+                                                 writeCredit_ + std::chrono::ceil<Clock::duration>(earned));
+    }
     ssize_t fail(ssize_t result) {
         cutShort_ = true;
         return result;
@@ -137,8 +150,9 @@ private:
     LoopbackConnection& connection_;
     const int fd_;
     const Clock::duration readTimeout_;
-    // What is left of the time the answer may wait for its client.
-    mutable Clock::duration writeWaitLeft_;
+    const Clock::duration writeTimeout_;
+    // How much longer the answer may wait for its client in all, unless it takes more.
+    mutable Clock::duration writeCredit_ = LoopbackHttpServer::kRateWindow;
     std::counting_semaphore<>& slowBodies_;
     std::size_t taken_ = 0;
     bool cutShort_ = false;
@@ -193,6 +207,7 @@ LoopbackHttpServer::LoopbackHttpServer(Limits limits)
         const int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    set_write_timeout(kWriteTimeout);
     set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
     // The library makes its task queue once it runs, before its own accept loop, which takes
     // connections without closing them on exec. The server's own loop runs there instead, until
@@ -204,21 +219,32 @@ LoopbackHttpServer::LoopbackHttpServer(Limits limits)
     };
 }
 
+// Runs in place of the library's accept loop, from its listen_after_bind: the library makes its
+// task queue (new_task_queue) first, and this loop returns only once stop() has closed the
+// listening socket, when the library's own loop finds nothing to listen on and shuts the queue (the
+// room) down. The library sets its send and receive time-outs on the sockets its loop accepts, not
+// on these: nothing read or written here may block unbounded. So every read follows a poll that
+// said the socket is readable, or does not wait (the room's, the drains'), and every write is sent
+// without waiting, the wait for room being a poll of its own.
 void LoopbackHttpServer::acceptConnections() {
     for (int listening = svr_sock_; listening != INVALID_SOCKET; listening = svr_sock_) {
         // Not inherited by a process the app starts meanwhile (the web engine's), which would keep
         // the connection open after the server closed it.
         const int socket = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket >= 0) {
+            ::setsockopt(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentBytes, sizeof kUnsentBytes);
             process_and_close_socket(socket);
             continue;
         }
         if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK) {
             // The socket no longer listens: the server ends, as stop() ends it, unless it has.
             if (svr_sock_ != INVALID_SOCKET) stop();
+        } else if ((errno == EMFILE || errno == ENFILE) && room_.closeOldestWaiting()) {
+            // Out of descriptors: the oldest connection waiting for a request made room for the next,
+            // as the room does at its own count, so that connections left open do not shut others out.
         } else if (errno != EINTR && errno != EAGAIN) {
-            // Out of descriptors or memory, the connection waiting in the backlog meanwhile, or an
-            // error of that connection alone: the next is taken in a moment.
+            // Out of descriptors with none waiting, or of memory, the connection waiting in the backlog
+            // meanwhile, or an error of that connection alone: the next is taken in a moment.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }

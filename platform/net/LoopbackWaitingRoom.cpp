@@ -43,6 +43,16 @@ void refuse(const LoopbackConnection& connection, const std::string& status, std
         ::send(connection.socket(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+// Whether a head, up to where it ends (before its last line break), has more than `most` fields:
+// one after each line break. Counting stops there, so any head costs a search of its bytes only.
+bool moreFieldsThan(std::string_view head, std::size_t most) {
+    std::size_t fields = 0;
+    for (std::size_t at = head.find("\r\n"); at != std::string_view::npos; at = head.find("\r\n", at + 2)) {
+        if (++fields > most) return true;
+    }
+    return false;
+}
+
 // The request's method, path and fields, read from its head (which ends at `headEnd`) as the
 // server reads them.
 httplib::Request parseHead(std::string_view received, std::size_t headEnd) {
@@ -93,6 +103,15 @@ LoopbackWaitingRoom::LoopbackWaitingRoom(std::size_t threads, Clock::duration re
 LoopbackWaitingRoom::~LoopbackWaitingRoom() {
     stop();
     if (started()) ::close(wake_);
+}
+
+bool LoopbackWaitingRoom::closeOldestWaiting() {
+    std::unique_lock lock(mutex_);
+    if (stopping_ || (guestsHeld_ == 0 && entering_.empty())) return false;
+    ++closesAsked_;
+    wakeUp(wake_);
+    roomMade_.wait(lock, [this] { return stopping_ || closesAsked_ == 0; });
+    return true;
 }
 
 bool LoopbackWaitingRoom::full() const {
@@ -166,7 +185,7 @@ void LoopbackWaitingRoom::work() {
     for (;;) {
         queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        LoopbackConnection connection = std::move(queue_.front());
+        LoopbackConnection connection = std::move(queue_.front().connection);
         queue_.pop_front();
         ++serving_;
         lock.unlock();
@@ -196,22 +215,22 @@ void LoopbackWaitingRoom::watch() {
             if (guest.connection.received.empty() || settle(guest)) guests_.push_back(std::move(guest));
         }
         entering.clear();
+        auto nearest = Clock::time_point::max();
         {
-            // Room for the next connection to come in (see admit), made by closing the oldest waiting.
             const std::lock_guard lock(mutex_);
             guestsHeld_ = guests_.size();
-            for (; guestsHeld_ > 0 && full(); --guestsHeld_) guests_.pop_front();
+            nearest = refuseOverdue();
+            makeRoom();
         }
         roomMade_.notify_all();
 
         watched.assign(1, pollfd{wake_, POLLIN, 0});
-        auto nearest = Clock::time_point::max();
         for (const auto& guest : guests_) {
             watched.push_back({guest.connection.socket(), POLLIN, 0});
             nearest = std::min(nearest, guest.deadline);
         }
         int timeout = -1;
-        if (!guests_.empty()) {
+        if (nearest != Clock::time_point::max()) {
             const auto left = std::max(Clock::duration::zero(), nearest - Clock::now());
             timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
         }
@@ -232,6 +251,34 @@ void LoopbackWaitingRoom::watch() {
         roomMade_.notify_all();
     }
     guests_.clear();
+}
+
+LoopbackWaitingRoom::Clock::time_point LoopbackWaitingRoom::refuseOverdue() {
+    const auto now = Clock::now();
+    while (!queue_.empty() && queue_.front().refusedAt <= now) {
+        refuseQueued(std::move(queue_.front()));
+        queue_.pop_front();
+    }
+    return queue_.empty() ? Clock::time_point::max() : queue_.front().refusedAt;
+}
+
+void LoopbackWaitingRoom::makeRoom() {
+    // Room for the next connection to come in (see admit and closeOldestWaiting).
+    for (; guestsHeld_ > 0 && (full() || closesAsked_ > 0); --guestsHeld_) {
+        guests_.pop_front();
+        closesAsked_ -= std::min<std::size_t>(closesAsked_, 1);
+    }
+    // None is left to close for the accept loop.
+    closesAsked_ = 0;
+}
+
+void LoopbackWaitingRoom::refuseQueued(Queued queued) {
+    Guest refused{std::move(queued.connection), Waiting::ToClose, {}};
+    refuse(refused.connection, "503 Service Unavailable", "the server is busy");
+    drain(refused);
+    // In at the next turn: the guests may be walked through now.
+    entering_.push_back(std::move(refused));
+    wakeUp(wake_);
 }
 
 bool LoopbackWaitingRoom::take(Guest& guest) {
@@ -257,7 +304,8 @@ bool LoopbackWaitingRoom::settle(Guest& guest) {
         case Arrival::Partial:
             return true;
         case Arrival::HeadTooLarge:
-            refuse(guest.connection, "431 Request Header Fields Too Large", "the head is larger than this server takes");
+            refuse(guest.connection, "431 Request Header Fields Too Large",
+                   "the head is larger, or has more fields, than this server takes");
             drain(guest);
             return true;
         case Arrival::Whole:
@@ -267,15 +315,10 @@ bool LoopbackWaitingRoom::settle(Guest& guest) {
     {
         const std::lock_guard lock(mutex_);
         if (queue_.size() >= maxQueued_) {
-            Guest oldest{std::move(queue_.front()), Waiting::ToClose, {}};
+            refuseQueued(std::move(queue_.front()));
             queue_.pop_front();
-            refuse(oldest.connection, "503 Service Unavailable", "the server is busy");
-            drain(oldest);
-            // In at the next turn: the guests may be walked through now.
-            entering_.push_back(std::move(oldest));
-            wakeUp(wake_);
         }
-        queue_.push_back(std::move(guest.connection));
+        queue_.push_back({std::move(guest.connection), Clock::now() + kQueueDeadline});
     }
     queued_.notify_one();
     return false;
@@ -291,7 +334,9 @@ LoopbackWaitingRoom::Arrival LoopbackWaitingRoom::arrival(Guest& guest) const {
         const std::size_t headEnd = received.find(headEndMark, from);
         guest.searched = received.size();
         if (headEnd == std::string_view::npos) return received.size() > kLargestHead ? Arrival::HeadTooLarge : Arrival::Partial;
-        if (headEnd > kLargestHead) return Arrival::HeadTooLarge;
+        if (headEnd > kLargestHead || moreFieldsThan(received.substr(0, headEnd), kMostFields)) {
+            return Arrival::HeadTooLarge;
+        }
         guest.wholeAt = headEnd + headEndMark.size() + bodyGathered(parseHead(received, headEnd));
     }
     return received.size() >= *guest.wholeAt ? Arrival::Whole : Arrival::Partial;

@@ -79,12 +79,19 @@ public:
     // Requests waiting for a thread, for each thread. Past it the oldest is refused (503), so that
     // a request that has just come in waits behind a few others only.
     static constexpr std::size_t kQueuedPerThread = 4;
+    // How long a whole request waits for a thread before it is refused (503), however slow the
+    // answers ahead of it: every thread held by a client that takes nothing is free again within
+    // the servers' write time-out (2 s), and a person is answered or refused before they give up.
+    static constexpr std::chrono::seconds kQueueDeadline{3};
     // A body up to this size is gathered before the request gets a thread: all of the preview's
     // input and the app's forms. A larger one (the camera's picture) is read on the thread, still
     // within the request's deadline.
     static constexpr std::size_t kGatheredBody = 64 << 10;
-    // A head larger than this is no request of ours: it is refused (431) and its connection closed.
+    // A head larger than this, or of more fields, is no request of ours: it is refused (431) and its
+    // connection closed. The fields are counted before any is read, so a head costs the watching
+    // thread a search of its bytes and the reading of a few fields at most.
     static constexpr std::size_t kLargestHead = 64 << 10;
+    static constexpr std::size_t kMostFields = 100;
 
     // `serve` runs on one of `threads` threads for each request that has arrived, which must do so
     // within `requestDeadline` of its connection opening or of its first byte on a kept connection.
@@ -103,6 +110,9 @@ public:
     // A new connection, waiting for its first request. Waits, if need be, until the room has made
     // room for the next one.
     void admit(LoopbackConnection connection);
+    // Closes the oldest connection waiting here, as the room does at its own count, for a process
+    // out of descriptors to take the next one in. Waits until it is closed; false when none waits.
+    bool closeOldestWaiting();
     // Closes the connections held and waits for the requests being run. Later arrivals are closed.
     void stop();
 
@@ -118,10 +128,23 @@ private:
         std::size_t searched = 0;
         std::optional<std::size_t> wholeAt{};
     };
+    // A whole request waiting for a thread.
+    struct Queued {
+        LoopbackConnection connection;
+        Clock::time_point refusedAt;
+    };
     enum class Arrival { Partial, Whole, HeadTooLarge };
 
     // Where a served connection goes next; called with the lock held.
     void comeBack(LoopbackConnection connection);
+    // Refuses the requests that have waited for a thread past their deadline; under the lock. When
+    // the next is due to be refused.
+    Clock::time_point refuseOverdue();
+    // Closes the oldest connections waiting here while the room is full, and those the accept loop
+    // asked for; under the lock.
+    void makeRoom();
+    // Answers a queued request "503" and holds its connection until the client has read it.
+    void refuseQueued(Queued queued);
     // Ends the answers on the guest's connection: what the client still sends is read and dropped
     // for a moment, so that closing does not reset the connection and lose the answer.
     static void drain(Guest& guest);
@@ -150,8 +173,10 @@ private:
     // Under the lock: connections that come to wait here, requests waiting for a thread, oldest
     // first, and how many are being served.
     std::vector<Guest> entering_;
-    std::deque<LoopbackConnection> queue_;
+    std::deque<Queued> queue_;
     std::size_t serving_ = 0;
+    // How many of the oldest waiting here the accept loop has asked to be closed.
+    std::size_t closesAsked_ = 0;
     // How many guests the watching thread holds, as it last said; never fewer than it holds.
     std::size_t guestsHeld_ = 0;
     // Only the watching thread touches these, oldest first.

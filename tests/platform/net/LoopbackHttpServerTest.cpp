@@ -4,7 +4,9 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -50,6 +53,19 @@ int addressPort(int (*query)(int, sockaddr*, socklen_t*), int socket) {
     return ntohs(address.sin_port);
 }
 
+// The server's end of the connection between `serverPort` and `clientPort`, among this process's
+// descriptors.
+std::optional<int> acceptedSocket(int serverPort, int clientPort) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int descriptor = std::stoi(entry.path().filename());
+        if (addressPort(::getsockname, descriptor) == serverPort &&
+            addressPort(::getpeername, descriptor) == clientPort) {
+            return descriptor;
+        }
+    }
+    return std::nullopt;
+}
+
 // A client connection on which the test writes what it likes.
 class RawConnection {
 public:
@@ -73,12 +89,37 @@ public:
         pollfd watched{socket_, POLLIN, 0};
         return ::poll(&watched, 1, 0) > 0;
     }
-    // Reads what has come, up to a little: how much.
-    std::size_t sip() {
-        char chunk[512];
-        return static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT)));
+    // Reads at `bytesPerSecond` on average until the server ends the connection or `stop` says so:
+    // all it read.
+    std::string readAt(double bytesPerSecond, const std::function<bool()>& stop) {
+        const auto start = Clock::now();
+        std::string got;
+        while (!stop()) {
+            pollfd watched{socket_, POLLIN, 0};
+            if (::poll(&watched, 1, 50) <= 0) continue;
+            char chunk[4096];
+            const ssize_t read = ::recv(socket_, chunk, sizeof chunk, 0);
+            if (read <= 0) break;
+            got.append(chunk, static_cast<std::size_t>(read));
+            const std::chrono::duration<double> due(static_cast<double>(got.size()) / bytesPerSecond);
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(due));
+        }
+        return got;
     }
     int localPort() const { return addressPort(::getsockname, socket_); }
+    // Whether the server, in this process, has read all this connection sent, within the test's wait.
+    bool readByServer(int serverPort) const {
+        const auto end = Clock::now() + kAnswerWait;
+        for (; Clock::now() < end; std::this_thread::sleep_for(1ms)) {
+            int unsent = 0;
+            int unread = 0;
+            // Sent and taken in on the server's end, and read from there.
+            if (::ioctl(socket_, SIOCOUTQ, &unsent) != 0 || unsent != 0) continue;
+            const auto accepted = acceptedSocket(serverPort, localPort());
+            if (accepted && ::ioctl(*accepted, FIONREAD, &unread) == 0 && unread == 0) return true;
+        }
+        return false;
+    }
     // What the server sent until it closed the connection, or until its reply's head came; nothing
     // when neither happened within `wait`.
     std::optional<std::string> replyOrEnd(Clock::duration wait = kAnswerWait) {
@@ -133,17 +174,25 @@ std::string head(const std::string& requestLine, const std::string& headers = ""
     return requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
 }
 
-// A loopback server with two threads, answering GET /hello, echoing POST /echo, answering
+// `count` short fields for a head, besides its Host.
+std::string fields(std::size_t count) {
+    std::string lines;
+    for (std::size_t i = 0; i < count; ++i) lines += "X-F: ab\r\n";
+    return lines;
+}
+
+// A loopback server, with two threads unless a test asks for more, answering GET /hello, echoing POST /echo, answering
 // GET /held once the test opens the gate, GET /large with more than a client can take at once and
 // GET /whole with as much in one piece. Its request filter counts the requests for /echo it sees.
 class LoopbackHttpServerTest : public ::testing::Test {
 protected:
+    // The server's own write time-out unless `writeTimeout` is given.
     void start(std::chrono::milliseconds requestDeadline, std::size_t threads = 2,
-               std::chrono::seconds writeTimeout = 5s) {
+               std::optional<std::chrono::seconds> writeTimeout = std::nullopt) {
         server = std::make_unique<net::LoopbackHttpServer>(net::LoopbackHttpServer::Limits{
             .threads = threads, .requestDeadline = requestDeadline, .largestBody = [](const std::string&) { return 1 << 20; }});
         server->set_keep_alive_timeout(60);
-        server->set_write_timeout(writeTimeout);
+        if (writeTimeout) server->set_write_timeout(*writeTimeout);
         server->setRequestFilter([this](const httplib::Request& req, httplib::Response&) {
             if (req.path == "/echo") ++echoesFiltered;
             return httplib::Server::HandlerResponse::Unhandled;
@@ -207,6 +256,15 @@ protected:
         EXPECT_EQ(echo->body, "typed");
     }
 
+    // How long the client waited for GET /hello to be answered; the test fails when it was not.
+    Clock::duration timeToHello() {
+        const auto asked = Clock::now();
+        const auto hello = client().Get("/hello");
+        const auto waited = Clock::now() - asked;
+        EXPECT_TRUE(hello && hello->body == "hi");
+        return waited;
+    }
+
     std::unique_ptr<net::LoopbackHttpServer> server;
     std::thread listening;
     int port = 0;
@@ -245,7 +303,8 @@ TEST_F(LoopbackHttpServerTest, ARequestWhoseBodyIsReadMustAnnounceItsLength) {
 TEST_F(LoopbackHttpServerTest, WhatTheHeadAloneRefusesIsAnsweredAtOnce) {
     start(60s);
     const std::string longField = "X-Long: " + std::string(net::LoopbackWaitingRoom::kLargestHead, 'a') + "\r\n";
-    // None sends the body it announces, or the end of its head.
+    constexpr std::size_t mostFields = net::LoopbackWaitingRoom::kMostFields;
+    // None refused sends the body it announces, or the end of its head.
     const struct {
         const char* what;
         std::string sent;
@@ -255,6 +314,8 @@ TEST_F(LoopbackHttpServerTest, WhatTheHeadAloneRefusesIsAnsweredAtOnce) {
         {"a compressed body", head("POST /echo", "Content-Length: 3\r\nContent-Encoding: gzip\r\n"), 415},
         {"a head too large", head("GET /hello", longField), 431},
         {"a head too large that does not end", "GET /hello HTTP/1.1\r\n" + longField, 431},
+        {"a head of one field too many", head("GET /hello", fields(mostFields)), 431},
+        {"a head of the most fields", head("GET /hello", fields(mostFields - 1)), 200},
     };
     for (const auto& c : cases) {
         RawConnection connection(port);
@@ -263,6 +324,38 @@ TEST_F(LoopbackHttpServerTest, WhatTheHeadAloneRefusesIsAnsweredAtOnce) {
         EXPECT_EQ(connection.status(), c.status) << c.what;
     }
     expectServed();
+}
+
+TEST_F(LoopbackHttpServerTest, HeadsOfManyFieldsHoldUpNoOtherRequest) {
+    // The stand-ins' threads and deadline.
+    start(5s, 8);
+    // 58 KB in 6,500 fields: under the largest head, far over the most fields.
+    const std::string many = head("GET /hello", fields(6500));
+    ASSERT_LT(many.size(), net::LoopbackWaitingRoom::kLargestHead);
+    // A hundred clients send such heads, each on a new connection once the server has answered the
+    // last: fewer connections than may wait to be taken in, so the system drops none, and a fresh
+    // request waits on the room alone.
+    constexpr std::size_t flooding = 100;
+    std::atomic<bool> done = false;
+    std::atomic<std::size_t> sent = 0;
+    std::vector<std::thread> flooders;
+    for (std::size_t i = 0; i < flooding; ++i) {
+        flooders.emplace_back([&] {
+            while (!done) {
+                RawConnection connection(port);
+                if (connection.send(many)) ++sent;
+                connection.replyOrEnd();
+            }
+        });
+    }
+    const auto end = Clock::now() + kAnswerWait;
+    while (sent < flooding && Clock::now() < end) std::this_thread::sleep_for(10ms);
+    EXPECT_GE(sent, flooding);
+    // Each is answered soon, with a margin for a busy machine: not behind the reading of every field
+    // of the heads ahead of it.
+    for (int i = 0; i < 5; ++i) EXPECT_LT(timeToHello(), 3s);
+    done = true;
+    for (auto& flooder : flooders) flooder.join();
 }
 
 TEST_F(LoopbackHttpServerTest, ARequestThatDoesNotArriveWholeWithinItsDeadlineIsDropped) {
@@ -387,85 +480,114 @@ TEST_F(LoopbackHttpServerTest, ConnectionsAndTheRequestsTheyQueueStayWithinOneBo
     expectServed();
 }
 
-TEST_F(LoopbackHttpServerTest, ClientsThatDoNotReadTheirAnswersCannotKeepTheThreads) {
-    constexpr std::size_t threads = 4;
-    constexpr std::size_t readers = 8;
-    constexpr auto writeTimeout = 1s;
-    start(60s, threads, writeTimeout);
-    const auto slow = connectionsSending(port, readers, head("GET /large"));
-    // They take a little of their answers now and then, less than any build writes meanwhile: each
-    // write goes on, the answer never ends, and the server always waits for them.
-    std::atomic<bool> done = false;
-    std::atomic<std::size_t> answered = 0;
-    std::thread sipper([&] {
-        std::vector<bool> heard(readers);
-        while (!done) {
-            for (std::size_t i = 0; i < readers; ++i) {
-                if (slow[i]->sip() > 0 && !heard[i]) {
-                    heard[i] = true;
-                    ++answered;
-                }
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-    });
-    // Every thread writes to one of them.
+// Until `count` of the connections have been sent something, or the test's wait is over.
+void waitUntilHeardFrom(const std::vector<std::unique_ptr<RawConnection>>& connections, std::size_t count) {
+    const auto heard = [&] {
+        const auto heardFrom = [](const auto& connection) { return connection->heardFrom(); };
+        return static_cast<std::size_t>(std::ranges::count_if(connections, heardFrom));
+    };
     const auto end = Clock::now() + kAnswerWait;
-    while (answered < threads && Clock::now() < end) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(answered, threads);
-
-    const auto asked = Clock::now();
-    auto http = client();
-    const auto hello = http.Get("/hello");
-    const auto waited = Clock::now() - asked;
-    done = true;
-    sipper.join();
-    ASSERT_TRUE(hello);
-    EXPECT_EQ(hello->body, "hi");
-    // Not behind every slow reader's time-out one after another.
-    EXPECT_LT(waited, readers * writeTimeout);
+    while (heard() < count && Clock::now() < end) std::this_thread::sleep_for(10ms);
+    ASSERT_GE(heard(), count);
 }
 
-TEST_F(LoopbackHttpServerTest, AnAnswerWaitsForItsClientForTheWriteTimeOutInAll) {
-    constexpr std::size_t threads = 2;
-    constexpr auto writeTimeout = 4s;
-    start(60s, threads, writeTimeout);
+TEST_F(LoopbackHttpServerTest, ARequestWaitsForAThreadNoLongerThanTheQueueDeadline) {
+    // The stand-ins' threads and deadline.
+    constexpr std::size_t threads = 8;
+    start(5s, threads);
+    // They ask once for more than the socket takes and never read it: eight hold the threads for the
+    // write time-out, the next 32 wait for them, and the oldest waiting are refused to make room
+    // for the rest.
+    constexpr std::size_t stalling = 50;
+    const auto stalled = connectionsSending(port, stalling, head("GET /whole"));
+    waitUntilHeardFrom(stalled, stalling - threads * net::LoopbackWaitingRoom::kQueuedPerThread);
+
+    RawConnection fresh(port);
+    ASSERT_TRUE(fresh.connected());
+    ASSERT_TRUE(fresh.send(head("GET /hello")));
+    const auto asked = Clock::now();
+    const int status = fresh.status();
+    const auto waited = Clock::now() - asked;
+    EXPECT_TRUE(status == 200 || status == 503) << status;
+    // Not once every request ahead of it has had a thread in turn: 32, four to a thread, each held
+    // for the write time-out.
+    EXPECT_LT(waited, net::LoopbackWaitingRoom::kQueueDeadline + 3s);
+}
+
+TEST_F(LoopbackHttpServerTest, ClientsThatTakeNothingAreCutAfterTheWriteTimeOut) {
+    // The stand-ins' threads, and their write time-out.
+    constexpr std::size_t threads = 8;
+    start(60s, threads);
     // They never read an answer the server writes in one piece: each thread writes to one of them.
     const auto stalled = connectionsSending(port, threads, head("GET /whole"));
-    const auto allHeardFrom = [&] { return std::ranges::all_of(stalled, [](const auto& c) { return c->heardFrom(); }); };
-    const auto end = Clock::now() + kAnswerWait;
-    while (!allHeardFrom() && Clock::now() < end) std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(allHeardFrom());
-
-    const auto asked = Clock::now();
-    auto http = client();
-    const auto hello = http.Get("/hello");
-    const auto waited = Clock::now() - asked;
-    ASSERT_TRUE(hello);
-    EXPECT_EQ(hello->body, "hi");
-    // A thread is free within the time-out, and a margin for a busy machine: not after twice the
-    // time-out, a wait for room inside the write not counted.
-    EXPECT_LT(waited, writeTimeout + 3s);
-    // One that reads as it comes takes it whole.
-    const auto whole = http.Get("/whole");
+    waitUntilHeardFrom(stalled, threads);
+    // A thread is free within the write time-out and a margin for a busy machine: not after the rate
+    // window, nor after the 5 s an answer could wait in all.
+    EXPECT_LT(timeToHello(), net::LoopbackHttpServer::kWriteTimeout + 2s);
+    // One that reads as it comes takes it whole, at whatever speed the machine lets it read.
+    const auto whole = client().Get("/whole");
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->body.size(), kWholeAnswer);
 }
 
-TEST_F(LoopbackHttpServerTest, TheRoomReadsAHeadOnceHoweverManyPiecesTheRequestComesIn) {
+TEST_F(LoopbackHttpServerTest, AClientThatKeepsReadingGetsItsWholeAnswerHoweverLongItTakes) {
+    start(60s);
+    RawConnection reader(port);
+    ASSERT_TRUE(reader.connected());
+    ASSERT_TRUE(reader.send(head("GET /whole", "Connection: close\r\n")));
+    // About 67 s for the answer: far past the write time-out and the rate window.
+    constexpr double rate = 250e3;
+    const auto end = Clock::now() + kAnswerWait + std::chrono::seconds(static_cast<long>(kWholeAnswer / rate));
+    const std::string got = reader.readAt(rate, [&] { return Clock::now() > end; });
+    const std::size_t headEnd = got.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    EXPECT_EQ(got.size() - headEnd - 4, kWholeAnswer);
+}
+
+TEST_F(LoopbackHttpServerTest, ClientsThatTakeTheirAnswersBelowTheMinimumRateAreCut) {
+    constexpr std::size_t threads = 2;
+    // A write time-out longer than the test: only their rate ends their answers.
+    start(60s, threads, 60s);
+    // They read all along, at an eighth of the rate, an answer larger than the test takes to read:
+    // each thread writes to one of them.
+    const auto sipping = connectionsSending(port, threads, head("GET /large"));
+    waitUntilHeardFrom(sipping, threads);
+    std::atomic<bool> done = false;
+    std::vector<std::thread> sippers;
+    for (const auto& connection : sipping) {
+        sippers.emplace_back([&done, &connection = *connection] {
+            connection.readAt(net::LoopbackHttpServer::kMinimumRate / 8.0, [&done] { return done.load(); });
+        });
+    }
+    // A request is refused while they hold every thread past the queue deadline, and answered once
+    // one is free: after its client has fallen the rate window behind, and a margin, far before the
+    // write time-out.
+    const auto asked = Clock::now();
+    auto http = client();
+    auto hello = http.Get("/hello");
+    while (!(hello && hello->status == 200) && Clock::now() < asked + kAnswerWait) hello = http.Get("/hello");
+    EXPECT_TRUE(hello && hello->status == 200);
+    EXPECT_LT(Clock::now() - asked, net::LoopbackHttpServer::kRateWindow + 3s);
+    done = true;
+    for (auto& sipper : sippers) sipper.join();
+}
+
+TEST_F(LoopbackHttpServerTest, TheRoomReadsAHeadOnceWhereverTheRequestIsSplit) {
     start(60s);
     const std::string body(30, 'b');
     const std::string request = head("POST /echo", "Content-Length: " + std::to_string(body.size()) + "\r\n") + body;
-    RawConnection connection(port);
-    ASSERT_TRUE(connection.connected());
-    // A few bytes at a time, as a slow client sends them: the end of the head among them too.
-    for (std::size_t at = 0; at < request.size(); at += 3) {
-        ASSERT_TRUE(connection.send(request.substr(at, 3)));
-        std::this_thread::sleep_for(5ms);
+    // In two pieces, the second sent once the room has read the first: split at every place, each
+    // place in the end of the head among them.
+    for (std::size_t at = 1; at < request.size(); ++at) {
+        RawConnection connection(port);
+        ASSERT_TRUE(connection.connected());
+        ASSERT_TRUE(connection.send(request.substr(0, at)));
+        ASSERT_TRUE(connection.readByServer(port)) << at;
+        ASSERT_TRUE(connection.send(request.substr(at)));
+        ASSERT_EQ(connection.status(), 200) << "split at " << at;
     }
-    ASSERT_EQ(connection.status(), 200);
-    // Once in the room, from the head, and once on the request's thread.
-    EXPECT_EQ(echoesFiltered, 2);
+    // Once in the room, from the head, and once on the request's thread, for each.
+    EXPECT_EQ(echoesFiltered, static_cast<int>(2 * (request.size() - 1)));
 }
 
 TEST_F(LoopbackHttpServerTest, AcceptedConnectionsAreClosedOnExec) {
@@ -474,16 +596,8 @@ TEST_F(LoopbackHttpServerTest, AcceptedConnectionsAreClosedOnExec) {
     ASSERT_TRUE(connection.connected());
     ASSERT_TRUE(connection.send(head("GET /hello")));
     ASSERT_EQ(connection.status(), 200);
-    // The server's end of the connection, kept open for its next request, among this process's
-    // descriptors.
-    std::optional<int> accepted;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int descriptor = std::stoi(entry.path().filename());
-        if (addressPort(::getsockname, descriptor) == port &&
-            addressPort(::getpeername, descriptor) == connection.localPort()) {
-            accepted = descriptor;
-        }
-    }
+    // The server's end of the connection, kept open for its next request.
+    const auto accepted = acceptedSocket(port, connection.localPort());
     ASSERT_TRUE(accepted);
     EXPECT_NE(::fcntl(*accepted, F_GETFD) & FD_CLOEXEC, 0);
 }
@@ -528,6 +642,26 @@ TEST_F(LoopbackHttpServerTest, AConnectionClosedByTheServerEndsForItsClientWhile
     ::waitpid(child, nullptr, 0);
 }
 
+// The lowest descriptor not open: every one below it is.
+int lowestFreeDescriptor() {
+    const int lowestFree = ::dup(STDERR_FILENO);
+    ::close(lowestFree);
+    return lowestFree;
+}
+
+// How a child process ended (its wait status), waited for up to the test's wait; nothing when it
+// had not, and it is killed.
+std::optional<int> endOf(pid_t child) {
+    int status = 0;
+    pid_t ended = 0;
+    const auto end = Clock::now() + kAnswerWait;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < end) std::this_thread::sleep_for(10ms);
+    if (ended == child) return status;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return std::nullopt;
+}
+
 // Makes a server that cannot run, at the process's file limit if asked (lifted again before it binds,
 // as when a descriptor is freed meanwhile): 0 when it binds to nothing and is dropped, 1 when it binds.
 int bindsWhenItCannotRun(std::size_t threads, bool atFileLimit) {
@@ -541,11 +675,9 @@ int bindsWhenItCannotRun(std::size_t threads, bool atFileLimit) {
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
     if (atFileLimit) {
-        // Every descriptor below the lowest free one is open: no other can be opened below the limit.
-        const int lowestFree = ::dup(STDERR_FILENO);
-        ::close(lowestFree);
+        // No descriptor can be opened below the limit.
         rlimit lowered = limit;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFreeDescriptor());
         ::setrlimit(RLIMIT_NOFILE, &lowered);
     }
     auto server = make(threads);
@@ -569,17 +701,82 @@ TEST(LoopbackHttpServerStartTest, AServerThatCannotRunBindsToNothing) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) ::_exit(bindsWhenItCannotRun(c.threads, c.atFileLimit));
-        int status = 0;
-        pid_t ended = 0;
-        const auto end = Clock::now() + kAnswerWait;
-        while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < end) std::this_thread::sleep_for(10ms);
-        if (ended == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-        EXPECT_EQ(ended, child) << c.what << ": the server does not stop";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": status " << status;
+        const auto status = endOf(child);
+        ASSERT_TRUE(status) << c.what << ": the server does not stop";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << c.what << ": status " << *status;
     }
+}
+
+// Serves GET /hello, with a file limit that leaves `spare` descriptors for connections: tells its
+// port on `tell`, and stops once `release` is closed. 0 when it served.
+int serveAtFileLimit(int tell, int release, int spare) {
+    net::LoopbackHttpServer server(net::LoopbackHttpServer::Limits{
+        .threads = 2, .requestDeadline = 60s, .largestBody = [](const std::string&) { return 0; }});
+    server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    const auto port = server.bindLoopback(0);
+    if (!port) return 1;
+    std::thread listening([&server] { server.listen_after_bind(); });
+    // The sanitizers check each type the first time they meet it, with descriptors of their own:
+    // a request is served before the limit is lowered, and the limit is lifted before the server stops.
+    const bool served = httplib::Client("127.0.0.1", *port).Get("/hello");
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    rlimit lowered = limit;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFreeDescriptor() + spare);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+    const bool told = ::write(tell, &*port, sizeof *port) == sizeof *port;
+    char byte;
+    [[maybe_unused]] const auto read = ::read(release, &byte, 1);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    server.stop();
+    listening.join();
+    return served && told ? 0 : 1;
+}
+
+TEST(LoopbackHttpServerFileLimitTest, AtTheFileLimitTheOldestWaitingConnectionMakesRoom) {
+    int tell[2];
+    int release[2];
+    ASSERT_EQ(::pipe(tell), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    // In a process of its own, whose file limit it lowers.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(tell[0]);
+        ::close(release[1]);
+        ::_exit(serveAtFileLimit(tell[1], release[0], 40));
+    }
+    ::close(tell[1]);
+    ::close(release[0]);
+    int port = 0;
+    const bool told = ::read(tell[0], &port, sizeof port) == sizeof port;
+    ::close(tell[0]);
+    EXPECT_TRUE(told);
+    if (told) {
+        // Idle connections, far more than the server has descriptors for, each opened again once the
+        // server has closed it.
+        std::vector<std::unique_ptr<RawConnection>> idle;
+        for (int i = 0; i < 200; ++i) idle.push_back(std::make_unique<RawConnection>(port));
+        std::atomic<bool> done = false;
+        std::thread renewing([&] {
+            while (!done) {
+                for (auto& connection : idle) {
+                    if (connection->heardFrom()) connection = std::make_unique<RawConnection>(port);
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+        });
+        httplib::Client http("127.0.0.1", port);
+        http.set_read_timeout(kAnswerWait);
+        const auto hello = http.Get("/hello");
+        done = true;
+        renewing.join();
+        EXPECT_TRUE(hello && hello->body == "hi");
+    }
+    ::close(release[1]);
+    const auto status = endOf(child);
+    ASSERT_TRUE(status) << "the server does not stop";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 }
 
 }  // namespace
