@@ -132,6 +132,12 @@ void HUD::hideUIBlockingIndicator() {
     setNetworkActivity(false);
 }
 
+void HUD::hideUIBlockingIndicator(const std::shared_ptr<ui::ProgressHUD>& indicator) {
+    if (!indicator || indicator->isHiding()) return;
+    indicator->hide(true);
+    if (!ui::ProgressHUD::HUDForView(indicatorView())) setNetworkActivity(false);
+}
+
 std::shared_ptr<ui::ProgressHUD> HUD::showUIBlockingProgressIndicatorWithText(const std::optional<std::string>& text,
                                                                               float progress) {
     hideUIBlockingIndicator();

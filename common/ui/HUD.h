@@ -10,7 +10,8 @@
 
 // Transient feedback on the top-most screen: toasts, the blocking progress indicator and a small
 // alert box. Class operations only; every call finds the top-most screen afresh, so callers never
-// pass a view. Main thread only.
+// pass a view. Screens and their work show the blocking indicator through BlockingIndicator, which
+// ties it to them. Main thread only.
 class HUD {
 public:
     HUD() = delete;
@@ -55,6 +56,9 @@ public:
     // Hides the top-most indicator on the screen of the latest show and turns the network-activity
     // indicator off.
     static void hideUIBlockingIndicator();
+    // Hides that indicator unless it is gone or going already; the network-activity indicator goes
+    // off unless a newer indicator is on show.
+    static void hideUIBlockingIndicator(const std::shared_ptr<ui::ProgressHUD>& indicator);
     // Determinate indicator at the given progress (0 to 1); no default text, no self-hiding.
     static std::shared_ptr<ui::ProgressHUD> showUIBlockingProgressIndicatorWithText(const std::optional<std::string>& text,
                                                                                     float progress);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
@@ -168,6 +169,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         appearance_ = Appearance::Disappearing;
         appearanceAnimated_ = animated;
         viewWillDisappear(animated);
+        core::NotificationCenter::defaultCenter().post(willDisappearNotification, this);
     }
     for (const auto& child : childViewControllersForAppearance()) child->beginAppearanceTransition(appearing, animated);
 }

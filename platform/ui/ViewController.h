@@ -107,6 +107,9 @@ public:
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::FullScreen;
 
     // Appearance, driven by windows and containers: each begin/end pair calls will/did once.
+    // Posted on the default notification centre, with the controller as sender, right after its
+    // viewWillDisappear: what a screen started can end with it without the screen's own code.
+    static constexpr const char* willDisappearNotification = "ViewControllerWillDisappearNotification";
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
     bool isVisible() const { return appearance_ == Appearance::Appeared; }
