@@ -236,8 +236,6 @@ bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& 
     const auto shown = web::URL::parse(webView.request().URL);
     const bool jumpInDocument = url && url->fragment && shown && url->withoutFragment() == shown->withoutFragment();
     const bool topLevel = request.mainDocumentURL == address;
-    // Only a top-level load ends with a finish or a failure that hides the indicator again.
-    if (address.starts_with("http") && topLevel && !jumpInDocument) HUD::showUIBlockingIndicator();
     lastURL = address;
     const auto& events = LoginInfo::sharedInstance().eventKeys;
     if (const auto found = events.find(address); found != events.end() && !found->second.empty()) {
@@ -251,13 +249,16 @@ bool AdWebViewController::webView(web::WebView& webView, const web::URLRequest& 
         user.loginPhone = std::string();
         user.loginPassword = std::string();
         StoredCredentials::clearUserData();
-        HUD::hideUIBlockingIndicator();
+        pageLoading_.hide();
         HUD::showToast(std::string("登录信息失效，请重新登录"));
         core::NotificationCenter::defaultCenter().post(notifications::logout);
         popToRootLater(0.5, true);
         return false;
     }
     if (contains(address, "mobile/index.html")) popToRootLater(0.5, true);
+    // Only a top-level load ends with a finish or a failure, which hide the indicator again; the
+    // screen going hides it too.
+    if (address.starts_with("http") && topLevel && !jumpInDocument) pageLoading_ = BlockingIndicator::showFor(*this);
 
     const bool loadable = url && (url->scheme == "http" || url->scheme == "https" || url->scheme == "file");
     if (!jumpInDocument && loadable && topLevel) {
@@ -275,7 +276,7 @@ void AdWebViewController::webViewDidStartLoad(web::WebView&) {
 }
 
 void AdWebViewController::webViewDidFinishLoad(web::WebView& webView) {
-    HUD::hideUIBlockingIndicator();
+    pageLoading_.hide();
     ui::Application::sharedApplication().networkActivityIndicatorVisible = false;
     bLoadDataFailed = false;
     // The title is asked for, not waited for: the page may be waiting for the app in a bridge call.
@@ -293,7 +294,7 @@ void AdWebViewController::webViewDidFinishLoad(web::WebView& webView) {
 }
 
 void AdWebViewController::webView(web::WebView&, const core::Error& error) {
-    HUD::hideUIBlockingIndicator();
+    pageLoading_.hide();
     ui::Application::sharedApplication().networkActivityIndicatorVisible = false;
     bLoadDataFailed = true;
     if (error.code == kNotConnected) {

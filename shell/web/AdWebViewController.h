@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/BlockingIndicator.h"
 #include "common/ui/SORefreshViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -21,7 +22,8 @@ class NoNetworkView;
 // cookies and the bridge, filters every request the page makes (blocking indicator, analytics event,
 // expired sign-in, return to the start page), keeps a back and a close button, tracks load progress,
 // opens the share sheet, signs the subscriber out when a page says the account is used elsewhere, and
-// tells the page how a payment ended.
+// tells the page how a payment ended. The blocking indicator it shows for a top-level load goes when
+// a load ends (finish, failure, stop), when the screen begins to disappear and when it is destroyed.
 //
 // From view load until destroyed it observes "POPTOROOTVIEWCONTROLLER", "SHARE_TEXT",
 // "quollComrechargesucceed", "quollComrechargefail" and "OTHER_DEIVCE_LOGIN"; while on screen also
@@ -100,6 +102,8 @@ private:
     std::shared_ptr<QuollWebView> easyWebView_;
     std::shared_ptr<ui::ProgressView> progressView_;
     std::shared_ptr<NoNetworkView> noNetworkView_;
+    // The blocking indicator of the top-level load under way.
+    BlockingIndicator pageLoading_;
     float progress_ = 0;
     std::vector<core::Observation> observations_;
     core::Observation lastPageObservation_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +42,8 @@ std::string toastText() {
     return {};
 }
 
-bool indicatorShown() {
-    const auto root = HUD::rootView();
-    if (!root) return false;
-    for (const auto& subview : root->subviews()) {
-        if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(subview); hud && !hud->isHidden() && hud->alpha() > 0) {
-            return true;
-        }
-    }
-    return false;
-}
+// An indicator on show that is not going, which takes every touch.
+bool indicatorShown() { return ui::ProgressHUD::HUDForView(HUD::rootView()) != nullptr; }
 
 // Two tabs' navigation stacks in a key window; pages come from the trusted loopback host.
 class AdWebViewControllerTest : public testsupport::WebTest {
@@ -605,6 +598,60 @@ TEST_F(AdWebViewControllerTest, WithoutANetworkTheOverlayOffersARetry) {
     ASSERT_TRUE(settled(container));
     EXPECT_FALSE(container->bLoadDataFailed);
     EXPECT_EQ(server.requestsFor("/page.html").size(), 3u);
+}
+
+// The page's reply is held back, as on a slow network, while the screen goes in one way or another.
+TEST_F(AdWebViewControllerTest, TheIndicatorOfAPageStillLoadingGoesWithTheScreen) {
+    server.route("GET", "/slow.html", html("<title>慢</title>").held());
+    struct Case {
+        std::string way;
+        std::function<void(const std::shared_ptr<AdWebViewController>& container)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"back", [](auto& container) { container->clickedBackItem(); }},
+        {"covered by a modal screen", [&](auto&) { nav->presentViewController(std::make_shared<ui::ViewController>(), false); }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].way);
+        auto container = open(server.url("/slow.html"));
+        ASSERT_TRUE(waitFor([&] { return server.heldCount() == i + 1; }));
+        const auto indicator = ui::ProgressHUD::HUDForView(HUD::rootView());
+        ASSERT_NE(indicator, nullptr);
+        cases[i].leave(container);
+        EXPECT_TRUE(indicator->isHiding());
+        if (nav->presentedViewController()) nav->dismissViewControllerAnimated(false);
+        nav->popToRootViewControllerAnimated(false);
+    }
+    // Destroyed without ever being on screen: its view loaded the page, and it went before the reply.
+    std::weak_ptr<AdWebViewController> gone;
+    std::shared_ptr<ui::ProgressHUD> indicator;
+    {
+        auto unseen = std::make_shared<AdWebViewController>();
+        unseen->requestURLString = server.url("/slow.html");
+        unseen->view();
+        indicator = ui::ProgressHUD::HUDForView(HUD::rootView());
+        ASSERT_NE(indicator, nullptr);
+        gone = unseen;
+    }
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(indicator->isHiding());
+}
+
+// Stopped or failed, a load takes its indicator with it as a finished one does.
+TEST_F(AdWebViewControllerTest, TheIndicatorOfAPageGoesWhenItsLoadStopsOrFails) {
+    server.route("GET", "/slow.html", html("<title>慢</title>").held());
+    auto container = open(server.url("/slow.html"));
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(indicatorShown());
+    container->easyWebView()->stopLoading();
+    ASSERT_TRUE(settled(container));
+    EXPECT_FALSE(indicatorShown());
+
+    container->loadPage(testsupport::closedPortURL("/page.html"));
+    EXPECT_TRUE(indicatorShown());
+    ASSERT_TRUE(settled(container));
+    EXPECT_TRUE(container->bLoadDataFailed);
+    EXPECT_FALSE(indicatorShown());
 }
 
 TEST_F(AdWebViewControllerTest, ForeignPagesGetNeitherCookiesNorTheBridge) {
