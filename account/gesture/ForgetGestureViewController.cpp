@@ -80,7 +80,7 @@ void ForgetGestureViewController::bindSubmitButton() {
 
 void ForgetGestureViewController::didPressVerify() {
     if (!passwordTextField || passwordTextField->text().empty()) return;
-    HUD::showUIBlockingIndicator();
+    verifying_ = BlockingIndicator::showFor(*this);
     const core::Value fields{{"password", GToolUtil::md5(passwordTextField->text())}};
     const std::weak_ptr<ForgetGestureViewController> weak =
         std::static_pointer_cast<ForgetGestureViewController>(shared_from_this());
@@ -88,9 +88,9 @@ void ForgetGestureViewController::didPressVerify() {
     request_ = HTTPLogicDataBuilder::requestWithData(
         fields, HTTPLogicDataBuilder::baseURL() + kValidatePath, HTTPLogicDataBuilder::methodPost,
         [weak](std::optional<core::Value> reply) {
-            HUD::hideUIBlockingIndicator();
             const auto self = weak.lock();
             if (!self) return;
+            self->verifying_.hide();
             self->request_.reset();
             if (!reply) return;
             // A reply that does not say "code" 0 proves nothing.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ui/BlockingIndicator.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -35,4 +36,5 @@ private:
     void passwordProven();
 
     std::shared_ptr<net::HttpRequest> request_;
+    BlockingIndicator verifying_;
 };

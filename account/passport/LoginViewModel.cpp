@@ -11,6 +11,7 @@
 #include "common/session/StoredCredentials.h"
 #include "common/session/XSDataCenter.h"
 #include "common/session/XSUserInfo.h"
+#include "common/ui/BlockingIndicator.h"
 #include "common/ui/HUD.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -90,21 +91,24 @@ void LoginViewModel::autoLogin(LoginCompletion complete) {
     const auto account = StoredCredentials::userName();
     const auto password = StoredCredentials::password();
     if (!account || account->empty() || !password || password->empty()) return;
-    HUD::showUIBlockingIndicator();
+    // The indicator rides with the completion, so it goes as the passport stage ends, however it ends.
+    auto signingIn = std::make_shared<BlockingIndicator>(BlockingIndicator::show());
     auto& center = XSDataCenter::getInstance();
     auto user = std::make_shared<XSUserInfo>();
     user->passport = *account;
     user->password = *password;
     center.userInfo = std::move(user);
     center.gameId = QZComplatform::kGameId;
-    sendLoginInfo(std::move(complete));
+    sendLoginInfo([signingIn, complete = std::move(complete)](const core::Value& credentials) {
+        signingIn->hide();
+        if (complete) complete(credentials);
+    });
 }
 
 void LoginViewModel::sendLoginInfo(LoginCompletion complete) {
     XSDataCenter::getInstance().doLoginRequestWithCompletion([complete = std::move(complete)](bool success) {
         // The passport session may answer from any thread.
         core::RunLoop::main().post([complete, success] {
-            HUD::hideUIBlockingIndicator();
             if (!success) return;
             const auto& user = XSDataCenter::getInstance().userInfo;
             if (!user) return;
@@ -131,11 +135,13 @@ void LoginViewModel::queryUserInfoBlock(ReplyCompletion complete) {
 }
 
 void LoginViewModel::onlineConfigisShowHUDBlock(std::function<void()> completion) {
-    if (LoginInfo::sharedInstance().onlineConfigDict.empty()) HUD::showUIBlockingIndicator();
+    // The indicator rides with the completion, so it goes as the query ends, however it ends.
+    auto loading = std::make_shared<BlockingIndicator>();
+    if (LoginInfo::sharedInstance().onlineConfigDict.empty()) *loading = BlockingIndicator::show();
     HTTPLogicDataBuilder::isHaveAccess(
         LoginInfo::sharedInstance().cardType,
-        [completion = std::move(completion)](std::optional<core::Value> reply) {
-            HUD::hideUIBlockingIndicator();
+        [loading, completion = std::move(completion)](std::optional<core::Value> reply) {
+            loading->hide();
             if (!reply) return;
             const std::string base = HTTPLogicDataBuilder::baseURL();
             const std::array<std::pair<const char*, std::string>, 9> pages = {{

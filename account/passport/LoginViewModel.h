@@ -33,8 +33,9 @@ public:
     // or none) or "QZLoginFailed" (any other code; the server's "msg" is shown, or a network message
     // when it sent none).
     static void loginRequest(const std::string& account, const std::string& password, ReplyCompletion complete);
-    // The passport stage from the stored credentials; nothing when either is missing or empty. On
-    // success "LoginInfo" is posted and `complete` gets the same {"username", "password"}.
+    // The passport stage from the stored credentials, under the blocking indicator until the stage
+    // ends; nothing when either is missing or empty. On success "LoginInfo" is posted and `complete`
+    // gets the same {"username", "password"}.
     static void autoLogin(LoginCompletion complete);
     // Runs the passport sign-in of the shared passport session for its current user.
     static void sendLoginInfo(LoginCompletion complete);
@@ -50,7 +51,8 @@ public:
 
     // Loads the per-card feature switches for the current card type into the operator user's
     // `onlineConfigDict`, then runs `completion` when given; on failure the earlier switches stay and
-    // `completion` does not run. Shows the blocking indicator while none were loaded yet.
+    // `completion` does not run. Shows the blocking indicator while none were loaded yet, until the
+    // load ends.
     static void onlineConfigisShowHUDBlock(std::function<void()> completion);
     static void onlineConfigisShowHUD();
     // Fills the operator user's `eventKeys`: page URL -> analytics event id.

@@ -70,14 +70,14 @@ void XSForgetPasswordViewController::takeVerificationCode() {
         return;
     }
     auto request = AccountSecurityApi::sendSmsCode(passport);
-    XSUtility::startLoading();
+    loading_ = BlockingIndicator::showFor(*this);
     start(request);
 }
 
 void XSForgetPasswordViewController::doModify() {
     cancelInput();
     if (!checkInput()) return;
-    // No blocking indicator for the reset; its reply hides one all the same.
+    // No blocking indicator for the reset; its reply hides the screen's own all the same.
     start(AccountSecurityApi::resetPassword(passportTextField()->text(), verificationCodeTextField()->text(),
                                             passwordTextField()->text()));
 }
@@ -85,7 +85,7 @@ void XSForgetPasswordViewController::doModify() {
 void XSForgetPasswordViewController::checkAccount() {
     cancelInput();
     auto request = AccountSecurityApi::queryPassportMobile(passportTextField()->text());
-    XSUtility::startLoading();
+    loading_ = BlockingIndicator::showFor(*this);
     start(request);
 }
 
@@ -124,7 +124,7 @@ void XSForgetPasswordViewController::start(const std::shared_ptr<net::HttpReques
 }
 
 void XSForgetPasswordViewController::requestFinished(net::HttpRequest& request) {
-    XSUtility::stopLoading();
+    loading_.hide();
     const auto reply = AccountSecurityApi::reply(request);
     if (!reply) {
         XSUtility::prompt(kNetworkFailure);
@@ -163,7 +163,7 @@ void XSForgetPasswordViewController::requestFinished(net::HttpRequest& request) 
     }
 }
 
-void XSForgetPasswordViewController::requestFailed(net::HttpRequest& /*request*/) { XSUtility::stopLoading(); }
+void XSForgetPasswordViewController::requestFailed(net::HttpRequest& /*request*/) { loading_.hide(); }
 
 void XSForgetPasswordViewController::startCountdown() {
     // A second send restarts the wait instead of adding a second timer.

@@ -5,6 +5,7 @@
 
 #include "account/passport/PassportForm.h"
 #include "account/passport/XSBaseViewController.h"
+#include "common/ui/BlockingIndicator.h"
 #include "platform/core/Timer.h"
 
 namespace net {
@@ -65,4 +66,5 @@ private:
     std::weak_ptr<ui::Button> takeVerificationCodeButton_;
     std::int32_t second = 0;
     std::shared_ptr<core::Timer> timer;
+    BlockingIndicator loading_;
 };

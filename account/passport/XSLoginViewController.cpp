@@ -279,14 +279,14 @@ void XSLoginViewController::sendLoginInfo() {
     auto& center = XSDataCenter::getInstance();
     if (!center.userInfo) return;
     const core::Value credentials = {{"username", center.userInfo->passport}, {"password", center.userInfo->password}};
-    XSUtility::startLoading();
+    signingIn_ = BlockingIndicator::showFor(*this);
     // On success the indicator stays up while the home tab runs the operator stage.
-    center.doLoginRequestWithCompletion([credentials](bool success) {
-        core::RunLoop::main().post([credentials, success] {
+    center.doLoginRequestWithCompletion([self = weakSelf(), credentials](bool success) {
+        core::RunLoop::main().post([self, credentials, success] {
             if (success) {
                 core::NotificationCenter::defaultCenter().post(notifications::passportSignedIn, nullptr, credentials);
-            } else {
-                XSUtility::stopLoading();
+            } else if (auto screen = self.lock()) {
+                screen->signingIn_.hide();
             }
         });
     });
@@ -296,7 +296,7 @@ void XSLoginViewController::loginFinished(bool success) {
     core::RunLoop::main().post([self = weakSelf(), success] {
         auto screen = self.lock();
         if (!screen) return;
-        XSUtility::stopLoading();
+        screen->signingIn_.hide();
         if (success) screen->close();
     });
 }

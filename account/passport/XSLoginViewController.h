@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "account/passport/XSBaseViewController.h"
+#include "common/ui/BlockingIndicator.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
@@ -21,7 +22,8 @@ class XSUserInfo;
 // with a delete button per row, "忘记密码?" and the sign-in button. A sign-in runs the passport stage
 // of the passport configuration (XSDataCenter) for the typed user and, when it succeeds, posts
 // "LoginInfo" {"username", "password"} so the home tab runs the operator stage; the blocking indicator
-// stays up meanwhile. "QZLoginFinished" closes the screen, "QZLoginFailed" only hides the indicator.
+// stays up meanwhile, unless the screen goes. "QZLoginFinished" closes the screen, "QZLoginFailed"
+// only hides the indicator.
 //
 // Closing (the back button, or a finished sign-in) posts "backButtonClicked", dismisses the screen's
 // navigation container and then runs the configuration's `complete`. The facade (QZComplatform)
@@ -130,4 +132,5 @@ private:
     std::optional<std::vector<std::shared_ptr<XSUserInfo>>> userListDataSource_;
 
     std::vector<core::Observation> observations_;
+    BlockingIndicator signingIn_;
 };

@@ -105,14 +105,14 @@ void XSModifyPasswordViewController::sendModifyRequest() {
     request->setFailedBlock([weak](net::HttpRequest& failed, const core::Error&) {
         if (auto screen = weak.lock()) screen->requestFailed(failed);
     });
-    XSUtility::startLoading();
+    loading_ = BlockingIndicator::showFor(*this);
     request->startAsynchronous();
 }
 
 void XSModifyPasswordViewController::requestFinished(net::HttpRequest& finished) {
     if (&finished != request.get()) return;
     request.reset();
-    XSUtility::stopLoading();
+    loading_.hide();
     if (finished.responseStatusCode() != 200) {
         XSUtility::prompt(kNetworkFailure);
         return;
@@ -153,7 +153,7 @@ void XSModifyPasswordViewController::requestFailed(net::HttpRequest& failed) {
     if (&failed != request.get()) return;
     request.reset();
     XSUtility::prompt(kNetworkFailure);
-    XSUtility::stopLoading();
+    loading_.hide();
 }
 
 void XSModifyPasswordViewController::cancelRequest() {

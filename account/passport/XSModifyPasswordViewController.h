@@ -5,6 +5,7 @@
 
 #include "account/passport/PassportForm.h"
 #include "account/passport/XSBaseViewController.h"
+#include "common/ui/BlockingIndicator.h"
 
 namespace net {
 class FormRequest;
@@ -58,4 +59,5 @@ private:
     std::shared_ptr<net::FormRequest> request;
     // The new password of the request in flight, as typed.
     std::string requestedPassword_;
+    BlockingIndicator loading_;
 };

@@ -183,8 +183,6 @@ void XSUtility::prompt(const std::string& text) {
     core::RunLoop::main().post([text] { HUD::showToast(text); });
 }
 
-void XSUtility::startLoading() { HUD::showUIBlockingIndicator(); }
-
 void XSUtility::stopLoading() { HUD::hideUIBlockingIndicator(); }
 
 void XSUtility::addLineViewFor(const std::shared_ptr<ui::View>& view, ui::Point origin) {

@@ -70,6 +70,7 @@ public:
     // --- prompts, on the top-most screen
     // Posts the toast to the main run loop and returns at once, also on the main thread.
     static void prompt(const std::string& text);
-    static void startLoading();
+    // Hides the blocking indicator on show, whoever showed it; screens show theirs through
+    // BlockingIndicator.
     static void stopLoading();
 };

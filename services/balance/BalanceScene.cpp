@@ -63,7 +63,7 @@ void BalanceScene::load() {
     balanceV()->setProgress(1.0);
     if (GToolUtil::checkNetworkStatus() == 0) return showNoNetwork();
     subscribeOnce();
-    HUD::showUIBlockingIndicator();
+    loading_ = BlockingIndicator::showFor(*this);
     sendRequests();
 }
 
@@ -100,8 +100,10 @@ void BalanceScene::subscribeOnce() {
 
 void BalanceScene::sendRequests() {
     const auto join = std::make_shared<ReplyJoin>(slotCount, [weak = weakSelf()](std::vector<ReplyJoin::Reply> replies) {
-        HUD::hideUIBlockingIndicator();
-        if (const auto self = weak.lock()) self->showReplies(replies[userInfoSlot], replies[balanceSlot], replies[resourceSlot]);
+        const auto self = weak.lock();
+        if (!self) return;
+        self->loading_.hide();
+        self->showReplies(replies[userInfoSlot], replies[balanceSlot], replies[resourceSlot]);
     });
     const core::Value noFields = core::Value::object();
     LoginViewModel::queryUserInfoBlock(ReplyJoin::answer(join, userInfoSlot));

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "account/gesture/GestureInputDelegate.h"
+#include "common/ui/BlockingIndicator.h"
 #include "common/ui/NoNetworkView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
@@ -18,12 +19,12 @@
 // services tab, from the storyboard registry.
 //
 // The load (run when the view loads, and again by the no-network view's retry) sends six requests
-// at once under the blocking indicator and, when all have answered, fills the screen from the user
-// info, balance and resource replies (the three order lists are not read) and writes the companion
-// extension's figures. It is loaded once per view load, never on reappearance. The buttons and the
-// "QZLogout" observer ("hide the indicator, back to the root") are wired by the first load that finds
-// the network. A load where none of the three read replies came back shows the no-network view too,
-// whose retry loads again. Main thread only.
+// at once under the blocking indicator (gone with the screen, if it goes first) and, when all have
+// answered, fills the screen from the user info, balance and resource replies (the three order lists
+// are not read) and writes the companion extension's figures. It is loaded once per view load,
+// never on reappearance. The buttons and the "QZLogout" observer ("hide the indicator, back to the
+// root") are wired by the first load that finds the network. A load where none of the three read
+// replies came back shows the no-network view too, whose retry loads again. Main thread only.
 class BalanceScene : public ui::ViewController, public GestureInputDelegate, public ui::AlertViewDelegate {
 public:
     static constexpr const char* kStoryboardName = "Account";
@@ -99,6 +100,7 @@ private:
 
     std::shared_ptr<BalanceSceneView> sceneView_;
     std::shared_ptr<NoNetworkView> noNetworkView_;
+    BlockingIndicator loading_;
     bool subscribed_ = false;
     core::Observation logoutObservation_;
     std::shared_ptr<core::Timer> timer_;

@@ -9,7 +9,6 @@
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/SessionNotifications.h"
-#include "common/ui/HUD.h"
 #include "platform/net/Url.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -172,13 +171,14 @@ void ServiceScene::gotoBalanceScene() {
 }
 
 void ServiceScene::changeSimCard() {
-    HUD::showUIBlockingIndicator();
+    simQuery_ = BlockingIndicator::showFor(*this);
     HTTPLogicDataBuilder::requestWithData(core::Value::object(), HTTPLogicDataBuilder::baseURL() + kSimQueryPath,
                                           HTTPLogicDataBuilder::methodGet,
                                           [weak = weakSelf()](std::optional<core::Value> reply) {
-                                              HUD::hideUIBlockingIndicator();
                                               auto self = weak.lock();
-                                              if (self && reply) self->openSimChangePage(reply);
+                                              if (!self) return;
+                                              self->simQuery_.hide();
+                                              if (reply) self->openSimChangePage(reply);
                                           });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "account/gesture/GestureInputDelegate.h"
+#include "common/ui/BlockingIndicator.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 #include "platform/ui/AlertView.h"
@@ -71,7 +72,8 @@ public:
     // Row actions, named by a row's "METHOD".
     void gotoBalanceScene();
     // Asks the operator whether a SIM change may start and opens the new-request page or, for a
-    // change already under way, the page of its order.
+    // change already under way, the page of its order; the blocking indicator is up until the
+    // answer comes or the screen goes.
     void changeSimCard();
     void transform();
     // Performs the row: the passport sign-in when the row needs a subscriber and nobody is signed
@@ -119,4 +121,5 @@ private:
     bool showsProcesses_ = false;
     std::shared_ptr<WaveTransition> interactive_;
     core::Observation backButtonObservation_;
+    BlockingIndicator simQuery_;
 };

@@ -1,7 +1,6 @@
 #include "services/catalogue/AppRecommendScene.h"
 
 #include "common/net/HTTPLogicDataBuilder.h"
-#include "common/ui/HUD.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Screen.h"
 #include "services/catalogue/AppRecommendCell.h"
@@ -45,7 +44,7 @@ void AppRecommendScene::loadView() {
 void AppRecommendScene::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setTitle("应用推荐");
-    HUD::showUIBlockingIndicator();
+    loading_ = BlockingIndicator::showFor(*this);
     queryAppRecommend();
 }
 
@@ -60,7 +59,7 @@ void AppRecommendScene::queryAppRecommend() {
 
 void AppRecommendScene::showReply(const std::optional<core::Value>& reply) {
     if (auto apps = appsOf(reply)) items_ = std::move(apps);
-    HUD::hideUIBlockingIndicator();
+    loading_.hide();
     if (auto table = mainTableV()) table->reloadData();
 }
 

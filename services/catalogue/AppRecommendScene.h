@@ -4,15 +4,17 @@
 #include <optional>
 #include <vector>
 
+#include "common/ui/BlockingIndicator.h"
 #include "platform/core/Value.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 // The app recommendations (storyboard "AppRecommend", scene "AppRecommendScene"): the apps of the
 // resource server's recommendation file, one row each, in the file's order. The file is asked for
-// once when the view loads, under the blocking indicator, which goes whatever the answer: a reply
-// with code 0 fills the list from its "value" (the objects in it), anything else leaves the table
-// empty, without a message. A reply that comes after the screen has gone is dropped. Main thread only.
+// once when the view loads, under the blocking indicator, which goes with the answer, whatever it
+// is, or with the screen: a reply with code 0 fills the list from its "value" (the objects in it),
+// anything else leaves the table empty, without a message. A reply that comes after the screen has
+// gone is dropped. Main thread only.
 class AppRecommendScene : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     static constexpr const char* kStoryboardName = "AppRecommend";
@@ -40,4 +42,5 @@ public:
 private:
     std::weak_ptr<ui::TableView> mainTableV_;
     std::optional<std::vector<core::Value>> items_;
+    BlockingIndicator loading_;
 };

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "common/net/HTTPLogicDataBuilder.h"
-#include "common/ui/HUD.h"
 #include "common/util/GToolUtil.h"
 #include "platform/core/Utf8.h"
 
@@ -119,12 +118,12 @@ void FeedbackForm::postUserFeedBack() {
         if (contentView) contentView->becomeFirstResponder();
         return;
     }
-    HUD::showUIBlockingIndicator();
-    // The screen stays until its reply is in: the indicator keeps the subscriber on it.
+    sending_ = BlockingIndicator::showFor(*this);
+    // The screen is kept until its reply is in, which it handles even if it has left the screen meanwhile.
     HTTPLogicDataBuilder::requestWithData(
         feedbackFields(), HTTPLogicDataBuilder::baseURL() + kFeedbackPath, HTTPLogicDataBuilder::methodPost,
         [self = std::static_pointer_cast<FeedbackForm>(shared_from_this())](std::optional<core::Value> reply) {
-            HUD::hideUIBlockingIndicator();
+            self->sending_.hide();
             self->handleReply(reply);
         });
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/ui/BlockingIndicator.h"
 #include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -35,7 +36,7 @@ public:
     static std::string counterText(std::size_t left);
 
     // Sends the text, or (when it is blank) gives the text view the focus and sends nothing. The
-    // blocking indicator covers the window until the reply is in.
+    // blocking indicator covers the window until the reply is in or the screen goes.
     void postUserFeedBack();
 
     bool textViewShouldBeginEditing(ui::TextView& textView) override;
@@ -73,4 +74,6 @@ private:
     void showPlaceholder(ui::TextView& textView) const;
     void updateSubmitButton(const std::string& text);
     void setSubmitEnabled(bool enabled);
+
+    BlockingIndicator sending_;
 };

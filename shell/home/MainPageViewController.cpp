@@ -563,15 +563,16 @@ void MainPageViewController::extracted_method2(std::uint64_t menuID, const core:
 }
 
 void MainPageViewController::checkSimChange(const core::Value& item) {
-    HUD::showUIBlockingIndicator();
+    simQuery_ = BlockingIndicator::showFor(*this);
     const auto weak = weakSelf();
     const std::string title = textOf(memberOrNull(item, "MTitle"));
     track(HTTPLogicDataBuilder::requestWithData(
         core::Value::object(), pageURL("/platform/card/user/query/byphone"), HTTPLogicDataBuilder::methodGet,
         [weak, title](std::optional<core::Value> reply) {
-            HUD::hideUIBlockingIndicator();
             auto self = weak.lock();
-            if (!self || !reply) return;
+            if (!self) return;
+            self->simQuery_.hide();
+            if (!reply) return;
             const std::string page = simChangePage(reply);
             reportEvent("buhuanka");
             self->pushWebPage(title, page);

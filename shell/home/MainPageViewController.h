@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "account/gesture/GestureInputDelegate.h"
+#include "common/ui/BlockingIndicator.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 #include "platform/net/HttpRequest.h"
@@ -151,4 +152,5 @@ private:
     std::vector<core::Observation> observations_;
     std::vector<std::weak_ptr<net::HttpRequest>> requests_;
     std::uint64_t reachabilityObserver_ = 0;
+    BlockingIndicator simQuery_;
 };

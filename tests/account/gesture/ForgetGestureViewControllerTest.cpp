@@ -133,4 +133,17 @@ TEST_F(ForgetGestureViewControllerTest, WithoutASettingScreenBelowAProvenPasswor
     EXPECT_EQ(stack->viewControllers().size(), 3u);
 }
 
+TEST_F(ForgetGestureViewControllerTest, LeftBeforeTheAnswerTheScreenTakesItsIndicatorAlong) {
+    server.route("POST", kValidate, json(R"({"code":1001,"msg":"密码错误"})").held());
+    auto forget = pushForget();
+    ASSERT_TRUE(ui::Touches::typeText(forget->passwordTextField, "demo2026"));
+    ASSERT_TRUE(ui::Touches::tap(forget->submitButton));
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { stack->popViewControllerAnimated(true); }));
+
+    // The answer still reaches the screen, which shows no indicator again.
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return toasts() == std::vector<std::string>{"密码错误"}; }));
+    EXPECT_FALSE(indicatorShown());
+}
+
 }  // namespace

@@ -234,14 +234,17 @@ TEST_F(XSForgetPasswordViewControllerTest, TheNewPasswordTravelsAsUpperCaseGb180
 }
 
 TEST_F(XSForgetPasswordViewControllerTest, AResetThatFailsInTransferShowsNothingAndKeepsTheInput) {
+    server.route("POST", kSendPath, json(R"({"code":1})").held());
     server.route("POST", kResetPath, json(R"({"code":1})").droppingAfter(1));
     screen->passportTextField()->setText("alice");
     screen->verificationCodeTextField()->setText("4829");
     screen->passwordTextField()->setText("abc135");
     screen->passwordAgainTextField()->setText("abc135");
-    ASSERT_TRUE(Touches::tap(screen->submitButton()));
-    // Someone else's indicator: the failure hides it all the same.
-    HUD::showUIBlockingIndicator();
+    // The screen's indicator of a code still on its way: the reset's failure hides it all the same.
+    screen->takeVerificationCode();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(indicatorShown());
+    screen->doModify();
     ASSERT_TRUE(waitFor([&] { return !indicatorShown(); }));
     core::RunLoop::main().runUntilIdle();
 
@@ -249,6 +252,20 @@ TEST_F(XSForgetPasswordViewControllerTest, AResetThatFailsInTransferShowsNothing
     EXPECT_EQ(screen->passportTextField()->text(), "alice");
     EXPECT_EQ(screen->passwordTextField()->text(), "abc135");
     EXPECT_EQ(navigation->topViewController(), screen);
+    // The code's reply still reaches the screen.
+    server.release();
+    EXPECT_TRUE(waitFor([&] { return toasts() == std::vector<std::string>{"验证码已发送成功"}; }));
+}
+
+TEST_F(XSForgetPasswordViewControllerTest, LeftBeforeTheCodesReplyTheScreenTakesItsIndicatorAlong) {
+    server.route("POST", kSendPath, json(R"({"code":1})").held());
+    ASSERT_TRUE(Touches::typeText(screen->passportTextField(), kPassport));
+    ASSERT_TRUE(Touches::tap(screen->takeVerificationCodeButton()));
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { navigation->popViewControllerAnimated(true); }));
+
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return toasts() == std::vector<std::string>{"验证码已发送成功"}; }));
+    EXPECT_FALSE(indicatorShown());
 }
 
 TEST_F(XSForgetPasswordViewControllerTest, TheBoundMobileQueryFillsTheCurrentRecord) {

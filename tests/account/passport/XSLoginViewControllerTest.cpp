@@ -386,3 +386,21 @@ TEST_F(XSLoginViewControllerTest, ForgotPasswordOpensItsScreenOnTheSameStack) {
     EXPECT_NE(std::dynamic_pointer_cast<XSForgetPasswordViewController>(screen->navigationController()->topViewController()),
               nullptr);
 }
+
+// The operator stage may never end (its notifications never come): closed meanwhile, the screen
+// takes its indicator along.
+TEST_F(XSLoginViewControllerTest, ClosedDuringTheOperatorStageTheScreenTakesItsIndicatorAlong) {
+    routePassport();
+    NotificationCounter passportSignedIn("LoginInfo");
+    const auto screen = present();
+    typeIn("17088886666", "demo2026");
+    ASSERT_TRUE(ui::Touches::tap(button(screen->view(), "登录")));
+    ASSERT_TRUE(waitFor([&] { return passportSignedIn.count == 1; }));
+    const auto indicator = ui::ProgressHUD::HUDForView(HUD::rootView());
+    ASSERT_NE(indicator, nullptr);
+    screen->close();
+    settle();
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(indicator->isHiding());
+    EXPECT_FALSE(indicatorShown());
+}

@@ -230,4 +230,16 @@ TEST_F(XSModifyPasswordViewControllerTest, ASecondSubmitCancelsTheFirstSoOnlyThe
     EXPECT_EQ(XSDataCenter::getInstance().sessionId, "S3");
 }
 
+TEST_F(XSModifyPasswordViewControllerTest, ClosedBeforeTheAnswerTheScreenTakesItsIndicatorAlong) {
+    server.route("POST", kChangePath, json(R"({"msgcode":13107})").held());
+    type("abc135", "abc246", "abc246");
+    ASSERT_TRUE(Touches::tap(screen->submitButton()));
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { screen->pop(); }));
+    EXPECT_FALSE(screenIsOpen());
+
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return toasts() == std::vector<std::string>{"密码错误"}; }));
+    EXPECT_FALSE(indicatorShown());
+}
+
 }  // namespace

@@ -63,6 +63,16 @@ protected:
 
     static bool indicatorShown() { return ui::ProgressHUD::HUDForView(HUD::rootView()) != nullptr; }
 
+    // Waits until the server holds a reply back, with the blocking indicator up, then `leave`s the
+    // screen that showed it; answers whether the indicator went at once.
+    bool leavingTakesTheIndicatorAlong(const std::function<void()>& leave) {
+        if (!waitFor([this] { return server.heldCount() == 1; })) return false;
+        const auto indicator = ui::ProgressHUD::HUDForView(HUD::rootView());
+        if (!indicator) return false;
+        leave();
+        return indicator->isHiding();
+    }
+
     // Runs the main loop until `done` or a few seconds have passed.
     // A minute: the web engine of the screens under test may be slow on a busy machine.
     static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 60.0); }

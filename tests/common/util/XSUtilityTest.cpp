@@ -165,10 +165,9 @@ TEST(XSUtility, PromptsGoToTheTopMostScreen) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "手机号码错误，请重新输入");
 
-    XSUtility::startLoading();
-    auto indicator = ui::ProgressHUD::HUDForView(view);
+    // Whoever showed the indicator, stopLoading hides it.
+    auto indicator = HUD::showUIBlockingIndicator();
     ASSERT_NE(indicator, nullptr);
-    EXPECT_EQ(indicator->labelText(), "Loading...");
     EXPECT_TRUE(ui::Application::sharedApplication().networkActivityIndicatorVisible);
     XSUtility::stopLoading();
     EXPECT_TRUE(indicator->isHiding());

@@ -425,3 +425,14 @@ TEST_F(BalanceSceneTest, AnyFigureThatCameBackIsShownWithoutTheNoNetworkView) {
     openLoaded();
     EXPECT_EQ(scene->noNetworkView(), nullptr);
 }
+
+TEST_F(BalanceSceneTest, LeftBeforeItsRepliesTheScreenTakesItsIndicatorAlong) {
+    server.route("GET", kList02Path, json(kListReply).held());
+    open();
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { stack->popViewControllerAnimated(true); }));
+
+    // The replies still fill the screen, and show no indicator again.
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return scene->mobileLbl()->text() == "170 8888 6666"; }));
+    EXPECT_FALSE(indicatorShown());
+}

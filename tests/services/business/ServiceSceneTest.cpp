@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,18 +193,28 @@ TEST_F(ServiceSceneTest, SwitchedOffPagesStayAwayAcrossSegmentChangesAndComeBack
 }
 
 TEST_F(ServiceSceneTest, SwitchesThatFailToLoadLeaveTheRowsAsTheyWere) {
-    switchOf("/mobile/order_list.html") = "0";
     server.route("GET", kSwitchesPath, json("", 500).held());
     signIn();
+    // With no switches yet the loader shows its indicator, which goes whichever way the load ends:
+    // it shows the end here. The tab's first load starts as the window takes it, before it is on
+    // screen, so its indicator lands on the screen before; the next load's lands on the tabs. A
+    // switch that arrived meanwhile must stay.
+    const auto before = HUD::rootView();
     open();
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
-    // The switch loader hides the indicator whichever way the load ends: it shows the end here.
-    HUD::showUIBlockingIndicator();
+    scene->viewWillAppear(false);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+    const auto loads = {ui::ProgressHUD::HUDForView(before), ui::ProgressHUD::HUDForView(HUD::rootView())};
+    for (const auto& indicator : loads) ASSERT_NE(indicator, nullptr);
+    switchOf("/mobile/order_list.html") = "0";
+    const auto rows = shownNames();
     server.release();
-    ASSERT_TRUE(waitFor([&] { return !indicatorShown(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(loads.begin(), loads.end(), [](const auto& indicator) { return indicator->isHiding(); });
+    }));
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(switchOf("/mobile/order_list.html"), "0");
-    EXPECT_EQ(shownNames(), (Names{{"查话费", "查账单", "查详单"}, {"领包记录"}}));
+    // Made again, the rows would lose 购包记录, which that switch turns off.
+    EXPECT_EQ(shownNames(), rows);
 }
 
 TEST_F(ServiceSceneTest, TheFreePackRecordRowOpensThePageOfTheCardSignedInNow) {
@@ -340,22 +351,18 @@ TEST_F(ServiceSceneTest, TheSimChangeOpensTheOrderPageOnlyForAChangeUnderWay) {
     }
 }
 
-TEST_F(ServiceSceneTest, AnAnswerAfterTheScreenWentOnlyHidesTheIndicator) {
+// The tab leaves the window before the answer: its indicator goes with it, and the late answer
+// opens the page on the tab's own stack, over nothing on show.
+TEST_F(ServiceSceneTest, TheSimQueryIndicatorGoesWithTheScreenBeforeTheAnswer) {
     openSignedIn();
     server.route("GET", kSimQueryPath, json(R"({"code":0,"value":{"isAllow":true}})").held());
     scene->changeSimCard();
-    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
-    window->setRootViewController(std::make_shared<ui::ViewController>());
-    tabs.reset();
-    stack.reset();
-    const std::weak_ptr<ServiceScene> gone = scene;
-    scene.reset();
-    EXPECT_TRUE(gone.expired());
-    // The answer hides the latest indicator, wherever it is: this one shows that it came.
-    HUD::showUIBlockingIndicator();
+    const auto other = std::make_shared<ui::ViewController>();
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { window->setRootViewController(other); }));
+
     server.release();
-    ASSERT_TRUE(waitFor([&] { return !indicatorShown(); }));
-    EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return topWebPage() != nullptr; }));
+    EXPECT_EQ(other->presentedViewController(), nullptr);
 }
 
 TEST_F(ServiceSceneTest, RowActionsByNameAndUnknownNamesDoNothing) {

@@ -33,8 +33,8 @@ protected:
         server.route("GET", std::string("/res") + AppRecommendScene::kRecommendPath, reply);
     }
 
-    // Opens the screen and waits until the reply has been handled.
-    std::shared_ptr<AppRecommendScene> open() {
+    // Pushes the screen on a stack of its own in the window.
+    std::shared_ptr<AppRecommendScene> push() {
         auto board = ui::Storyboard::storyboardWithName(AppRecommendScene::kStoryboardName);
         EXPECT_NE(board, nullptr);
         if (!board) return nullptr;
@@ -42,10 +42,16 @@ protected:
             board->instantiateViewControllerWithIdentifier(AppRecommendScene::kStoryboardIdentifier));
         EXPECT_NE(scene, nullptr);
         if (!scene) return nullptr;
-        auto stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window->setRootViewController(stack);
         stack->pushViewController(scene, false);
         window->layoutIfNeeded();
+        return scene;
+    }
+    // Opens the screen and waits until the reply has been handled.
+    std::shared_ptr<AppRecommendScene> open() {
+        auto scene = push();
+        if (!scene) return nullptr;
         EXPECT_TRUE(indicatorShown());
         EXPECT_TRUE(waitFor([] { return !indicatorShown(); }));
         core::RunLoop::main().runUntilIdle();
@@ -63,6 +69,8 @@ protected:
     }
 
     static const std::vector<std::string>& opened() { return ui::Application::sharedApplication().openedURLs(); }
+
+    std::shared_ptr<ui::NavigationController> stack;
 };
 
 }  // namespace
@@ -130,4 +138,15 @@ TEST_F(AppRecommendSceneTest, TheButtonOpensOnlyTheShownAppsWebLink) {
     cell.refreshUI(core::Value::object());
     tap();
     EXPECT_EQ(opened().size(), 1u);
+}
+
+TEST_F(AppRecommendSceneTest, LeftBeforeTheReplyTheScreenTakesItsIndicatorAlong) {
+    serve(json(R"({"code":0,"value":[{"sname":"记账本"}]})").held());
+    const auto scene = push();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { stack->popViewControllerAnimated(true); }));
+
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return scene->items().has_value(); }));
+    EXPECT_FALSE(indicatorShown());
 }

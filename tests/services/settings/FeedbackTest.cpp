@@ -269,4 +269,16 @@ TEST_F(FeedbackTest, TypedScreenAnswersEachReply) {
     }
 }
 
+TEST_F(FeedbackTest, LeftBeforeTheReplyTheScreenTakesItsIndicatorAlongAndStillHearsTheReply) {
+    server.route("POST", kPath, json(R"({"code":0,"msg":"感谢您的反馈"})").held());
+    const auto screen = open<FDScene>(FDScene::kStoryboardIdentifier);
+    ASSERT_TRUE(ui::Touches::typeText(screen->contentView, "话费不对"));
+    ASSERT_TRUE(ui::Touches::tap(screen->submitButton));
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { stack->popViewControllerAnimated(true); }));
+
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return toasts() == std::vector<std::string>{"提交成功"}; }));
+    EXPECT_FALSE(indicatorShown());
+}
+
 }  // namespace

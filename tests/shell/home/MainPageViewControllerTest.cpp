@@ -460,6 +460,20 @@ TEST_F(MainPageViewControllerTest, ASimChangeQueryWithoutAReplyOpensNothing) {
     EXPECT_TRUE(vendor::AnalyticsClient::shared().events().empty());
 }
 
+// The home page goes off screen before the query's reply: its indicator goes with it, and the
+// reply still opens the page on the home stack.
+TEST_F(MainPageViewControllerTest, ASimChangeQueryLeftBeforeItsReplyTakesItsIndicatorAlong) {
+    openSettled();
+    window->setRootViewController(stack);
+    signIn();
+    server.route("GET", kSimPath, json(R"({"code":0,"value":{"isAllow":false,"orderId":"X9"}})").held());
+    tapShortcut("补换卡");
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { stack->pushViewController(std::make_shared<ui::ViewController>(), false); }));
+
+    server.release();
+    EXPECT_TRUE(waitFor([&] { return topWebPage(*stack) != nullptr; }));
+}
+
 TEST_F(MainPageViewControllerTest, OnlyAScannedHttpAddressOpensAPage) {
     std::shared_ptr<FakeScanScene> scanner;
     ui::Storyboard::registerScene("QRCodeScene", "QRCodeScene", [&scanner] {
