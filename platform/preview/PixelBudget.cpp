@@ -5,6 +5,8 @@
 namespace preview {
 
 struct PixelBudget::Share::Pool {
+    explicit Pool(std::uint64_t pixels) : free(pixels) {}
+
     std::uint64_t free;
     std::mutex mutex;
 };

@@ -270,7 +270,7 @@ void PreviewServer::addRoutes() {
             PixelBudget::Share share;
             render::Picture picture;
         };
-        answerPlayed(res, [taken = std::make_shared<Taken>(std::move(*share), std::move(*picture))] {
+        answerPlayed(res, [taken = std::make_shared<Taken>(Taken{std::move(*share), std::move(*picture)})] {
             device::CameraScanner::showPicture(std::move(taken->picture));
             return true;
         });
