@@ -4,8 +4,10 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <optional>
+#include <span>
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
@@ -253,10 +255,11 @@ void PreviewServer::addRoutes() {
     });
     // The picture is decoded here, off the main loop, once its header shows it is no larger than
     // the camera's and the camera's budget has room for the size it announces, by which the decoder
-    // allocates. The share is held until the main loop has taken the picture.
+    // allocates. The header is read in the body as it came, so a refused picture costs no copy of
+    // it. The share is held until the main loop has taken the picture.
     server_->Post("/camera", [this](const httplib::Request& req, httplib::Response& res) {
-        const core::Bytes png(req.body.begin(), req.body.end());
-        const auto header = ui::ImageHeader::png(png);
+        const auto header =
+            ui::ImageHeader::png(std::span(reinterpret_cast<const std::uint8_t*>(req.body.data()), req.body.size()));
         if (!header) return answerJson(res, {{"done", false}, {"error", kPngOnly}});
         if (!header->withinLimit()) {
             const std::string side = std::to_string(ui::ImageHeader::kLargestSide);
@@ -264,7 +267,7 @@ void PreviewServer::addRoutes() {
         }
         auto share = cameraBudget_.take(std::uint64_t{header->width} * header->height);
         if (!share) return refuse(res, 503, kCameraBusy);
-        auto picture = render::Picture::readPNG(png);
+        auto picture = render::Picture::readPNG(core::Bytes(req.body.begin(), req.body.end()));
         if (!picture) return answerJson(res, {{"done", false}, {"error", kPngOnly}});
         struct Taken {
             PixelBudget::Share share;
