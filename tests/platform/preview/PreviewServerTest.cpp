@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <map>
@@ -158,6 +159,33 @@ protected:
     std::vector<Value> pushes;
     std::vector<int> hostActionsRun;
     std::unique_ptr<PreviewServer> server;
+};
+
+// A count that other threads raise and the test's thread waits on without running the main loop,
+// which the test keeps busy on purpose.
+class Tally {
+public:
+    void add() {
+        {
+            std::lock_guard lock(mutex_);
+            ++count_;
+        }
+        raised_.notify_all();
+    }
+    int count() const {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+    // Answers whether the count reached `atLeast` within the time.
+    bool waitFor(int atLeast, std::chrono::seconds limit) {
+        std::unique_lock lock(mutex_);
+        return raised_.wait_for(lock, limit, [&] { return count_ >= atLeast; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable raised_;
+    int count_ = 0;
 };
 
 constexpr render::Pixel kRedPixel{255, 0, 0, 255};
@@ -405,26 +433,25 @@ TEST_F(PreviewServerTest, TheCameraDecodesOneLargestPictureAtATimeAndOtherReques
     // it, and every other is refused at once, without being decoded.
     std::mutex mutex;
     std::vector<Reply> replies;
+    Tally answered;
     std::vector<std::thread> clients;
     for (int i = 0; i < kClients; ++i) {
         clients.emplace_back([&] {
             Reply reply = postFromThisThread("/camera", largest);
-            std::lock_guard lock(mutex);
-            replies.push_back(std::move(reply));
+            {
+                std::lock_guard lock(mutex);
+                replies.push_back(std::move(reply));
+            }
+            answered.add();
             core::RunLoop::main().post([] {});  // wakes the loop to see the reply has come
         });
     }
-    const auto answered = [&] {
-        std::lock_guard lock(mutex);
-        return replies.size();
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (answered() < kClients - 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(answered.waitFor(kClients - 1, std::chrono::seconds(60)));
     {
         std::lock_guard lock(mutex);
         EXPECT_EQ(std::count_if(replies.begin(), replies.end(), refusedAsBusy), kClients - 1);
     }
-    core::RunLoop::main().runUntil([&] { return answered() == kClients; }, 60);
+    core::RunLoop::main().runUntil([&] { return answered.count() == kClients; }, 60);
     for (auto& client : clients) client.join();
     ASSERT_NE(device::CameraScanner::currentPicture(), nullptr);
     EXPECT_EQ(device::CameraScanner::currentPicture()->pixelWidth(), 4096);
@@ -460,7 +487,7 @@ TEST_F(PreviewServerTest, InputIsPlayedWhileMorePagesWaitForFramesThanTheServerH
     const std::uint64_t current = frameAfter(0);
     constexpr int kPages = 40;
     std::atomic<bool> stop = false;
-    std::atomic<int> answeredPages = 0;
+    Tally answeredPages;
     std::atomic<int> ended = 0;
     std::vector<std::thread> pages;
     for (int i = 0; i < kPages; ++i) {
@@ -471,16 +498,14 @@ TEST_F(PreviewServerTest, InputIsPlayedWhileMorePagesWaitForFramesThanTheServerH
             bool answered = false;
             while (!stop) {
                 client.Get("/frame?after=" + std::to_string(current));
-                if (!std::exchange(answered, true)) ++answeredPages;
+                if (!std::exchange(answered, true)) answeredPages.add();
             }
             ++ended;
             core::RunLoop::main().post([] {});
         });
     }
     // Every page's question has reached the server, and they keep asking: the threads are taken.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (answeredPages < kPages && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    ASSERT_EQ(answeredPages, kPages);
+    ASSERT_TRUE(answeredPages.waitFor(kPages, std::chrono::seconds(60)));
 
     // Well within the 20 s a question for a frame is held.
     const Reply input = send("POST", "/back", "", {}, 10);
