@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,23 +27,28 @@ TEST(DispatchQueue, GlobalQueueRunsOffTheMainThreadAndHandsResultsBack) {
             });
         });
     }
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return results.size() == 8; }, 10.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return results.size() == 8; }, 60.0));
     EXPECT_FALSE(ranOnMain);
 }
 
 TEST(DispatchQueue, GlobalQueueRunsTasksConcurrently) {
-    // Two tasks that each wait for the other can only finish when they run at the same time.
-    std::atomic<int> arrived{0};
+    // Two tasks that each wait for the other can only finish when they run at the same time. The
+    // waits are for a busy machine; the test's outlives the tasks'.
+    std::mutex mutex;
+    std::condition_variable arrivals;
+    int arrived = 0;
     int finished = 0;
     for (int i = 0; i < 2; ++i) {
         DispatchQueue::global().async([&] {
+            std::unique_lock lock(mutex);
             ++arrived;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (arrived < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-            if (arrived == 2) RunLoop::main().post([&] { ++finished; });
+            arrivals.notify_all();
+            if (arrivals.wait_for(lock, std::chrono::seconds(60), [&] { return arrived == 2; })) {
+                RunLoop::main().post([&] { ++finished; });
+            }
         });
     }
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return finished == 2; }, 15.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return finished == 2; }, 90.0));
 }
 
 TEST(DispatchQueue, SerialQueueRunsTasksOneAtATimeInOrder) {
@@ -70,5 +78,5 @@ TEST(DispatchQueue, TaskMayDropTheLastPointerToItsOwnQueue) {
         RunLoop::main().post([&] { done = true; });
     });
     queue.reset();
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 10.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 60.0));
 }

@@ -70,7 +70,7 @@ TEST(RunLoop, WorkPostedFromAnotherThreadIsPickedUp) {
     std::thread finisher([&] { RunLoop::main().post([&] { done = true; }); });
     worker.join();
     finisher.join();
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 5.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 60.0));
 }
 
 TEST(RunLoop, AStopEndsTheRunUnderWayOrTheNextAndOnlyThatOne) {
@@ -106,7 +106,7 @@ TEST(RunLoop, RealClockDelayedCallFiresAfterItsDelay) {
     RunLoop loop;
     bool fired = false;
     loop.postDelayed(0.05, [&] { fired = true; });
-    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5.0));
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 60.0));
 }
 
 namespace {
