@@ -1,0 +1,83 @@
+#include "common/ui/ScreenOnShow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// Two tabs, each a navigation stack, in a key window; the screen under watch is pushed on the first.
+class ScreenOnShowTest : public ::testing::Test {
+protected:
+    void SetUp() override { makeWindow(); }
+
+    void makeWindow() {
+        window = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 568});
+        tabs = std::make_shared<ui::TabBarController>();
+        first = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        tabs->setViewControllers({first, std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>())});
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+        screen = std::make_shared<ui::ViewController>();
+        first->pushViewController(screen, false);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TabBarController> tabs;
+    std::shared_ptr<ui::NavigationController> first;
+    std::shared_ptr<ui::ViewController> screen;
+};
+
+}  // namespace
+
+TEST_F(ScreenOnShowTest, LapsesForGoodOnceItsScreenBeginsToDisappearInAnyWay) {
+    struct Case {
+        std::string way;
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+    };
+    const std::vector<Case> cases = {
+        {"covered by a push", [&] { first->pushViewController(std::make_shared<ui::ViewController>(), true); },
+         [&] { first->popViewControllerAnimated(false); }},
+        {"another tab chosen", [&] { tabs->userSelectedIndex(1); }, [&] { tabs->userSelectedIndex(0); }},
+        {"covered by a presented screen", [&] { screen->presentViewController(std::make_shared<ui::ViewController>(), true); },
+         [&] { screen->dismissViewControllerAnimated(false); }},
+        {"popped", [&] { first->popViewControllerAnimated(true); }, [&] { first->pushViewController(screen, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        makeWindow();
+        const ScreenOnShow watch(*screen);
+        const ScreenOnShow copy = watch;
+        // A screen presented over part of it leaves it on show.
+        auto overlay = std::make_shared<ui::ViewController>();
+        overlay->modalPresentationStyle = ui::ModalPresentationStyle::OverFullScreen;
+        screen->presentViewController(overlay, false);
+        overlay->dismissViewControllerAnimated(false);
+        EXPECT_TRUE(watch.stillOnShow());
+
+        c.leave();
+        EXPECT_FALSE(watch.stillOnShow());
+        EXPECT_FALSE(copy.stillOnShow());
+        c.comeBack();
+        ASSERT_TRUE(screen->isVisible());
+        EXPECT_FALSE(watch.stillOnShow()) << "the person left: the answer is dropped, not kept for the return";
+        EXPECT_TRUE(ScreenOnShow(*screen).stillOnShow()) << "a new ask from the screen back on show acts";
+    }
+}
+
+TEST_F(ScreenOnShowTest, LapsesWithItsScreenAndAnEmptyWatchIsNeverOnShow) {
+    auto unseen = std::make_shared<ui::ViewController>();
+    const ScreenOnShow watch(*unseen);
+    EXPECT_TRUE(watch.stillOnShow());
+    unseen.reset();
+    EXPECT_FALSE(watch.stillOnShow());
+    EXPECT_FALSE(ScreenOnShow().stillOnShow());
+}
