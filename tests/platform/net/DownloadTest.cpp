@@ -10,6 +10,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/NetworkError.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestResources.h"
 
@@ -52,8 +53,17 @@ ScriptedReply helloWorld(const ReceivedRequest& request) {
     return ScriptedReply().withBody(whole).withContentType("application/octet-stream");
 }
 
+// Runs the main loop until the request finishes, which it does within its time-out (nothing moving
+// for that long), with a margin for a busy machine.
+bool finishes(const HttpRequest& request) {
+    return RunLoop::main().runUntil([&] { return request.isFinished(); }, request.timeOutSeconds() + 30);
+}
+
 class DownloadTest : public testing::Test {
 protected:
+    // The program's tests share one sandbox when run in one process: none finds an earlier one's file.
+    void SetUp() override { std::filesystem::remove_all(destination.parent_path()); }
+
     std::shared_ptr<HttpRequest> download(const std::string& path, bool resume,
                                           std::optional<long long> expectedSize = std::nullopt) {
         auto request = HttpRequest::create(server.url(path));
@@ -63,7 +73,7 @@ protected:
         request->setExpectedDownloadSize(expectedSize);
         request->setDelegate(delegate);
         request->startAsynchronous();
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 10.0));
+        EXPECT_TRUE(finishes(*request));
         return request;
     }
 
@@ -217,7 +227,7 @@ TEST_F(DownloadTest, AServerThatSendsBeyondTheAnnouncedLengthFailsAndTheFileGoes
         request->setAllowResumeForFileDownloads(true);
         request->setExpectedDownloadSize(c.expectedSize);
         request->startAsynchronous();
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return request->isFinished(); }, 20.0));
+        ASSERT_TRUE(finishes(*request));
         ASSERT_TRUE(request->error());
         EXPECT_TRUE(net::isNetworkError(*request->error(), net::NetworkErrorCode::tooLarge));
         EXPECT_EQ(request->error()->userInfo["description"], c.description);
@@ -284,14 +294,16 @@ TEST_F(DownloadTest, AWholeOrResumedDownloadWithinTheExpectedSizeLands) {
 }
 
 TEST_F(DownloadTest, WithNoSizeFromAnyoneTheAppsDownloadLimitBoundsTheFile) {
-    testsupport::useResources({{"network", {{"maxDownloadBytes", 100000}}}});
-    server.route("GET", "/endless.ipa", ScriptedReply().sendingForever());
-    std::filesystem::create_directories(temporary.parent_path());
-    const auto request = download("/endless.ipa", true);
-    ASSERT_TRUE(request->error());
-    EXPECT_TRUE(net::isNetworkError(*request->error(), net::NetworkErrorCode::tooLarge));
-    // Nobody announced a length: the error names the bound the server passed.
-    EXPECT_EQ(request->error()->userInfo["description"], "The server sent more than the app's download limit of 100000 bytes");
-    EXPECT_FALSE(std::filesystem::exists(temporary));
-    EXPECT_FALSE(std::filesystem::exists(destination));
+    testsupport::inFreshProcess([&] {
+        testsupport::useResources({{"network", {{"maxDownloadBytes", 100000}}}});
+        server.route("GET", "/endless.ipa", ScriptedReply().sendingForever());
+        std::filesystem::create_directories(temporary.parent_path());
+        const auto request = download("/endless.ipa", true);
+        ASSERT_TRUE(request->error());
+        EXPECT_TRUE(net::isNetworkError(*request->error(), net::NetworkErrorCode::tooLarge));
+        // Nobody announced a length: the error names the bound the server passed.
+        EXPECT_EQ(request->error()->userInfo["description"], "The server sent more than the app's download limit of 100000 bytes");
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        EXPECT_FALSE(std::filesystem::exists(destination));
+    });
 }

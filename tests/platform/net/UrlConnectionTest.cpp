@@ -8,6 +8,8 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/net/NetworkError.h"
+#include "tests/support/ClosedPort.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestResources.h"
 
@@ -42,7 +44,11 @@ net::UrlRequest requestFor(std::string url) {
     return request;
 }
 
-bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10.0); }
+// Waits for a connection's end, which comes within its time-out (nothing moving for that long),
+// with a margin for a busy machine.
+bool waitForEnd(const UrlConnection& connection) {
+    return RunLoop::main().runUntil([&] { return !connection.isRunning(); }, connection.request().timeoutSeconds + 30);
+}
 
 }  // namespace
 
@@ -57,7 +63,7 @@ TEST(UrlConnection, ReportsResponseDataAndFinishInOrder) {
     request.headers.set("Content-Type", "application/octet-stream");
     auto connection = UrlConnection::create(request, recorder);
     connection->start();
-    ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+    ASSERT_TRUE(waitForEnd(*connection));
 
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"response 200", "finished"}));
     EXPECT_EQ(recorder->expected, 100000);
@@ -74,7 +80,7 @@ TEST(UrlConnection, ACancelledConnectionSaysNothingMore) {
     recorder->cancelOnResponse = true;
     auto connection = UrlConnection::create(requestFor(server.url("/page")), recorder);
     connection->start();
-    ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+    ASSERT_TRUE(waitForEnd(*connection));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"response 500"}));
     EXPECT_TRUE(recorder->body.empty());
@@ -82,9 +88,10 @@ TEST(UrlConnection, ACancelledConnectionSaysNothingMore) {
 
 TEST(UrlConnection, AFailureIsReported) {
     auto recorder = std::make_shared<Recorder>();
-    auto connection = UrlConnection::create(requestFor("http://127.0.0.1:1/"), recorder);
+    const testsupport::ClosedPort closed;
+    auto connection = UrlConnection::create(requestFor(closed.url("/")), recorder);
     connection->start();
-    ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+    ASSERT_TRUE(waitForEnd(*connection));
     EXPECT_EQ(recorder->events,
               (std::vector<std::string>{"failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::connectionFailure))}));
 }
@@ -97,25 +104,27 @@ TEST(UrlConnection, AHeaderWithALineBreakIsRefusedAndNeverSent) {
     request.headers.set("User-Agent", "Agent/1\r\nX-Injected: 1");
     auto connection = UrlConnection::create(request, recorder);
     connection->start();
-    ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
+    ASSERT_TRUE(waitForEnd(*connection));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::invalidRequest))}));
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST(UrlConnection, AReplyBeyondTheSizeLimitFails) {
-    testsupport::useResources({{"network", {{"maxReplyBytes", 100000}}}});
-    LoopbackServer server;
-    server.route("GET", "/endless", ScriptedReply().sendingForever());
-    server.route("GET", "/long", ScriptedReply().withBody(std::string(100001, 'a')));
-    const std::string tooLarge = "failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::tooLarge));
-    for (const char* path : {"/endless", "/long"}) {
-        SCOPED_TRACE(path);
-        auto recorder = std::make_shared<Recorder>();
-        auto connection = UrlConnection::create(requestFor(server.url(path)), recorder);
-        connection->start();
-        ASSERT_TRUE(waitFor([&] { return !connection->isRunning(); }));
-        ASSERT_FALSE(recorder->events.empty());
-        EXPECT_EQ(recorder->events.back(), tooLarge);
-        EXPECT_LE(recorder->body.size(), 100000u);
-    }
+    testsupport::inFreshProcess([] {
+        testsupport::useResources({{"network", {{"maxReplyBytes", 100000}}}});
+        LoopbackServer server;
+        server.route("GET", "/endless", ScriptedReply().sendingForever());
+        server.route("GET", "/long", ScriptedReply().withBody(std::string(100001, 'a')));
+        const std::string tooLarge = "failed " + std::to_string(static_cast<int>(net::NetworkErrorCode::tooLarge));
+        for (const char* path : {"/endless", "/long"}) {
+            SCOPED_TRACE(path);
+            auto recorder = std::make_shared<Recorder>();
+            auto connection = UrlConnection::create(requestFor(server.url(path)), recorder);
+            connection->start();
+            ASSERT_TRUE(waitForEnd(*connection));
+            ASSERT_FALSE(recorder->events.empty());
+            EXPECT_EQ(recorder->events.back(), tooLarge);
+            EXPECT_LE(recorder->body.size(), 100000u);
+        }
+    });
 }
