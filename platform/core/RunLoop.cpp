@@ -93,6 +93,11 @@ void RunLoop::cancelDelayedCalls(const void* target) {
     }
 }
 
+std::size_t RunLoop::delayedCallCount() const {
+    std::lock_guard lock(mutex_);
+    return delayed_.size();
+}
+
 bool RunLoop::runOneReady(std::uint64_t postsBefore) {
     Task task;
     {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -74,6 +75,9 @@ public:
     DelayedCall postDelayed(double delaySeconds, Task task, const void* target = nullptr);
     // Cancels every delayed call still pending that was posted for `target`; nothing for no target.
     void cancelDelayedCalls(const void* target);
+    // How many delayed calls the loop holds: those still to run, and those cancelled by their handle
+    // that have not fallen due yet (`cancelDelayedCalls` takes its calls out at once).
+    std::size_t delayedCallCount() const;
 
     // Runs turns until a stop ends it. A stop ends the `run` under way or, when none is, the next
     // to begin, after its first turn; stops that come before a `run` sees them count as one.
