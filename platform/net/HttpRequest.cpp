@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
@@ -51,9 +52,12 @@ std::optional<std::string> convertToUtf8(const core::Bytes& bytes, const std::st
 
 core::Error lostTransferError() { return networkError(NetworkErrorCode::timedOut, "The request timed out"); }
 
-// How often, at the most, a request looks for a lost transfer: a time-out of nothing would look
-// again and again at once.
+// How often, at the most, a request looks for a lost transfer: a time-out of nothing (or less)
+// would look again and again at once.
 constexpr double kLeastLostTransferLookSeconds = 0.1;
+// How long, at the most, it waits before it looks: a longer wait in double seconds (1e12,
+// infinity) overflows the clock's count, and the wait then ends at once, again and again.
+constexpr double kMostLostTransferLookSeconds = 3600;
 
 // How long a request that is not a download may take in all (the setting
 // "network.requestDeadlineSeconds"); nothing when the setting gives no positive number.
@@ -134,101 +138,107 @@ void HttpRequest::startAsynchronous() {
         queue->startByHand(shared_from_this(), false);
         return;
     }
-    startInLane(0);
+    startInLane(0, InHeldLane::wait);
 }
 
-void HttpRequest::startInLane(std::uint64_t lane) {
-    if (state_ != State::ready) return;
-    state_ = State::executing;
-    keepAlive_ = shared_from_this();
+void HttpRequest::startSynchronous() {
+    const auto self = shared_from_this();
+    if (auto queue = queue_.lock()) {
+        queue->startByHand(self, true);
+    } else {
+        startInLane(0, InHeldLane::go);
+    }
+    awaitEnd();
+}
+
+void HttpRequest::startInLane(std::uint64_t lane, InHeldLane inHeldLane) {
+    if (life_ != RequestLife::ready) return;
+    run();
+    const bool waitedFor = inHeldLane != InHeldLane::wait;
     auto made = makeStart();
     if (auto* refusal = std::get_if<core::Error>(&made)) {
-        std::weak_ptr<HttpRequest> weak = weak_from_this();
-        core::RunLoop::main().post([weak, error = *refusal] {
-            if (auto r = weak.lock(); r && r->state_ == State::executing) r->finish(error, true);
-        });
+        if (waitedFor) {
+            finish(*refusal, true);
+            return;
+        }
+        // Told later on the main loop, as an end is; a synchronous start meanwhile takes it at once.
+        auto sink = std::make_shared<Sink>(weak_from_this(), Start{}, Sink::Kind::asynchronous);
+        sink_ = sink;
+        sink->endUnsent(*refusal);
         return;
     }
     auto& start = std::get<Start>(made);
-    auto sink = std::make_shared<Sink>(weak_from_this(), start, false);
+    auto sink = std::make_shared<Sink>(weak_from_this(), start, waitedFor ? Sink::Kind::synchronous : Sink::Kind::asynchronous);
     sink_ = sink;
-    transferId_ = NetworkThread::shared().start(std::move(start.exchange), std::move(sink), lane);
-    watchForALostTransfer();
+    transferId_ = NetworkThread::shared().start(std::move(start.exchange), std::move(sink), lane, inHeldLane);
+}
+
+void HttpRequest::startSynchronouslyInLane(std::uint64_t lane, InHeldLane inHeldLane) {
+    if (life_ == RequestLife::ready) {
+        startInLane(lane, inHeldLane);
+    } else if (life_ == RequestLife::running && transferId_ != 0) {
+        NetworkThread::shared().cannotWait(transferId_, inHeldLane);
+    }
+}
+
+void HttpRequest::awaitEnd() {
+    if (life_ != RequestLife::running) return;
+    const auto self = shared_from_this();
+    const auto sink = sink_.lock();
+    // The thread lets go of the listener with the transfer, after handing its end over: should it
+    // let go without an end, this wait holds the last reference, and the time-out ends the wait.
+    while (sink && !sink->waitForEnd(lostTransferLookSeconds()) && sink.use_count() > 1) {
+    }
+    if (sink && sink->waitForEnd(0)) {
+        ended(*sink);
+    } else {
+        finish(lostTransferError(), true);
+    }
 }
 
 bool HttpRequest::reserveInLane(std::uint64_t lane) {
-    if (state_ != State::ready || reserved_) return false;
+    if (life_ != RequestLife::ready) return false;
     auto made = makeStart();
     auto* start = std::get_if<Start>(&made);
     if (start == nullptr) return false;
-    auto sink = std::make_shared<Sink>(weak_from_this(), *start, false);
+    auto sink = std::make_shared<Sink>(weak_from_this(), *start, Sink::Kind::reserved);
     sink_ = sink;
     transferId_ = NetworkThread::shared().reserve(std::move(start->exchange), std::move(sink), lane);
-    reserved_ = true;
+    life_ = RequestLife::reserved;
     return true;
 }
 
 bool HttpRequest::reservationTakenBack(const std::vector<std::uint64_t>& withdrawn) {
-    if (!reserved_) return false;
-    reserved_ = false;
-    if (std::find(withdrawn.begin(), withdrawn.end(), transferId_) != withdrawn.end()) return false;
-    state_ = State::executing;
-    keepAlive_ = shared_from_this();
-    watchForALostTransfer();
-    // After the queue has counted it as running, which its end would undo.
-    if (!toldEarly_.empty()) {
-        core::RunLoop::main().post([weak = weak_from_this()] {
-            if (auto r = weak.lock()) r->hearWhatCameEarly();
-        });
+    if (life_ != RequestLife::reserved) return false;
+    if (std::find(withdrawn.begin(), withdrawn.end(), transferId_) != withdrawn.end()) {
+        life_ = RequestLife::ready;
+        transferId_ = 0;
+        return false;
     }
+    run();
     return true;
 }
 
+void HttpRequest::reservationStarted() {
+    if (life_ != RequestLife::reserved) return;
+    run();
+    if (auto queue = queue_.lock()) queue->reservationStarted(shared_from_this());
+}
+
+void HttpRequest::run() {
+    life_ = RequestLife::running;
+    keepAlive_ = shared_from_this();
+    watchForALostTransfer();
+}
+
 void HttpRequest::stopTransfer() {
-    if (state_ == State::executing || reserved_) NetworkThread::shared().cancel(transferId_);
-    reserved_ = false;
-}
-
-void HttpRequest::startSynchronous() {
-    if (auto queue = queue_.lock()) {
-        queue->startByHand(shared_from_this(), true);
-        return;
+    if ((life_ == RequestLife::running || life_ == RequestLife::reserved) && transferId_ != 0) {
+        NetworkThread::shared().cancel(transferId_);
     }
-    sendInLane(0, false);
-}
-
-void HttpRequest::sendInLane(std::uint64_t lane, bool failuresCancel) {
-    if (state_ != State::ready) return;
-    state_ = State::executing;
-    auto self = shared_from_this();
-    auto made = makeStart();
-    if (auto* refusal = std::get_if<core::Error>(&made)) {
-        finish(*refusal, true);
-        return;
-    }
-    auto& start = std::get<Start>(made);
-    auto sink = std::make_shared<Sink>(weak_from_this(), start, true);
-    // This thread lets held lanes go: it must not wait for one.
-    const auto inHeldLane = failuresCancel ? NetworkThread::InHeldLane::cancel : NetworkThread::InHeldLane::go;
-    transferId_ = NetworkThread::shared().start(std::move(start.exchange), sink, lane, inHeldLane);
-    HttpResponse head;
-    core::Bytes body;
-    std::optional<core::Error> outcome;
-    // The thread lets go of the listener with the transfer: should it do so without an end, this
-    // wait holds the last reference, and the request's time-out ends the wait.
-    while (!sink->wait(lostTransferLookSeconds(), head, body, outcome)) {
-        if (sink.use_count() == 1 && !sink->wait(0, head, body, outcome)) {
-            outcome = lostTransferError();
-            break;
-        }
-    }
-    response_ = std::move(head);
-    responseData_ = std::move(body);
-    finish(std::move(outcome), true);
 }
 
 void HttpRequest::cancel() {
-    if (state_ == State::finished) return;
+    if (life_ == RequestLife::ended) return;
     stopTransfer();
     cancelled_ = true;
     finish(cancelledError(), true);
@@ -238,44 +248,31 @@ void HttpRequest::clearDelegatesAndCancel() {
     delegate_.reset();
     completion_ = nullptr;
     failure_ = nullptr;
-    if (state_ == State::finished) return;
+    if (life_ == RequestLife::ended) return;
     stopTransfer();
     cancelled_ = true;
     finish(cancelledError(), false);
 }
 
-void HttpRequest::hear(Told told) {
-    // Later news waits behind what was kept, so that all of it comes in order.
-    if ((state_ == State::ready && reserved_) || !toldEarly_.empty()) {
-        toldEarly_.push_back(std::move(told));
-        // The queue takes its reservations back, finds this one started, and so lets it hear.
-        if (auto queue = queue_.lock(); queue && reserved_) queue->startWaiting();
-        return;
-    }
-    told(*this);
-}
-
-void HttpRequest::hearWhatCameEarly() {
-    // An end among them empties the rest.
-    while (!toldEarly_.empty()) {
-        Told told = std::move(toldEarly_.front());
-        toldEarly_.erase(toldEarly_.begin());
-        told(*this);
-    }
-}
-
 void HttpRequest::watchForALostTransfer() {
-    lostTransferWatch_ = core::RunLoop::main().postDelayed(lostTransferLookSeconds(), [weak = weak_from_this()] {
-        if (auto r = weak.lock()) r->lookForALostTransfer();
-    });
+    // Posted for this request, so that its end takes the look out of the loop.
+    core::RunLoop::main().postDelayed(
+        lostTransferLookSeconds(),
+        [weak = weak_from_this()] {
+            if (auto r = weak.lock()) r->lookForALostTransfer();
+        },
+        this);
 }
 
-double HttpRequest::lostTransferLookSeconds() const { return std::max(timeoutSeconds_, kLeastLostTransferLookSeconds); }
+double HttpRequest::lostTransferLookSeconds() const {
+    if (std::isnan(timeoutSeconds_)) return kMostLostTransferLookSeconds;
+    return std::clamp(timeoutSeconds_, kLeastLostTransferLookSeconds, kMostLostTransferLookSeconds);
+}
 
 void HttpRequest::lookForALostTransfer() {
-    if (state_ != State::executing) return;
-    // The transfer is there, or its end is on the way or kept: the thread keeps its time.
-    if (!sink_.expired() || !toldEarly_.empty()) {
+    if (life_ != RequestLife::running) return;
+    // The transfer is there, or its end is on the way: the thread keeps its time.
+    if (!sink_.expired()) {
         watchForALostTransfer();
         return;
     }
@@ -283,29 +280,30 @@ void HttpRequest::lookForALostTransfer() {
 }
 
 void HttpRequest::receivedHead(const HttpResponse& head) {
-    if (state_ != State::executing) return;
+    if (life_ != RequestLife::running) return;
     response_ = head;
     if (auto delegate = delegate_.lock()) delegate->requestDidReceiveResponseHeaders(*this, response_.headers);
 }
 
 void HttpRequest::receivedProgress(double fraction) {
-    if (state_ != State::executing) return;
+    if (life_ != RequestLife::running) return;
     if (auto delegate = delegate_.lock()) delegate->requestProgress(*this, fraction);
 }
 
-void HttpRequest::ended(HttpResponse head, core::Bytes body, std::optional<core::Error> error) {
-    if (state_ != State::executing) return;
-    if (head.statusCode != 0) response_ = std::move(head);
-    responseData_ = std::move(body);
-    finish(std::move(error), true);
+void HttpRequest::ended(Sink& sink) {
+    if (life_ != RequestLife::running) return;
+    auto end = sink.takeEnd();
+    if (!end) return;
+    if (end->head.statusCode != 0) response_ = std::move(end->head);
+    responseData_ = std::move(end->body);
+    finish(std::move(end->outcome), true);
 }
 
 void HttpRequest::finish(std::optional<core::Error> error, bool runCallbacks) {
     auto self = shared_from_this();
     keepAlive_.reset();
-    state_ = State::finished;
-    toldEarly_.clear();
-    lostTransferWatch_.cancel();
+    life_ = RequestLife::ended;
+    core::RunLoop::main().cancelDelayedCalls(this);
     error_ = error;
     Completion completion = std::move(completion_);
     Failure failure = std::move(failure_);

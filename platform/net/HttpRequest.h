@@ -19,14 +19,17 @@
 #include "platform/net/HttpRequestDelegate.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/Redirects.h"
+#include "platform/net/RequestLife.h"
+#include "platform/net/TransferLanes.h"
 
 namespace net {
 
 class NetworkQueue;
 
 // One HTTP request and its reply. Made, set up, started and answered on the main thread; the
-// transfer itself runs on the network thread. Any reply, whatever its status, finishes the request;
-// only a failed transfer (no connection, time-out, cancellation) fails it.
+// transfer itself runs on the network thread (its life: RequestLife.h). Any reply, whatever its
+// status, finishes the request; only a failed transfer (no connection, time-out, cancellation)
+// fails it.
 //
 // A started request keeps itself alive until its callbacks have run, so its owner may let go of it.
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
@@ -100,16 +103,19 @@ public:
 
     // Starts the transfer and returns; callbacks come later on the main thread.
     void startAsynchronous();
-    // Blocks the calling thread until the request ends, then runs its callbacks there. The network
-    // thread never waits for the caller, so this is safe on the main thread.
+    // Blocks the calling thread until the request ends, then runs its callbacks there, whatever
+    // its state: one not started goes out; one running already (started asynchronously, or by its
+    // queue) is waited for, and what it told that the main loop has not run yet (its head, its
+    // progress) is not heard; one ended returns at once. The network thread never waits for the
+    // caller, so this is safe on the main thread.
     void startSynchronous();
     // Ends the request now with the cancellation error, through the failure callbacks.
     void cancel();
     // Ends the request now; no callback runs.
     void clearDelegatesAndCancel();
 
-    bool isExecuting() const { return state_ == State::executing; }
-    bool isFinished() const { return state_ == State::finished; }
+    bool isExecuting() const { return life_ == RequestLife::running; }
+    bool isFinished() const { return life_ == RequestLife::ended; }
     bool isCancelled() const { return cancelled_; }
 
     // The reply (empty until it came).
@@ -140,41 +146,45 @@ protected:
 private:
     friend class NetworkQueue;
     class Sink;
-    enum class State { ready, executing, finished };
+    using InHeldLane = TransferLanes::InHeldLane;
 
     struct Start;
     // What goes on the wire, or why it can't go.
     std::variant<Start, core::Error> makeStart();
     void setQueue(std::weak_ptr<NetworkQueue> queue) { queue_ = std::move(queue); }
-    // For a queue: the transfer runs in the queue's lane (see NetworkThread::start).
-    void startInLane(std::uint64_t lane);
-    // `startSynchronous` in a lane. When a failure holds the lane, the request ends at once as
-    // cancelled, unsent, if `failuresCancel` (its queue will cancel it on hearing of the failure);
-    // otherwise it goes out at once.
-    void sendInLane(std::uint64_t lane, bool failuresCancel);
+    // Starts a ready request's transfer in `lane` (0: none; a queue's lane: see NetworkThread::start).
+    // With `InHeldLane::wait` its news comes on the main loop; otherwise a caller waits for its end
+    // (`awaitEnd`), and the start cannot wait in a held lane.
+    void startInLane(std::uint64_t lane, InHeldLane inHeldLane);
+    // For a queue: `startSynchronous` in its lane. One not started starts as `startInLane`; one
+    // running already may not wait in the held lane either, now that its caller waits for it.
+    void startSynchronouslyInLane(std::uint64_t lane, InHeldLane inHeldLane);
+    // Blocks until a running request ends, and ends it here.
+    void awaitEnd();
+    bool isReserved() const { return life_ == RequestLife::reserved; }
     // For a queue: the request starts on the network thread the moment a transfer of the lane ends
     // well. Answers whether it could be set up (one that cannot is left to start as usual).
     bool reserveInLane(std::uint64_t lane);
     // For a queue that took its lane's reservations back (`withdrawn`: those that had not
-    // started): answers whether this one started meanwhile (it then runs, and hears what its
-    // transfer told before).
+    // started): answers whether this one started meanwhile; it then runs.
     bool reservationTakenBack(const std::vector<std::uint64_t>& withdrawn);
+    // The network thread started the reservation; told with each piece of its transfer's news.
+    void reservationStarted();
+    void run();
     // Stops the transfer on the network thread, running or reserved.
     void stopTransfer();
-    // What the transfer tells (its head, progress and end), in the order it tells it.
-    using Told = std::function<void(HttpRequest&)>;
-    void hear(Told told);
-    void hearWhatCameEarly();
+    // What the transfer tells, on the main loop.
     void receivedHead(const HttpResponse& head);
     void receivedProgress(double fraction);
+    void ended(Sink& sink);
     // The network thread times out the transfers it has, and lets go of one without an end only when
     // asked to (a cancellation, a withdrawal). Were a running request's transfer gone all the same,
     // its time-out still ends it: looked at each time the time-out passes on the main loop's clock
-    // (in the wait, for a synchronous start), a tenth of a second apart at the least.
+    // (in the wait, for a synchronous start), a tenth of a second apart at the least and an hour at
+    // the most, which is also the wait of a time-out that is none (NaN).
     void watchForALostTransfer();
     void lookForALostTransfer();
     double lostTransferLookSeconds() const;
-    void ended(HttpResponse head, core::Bytes body, std::optional<core::Error> error);
     void finish(std::optional<core::Error> error, bool runCallbacks);
 
     std::string url_;
@@ -197,18 +207,14 @@ private:
     std::weak_ptr<HttpRequestDelegate> delegate_;
     std::weak_ptr<NetworkQueue> queue_;
 
-    State state_ = State::ready;
+    RequestLife life_ = RequestLife::ready;
     bool cancelled_ = false;
-    // Whether `transferId_` names a transfer reserved in a queue's lane, not known to have started.
-    bool reserved_ = false;
+    // The transfer on the network thread, reserved or started; 0 before it has one, or when it could
+    // not be sent.
     std::uint64_t transferId_ = 0;
-    // The transfer's listener while it runs asynchronously: held by the network thread while the
-    // transfer is there, and by the end it hands over until that has been heard here.
+    // The transfer's listener: held by the network thread while the transfer is there, by the end it
+    // hands over until that has been heard here, and by a caller waiting for that end.
     std::weak_ptr<Sink> sink_;
-    core::DelayedCall lostTransferWatch_;
-    // What a reserved transfer told before its queue found it started (the network thread started
-    // it in a freed place), kept for then: no end is lost, and none comes before the request runs.
-    std::vector<Told> toldEarly_;
     std::shared_ptr<HttpRequest> keepAlive_;
 
     HttpResponse response_;

@@ -4,15 +4,16 @@
 #include <chrono>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/net/NetworkError.h"
 #include "platform/net/ReplySizeLimit.h"
 
 namespace net {
 
-HttpRequest::Sink::Sink(std::weak_ptr<HttpRequest> request, const Start& start, bool synchronous)
+HttpRequest::Sink::Sink(std::weak_ptr<HttpRequest> request, const Start& start, Kind kind)
     : request_(std::move(request)),
-      synchronous_(synchronous),
+      kind_(kind),
       temporary_(start.temporary),
       destination_(start.destination),
       allowResume_(start.allowResume),
@@ -62,7 +63,7 @@ void HttpRequest::Sink::transferResponse(const HttpResponse& response) {
         }
     }
     expected_ = length >= 0 ? fileEnd(length) : -1;
-    if (!synchronous_) tell([response](HttpRequest& r) { r.receivedHead(response); });
+    if (kind_ != Kind::synchronous) tell([response](HttpRequest& r) { r.receivedHead(response); });
 }
 
 bool HttpRequest::Sink::transferData(const std::uint8_t* data, std::size_t size) {
@@ -84,14 +85,13 @@ bool HttpRequest::Sink::transferData(const std::uint8_t* data, std::size_t size)
         body_.insert(body_.end(), data, data + size);
     }
     received_ += static_cast<long long>(size);
-    if (!synchronous_ && expected_ > 0) {
+    if (kind_ != Kind::synchronous && expected_ > 0) {
         progress_->fraction = std::min(1.0, static_cast<double>(offset_ + received_) / static_cast<double>(expected_));
         if (!progress_->posted.exchange(true)) {
-            NetworkThread::postToMain([request = request_, progress = progress_] {
+            tell([progress = progress_](HttpRequest& r) {
                 // Cleared before the read: a fraction stored after it is posted again.
                 progress->posted = false;
-                const double fraction = progress->fraction;
-                if (auto r = request.lock()) r->hear([fraction](HttpRequest& r) { r.receivedProgress(fraction); });
+                r.receivedProgress(progress->fraction);
             });
         }
     }
@@ -117,32 +117,44 @@ bool HttpRequest::Sink::transferEnded(const std::optional<core::Error>& error) {
         std::error_code ec;
         std::filesystem::remove(*temporary_, ec);
     }
-    if (synchronous_) {
+    const bool endedWell = !outcome;
+    close(std::move(outcome));
+    return endedWell;
+}
+
+void HttpRequest::Sink::endUnsent(core::Error error) { close(std::move(error)); }
+
+void HttpRequest::Sink::close(std::optional<core::Error> outcome) {
+    {
         std::lock_guard lock(mutex_);
-        outcome_ = outcome;
-        done_ = true;
-        doneChanged_.notify_all();
-        return !outcome;
+        end_ = End{std::move(head_), std::move(body_), std::move(outcome)};
     }
-    tell([head = std::move(head_), body = std::move(body_), outcome](HttpRequest& r) mutable {
-        r.ended(std::move(head), std::move(body), std::move(outcome));
-    });
-    return !outcome;
+    endCame_.notify_all();
+    // The end task holds this listener until it has run: the request takes the end from it.
+    if (kind_ != Kind::synchronous) tell([self = shared_from_this()](HttpRequest& r) { r.ended(*self); });
 }
 
 void HttpRequest::Sink::tell(Told told) {
-    NetworkThread::postToMain([self = shared_from_this(), told = std::move(told)]() mutable {
-        if (auto r = self->request_.lock()) r->hear(std::move(told));
+    // Each piece of a reserved transfer's news carries its start: whichever the main loop runs
+    // first (a loop run inside a callback may run a later hand-over before the rest of an earlier
+    // one) starts the request before it hears the piece.
+    const bool withStart = kind_ == Kind::reserved;
+    NetworkThread::postToMain([request = request_, withStart, told = std::move(told)] {
+        const auto r = request.lock();
+        if (!r) return;
+        if (withStart) r->reservationStarted();
+        told(*r);
     });
 }
 
-bool HttpRequest::Sink::wait(double seconds, HttpResponse& head, core::Bytes& body, std::optional<core::Error>& outcome) {
+bool HttpRequest::Sink::waitForEnd(double seconds) {
     std::unique_lock lock(mutex_);
-    if (!doneChanged_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return done_; })) return false;
-    head = std::move(head_);
-    body = std::move(body_);
-    outcome = std::move(outcome_);
-    return true;
+    return endCame_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return end_.has_value(); });
+}
+
+std::optional<HttpRequest::Sink::End> HttpRequest::Sink::takeEnd() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(end_, std::nullopt);
 }
 
 bool HttpRequest::Sink::limitFile(const HttpResponse& response, long long length) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,23 +36,43 @@ struct HttpRequest::Start {
 };
 
 // Hears the transfer on the network thread. Keeps the body (or writes the download file) there, and
-// hands the head, progress and end to the main loop, or to a waiting caller for a synchronous send.
+// hands the head, progress and end to the main loop; the end also waits here for a caller that
+// waits for it (`waitForEnd`), whoever takes it first.
 class HttpRequest::Sink : public TransferListener, public std::enable_shared_from_this<HttpRequest::Sink> {
 public:
-    Sink(std::weak_ptr<HttpRequest> request, const Start& start, bool synchronous);
+    enum class Kind {
+        // Tells its news on the main loop.
+        asynchronous,
+        // As asynchronous; the transfer was reserved, and its start goes with its news, in the
+        // same task as each piece: the request runs before it hears any of it.
+        reserved,
+        // Tells nothing on the main loop: a caller waits for the end.
+        synchronous,
+    };
+    struct End {
+        HttpResponse head;
+        core::Bytes body;
+        std::optional<core::Error> outcome;
+    };
+
+    Sink(std::weak_ptr<HttpRequest> request, const Start& start, Kind kind);
     ~Sink() override;
 
     void transferResponse(const HttpResponse& response) override;
     bool transferData(const std::uint8_t* data, std::size_t size) override;
     bool transferEnded(const std::optional<core::Error>& error) override;
+    // Ends a request that could not be sent, as its transfer's end would. Main thread.
+    void endUnsent(core::Error error);
 
-    // Synchronous sends: waits at most `seconds` for the end; once it has come, hands over what
-    // came and answers true.
-    bool wait(double seconds, HttpResponse& head, core::Bytes& body, std::optional<core::Error>& outcome);
+    // Waits at most `seconds` for the end to be here to take; answers whether it is.
+    bool waitForEnd(double seconds);
+    std::optional<End> takeEnd();
 
 private:
-    // Hands what the transfer told to the request on the main loop; this listener lives until then.
+    using Told = std::function<void(HttpRequest&)>;
+    // Hands what the transfer told to the request on the main loop.
     void tell(Told told);
+    void close(std::optional<core::Error> outcome);
     // Where the body goes, and what a body beyond `limit_` does.
     enum class BodyMode {
         file,           // into the download file; more fails the request and the file goes
@@ -81,7 +102,7 @@ private:
     void refuseDroppingFile(core::Error error);
 
     std::weak_ptr<HttpRequest> request_;
-    const bool synchronous_;
+    const Kind kind_;
     const std::optional<std::filesystem::path> temporary_;
     const std::optional<std::filesystem::path> destination_;
     const bool allowResume_;
@@ -113,9 +134,9 @@ private:
     const std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
 
     std::mutex mutex_;
-    std::condition_variable doneChanged_;
-    bool done_ = false;
-    std::optional<core::Error> outcome_;
+    std::condition_variable endCame_;
+    // From the end until it is taken.
+    std::optional<End> end_;
 };
 
 }  // namespace net

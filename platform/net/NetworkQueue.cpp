@@ -56,16 +56,25 @@ void NetworkQueue::cancelAllOperations() {
 
 void NetworkQueue::startByHand(const std::shared_ptr<HttpRequest>& request, bool synchronous) {
     const auto self = shared_from_this();
-    // Its reservation must not start it a second time.
+    // Its reservation must not start it a second time; one the network thread started runs.
     withdrawReservations();
     // It takes a place, so that a good end of it frees one for the next reserved.
-    if (std::erase(waiting_, request) > 0) running_.push_back(request);
+    countAsRunning(request);
     if (synchronous) {
-        request->sendInLane(lane_, cancelOnFailure_);
+        // Its caller holds up the main loop, which lets a held lane go: it cannot wait there.
+        request->startSynchronouslyInLane(lane_, cancelOnFailure_ ? HttpRequest::InHeldLane::cancel : HttpRequest::InHeldLane::go);
     } else {
-        request->startInLane(lane_);
+        request->startInLane(lane_, HttpRequest::InHeldLane::wait);
     }
     startWaiting();
+}
+
+bool NetworkQueue::isReserved(const std::shared_ptr<HttpRequest>& request) { return request->isReserved(); }
+
+void NetworkQueue::reservationStarted(const std::shared_ptr<HttpRequest>& request) { countAsRunning(request); }
+
+void NetworkQueue::countAsRunning(const std::shared_ptr<HttpRequest>& request) {
+    if (std::erase(waiting_, request) > 0) running_.push_back(request);
 }
 
 std::vector<std::shared_ptr<HttpRequest>> NetworkQueue::operations() const {
@@ -76,8 +85,6 @@ std::vector<std::shared_ptr<HttpRequest>> NetworkQueue::operations() const {
 
 void NetworkQueue::requestEnded(const std::shared_ptr<HttpRequest>& request, bool failedInTransfer) {
     const auto self = shared_from_this();
-    // A reserved request ends only by its cancellation, which took the reservation with it.
-    std::erase(reserved_, request);
     std::erase(waiting_, request);
     std::erase(running_, request);
     if (failedInTransfer && cancelOnFailure_ && !cancellingAll_) {
@@ -95,7 +102,7 @@ void NetworkQueue::startWaiting() {
         auto request = *next;
         waiting_.erase(next);
         running_.push_back(request);
-        request->startInLane(lane_);
+        request->startInLane(lane_, HttpRequest::InHeldLane::wait);
     }
     reserveNext();
     holdItselfWhileBusy();
@@ -104,7 +111,7 @@ void NetworkQueue::startWaiting() {
 std::vector<std::shared_ptr<HttpRequest>>::iterator NetworkQueue::nextWaiting() {
     auto best = waiting_.end();
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
-        if (std::find(reserved_.begin(), reserved_.end(), *it) != reserved_.end()) continue;
+        if ((*it)->isReserved()) continue;
         if (best == waiting_.end() || (*best)->queuePriority() < (*it)->queuePriority()) best = it;
     }
     return best;
@@ -114,23 +121,20 @@ void NetworkQueue::reserveNext() {
     // Only with every place taken exactly: each reserved one takes the place an ended one leaves, so
     // as many as there are places (up to `kMostReserved`), in the order they are due.
     if (suspended_ || limit_ <= 0 || static_cast<int>(running_.size()) != limit_) return;
-    const auto most = static_cast<std::size_t>(std::min(limit_, kMostReserved));
-    while (reserved_.size() < most) {
+    const auto most = std::min(limit_, kMostReserved);
+    for (auto reserved = std::count_if(waiting_.begin(), waiting_.end(), isReserved); reserved < most; ++reserved) {
         const auto next = nextWaiting();
         // One that can't be reserved keeps those after it from going first.
         if (next == waiting_.end() || !(*next)->reserveInLane(lane_)) return;
-        reserved_.push_back(*next);
     }
 }
 
 void NetworkQueue::withdrawReservations() {
-    if (reserved_.empty()) return;
+    if (std::none_of(waiting_.begin(), waiting_.end(), isReserved)) return;
     // All in one step: taken one at a time, a later one could start while an earlier one is back.
     const auto withdrawn = NetworkThread::shared().withdrawLane(lane_);
-    for (const auto& request : std::exchange(reserved_, {})) {
-        if (!request->reservationTakenBack(withdrawn)) continue;
-        std::erase(waiting_, request);
-        running_.push_back(request);
+    for (const auto& request : std::vector(waiting_)) {
+        if (request->reservationTakenBack(withdrawn)) countAsRunning(request);
     }
 }
 

@@ -17,15 +17,16 @@ namespace net {
 // place, so that each starts there the moment a running one ends well, without waiting for this
 // thread to hear of the end. The reservations are taken back, all in one step, before anything here
 // decides what runs (an end handed back, a suspension, a cancellation, a new request or limit, a
-// request started by hand), so those decisions see what truly runs. What the transfer of a reserved
-// request tells before then (its end, say) is kept for it; the queue takes its reservations back as
-// it comes, and the request hears it once counted as running. A reserved request goes out as it was
+// request started by hand), so those decisions see what truly runs. The network thread tells a
+// reserved request's start with its transfer's news, in the same task as each piece, so the request
+// runs, counted here, before it hears any of it. A reserved request goes out as it was
 // when the queue last decided: set a request up before adding it.
 //
 // Once a transfer of the queue ends badly, nothing more of it starts, on any thread, until this
 // thread has heard of that end: a request the failure cancels is never sent. That holds for a
 // request of the queue started by hand too, which takes a place at once. This thread cannot wait for
-// one started with `startSynchronous` meanwhile: it ends at once as cancelled, unsent, when the queue
+// one started with `startSynchronous` meanwhile, nor for one started before whose start still waits
+// when `startSynchronous` is called on it: it ends at once as cancelled, unsent, when the queue
 // cancels on failure, and goes out at once when the queue does not, as nothing will cancel it.
 //
 // A cancelled request ends at once with the cancellation error. One cancelled before it started was
@@ -75,7 +76,11 @@ private:
     // A request of this queue started by hand: it runs at once, in the queue's lane and in a place
     // of its own.
     void startByHand(const std::shared_ptr<HttpRequest>& request, bool synchronous);
+    // The network thread started a reserved request in a place a good end of the lane freed.
+    void reservationStarted(const std::shared_ptr<HttpRequest>& request);
+    void countAsRunning(const std::shared_ptr<HttpRequest>& request);
     void startWaiting();
+    static bool isReserved(const std::shared_ptr<HttpRequest>& request);
     // The first waiting request of the highest priority that is not reserved, so that equals keep
     // the order they came in; `waiting_.end()` when none is left.
     std::vector<std::shared_ptr<HttpRequest>>::iterator nextWaiting();
@@ -85,10 +90,9 @@ private:
     void withdrawReservations();
     void holdItselfWhileBusy();
 
+    // Some of them reserved, as each request's life says.
     std::vector<std::shared_ptr<HttpRequest>> waiting_;
     std::vector<std::shared_ptr<HttpRequest>> running_;
-    // Some of `waiting_`, in the order they are due.
-    std::vector<std::shared_ptr<HttpRequest>> reserved_;
     const std::uint64_t lane_;
     int limit_ = kDefaultMaxConcurrent;
     bool suspended_ = true;

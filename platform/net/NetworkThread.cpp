@@ -87,6 +87,21 @@ std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferLi
     return id;
 }
 
+void NetworkThread::cannotWait(std::uint64_t id, InHeldLane inHeldLane) {
+    std::lock_guard lock(mutex_);
+    // Taken in under this lock: one not yet taken in is admitted by what it says now.
+    const auto starting = std::find_if(starting_.begin(), starting_.end(), [&](const auto& t) { return t->id == id; });
+    if (starting != starting_.end()) {
+        (*starting)->inHeldLane = inHeldLane;
+        return;
+    }
+    std::unique_ptr<Transfer> parked = lanes_.unpark(id);
+    if (!parked) return;
+    parked->inHeldLane = inHeldLane;
+    starting_.push_back(std::move(parked));
+    wakeIfSleeping();
+}
+
 std::uint64_t NetworkThread::reserve(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane) {
     auto transfer = std::make_unique<Transfer>();
     transfer->exchange = std::move(exchange);

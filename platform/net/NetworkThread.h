@@ -13,52 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Bytes.h"
 #include "platform/core/Error.h"
 #include "platform/core/LingerRule.h"
-#include "platform/net/Cookie.h"
-#include "platform/net/HttpHeaders.h"
-#include "platform/net/HttpResponse.h"
-#include "platform/net/Redirects.h"
+#include "platform/net/Exchange.h"
 #include "platform/net/TransferLanes.h"
-#include "platform/net/Url.h"
 
 namespace net {
 
 struct CurlLibrary;
-
-// What one exchange with a server sends.
-struct Exchange {
-    std::string method = "GET";
-    Url url;
-    HttpHeaders headers;
-    core::Bytes body;
-    // The exchange fails when nothing moves (connecting, sending or receiving) for this long.
-    double timeoutSeconds = 60.0;
-    // The exchange fails when it has not ended this long after it started, however steadily its
-    // reply trickles in. Nothing: no such limit.
-    std::optional<double> deadlineSeconds;
-    // Nothing: the shared cookie store supplies the cookies and keeps those the replies set.
-    // A list: exactly the ones of it that match the URL are sent, and the store is left alone.
-    std::optional<std::vector<Cookie>> cookies;
-    Redirects redirects = Redirects::follow;
-    // How much is read from the connection at a time; nothing: libcurl's default, which suits
-    // replies of a few pages. A large body is carried in fewer, larger reads and writes.
-    std::optional<long> receiveBufferBytes;
-};
-
-// Hears one exchange, on the network thread. Exactly one `transferEnded` closes it, unless it was
-// cancelled; redirects are followed before `transferResponse`, which comes for the final reply only.
-class TransferListener {
-public:
-    virtual ~TransferListener() = default;
-    virtual void transferResponse(const HttpResponse& response) = 0;
-    // Answering false stops the transfer; it then ends with an error.
-    virtual bool transferData(const std::uint8_t* data, std::size_t size) = 0;
-    // Answers whether the exchange ended well for its request: a clean transfer can still fail it
-    // (a download that cannot be moved into place, a reply refused).
-    virtual bool transferEnded(const std::optional<core::Error>& error) = 0;
-};
 
 // The one thread on which every transfer runs, over libcurl's multi interface. Its listeners post
 // what they hear to whoever waits for it; the thread itself never waits for anybody. It opens
@@ -96,6 +58,10 @@ public:
     using InHeldLane = TransferLanes::InHeldLane;
     std::uint64_t start(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane = 0,
                         InHeldLane inHeldLane = InHeldLane::wait);
+    // A caller that comes to hold up the main loop until the end of a transfer it started to wait
+    // in a held lane: should the start still wait there, or not yet be taken in, it is refused or
+    // goes at once as `inHeldLane` says. Safe from any thread.
+    void cannotWait(std::uint64_t id, InHeldLane inHeldLane);
     // Holds a transfer back until a transfer of `lane` ends well, then starts it in the lane; the
     // first reserved goes first. Only an end taken in after the reservation starts it: the caller,
     // who may have heard of an earlier end already, counted that one's place when it reserved.

@@ -5,12 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include <curl/curl.h>
-
+#include "platform/net/Exchange.h"
 #include "platform/net/HttpHeaders.h"
-#include "platform/net/NetworkThread.h"
 #include "platform/net/TransferLanes.h"
 #include "platform/net/Url.h"
+
+// libcurl's own, known here only by name: the lanes and their tests see no libcurl header.
+struct curl_slist;
 
 namespace net {
 
@@ -24,7 +25,8 @@ struct Transfer {
     Exchange exchange;
     std::shared_ptr<TransferListener> listener;
 
-    CURL* easy = nullptr;
+    // libcurl's handle of the current hop (a CURL*).
+    void* easy = nullptr;
     curl_slist* headerList = nullptr;
     int redirects = 0;
     double startedAt = 0;

@@ -43,6 +43,14 @@ TransferLanes::Dropped TransferLanes::drop(std::uint64_t id) {
     return Dropped::nowhere;
 }
 
+std::unique_ptr<Transfer> TransferLanes::unpark(std::uint64_t id) {
+    const auto found = std::find_if(parked_.begin(), parked_.end(), [&](const auto& transfer) { return transfer->id == id; });
+    if (found == parked_.end()) return nullptr;
+    std::unique_ptr<Transfer> transfer = std::move(*found);
+    parked_.erase(found);
+    return transfer;
+}
+
 void TransferLanes::freePlace(std::uint64_t lane, std::uint64_t reservedBefore) {
     if (lane != kNoLane) freedPlaces_.push_back({lane, reservedBefore});
 }

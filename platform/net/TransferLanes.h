@@ -58,6 +58,9 @@ public:
     std::vector<std::unique_ptr<Transfer>> withdraw(std::uint64_t lane);
     // Drops the transfer `id` if it waits here, reserved or parked, and says where it was.
     Dropped drop(std::uint64_t id);
+    // Gives back the transfer `id` if it is parked, to be taken in again (by a caller that can no
+    // longer wait); nothing otherwise.
+    std::unique_ptr<Transfer> unpark(std::uint64_t id);
     std::size_t parkedCount() const { return parked_.size(); }
 
     // How many reservations were made so far: asked as an end is taken in, before its owner may

@@ -1,9 +1,12 @@
 #include "platform/net/HttpRequest.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -642,5 +645,85 @@ TEST_F(HttpRequestTest, ARequestWhoseTransferIsGoneEndsWhenItsTimeOutPasses) {
     dropper.join();
     ASSERT_TRUE(synchronousOutcome.failed);
     EXPECT_TRUE(net::isNetworkError(*synchronousOutcome.error, NetworkErrorCode::timedOut));
+    server.release();
+}
+
+namespace {
+
+double cpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+// Waiting for a reply the server holds, the main thread sleeps, whatever the request's time-out:
+// one too long for the clock to count (infinity, 1e12 s) or none at all (NaN), in the wait of a
+// synchronous start as in the main loop's, which looks for a lost transfer while an asynchronous
+// one runs. The thread's time on the processor is measured over a stretch of the wait (a spinning
+// thread takes most of it, a sleeping one next to none) before the reply goes.
+TEST(HttpRequest, TheMainThreadSleepsWhileARequestWaitsWhateverItsTimeOut) {
+    constexpr double kStretchSeconds = 0.5;
+    clockid_t mainThreadCpu{};
+    ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &mainThreadCpu), 0);
+    for (const bool synchronous : {true, false}) {
+        for (const double timeOut : {std::numeric_limits<double>::infinity(), 1e12, std::nan("")}) {
+            SCOPED_TRACE(std::string(synchronous ? "synchronous, " : "asynchronous, ") + std::to_string(timeOut));
+            LoopbackServer server;
+            server.route("GET", "/held", ScriptedReply().withBody("late").held());
+            auto request = HttpRequest::create(server.url("/held"));
+            request->setTimeOutSeconds(timeOut);
+            double busySeconds = 0;
+            std::thread measurer([&] {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (server.heldCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                const double before = cpuSeconds(mainThreadCpu);
+                std::this_thread::sleep_for(std::chrono::duration<double>(kStretchSeconds));
+                busySeconds = cpuSeconds(mainThreadCpu) - before;
+                server.release();
+            });
+            if (synchronous) {
+                request->startSynchronous();
+            } else {
+                request->startAsynchronous();
+                EXPECT_TRUE(waitFor([&] { return request->isFinished(); }));
+            }
+            measurer.join();
+            EXPECT_EQ(core::textOf(request->responseData()), "late");
+            EXPECT_LT(busySeconds, kStretchSeconds / 4);
+        }
+    }
+}
+
+// An ended request leaves nothing in the main loop: the look for a lost transfer that an
+// asynchronous one keeps there while it runs goes with its end, however it ends.
+TEST_F(HttpRequestTest, AnEndedRequestLeavesNothingInTheMainLoop) {
+    server.route("GET", "/quick", ScriptedReply().withBody("q"));
+    server.route("GET", "/held", ScriptedReply().held());
+    const struct {
+        const char* name;
+        std::string url;
+        bool cancelled;
+    } cases[] = {
+        {"finished", server.url("/quick"), false},
+        {"failed", "not a url", false},
+        {"cancelled", server.url("/held"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = RunLoop::main().delayedCallCount();
+        auto request = HttpRequest::create(c.url);
+        request->startAsynchronous();
+        EXPECT_EQ(RunLoop::main().delayedCallCount(), before + 1);
+        if (c.cancelled) {
+            ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+            request->cancel();
+        }
+        ASSERT_TRUE(waitFor([&] { return request->isFinished(); }));
+        EXPECT_EQ(RunLoop::main().delayedCallCount(), before);
+    }
     server.release();
 }

@@ -389,17 +389,20 @@ TEST_F(NetworkQueueTest, ARequestStartedByHandLeavesItsReservation) {
 // Started by hand after a transfer of its queue failed, before this thread heard of the failure, a
 // request of the queue is sent only when the failure will not cancel it. In a queue that cancels on
 // failure it is not sent: started asynchronously it waits with the rest and is cancelled with them;
-// started synchronously it ends at once as cancelled, as this thread cannot wait. In a queue that
-// does not, it goes out: asynchronously once the failure is heard, synchronously at once.
+// started synchronously, or asynchronously and then synchronously while it waits, it ends at once as
+// cancelled, as this thread cannot wait. In a queue that does not, it goes out: asynchronously once
+// the failure is heard, synchronously at once.
 struct StartedByHand {
-    bool synchronous;
+    enum class How { asynchronously, synchronously, asynchronouslyThenSynchronously };
+    How how;
     bool cancelsOnFailure;
 };
 
 class NetworkQueueStartedByHandTest : public NetworkQueueTest, public testing::WithParamInterface<StartedByHand> {};
 
 TEST_P(NetworkQueueStartedByHandTest, AfterAFailureARequestGoesOutOnlyWhenTheFailureWillNotCancelIt) {
-    const auto [synchronous, cancelsOnFailure] = GetParam();
+    const auto [how, cancelsOnFailure] = GetParam();
+    const bool synchronous = how != StartedByHand::How::asynchronously;
     server.route("GET", "/cut", ScriptedReply().withBody(std::string(1000, 'x')).droppingAfter(10).held());
     server.route("GET", "/by-hand", ScriptedReply());
     server.route("GET", "/elsewhere", ScriptedReply());
@@ -409,11 +412,8 @@ TEST_P(NetworkQueueStartedByHandTest, AfterAFailureARequestGoesOutOnlyWhenTheFai
     server.release();
     // The failure is handed over; the main loop has not run since.
     ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 0; }));
-    if (synchronous) {
-        byHand->startSynchronous();
-    } else {
-        byHand->startAsynchronous();
-    }
+    if (how != StartedByHand::How::synchronously) byHand->startAsynchronous();
+    if (synchronous) byHand->startSynchronous();
     // Sent and answered after the one started by hand would have gone out.
     auto elsewhere = HttpRequest::create(server.url("/elsewhere"));
     elsewhere->startSynchronous();
@@ -427,13 +427,24 @@ TEST_P(NetworkQueueStartedByHandTest, AfterAFailureARequestGoesOutOnlyWhenTheFai
     EXPECT_EQ(queue->requestsCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Started, NetworkQueueStartedByHandTest,
-                         testing::Values(StartedByHand{false, true}, StartedByHand{true, true}, StartedByHand{false, false},
-                                         StartedByHand{true, false}),
-                         [](const testing::TestParamInfo<StartedByHand>& info) {
-                             return std::string(info.param.synchronous ? "Synchronously" : "Asynchronously") +
-                                    (info.param.cancelsOnFailure ? "InACancellingQueue" : "InAQueueThatDoesNotCancel");
-                         });
+std::vector<StartedByHand> everyWayToStartByHand() {
+    std::vector<StartedByHand> cases;
+    for (const bool cancels : {true, false}) {
+        for (const auto how : {StartedByHand::How::asynchronously, StartedByHand::How::synchronously,
+                               StartedByHand::How::asynchronouslyThenSynchronously}) {
+            cases.push_back({how, cancels});
+        }
+    }
+    return cases;
+}
+
+std::string nameOf(const testing::TestParamInfo<StartedByHand>& info) {
+    const char* names[] = {"Asynchronously", "Synchronously", "AsynchronouslyThenSynchronously"};
+    return std::string(names[static_cast<int>(info.param.how)]) +
+           (info.param.cancelsOnFailure ? "InACancellingQueue" : "InAQueueThatDoesNotCancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Started, NetworkQueueStartedByHandTest, testing::ValuesIn(everyWayToStartByHand()), nameOf);
 
 TEST_F(NetworkQueueTest, ARequestDueNextDoesNotStartAsAPlaceFreesOnceCancelledOrHeldBack) {
     const struct {
@@ -576,11 +587,10 @@ TEST_F(NetworkQueueTest, ARequestStartedSynchronouslyByHandLeavesNoSecondPlaceBe
 }
 
 // The network thread starts a reserved request in the place a good end frees. Should that request's
-// end reach this thread before its queue has found it started (here the first one's completion runs
-// the main loop until the second one's end has come, before the queue hears of the first end), its
-// head and end are kept until the queue finds the request started, and then told in order: the
-// request ends once.
-TEST_F(NetworkQueueTest, AnEndThatComesBeforeTheQueueFoundItsRequestStartedIsKeptUntilThen) {
+// news reach this thread before its queue has heard of the freed place (here the first one's
+// completion runs the main loop until the second one's end has come, before the queue hears of the
+// first end), its start comes with it: the request hears its head and its end, in order, once.
+TEST_F(NetworkQueueTest, ANewsThatComesBeforeTheQueueHeardOfTheFreedPlaceComesWithItsStart) {
     struct HeadNoter : net::HttpRequestDelegate {
         explicit HeadNoter(std::vector<std::string>& ended) : ended(ended) {}
         void requestDidReceiveResponseHeaders(HttpRequest&, const net::HttpHeaders&) override { ended.push_back("/next head"); }
@@ -605,4 +615,71 @@ TEST_F(NetworkQueueTest, AnEndThatComesBeforeTheQueueFoundItsRequestStartedIsKep
     EXPECT_EQ(ended, (std::vector<std::string>{"/gate", "/next head", "/next"}));
     EXPECT_TRUE(next->isFinished());
     EXPECT_EQ(queue->requestsCount(), 0u);
+}
+
+// As above, with the reserved request failing, and the first one's completion running the main loop
+// once more after the failure has been handed over, then starting a request of the queue by hand:
+// the failure comes with its request's start, so the queue hears it (and cancels the rest) before
+// the lane is let go in the same hand-over, and the request started by hand is never sent.
+TEST_F(NetworkQueueTest, AFailureIsHeardBeforeItsLaneIsLetGoEvenByALoopRunInACallback) {
+    server.route("GET", "/gate", ScriptedReply().held());
+    server.route("GET", "/fail", ScriptedReply().withBody(std::string(1000, 'x')).droppingAfter(10));
+    for (const char* path : {"/by-hand", "/elsewhere"}) server.route("GET", path, ScriptedReply());
+    watchedcurl::TransferLog log(server.url("/by-hand"));
+    auto gate = request("/gate");
+    auto byHand = request("/by-hand");
+    gate->setCompletionBlock([&](HttpRequest&) {
+        ended.push_back("/gate");
+        EXPECT_TRUE(waitOffTheMainLoop([&] { return server.requestsFor("/fail").size() == 1 && RunLoop::main().postsComing() == 0; }));
+        // One turn: what was handed over, and nothing it posts.
+        RunLoop::main().runFor(0);
+        byHand->startAsynchronous();
+        // Sent and answered after the one started by hand would have gone to libcurl.
+        HttpRequest::create(server.url("/elsewhere"))->startSynchronous();
+    });
+    auto queue = oneRunningHeld(gate, request("/fail"));
+    queue->addOperation(byHand);
+    server.release();
+    ASSERT_TRUE(allEnded(3));
+    EXPECT_EQ(ended, (std::vector<std::string>{"/gate", "/fail failed", "/by-hand cancelled"}));
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_TRUE(server.requestsFor("/by-hand").empty());
+}
+
+// Started synchronously from the completion of the request whose good end freed its place, a request
+// the network thread has already sent from its reservation is waited for: it returns once the request
+// has ended, its callbacks run.
+TEST_F(NetworkQueueTest, StartedSynchronouslyOnceTheNetworkThreadSentItARequestReturnsOnceItEnded) {
+    for (const int limit : {1, 2}) {
+        SCOPED_TRACE(limit);
+        LoopbackServer gateServer;
+        gateServer.route("GET", "/gate", ScriptedReply().held());
+        gateServer.route("GET", "/next", ScriptedReply().withBody("n").withDelay(0.05));
+        std::vector<std::string> endings;
+        auto queue = NetworkQueue::create();
+        queue->setMaxConcurrentOperationCount(limit);
+        auto next = notingEnd(gateServer, "/next", endings);
+        bool finishedInTheCall = false;
+        for (int i = 0; i < limit; ++i) {
+            auto gate = notingEnd(gateServer, "/gate", endings);
+            if (i == 0) {
+                gate->setCompletionBlock([&](HttpRequest&) {
+                    endings.push_back("/gate");
+                    EXPECT_TRUE(waitOffTheMainLoop([&] { return gateServer.requestsFor("/next").size() == 1; }));
+                    next->startSynchronous();
+                    finishedInTheCall = next->isFinished() && endings.back() == "/next";
+                });
+            }
+            queue->addOperation(gate);
+        }
+        queue->addOperation(next);
+        queue->go();
+        ASSERT_TRUE(waitFor([&] { return gateServer.heldCount() == static_cast<std::size_t>(limit); }));
+        gateServer.release();
+        ASSERT_TRUE(waitFor([&] { return endings.size() == static_cast<std::size_t>(limit + 1); }));
+        EXPECT_TRUE(finishedInTheCall);
+        EXPECT_EQ(std::count(endings.begin(), endings.end(), "/next"), 1);
+        EXPECT_EQ(core::textOf(next->responseData()), "n");
+        EXPECT_EQ(gateServer.requestsFor("/next").size(), 1u);
+    }
 }
