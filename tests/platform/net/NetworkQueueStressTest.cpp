@@ -109,7 +109,10 @@ std::string describe(const Plan& plan) {
 // The server's side of a round. Holds every request until the releaser lets it go, and checks, as
 // each comes, that no more of the queue's transfers are there at once than the queue may run: the
 // requests there that are neither let go nor ended on the client, at most its limit plus one for
-// each request started by hand and not yet ended (such a start takes a place of its own).
+// each start by hand that made a transfer whose request has not ended yet (such a start takes a
+// place of its own). The main thread tells a start that makes one from one that cannot (of a request
+// running or ended), but not from that of a reserved request the network thread has just started
+// (it only runs on): that one is given a place too, and the check is so much the looser then.
 class Gate {
 public:
     explicit Gate(const Plan& plan) : limit_(static_cast<std::size_t>(plan.limit)), fails_(plan.fails) {}
@@ -132,7 +135,8 @@ public:
         return ScriptedReply().withBody(std::string(1000, 'x')).droppingAfter(10);
     }
 
-    // Main thread, before the request may reach the server or go from it.
+    // Main thread, before the request may reach the server or go from it: a start by hand that may
+    // make a transfer.
     void startedByHand(std::size_t id) {
         std::lock_guard lock(mutex_);
         startedByHand_.insert(id);
@@ -287,11 +291,11 @@ RoundResult runRound(std::uint64_t seed) {
         HttpRequest& request = *requests[action.request];
         switch (action.kind) {
             case Action::Kind::startAsynchronously:
-                if (!request.isFinished()) gate.startedByHand(action.request);
+                if (!request.isExecuting() && !request.isFinished()) gate.startedByHand(action.request);
                 request.startAsynchronous();
                 break;
             case Action::Kind::startSynchronously:
-                if (!request.isFinished()) gate.startedByHand(action.request);
+                if (!request.isExecuting() && !request.isFinished()) gate.startedByHand(action.request);
                 request.startSynchronous();
                 break;
             case Action::Kind::cancel: request.cancel(); break;
