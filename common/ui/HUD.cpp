@@ -10,15 +10,16 @@
 
 namespace {
 
-// The screen the latest toast went to, for removeToast.
-std::shared_ptr<ui::View>& toastView() {
-    static std::shared_ptr<ui::View> view;
+// The screen the latest toast went to, for removeToast. Held weakly: a screen's view is its
+// controller's, so a dismissed screen goes whole and leaves nothing behind here.
+std::weak_ptr<ui::View>& toastView() {
+    static std::weak_ptr<ui::View> view;
     return view;
 }
 
-// The screen of the latest indicator shown, for hideUIBlockingIndicator.
-std::shared_ptr<ui::View>& indicatorView() {
-    static std::shared_ptr<ui::View> view;
+// The screen of the latest indicator shown, for hideUIBlockingIndicator; held weakly as above.
+std::weak_ptr<ui::View>& indicatorView() {
+    static std::weak_ptr<ui::View> view;
     return view;
 }
 
@@ -61,7 +62,7 @@ std::shared_ptr<ui::View> HUD::getCurrentToast(const std::shared_ptr<ui::View>& 
 }
 
 void HUD::removeToast() {
-    if (auto toast = getCurrentToast(toastView())) toast->removeFromSuperview();
+    if (auto toast = getCurrentToast(toastView().lock())) toast->removeFromSuperview();
 }
 
 std::shared_ptr<ui::ProgressHUD> HUD::showUIBlockingIndicator() { return showUIBlockingIndicatorWithText(std::nullopt); }
@@ -128,14 +129,14 @@ std::shared_ptr<ui::ProgressHUD> HUD::showAlertWithTitle(const std::string& titl
 }
 
 void HUD::hideUIBlockingIndicator() {
-    if (auto view = indicatorView()) ui::ProgressHUD::hideHUDForView(view, true);
+    if (auto view = indicatorView().lock()) ui::ProgressHUD::hideHUDForView(view, true);
     setNetworkActivity(false);
 }
 
 void HUD::hideUIBlockingIndicator(const std::shared_ptr<ui::ProgressHUD>& indicator) {
     if (!indicator || indicator->isHiding()) return;
     indicator->hide(true);
-    if (!ui::ProgressHUD::HUDForView(indicatorView())) setNetworkActivity(false);
+    if (!ui::ProgressHUD::HUDForView(indicatorView().lock())) setNetworkActivity(false);
 }
 
 std::shared_ptr<ui::ProgressHUD> HUD::showUIBlockingProgressIndicatorWithText(const std::optional<std::string>& text,

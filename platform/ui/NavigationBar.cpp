@@ -17,16 +17,34 @@ NavigationBar::NavigationBar() : View(Rect{0, 0, 320, height}) {
     titleLabel_->textAlignment = TextAlignment::Center;
 }
 
-void NavigationBar::setItems(std::vector<NavigationItem*> items) {
-    for (auto* item : items_) item->onChange = nullptr;
+void NavigationBar::setItems(std::vector<std::weak_ptr<NavigationItem>> items) {
+    for (const auto& item : liveItems()) item->onChange = nullptr;
     items_ = std::move(items);
     std::weak_ptr<View> weak = weak_from_this();
-    for (auto* item : items_) {
+    for (const auto& item : liveItems()) {
         item->onChange = [weak] {
             if (auto bar = weak.lock()) bar->setNeedsLayout();
         };
     }
     setNeedsLayout();
+}
+
+std::vector<std::shared_ptr<NavigationItem>> NavigationBar::liveItems() const {
+    std::vector<std::shared_ptr<NavigationItem>> live;
+    for (const auto& item : items_) {
+        if (auto alive = item.lock()) live.push_back(std::move(alive));
+    }
+    return live;
+}
+
+std::shared_ptr<NavigationItem> NavigationBar::topItem() const {
+    const auto live = liveItems();
+    return live.empty() ? nullptr : live.back();
+}
+
+std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
+    const auto live = liveItems();
+    return live.size() < 2 ? nullptr : live[live.size() - 2];
 }
 
 void NavigationBar::setBarItemTintColor(std::optional<Color> color) {
@@ -51,7 +69,8 @@ Color NavigationBar::effectiveTintColor() const {
 void NavigationBar::layoutSubviews() {
     if (weak_from_this().expired()) return;
     setTintColor(effectiveTintColor());
-    NavigationItem* top = topItem();
+    const auto top = topItem();
+    const auto back = backItem();
     std::vector<std::shared_ptr<View>> shown;
     const auto place = [&](const std::shared_ptr<View>& v) {
         shown.push_back(v);
@@ -70,8 +89,7 @@ void NavigationBar::layoutSubviews() {
     double left = gap;
     std::vector<std::shared_ptr<View>> leftViews;
     for (const auto& item : top->leftBarButtonItems()) leftViews.push_back(item->view());
-    if (leftViews.empty() && !top->hidesBackButton() && backItem() != nullptr) {
-        NavigationItem* back = backItem();
+    if (leftViews.empty() && !top->hidesBackButton() && back) {
         std::string title = back->backBarButtonItem() ? back->backBarButtonItem()->title() : back->title();
         if (title.empty()) title = "Back";
         backButton_->setTitle(title, ControlStateNormal);

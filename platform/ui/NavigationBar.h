@@ -32,10 +32,11 @@ public:
 
     NavigationBar();
 
-    // Items bottom to top, as the controllers of the stack hold them.
-    void setItems(std::vector<NavigationItem*> items);
-    NavigationItem* topItem() const { return items_.empty() ? nullptr : items_.back(); }
-    NavigationItem* backItem() const { return items_.size() < 2 ? nullptr : items_[items_.size() - 2]; }
+    // Items bottom to top, as the controllers of the stack hold them. The bar holds them weakly:
+    // an item whose controller is gone leaves the bar, which may outlive its stack.
+    void setItems(std::vector<std::weak_ptr<NavigationItem>> items);
+    std::shared_ptr<NavigationItem> topItem() const;
+    std::shared_ptr<NavigationItem> backItem() const;
 
     // This bar's own look; unset parts come from the appearance.
     std::optional<Color> barTintColor;
@@ -58,7 +59,10 @@ public:
     void drawRect(DrawingContext& context, Rect rect) override;
 
 private:
-    std::vector<NavigationItem*> items_;
+    // The items whose controllers are still alive, bottom to top.
+    std::vector<std::shared_ptr<NavigationItem>> liveItems() const;
+
+    std::vector<std::weak_ptr<NavigationItem>> items_;
     std::optional<Color> ownTint_;
     std::shared_ptr<Button> backButton_;
     std::shared_ptr<Label> titleLabel_;

@@ -38,8 +38,9 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
 
 void NavigationController::syncBar() {
     if (!bar_) return;
-    std::vector<NavigationItem*> items;
-    for (const auto& vc : childViewControllers()) items.push_back(&vc->navigationItem());
+    // Each item lives in its controller, so the bar's hold on it is the controller's.
+    std::vector<std::weak_ptr<NavigationItem>> items;
+    for (const auto& vc : childViewControllers()) items.push_back(std::shared_ptr<NavigationItem>(vc, &vc->navigationItem()));
     bar_->setItems(std::move(items));
 }
 

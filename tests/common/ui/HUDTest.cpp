@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/ui/GlowButton.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Touches.h"
@@ -292,6 +295,55 @@ TEST_F(HUDTest, ProgressIndicatorReplacesTheIndicatorAndNeverHidesItself) {
 
 // The alert box's button takes its size from the app's "check_sel" picture; these tests give the
 // app one through a resource folder of their own.
+// A stack presented over the app goes whole when it is dismissed, whatever the HUD showed over it
+// last and whoever set its screen's title as it went: the HUD keeps nothing of it, so no layout of
+// its bar runs after its screens are gone.
+TEST_F(HUDTest, ADismissedStackGoesWholeWhateverTheHUDShowedOverIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        bool lateHolder;
+    };
+    const auto indicator = [] {
+        HUD::showUIBlockingIndicator();
+        HUD::hideUIBlockingIndicator();
+    };
+    const auto toast = [] { HUD::showToast("已保存"); };
+    const Case cases[] = {
+        {"the indicator, title set as the stack goes", indicator, false},
+        {"the indicator, title set by a late holder", indicator, true},
+        {"a toast, title set as the stack goes", toast, false},
+        {"a toast, title set by a late holder", toast, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_shared<ui::ViewController>();
+        first->setTitle("话费余额与套餐明细");
+        auto stack = std::make_shared<ui::NavigationController>(first);
+        root->presentViewController(stack, false);
+        auto screen = std::make_shared<ui::ViewController>();
+        stack->pushViewController(screen, false);
+        advance(1);
+        ASSERT_EQ(HUD::rootView(), stack->view());
+        c.show();
+        std::weak_ptr<ui::View> stackView = stack->view();
+        std::weak_ptr<ui::View> bar = stack->navigationBar();
+        if (c.lateHolder) {
+            core::RunLoop::main().post([screen] { screen->setTitle("稍后才设的标题文字"); });
+        } else {
+            screen->setTitle("离开时设的标题文字");
+        }
+        root->dismissViewControllerAnimated(false);
+        stack.reset();
+        first.reset();
+        screen.reset();
+        afterFade();
+        EXPECT_TRUE(stackView.expired());
+        EXPECT_TRUE(bar.expired());
+        EXPECT_EQ(HUD::rootView(), root->view());
+    }
+}
+
 class HUDAlertTest : public HUDTest {
 protected:
     void SetUp() override {

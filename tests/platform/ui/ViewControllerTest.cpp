@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
@@ -155,6 +156,37 @@ TEST(NavigationController, BarItemsRunTheirActionsAndFollowChanges) {
     root->setTitle("服务");
     window->layoutIfNeeded();
     EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "服务");
+}
+
+// Anything may hold a bar longer than its stack (a view kept for later, a picture of the screen):
+// once the stack's controllers are gone, a layout of the bar shows nothing of them, whether their
+// title was set as the stack went or by something that held a screen a moment longer.
+TEST(NavigationController, ABarThatOutlivesItsStackShowsNothingOfItsScreens) {
+    for (const bool lateHolder : {false, true}) {
+        SCOPED_TRACE(lateHolder ? "title set by a late holder" : "title set as the stack goes");
+        auto root = std::make_shared<ViewController>();
+        root->setTitle("首页");
+        auto nav = std::make_shared<NavigationController>(root);
+        auto top = std::make_shared<ViewController>();
+        nav->pushViewController(top, false);
+        nav->view();
+        auto bar = nav->navigationBar();
+        bar->layoutIfNeeded();
+        ASSERT_EQ(bar->backButton()->superview(), bar);
+        std::weak_ptr<ViewController> gone = top;
+        if (lateHolder) {
+            core::RunLoop::main().post([top] { top->setTitle("稍后"); });
+        } else {
+            top->setTitle("离开");
+        }
+        nav.reset();
+        root.reset();
+        top.reset();
+        core::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(gone.expired());
+        EXPECT_EQ(bar->topItem(), nullptr);
+        EXPECT_TRUE(bar->subviews().empty());
+    }
 }
 
 TEST(NavigationController, CanBeSubclassedForTheAppsOwnBehaviour) {
