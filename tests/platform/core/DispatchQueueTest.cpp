@@ -43,9 +43,10 @@ TEST(DispatchQueue, GlobalQueueRunsTasksConcurrently) {
             std::unique_lock lock(mutex);
             ++arrived;
             arrivals.notify_all();
-            if (arrivals.wait_for(lock, std::chrono::seconds(60), [&] { return arrived == 2; })) {
-                RunLoop::main().post([&] { ++finished; });
-            }
+            const bool met = arrivals.wait_for(lock, std::chrono::seconds(60), [&] { return arrived == 2; });
+            // Let go first: once both have posted, the test may end and its mutex go.
+            lock.unlock();
+            if (met) RunLoop::main().post([&] { ++finished; });
         });
     }
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return finished == 2; }, 90.0));
