@@ -115,6 +115,21 @@ TEST(TransferLanes, LettingGoOfTheLastFailureLaunchesTheParkedStartsOnce) {
     EXPECT_EQ(lanes.parkedCount(), 0u);
 }
 
+// A parked start whose caller can no longer wait comes back at once; the rest keep their order.
+TEST(TransferLanes, AParkedStartCanBeTakenBackAlone) {
+    TransferLanes lanes;
+    lanes.hold(kLane);
+    for (const std::uint64_t id : {1, 2, 3}) admit(lanes, transfer(id, kLane));
+    lanes.reserve(transfer(4, kLane));
+    const auto unparked = lanes.unpark(2);
+    ASSERT_TRUE(unparked);
+    EXPECT_EQ(unparked->id, 2u);
+    EXPECT_FALSE(lanes.unpark(2));
+    EXPECT_FALSE(lanes.unpark(4)) << "reserved, not parked";
+    EXPECT_EQ(idsOf(lanes.letGo(kLane)), (Ids{1, 3}));
+    EXPECT_EQ(idsOf(lanes.withdraw(kLane)), Ids{4});
+}
+
 TEST(TransferLanes, EachPlaceAGoodEndFreesGoesToTheFirstReservedOfItsLane) {
     TransferLanes lanes;
     lanes.reserve(transfer(1, kLane));
