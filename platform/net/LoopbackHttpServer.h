@@ -30,7 +30,8 @@ namespace net {
 // - a body must announce its length, up to the route's largest, and come uncompressed: it is
 //   refused from the head, before the body is read or waited for, so nothing unbounded is read or
 //   inflated. The library reads a body for every POST, PUT, PATCH and DELETE, so those must
-//   announce one, if only 0. A head larger than 64 KiB or of more than 100 fields is refused (431);
+//   announce one, if only 0. A head larger than 64 KiB or of more than 100 fields is refused (431),
+//   and one whose lines end in a bare line feed (400);
 // - an answer ends when its client takes none of it for the write time-out (kWriteTimeout unless
 //   set), or takes it slower than kMinimumRate, which a credit of kRateWindow absorbs: a client
 //   that keeps reading gets its answer however long it is, and one that takes nothing, or a

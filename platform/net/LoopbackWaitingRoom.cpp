@@ -53,6 +53,14 @@ bool moreFieldsThan(std::string_view head, std::size_t most) {
     return false;
 }
 
+// Where the first line feed at or after `from` that no carriage return comes before is; npos for none.
+std::size_t firstBareLineFeed(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find('\n', from); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+        if (at == 0 || text[at - 1] != '\r') return at;
+    }
+    return std::string_view::npos;
+}
+
 // The request's method, path and fields, read from its head (which ends at `headEnd`) as the
 // server reads them.
 httplib::Request parseHead(std::string_view received, std::size_t headEnd) {
@@ -308,6 +316,10 @@ bool LoopbackWaitingRoom::settle(Guest& guest) {
                    "the head is larger, or has more fields, than this server takes");
             drain(guest);
             return true;
+        case Arrival::BareLineFeed:
+            refuse(guest.connection, "400 Bad Request", "the head's lines must end in CR LF");
+            drain(guest);
+            return true;
         case Arrival::Whole:
             break;
     }
@@ -332,7 +344,9 @@ LoopbackWaitingRoom::Arrival LoopbackWaitingRoom::arrival(Guest& guest) const {
         constexpr std::string_view headEndMark = "\r\n\r\n";
         const std::size_t from = guest.searched - std::min(guest.searched, headEndMark.size() - 1);
         const std::size_t headEnd = received.find(headEndMark, from);
+        const std::size_t bareLineFeed = firstBareLineFeed(received, guest.searched);
         guest.searched = received.size();
+        if (bareLineFeed < headEnd) return Arrival::BareLineFeed;
         if (headEnd == std::string_view::npos) return received.size() > kLargestHead ? Arrival::HeadTooLarge : Arrival::Partial;
         if (headEnd > kLargestHead || moreFieldsThan(received.substr(0, headEnd), kMostFields)) {
             return Arrival::HeadTooLarge;

@@ -133,7 +133,9 @@ private:
         LoopbackConnection connection;
         Clock::time_point refusedAt;
     };
-    enum class Arrival { Partial, Whole, HeadTooLarge };
+    // A head whose lines end in a bare line feed is refused at once: the server reads only CR LF, and
+    // would otherwise wait for the end of a head that never comes.
+    enum class Arrival { Partial, Whole, HeadTooLarge, BareLineFeed };
 
     // Where a served connection goes next; called with the lock held.
     void comeBack(LoopbackConnection connection);

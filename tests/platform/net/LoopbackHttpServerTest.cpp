@@ -316,6 +316,9 @@ TEST_F(LoopbackHttpServerTest, WhatTheHeadAloneRefusesIsAnsweredAtOnce) {
         {"a head too large that does not end", "GET /hello HTTP/1.1\r\n" + longField, 431},
         {"a head of one field too many", head("GET /hello", fields(mostFields)), 431},
         {"a head of the most fields", head("GET /hello", fields(mostFields - 1)), 200},
+        {"a head of bare line feeds", "GET /hello HTTP/1.1\nHost: 127.0.0.1\n\n", 400},
+        {"a field ending in a bare line feed", "GET /hello HTTP/1.1\r\nHost: 127.0.0.1\nX-F: ab\r\n\r\n", 400},
+        {"line feeds in the body", head("POST /echo", "Content-Length: 3\r\n") + "a\nb", 200},
     };
     for (const auto& c : cases) {
         RawConnection connection(port);
