@@ -20,6 +20,7 @@
 #include "platform/net/NetworkError.h"
 #include "platform/net/NetworkThread.h"
 #include "platform/core/Sandbox.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestResources.h"
@@ -60,6 +61,9 @@ bool waitFor(const std::function<bool()>& done) { return RunLoop::main().runUnti
 
 class HttpRequestTest : public testing::Test {
 protected:
+    // Run whole, the program's tests share the process's cookie jar: each starts with it empty.
+    void SetUp() override { net::CookieStore::shared().clear(); }
+
     LoopbackServer server;
 };
 
@@ -412,27 +416,29 @@ TEST_F(HttpRequestTest, AHeaderThatWouldBreakTheHeadIsRefusedAndNeverSent) {
 }
 
 TEST_F(HttpRequestTest, ATrickledReplyMeetsTheDeadlineButADownloadOnlyTheIdleTimeOut) {
-    testsupport::useResources({{"network", {{"requestDeadlineSeconds", 0.4}}}});
-    // Every byte moves the transfer along, so only the deadline can end the first one.
-    server.route("GET", "/api", ScriptedReply().withBody(std::string(400, 'x')).trickling(0.04));
-    server.route("GET", "/file", ScriptedReply().withBody(std::string(25, 'y')).trickling(0.04));
-    auto api = HttpRequest::create(server.url("/api"));
-    auto download = HttpRequest::create(server.url("/file"));
-    const auto destination = core::Sandbox::documents() / "file.bin";
-    download->setDownloadDestinationPath(destination);
-    Outcome apiOutcome, downloadOutcome;
-    watch(api, apiOutcome);
-    watch(download, downloadOutcome);
-    api->startAsynchronous();
-    download->startAsynchronous();
-    ASSERT_TRUE(waitFor([&] { return apiOutcome.ended() && downloadOutcome.ended(); }));
+    testsupport::inFreshProcess([&] {
+        testsupport::useResources({{"network", {{"requestDeadlineSeconds", 0.4}}}});
+        // Every byte moves the transfer along, so only the deadline can end the first one.
+        server.route("GET", "/api", ScriptedReply().withBody(std::string(400, 'x')).trickling(0.04));
+        server.route("GET", "/file", ScriptedReply().withBody(std::string(25, 'y')).trickling(0.04));
+        auto api = HttpRequest::create(server.url("/api"));
+        auto download = HttpRequest::create(server.url("/file"));
+        const auto destination = core::Sandbox::documents() / "file.bin";
+        download->setDownloadDestinationPath(destination);
+        Outcome apiOutcome, downloadOutcome;
+        watch(api, apiOutcome);
+        watch(download, downloadOutcome);
+        api->startAsynchronous();
+        download->startAsynchronous();
+        ASSERT_TRUE(waitFor([&] { return apiOutcome.ended() && downloadOutcome.ended(); }));
 
-    ASSERT_TRUE(apiOutcome.failed);
-    EXPECT_TRUE(net::isNetworkError(*apiOutcome.error, NetworkErrorCode::timedOut));
-    ASSERT_TRUE(downloadOutcome.finished);
-    const auto kept = core::Sandbox::read(destination);
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(core::textOf(*kept), std::string(25, 'y'));
+        ASSERT_TRUE(apiOutcome.failed);
+        EXPECT_TRUE(net::isNetworkError(*apiOutcome.error, NetworkErrorCode::timedOut));
+        ASSERT_TRUE(downloadOutcome.finished);
+        const auto kept = core::Sandbox::read(destination);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(core::textOf(*kept), std::string(25, 'y'));
+    });
 }
 
 TEST_F(HttpRequestTest, AFloodOfCookiesKeepsOnlyWhatBrowsersKeep) {
@@ -545,44 +551,46 @@ TEST_F(HttpRequestTest, RequestsStartedWhileTheNetworkThreadWaitsAreSentAtOnce) 
 }
 
 TEST_F(HttpRequestTest, AReplyBeyondTheSizeLimitFailsAndDeliversNothing) {
-    testsupport::useResources({{"network", {{"maxReplyBytes", 100000}}}});
-    struct Case {
-        const char* name;
-        ScriptedReply reply;
-        bool synchronous;
-    };
-    const std::vector<Case> cases = {
-        {"endless", ScriptedReply().sendingForever(), false},
-        {"endless, waited for", ScriptedReply().sendingForever(), true},
-        {"announced too long", ScriptedReply().withBody(std::string(100001, 'a')), false},
-        {"endless error page", ScriptedReply().withStatus(500).sendingForever(), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.route("GET", "/big", c.reply);
-        auto request = HttpRequest::create(server.url("/big"));
-        Outcome outcome;
-        watch(request, outcome);
-        if (c.synchronous) {
-            request->startSynchronous();
-        } else {
-            request->startAsynchronous();
-            ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+    testsupport::inFreshProcess([&] {
+        testsupport::useResources({{"network", {{"maxReplyBytes", 100000}}}});
+        struct Case {
+            const char* name;
+            ScriptedReply reply;
+            bool synchronous;
+        };
+        const std::vector<Case> cases = {
+            {"endless", ScriptedReply().sendingForever(), false},
+            {"endless, waited for", ScriptedReply().sendingForever(), true},
+            {"announced too long", ScriptedReply().withBody(std::string(100001, 'a')), false},
+            {"endless error page", ScriptedReply().withStatus(500).sendingForever(), false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            server.route("GET", "/big", c.reply);
+            auto request = HttpRequest::create(server.url("/big"));
+            Outcome outcome;
+            watch(request, outcome);
+            if (c.synchronous) {
+                request->startSynchronous();
+            } else {
+                request->startAsynchronous();
+                ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+            }
+            ASSERT_TRUE(outcome.failed);
+            EXPECT_TRUE(net::isNetworkError(*outcome.error, NetworkErrorCode::tooLarge));
+            EXPECT_EQ(outcome.error->userInfo["description"], "The reply is larger than the 100000 bytes the app takes");
+            EXPECT_TRUE(request->responseData().empty());
         }
-        ASSERT_TRUE(outcome.failed);
-        EXPECT_TRUE(net::isNetworkError(*outcome.error, NetworkErrorCode::tooLarge));
-        EXPECT_EQ(outcome.error->userInfo["description"], "The reply is larger than the 100000 bytes the app takes");
-        EXPECT_TRUE(request->responseData().empty());
-    }
 
-    server.route("GET", "/full", ScriptedReply().withBody(std::string(100000, 'b')));
-    auto full = HttpRequest::create(server.url("/full"));
-    Outcome outcome;
-    watch(full, outcome);
-    full->startAsynchronous();
-    ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
-    ASSERT_TRUE(outcome.finished);
-    EXPECT_EQ(outcome.body.size(), 100000u);
+        server.route("GET", "/full", ScriptedReply().withBody(std::string(100000, 'b')));
+        auto full = HttpRequest::create(server.url("/full"));
+        Outcome outcome;
+        watch(full, outcome);
+        full->startAsynchronous();
+        ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.body.size(), 100000u);
+    });
 }
 
 namespace {
