@@ -241,10 +241,11 @@ void LoopbackHttpServer::acceptConnections() {
             if (svr_sock_ != INVALID_SOCKET) stop();
         } else if ((errno == EMFILE || errno == ENFILE) && room_.closeOldestWaiting()) {
             // Out of descriptors: the oldest connection waiting for a request made room for the next,
-            // as the room does at its own count, so that connections left open do not shut others out.
+            // so that connections left open do not shut others out.
         } else if (errno != EINTR && errno != EAGAIN) {
-            // Out of descriptors with none waiting, or of memory, the connection waiting in the backlog
-            // meanwhile, or an error of that connection alone: the next is taken in a moment.
+            // Out of descriptors with none waiting long enough to be closed, or of memory, the
+            // connection waiting in the backlog meanwhile, or an error of that connection alone: the
+            // next is taken in a moment.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }

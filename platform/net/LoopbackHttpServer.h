@@ -22,9 +22,10 @@ namespace net {
 //   head, then its body) must arrive whole within a deadline: clients that open connections and
 //   send nothing, or send a byte at a time, hold no thread and are soon closed;
 // - it holds a bounded number of connections, those waiting for a request, for a thread or being
-//   served together, and a few requests for each thread: past the one, or when the process has no
-//   descriptor left, the oldest waiting connection is closed; past the other the oldest waiting
-//   request is refused (503);
+//   served together, and a few requests for each thread: past the one the oldest waiting
+//   connection is closed, and when the process has no descriptor left, the oldest that has waited
+//   longer than a client that sends at once needs; past the other the oldest waiting request is
+//   refused (503);
 // - a whole request waits for a thread for 3 s at most (LoopbackWaitingRoom::kQueueDeadline),
 //   then is refused (503), however slow the answers ahead of it;
 // - a body must announce its length, up to the route's largest, and come uncompressed: it is

@@ -116,10 +116,10 @@ LoopbackWaitingRoom::~LoopbackWaitingRoom() {
 bool LoopbackWaitingRoom::closeOldestWaiting() {
     std::unique_lock lock(mutex_);
     if (stopping_ || (guestsHeld_ == 0 && entering_.empty())) return false;
-    ++closesAsked_;
+    closeAsked_ = true;
     wakeUp(wake_);
-    roomMade_.wait(lock, [this] { return stopping_ || closesAsked_ == 0; });
-    return true;
+    roomMade_.wait(lock, [this] { return stopping_ || !closeAsked_; });
+    return closed_ && !stopping_;
 }
 
 bool LoopbackWaitingRoom::full() const {
@@ -271,13 +271,16 @@ LoopbackWaitingRoom::Clock::time_point LoopbackWaitingRoom::refuseOverdue() {
 }
 
 void LoopbackWaitingRoom::makeRoom() {
-    // Room for the next connection to come in (see admit and closeOldestWaiting).
-    for (; guestsHeld_ > 0 && (full() || closesAsked_ > 0); --guestsHeld_) {
+    // Room for the next connection to come in (see admit).
+    for (; guestsHeld_ > 0 && full(); --guestsHeld_) guests_.pop_front();
+    if (!closeAsked_) return;
+    // For the accept loop, only a connection that has had the time to send its request.
+    closed_ = guestsHeld_ > 0 && guests_.front().since + kFreshRequestTime <= Clock::now();
+    if (closed_) {
         guests_.pop_front();
-        closesAsked_ -= std::min<std::size_t>(closesAsked_, 1);
+        --guestsHeld_;
     }
-    // None is left to close for the accept loop.
-    closesAsked_ = 0;
+    closeAsked_ = false;
 }
 
 void LoopbackWaitingRoom::refuseQueued(Queued queued) {

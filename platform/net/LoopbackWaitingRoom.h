@@ -83,6 +83,10 @@ public:
     // answers ahead of it: every thread held by a client that takes nothing is free again within
     // the servers' write time-out (2 s), and a person is answered or refused before they give up.
     static constexpr std::chrono::seconds kQueueDeadline{3};
+    // How long a connection is given to send its request before, at the process's file limit, it
+    // may be closed to take the next one in: a client that sends at once, even on a busy machine,
+    // is never the one closed.
+    static constexpr std::chrono::seconds kFreshRequestTime{1};
     // A body up to this size is gathered before the request gets a thread: all of the preview's
     // input and the app's forms. A larger one (the camera's picture) is read on the thread, still
     // within the request's deadline.
@@ -110,8 +114,9 @@ public:
     // A new connection, waiting for its first request. Waits, if need be, until the room has made
     // room for the next one.
     void admit(LoopbackConnection connection);
-    // Closes the oldest connection waiting here, as the room does at its own count, for a process
-    // out of descriptors to take the next one in. Waits until it is closed; false when none waits.
+    // Closes the oldest connection waiting here for its request, for a process out of descriptors to
+    // take the next one in, if it has waited for longer than kFreshRequestTime. Waits until it is
+    // closed; false when none is that old.
     bool closeOldestWaiting();
     // Closes the connections held and waits for the requests being run. Later arrivals are closed.
     void stop();
@@ -122,6 +127,7 @@ private:
         LoopbackConnection connection;
         Waiting waiting;
         Clock::time_point deadline;
+        Clock::time_point since = Clock::now();
         std::size_t dropped = 0;
         // How much of what the request sent was searched for the end of its head, and once that is
         // found, how much makes the request whole: its head is read once, however many chunks come.
@@ -177,8 +183,10 @@ private:
     std::vector<Guest> entering_;
     std::deque<Queued> queue_;
     std::size_t serving_ = 0;
-    // How many of the oldest waiting here the accept loop has asked to be closed.
-    std::size_t closesAsked_ = 0;
+    // Whether the accept loop has asked for the oldest waiting here to be closed, and whether the
+    // last it asked for was.
+    bool closeAsked_ = false;
+    bool closed_ = false;
     // How many guests the watching thread holds, as it last said; never fewer than it holds.
     std::size_t guestsHeld_ = 0;
     // Only the watching thread touches these, oldest first.

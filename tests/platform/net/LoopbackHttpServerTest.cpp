@@ -17,12 +17,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -665,6 +668,39 @@ std::optional<int> endOf(pid_t child) {
     return std::nullopt;
 }
 
+// Set in a test's child program to what it is to do (see startChild).
+constexpr const char* kChildPart = "VORNDAL_LOOPBACK_TEST_CHILD";
+
+// What this process is to do as a test's child program, when it is one.
+std::optional<std::string> childPart() {
+    const char* part = std::getenv(kChildPart);
+    return part != nullptr ? std::optional<std::string>(part) : std::nullopt;
+}
+
+// Starts this test program again, running only the current test, as a child that finds `part` in
+// childPart(): a program of its own, so that the threads of the servers it starts have none of
+// this process's in their way (ThreadSanitizer refuses threads in a process forked from one that
+// has some). Of the descriptors the test opened, it keeps only `kept`. Its process id.
+pid_t startChild(const std::string& part, std::initializer_list<int> kept) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const std::string program = "/proc/self/exe";
+    std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+    const std::string role = std::string(kChildPart) + "=" + part;
+    std::vector<char*> environment{const_cast<char*>(role.c_str())};
+    for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+    environment.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    // Only what may be called between fork and exec.
+    for (const int descriptor : kept) ::fcntl(descriptor, F_SETFD, 0);
+    // Its test's report is the parent's to give.
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::execve(program.c_str(), arguments.data(), environment.data());
+    ::_exit(127);
+}
+
 // Makes a server that cannot run, at the process's file limit if asked (lifted again before it binds,
 // as when a descriptor is freed meanwhile): 0 when it binds to nothing and is dropped, 1 when it binds.
 int bindsWhenItCannotRun(std::size_t threads, bool atFileLimit) {
@@ -691,6 +727,9 @@ int bindsWhenItCannotRun(std::size_t threads, bool atFileLimit) {
 }
 
 TEST(LoopbackHttpServerStartTest, AServerThatCannotRunBindsToNothing) {
+    if (const auto part = childPart()) {
+        ::_exit(bindsWhenItCannotRun(std::stoul(*part), part->ends_with("at the file limit")));
+    }
     const struct {
         const char* what;
         std::size_t threads;
@@ -701,9 +740,8 @@ TEST(LoopbackHttpServerStartTest, AServerThatCannotRunBindsToNothing) {
     };
     for (const auto& c : cases) {
         // In a process of its own, whose file limit it lowers, and which it may leave hanging.
-        const pid_t child = ::fork();
+        const pid_t child = startChild(std::to_string(c.threads) + (c.atFileLimit ? " at the file limit" : ""), {});
         ASSERT_GE(child, 0);
-        if (child == 0) ::_exit(bindsWhenItCannotRun(c.threads, c.atFileLimit));
         const auto status = endOf(child);
         ASSERT_TRUE(status) << c.what << ": the server does not stop";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << c.what << ": status " << *status;
@@ -737,18 +775,19 @@ int serveAtFileLimit(int tell, int release, int spare) {
 }
 
 TEST(LoopbackHttpServerFileLimitTest, AtTheFileLimitTheOldestWaitingConnectionMakesRoom) {
+    if (const auto part = childPart()) {
+        int tell = -1;
+        int release = -1;
+        std::istringstream(*part) >> tell >> release;
+        ::_exit(serveAtFileLimit(tell, release, 40));
+    }
     int tell[2];
     int release[2];
-    ASSERT_EQ(::pipe(tell), 0);
-    ASSERT_EQ(::pipe(release), 0);
+    ASSERT_EQ(::pipe2(tell, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
     // In a process of its own, whose file limit it lowers.
-    const pid_t child = ::fork();
+    const pid_t child = startChild(std::to_string(tell[1]) + " " + std::to_string(release[0]), {tell[1], release[0]});
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(tell[0]);
-        ::close(release[1]);
-        ::_exit(serveAtFileLimit(tell[1], release[0], 40));
-    }
     ::close(tell[1]);
     ::close(release[0]);
     int port = 0;
@@ -769,12 +808,14 @@ TEST(LoopbackHttpServerFileLimitTest, AtTheFileLimitTheOldestWaitingConnectionMa
                 std::this_thread::sleep_for(10ms);
             }
         });
-        httplib::Client http("127.0.0.1", port);
-        http.set_read_timeout(kAnswerWait);
-        const auto hello = http.Get("/hello");
+        // It sends its request a moment after it connects, as a client on a busy machine may: the
+        // server, out of descriptors, takes many others in meanwhile.
+        RawConnection fresh(port);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(fresh.send(head("GET /hello")));
+        EXPECT_EQ(fresh.status(), 200);
         done = true;
         renewing.join();
-        EXPECT_TRUE(hello && hello->body == "hi");
     }
     ::close(release[1]);
     const auto status = endOf(child);
