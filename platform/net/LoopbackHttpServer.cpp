@@ -47,18 +47,18 @@ private:
 // waits for more of a body only in one of the server's few places for slow bodies: a body that
 // does not keep up with its reader (a large one sent a byte at a time) holds one of those, never
 // the threads that other requests need. A write never blocks: it sends what the socket has room
-// for, and waits for room only in is_writable, for the write time-out at most, and within a
-// credit of time that all waits draw on and that each byte the client takes refills at the
-// minimum rate, up to the rate window.
+// for, and waits for room only in is_writable, where the room may end the answer for a request
+// that needs the thread.
 class RequestStream : public httplib::Stream {
 public:
     RequestStream(LoopbackConnection& connection, Clock::duration readTimeout, Clock::duration writeTimeout,
-                  std::counting_semaphore<>& slowBodies)
+                  std::counting_semaphore<>& slowBodies, LoopbackWaitingRoom& room)
         : connection_(connection),
           fd_(connection.socket()),
           readTimeout_(readTimeout),
           writeTimeout_(writeTimeout),
-          slowBodies_(slowBodies) {}
+          slowBodies_(slowBodies),
+          room_(room) {}
 
     // Whether a read came short: the request's body was cut, and the connection is no place for
     // another request.
@@ -74,10 +74,11 @@ public:
         return taken_ < connection_.received.size() || waitFor(POLLIN, std::min(readTimeout_, left));
     }
     bool is_writable() const override {
-        const auto start = Clock::now();
-        const bool writable = waitFor(POLLOUT, std::min(writeTimeout_, writeCredit_));
-        writeCredit_ -= std::min(writeCredit_, Clock::now() - start);
-        return writable;
+        if (waitFor(POLLOUT, Clock::duration::zero())) return true;
+        // The socket is full: once it has room again, the client has taken some of the answer.
+        if (!room_.waitForClient(fd_, clientTookSome_, writeTimeout_)) return false;
+        clientTookSome_ = true;
+        return true;
     }
 
     ssize_t read(char* ptr, size_t size) override {
@@ -101,7 +102,6 @@ public:
     ssize_t write(const char* ptr, size_t size) override {
         for (;;) {
             const ssize_t sent = retrying([&] { return ::send(fd_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT); });
-            if (sent > 0) earnCredit(static_cast<std::size_t>(sent));
             if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return sent;
             if (!is_writable()) return -1;
         }
@@ -111,12 +111,6 @@ public:
     socket_t socket() const override { return fd_; }
 
 private:
-    // What the client took buys the answer time to wait for it, at the minimum rate.
-    void earnCredit(std::size_t taken) {
-        const std::chrono::duration<double> earned(static_cast<double>(taken) / LoopbackHttpServer::kMinimumRate);
-        writeCredit_ = std::min<Clock::duration>(LoopbackHttpServer::kRateWindow,
-                                                 writeCredit_ + std::chrono::ceil<Clock::duration>(earned));
-    }
     ssize_t fail(ssize_t result) {
         cutShort_ = true;
         return result;
@@ -151,9 +145,9 @@ private:
     const int fd_;
     const Clock::duration readTimeout_;
     const Clock::duration writeTimeout_;
-    // How much longer the answer may wait for its client in all, unless it takes more.
-    mutable Clock::duration writeCredit_ = LoopbackHttpServer::kRateWindow;
     std::counting_semaphore<>& slowBodies_;
+    LoopbackWaitingRoom& room_;
+    mutable bool clientTookSome_ = false;
     std::size_t taken_ = 0;
     bool cutShort_ = false;
 };
@@ -294,7 +288,7 @@ bool LoopbackHttpServer::process_and_close_socket(socket_t sock) {
 
 void LoopbackHttpServer::serve(LoopbackConnection& connection) {
     RequestStream stream(connection, duration(read_timeout_sec_, read_timeout_usec_),
-                         duration(write_timeout_sec_, write_timeout_usec_), slowBodies_);
+                         duration(write_timeout_sec_, write_timeout_usec_), slowBodies_, room_);
     const bool last = connection.requestsLeft <= 1;
     bool closed = false;
     answeredBeforeRouting = false;

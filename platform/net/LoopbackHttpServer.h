@@ -26,17 +26,29 @@ namespace net {
 //   connection is closed, and when the process has no descriptor left, the oldest that has waited
 //   longer than a client that sends at once needs; past the other the oldest waiting request is
 //   refused (503);
-// - a whole request waits for a thread for 3 s at most (LoopbackWaitingRoom::kQueueDeadline),
-//   then is refused (503), however slow the answers ahead of it;
+// - a thread is a client's only while nobody else needs it: an answer waits for a client that
+//   pauses as long as nginx's send_timeout would (kWriteTimeout without taking anything, unless
+//   set), but once a whole request has waited LoopbackWaitingRoom::kLetGoAfter with no thread
+//   free, the answers whose clients take least are ended for it (see
+//   LoopbackWaitingRoom::waitForClient): those that have taken nothing since their socket filled,
+//   then the one that has waited longest for its client to take more. The socket reports room
+//   once its client has taken half of the 128 KiB it keeps unsent, so a client reading steadily
+//   at 250 KB/s waits about a quarter of a second at a time, and keeps its answer while one that
+//   takes nothing is there to be let go. An answer ended either way has its connection reset. A
+//   request waits for a thread 3 s at most (LoopbackWaitingRoom::kQueueDeadline), then is refused
+//   (503): the last resort, when the threads are held by other work;
 // - a body must announce its length, up to the route's largest, and come uncompressed: it is
 //   refused from the head, before the body is read or waited for, so nothing unbounded is read or
 //   inflated. The library reads a body for every POST, PUT, PATCH and DELETE, so those must
 //   announce one, if only 0. A head larger than 64 KiB or of more than 100 fields is refused (431),
 //   and one whose lines end in a bare line feed (400);
-// - an answer ends when its client takes none of it for the write time-out (kWriteTimeout unless
-//   set), or takes it slower than kMinimumRate, which a credit of kRateWindow absorbs: a client
-//   that keeps reading gets its answer however long it is, and one that takes nothing, or a
-//   little now and then, frees its thread soon;
+// - an answer is written by the thread that runs its request, and waits for its client there.
+//   Writing answers from the waiting room's one thread instead, under a budget of bytes, would
+//   make a slow client cost bytes and no thread, but the library writes each answer itself (its
+//   head, its content providers) on the request's thread, so the room would have to hold every
+//   answer whole (a 16 MiB download) or write them in the library's stead. Ending the answer that
+//   serves least when a request needs its thread keeps the library's writer, and a request is
+//   still answered within about a second;
 // - a thread waits for more of a body only while it holds one of a few places (a quarter of the
 //   threads, at least one): when a large body comes slowly and every place is taken, its request
 //   fails at once instead of holding a thread that other requests need;
@@ -44,21 +56,10 @@ namespace net {
 // Its threads are its own: the library's task queue is replaced, and must stay so.
 class LoopbackHttpServer : public httplib::Server {
 public:
-    // The write time-out, unless set otherwise: the longest an answer waits for its client to take
-    // any of it. A reading client on the loopback takes some within milliseconds, and the socket
-    // has room again after every 128 KiB or so it takes, every half second for a reader of
-    // 250 KB/s: 2 s leaves that reader four times the time it needs, and frees every thread held by
-    // clients that take nothing, however often they ask again, within 2 s, so that they keep a
-    // request of the one real user waiting little.
-    static constexpr std::chrono::seconds kWriteTimeout{2};
-    // Bytes a second an answer's client must take on average (as Apache's MinRate). Every wait for
-    // room draws on a credit of at most kRateWindow, which each byte taken refills by
-    // 1/kMinimumRate s: once the socket is full, a client taking a fraction f of the rate keeps the
-    // thread kRateWindow / (1 - f), about the window for one that takes little, and a steady one at
-    // 250 KB/s never runs short. The window is the 5 s an answer could wait in all before, so a
-    // client that takes little holds a thread no longer than it could then.
-    static constexpr std::size_t kMinimumRate = 64 << 10;
-    static constexpr std::chrono::seconds kRateWindow{5};
+    // The write time-out, unless set otherwise: the longest an answer waits, while no request needs
+    // its thread, for its client to take any of it. nginx's send_timeout: a client paused by a
+    // busy web engine, a stopped process or a loaded phone gets its answer when it reads again.
+    static constexpr std::chrono::seconds kWriteTimeout{60};
 
     struct Limits {
         // Threads that run requests once they have arrived.

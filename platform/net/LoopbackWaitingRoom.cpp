@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 #include "platform/core/Text.h"
 #include "platform/core/Value.h"
@@ -41,6 +42,15 @@ void refuse(const LoopbackConnection& connection, const std::string& status, std
                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     [[maybe_unused]] const auto sent =
         ::send(connection.socket(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// Ends an answer its client does not take: shutting the connection down wakes the thread waiting to
+// write more, and closing it then resets it, so the client learns at once and the system drops
+// what it held to send instead of trying for minutes to deliver it.
+void endAnswer(int socket) {
+    const linger reset{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::shutdown(socket, SHUT_RDWR);
 }
 
 // Whether a head, up to where it ends (before its last line break), has more than `most` fields:
@@ -96,6 +106,7 @@ LoopbackConnection::~LoopbackConnection() {
 LoopbackWaitingRoom::LoopbackWaitingRoom(std::size_t threads, Clock::duration requestDeadline,
                                          AnsweredFromHead answeredFromHead, Serve serve)
     : requestDeadline_(requestDeadline),
+      threadCount_(threads),
       maxQueued_(threads * kQueuedPerThread),
       answeredFromHead_(std::move(answeredFromHead)),
       serve_(std::move(serve)),
@@ -122,6 +133,30 @@ bool LoopbackWaitingRoom::closeOldestWaiting() {
     return closed_ && !stopping_;
 }
 
+bool LoopbackWaitingRoom::waitForClient(int socket, bool clientTookSome, Clock::duration timeout) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (stopping_) return false;
+        waiters_.push_back({socket, clientTookSome, Clock::now()});
+        // A request may be waiting already for an answer to end.
+        letGo();
+    }
+    pollfd watched{socket, POLLOUT, 0};
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    int ready;
+    do {
+        ready = ::poll(&watched, 1, static_cast<int>(ms));
+    } while (ready < 0 && errno == EINTR);
+    const std::lock_guard lock(mutex_);
+    const auto waiter = std::ranges::find(waiters_, socket, &Waiter::socket);
+    // An answer the room ended stays among the waiters until its thread comes back.
+    if (waiter->ended) return false;
+    waiters_.erase(waiter);
+    if (ready > 0) return true;
+    endAnswer(socket);
+    return false;
+}
+
 bool LoopbackWaitingRoom::full() const {
     // The connection coming in, and the next one the accept loop takes while it comes in.
     return guestsHeld_ + entering_.size() + queue_.size() + serving_ + 2 > kMaxConnections;
@@ -146,6 +181,12 @@ void LoopbackWaitingRoom::admit(LoopbackConnection connection) {
 
 void LoopbackWaitingRoom::stop() {
     if (stopping_.exchange(true)) return;
+    {
+        // No thread waits on its client any longer: an answer waiting for one now, or about to,
+        // ends.
+        const std::lock_guard lock(mutex_);
+        for (const Waiter& waiter : waiters_) endAnswer(waiter.socket);
+    }
     wakeUp(wake_);
     watcher_.join();
     {
@@ -201,6 +242,8 @@ void LoopbackWaitingRoom::work() {
         serve_(connection);
         lock.lock();
         --serving_;
+        // Its answer, if the room ended it, no longer counts among those being freed.
+        std::erase_if(waiters_, [&](const Waiter& waiter) { return waiter.socket == connection.socket(); });
         if (stopping_) continue;
         comeBack(std::move(connection));
         roomMade_.notify_all();
@@ -227,7 +270,7 @@ void LoopbackWaitingRoom::watch() {
         {
             const std::lock_guard lock(mutex_);
             guestsHeld_ = guests_.size();
-            nearest = refuseOverdue();
+            nearest = std::min(refuseOverdue(), letGo());
             makeRoom();
         }
         roomMade_.notify_all();
@@ -263,11 +306,29 @@ void LoopbackWaitingRoom::watch() {
 
 LoopbackWaitingRoom::Clock::time_point LoopbackWaitingRoom::refuseOverdue() {
     const auto now = Clock::now();
-    while (!queue_.empty() && queue_.front().refusedAt <= now) {
+    while (!queue_.empty() && queue_.front().since + kQueueDeadline <= now) {
         refuseQueued(std::move(queue_.front()));
         queue_.pop_front();
     }
-    return queue_.empty() ? Clock::time_point::max() : queue_.front().refusedAt;
+    return queue_.empty() ? Clock::time_point::max() : queue_.front().since + kQueueDeadline;
+}
+
+LoopbackWaitingRoom::Clock::time_point LoopbackWaitingRoom::letGo() {
+    const auto now = Clock::now();
+    // Oldest first: those that have waited long enough lead the queue.
+    const auto due = std::ranges::partition_point(queue_, [&](const Queued& queued) { return queued.since + kLetGoAfter <= now; });
+    // Threads that are free, or being freed, take them in turn.
+    const auto freeing = static_cast<std::size_t>(std::ranges::count_if(waiters_, &Waiter::ended)) + threadCount_ - serving_;
+    for (auto needed = static_cast<std::size_t>(due - queue_.begin()); needed > freeing; --needed) {
+        // Of those not ended yet, one whose client has taken nothing, then the one waiting longest.
+        const auto least = std::ranges::min_element(waiters_, {}, [](const Waiter& waiter) {
+            return std::tuple(waiter.ended, waiter.clientTookSome, waiter.since);
+        });
+        if (least == waiters_.end() || least->ended) break;
+        least->ended = true;
+        endAnswer(least->socket);
+    }
+    return due == queue_.end() ? Clock::time_point::max() : due->since + kLetGoAfter;
 }
 
 void LoopbackWaitingRoom::makeRoom() {
@@ -333,7 +394,7 @@ bool LoopbackWaitingRoom::settle(Guest& guest) {
             refuseQueued(std::move(queue_.front()));
             queue_.pop_front();
         }
-        queue_.push_back({std::move(guest.connection), Clock::now() + kQueueDeadline});
+        queue_.push_back({std::move(guest.connection), Clock::now()});
     }
     queued_.notify_one();
     return false;

@@ -79,9 +79,14 @@ public:
     // Requests waiting for a thread, for each thread. Past it the oldest is refused (503), so that
     // a request that has just come in waits behind a few others only.
     static constexpr std::size_t kQueuedPerThread = 4;
-    // How long a whole request waits for a thread before it is refused (503), however slow the
-    // answers ahead of it: every thread held by a client that takes nothing is free again within
-    // the servers' write time-out (2 s), and a person is answered or refused before they give up.
+    // How long a whole request waits for a thread before one is freed for it, by ending the answer
+    // whose client takes least of those that wait for their clients (see waitForClient): long
+    // enough for a thread about to finish to take it instead, short enough that the request is
+    // answered within about a second.
+    static constexpr std::chrono::milliseconds kLetGoAfter{250};
+    // How long a whole request waits for a thread before it is refused (503): the last resort, when
+    // the threads are held by work other than answers waiting for their clients, or no answer can
+    // be ended in time. A person is answered or refused before they give up.
     static constexpr std::chrono::seconds kQueueDeadline{3};
     // How long a connection is given to send its request before, at the process's file limit, it
     // may be closed to take the next one in: a client that sends at once, even on a busy machine,
@@ -118,6 +123,16 @@ public:
     // take the next one in, if it has waited for longer than kFreshRequestTime. Waits until it is
     // closed; false when none is that old.
     bool closeOldestWaiting();
+    // Waits, on a thread serving `socket`, up to `timeout` for its client to take some of the answer
+    // the thread writes, once the socket is full. A thread is a client's only while nobody else
+    // needs it: once a whole request has waited kLetGoAfter for a thread, with none free, the room
+    // ends answers that wait for their clients, one for each such request, those whose clients
+    // have taken nothing since their socket first filled (`clientTookSome` false) first, then the
+    // one that has waited longest. A client that reads steadily at 250 KB/s keeps its answer while
+    // one that takes nothing is there to be let go. False when the answer is ended, by the room or
+    // by the time-out, the connection then reset: the client learns at once, and the system does
+    // not hold the unsent part for it.
+    bool waitForClient(int socket, bool clientTookSome, Clock::duration timeout);
     // Closes the connections held and waits for the requests being run. Later arrivals are closed.
     void stop();
 
@@ -137,7 +152,15 @@ private:
     // A whole request waiting for a thread.
     struct Queued {
         LoopbackConnection connection;
-        Clock::time_point refusedAt;
+        Clock::time_point since;
+    };
+    // An answer waiting for its client (see waitForClient).
+    struct Waiter {
+        int socket;
+        bool clientTookSome;
+        Clock::time_point since;
+        // Ended by the room: its thread is being freed.
+        bool ended = false;
     };
     // A head whose lines end in a bare line feed is refused at once: the server reads only CR LF, and
     // would otherwise wait for the end of a head that never comes.
@@ -148,6 +171,9 @@ private:
     // Refuses the requests that have waited for a thread past their deadline; under the lock. When
     // the next is due to be refused.
     Clock::time_point refuseOverdue();
+    // Ends the answers, waiting for their clients, that requests waiting for a thread need; under
+    // the lock. When the next request will have waited kLetGoAfter.
+    Clock::time_point letGo();
     // Closes the oldest connections waiting here while the room is full, and those the accept loop
     // asked for; under the lock.
     void makeRoom();
@@ -169,6 +195,7 @@ private:
     bool full() const;
 
     const Clock::duration requestDeadline_;
+    const std::size_t threadCount_;
     const std::size_t maxQueued_;
     const AnsweredFromHead answeredFromHead_;
     const Serve serve_;
@@ -183,6 +210,8 @@ private:
     std::vector<Guest> entering_;
     std::deque<Queued> queue_;
     std::size_t serving_ = 0;
+    // Answers waiting for their clients, and those ended until their threads come back.
+    std::vector<Waiter> waiters_;
     // Whether the accept loop has asked for the oldest waiting here to be closed, and whether the
     // last it asked for was.
     bool closeAsked_ = false;

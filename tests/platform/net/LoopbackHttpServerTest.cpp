@@ -22,11 +22,13 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -69,6 +71,16 @@ std::optional<int> acceptedSocket(int serverPort, int clientPort) {
     return std::nullopt;
 }
 
+// What a client took of an answer: its head, and how many bytes came after it (counted, not kept,
+// so that the client keeps up however large the answer).
+struct Taken {
+    std::string head;
+    std::size_t body = 0;
+};
+
+// As fast as the client can read.
+constexpr double kAnyRate = std::numeric_limits<double>::infinity();
+
 // A client connection on which the test writes what it likes.
 class RawConnection {
 public:
@@ -92,23 +104,39 @@ public:
         pollfd watched{socket_, POLLIN, 0};
         return ::poll(&watched, 1, 0) > 0;
     }
-    // Reads at `bytesPerSecond` on average until the server ends the connection or `stop` says so:
-    // all it read.
-    std::string readAt(double bytesPerSecond, const std::function<bool()>& stop) {
+    // Reads at `bytesPerSecond` on average, adding to `taken`, until the server ends the connection
+    // (a reset at once, whatever it sent before) or `stop` says so.
+    void readAt(double bytesPerSecond, const std::function<bool()>& stop, Taken& taken) {
         const auto start = Clock::now();
-        std::string got;
+        std::size_t read = 0;
         while (!stop()) {
             pollfd watched{socket_, POLLIN, 0};
             if (::poll(&watched, 1, 50) <= 0) continue;
+            if ((watched.revents & POLLERR) != 0) break;
             char chunk[4096];
-            const ssize_t read = ::recv(socket_, chunk, sizeof chunk, 0);
-            if (read <= 0) break;
-            got.append(chunk, static_cast<std::size_t>(read));
-            const std::chrono::duration<double> due(static_cast<double>(got.size()) / bytesPerSecond);
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(due));
+            const ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            read += static_cast<std::size_t>(got);
+            std::string_view bytes(chunk, static_cast<std::size_t>(got));
+            if (!taken.head.ends_with("\r\n\r\n")) {
+                const std::size_t before = taken.head.size();
+                taken.head.append(bytes);
+                const std::size_t headEnd = taken.head.find("\r\n\r\n");
+                if (headEnd == std::string::npos) continue;
+                taken.head.resize(headEnd + 4);
+                bytes.remove_prefix(taken.head.size() - before);
+            }
+            taken.body += bytes.size();
+            const std::chrono::duration<double> due(static_cast<double>(read) / bytesPerSecond);
+            // A reset is noticed meanwhile.
+            if (pollWithin(0, start + std::chrono::duration_cast<Clock::duration>(due) - Clock::now())) break;
         }
-        return got;
     }
+    // Whether the server ends the connection within `wait` while the client reads nothing: it
+    // resets it, or closes it once all it sent has come.
+    bool endsUnreadWithin(Clock::duration wait) const { return pollWithin(POLLRDHUP, wait); }
+    // Whether the server has sent something within `wait`, or ended the connection.
+    bool heardWithin(Clock::duration wait) const { return pollWithin(POLLIN, wait); }
     int localPort() const { return addressPort(::getsockname, socket_); }
     // Whether the server, in this process, has read all this connection sent, within the test's wait.
     bool readByServer(int serverPort) const {
@@ -159,6 +187,12 @@ public:
     }
 
 private:
+    bool pollWithin(short events, Clock::duration wait) const {
+        pollfd watched{socket_, events, 0};
+        const auto ms = std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+        return ::poll(&watched, 1, static_cast<int>(ms)) > 0;
+    }
+
     int socket_;
     bool connected_ = false;
 };
@@ -176,6 +210,59 @@ std::vector<std::unique_ptr<RawConnection>> connectionsSending(int port, std::si
 std::string head(const std::string& requestLine, const std::string& headers = "") {
     return requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
 }
+
+// Clients that each ask for `path` again and again, on a new connection once the server has ended
+// the last: reading at `bytesPerSecond`, or taking nothing when it is 0.
+class Crowd {
+public:
+    Crowd(int port, std::size_t count, const std::string& path, double bytesPerSecond) {
+        for (std::size_t i = 0; i < count; ++i) {
+            clients_.emplace_back([this, port, path, bytesPerSecond] { keepAsking(port, path, bytesPerSecond); });
+        }
+    }
+    ~Crowd() {
+        done_ = true;
+        for (auto& client : clients_) client.join();
+    }
+    Crowd(const Crowd&) = delete;
+    Crowd& operator=(const Crowd&) = delete;
+
+    // Until each of them is being answered, and `asked` answers have begun in all (one for each of
+    // them, and one for each that was cut and asked again), within the test's wait.
+    void waitUntilAnswered(std::size_t asked) const {
+        const auto end = Clock::now() + kAnswerWait;
+        while ((answered_ < clients_.size() || begun_ < asked) && Clock::now() < end) std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(answered_, clients_.size());
+        ASSERT_GE(begun_, asked);
+    }
+
+private:
+    void keepAsking(int port, const std::string& path, double bytesPerSecond) {
+        const auto stop = [this] { return done_.load(); };
+        while (!stop()) {
+            RawConnection connection(port);
+            if (!connection.send(head("GET " + path))) continue;
+            while (!stop() && !connection.heardWithin(50ms)) {
+            }
+            ++answered_;
+            ++begun_;
+            if (bytesPerSecond > 0) {
+                Taken taken;
+                connection.readAt(bytesPerSecond, stop, taken);
+            } else {
+                while (!stop() && !connection.endsUnreadWithin(50ms)) {
+                }
+            }
+            --answered_;
+        }
+    }
+
+    std::atomic<bool> done_ = false;
+    // How many are being answered, and how many answers have begun.
+    std::atomic<std::size_t> answered_ = 0;
+    std::atomic<std::size_t> begun_ = 0;
+    std::vector<std::thread> clients_;
+};
 
 // `count` short fields for a head, besides its Host.
 std::string fields(std::size_t count) {
@@ -261,10 +348,20 @@ protected:
 
     // How long the client waited for GET /hello to be answered; the test fails when it was not.
     Clock::duration timeToHello() {
+        return timeTo([](httplib::Client& http) { return http.Get("/hello"); }, "hi");
+    }
+    // How long the client waited for its input (POST /echo) to be answered; the test fails when it
+    // was not.
+    Clock::duration timeToInput() {
+        return timeTo([](httplib::Client& http) { return http.Post("/echo", "typed", "text/plain"); }, "typed");
+    }
+    template <class Ask>
+    Clock::duration timeTo(Ask ask, const std::string& answer) {
+        auto http = client();
         const auto asked = Clock::now();
-        const auto hello = client().Get("/hello");
+        const auto result = ask(http);
         const auto waited = Clock::now() - asked;
-        EXPECT_TRUE(hello && hello->body == "hi");
+        EXPECT_TRUE(result && result->status == 200 && result->body == answer) << (result ? result->status : -1);
         return waited;
     }
 
@@ -501,9 +598,9 @@ TEST_F(LoopbackHttpServerTest, ARequestWaitsForAThreadNoLongerThanTheQueueDeadli
     // The stand-ins' threads and deadline.
     constexpr std::size_t threads = 8;
     start(5s, threads);
-    // They ask once for more than the socket takes and never read it: eight hold the threads for the
-    // write time-out, the next 32 wait for them, and the oldest waiting are refused to make room
-    // for the rest.
+    // They ask once for more than the socket takes and never read it: eight hold the threads until
+    // they are let go for those waiting, the next 32 wait for them, and the oldest waiting are
+    // refused to make room for the rest.
     constexpr std::size_t stalling = 50;
     const auto stalled = connectionsSending(port, stalling, head("GET /whole"));
     waitUntilHeardFrom(stalled, stalling - threads * net::LoopbackWaitingRoom::kQueuedPerThread);
@@ -516,66 +613,92 @@ TEST_F(LoopbackHttpServerTest, ARequestWaitsForAThreadNoLongerThanTheQueueDeadli
     const auto waited = Clock::now() - asked;
     EXPECT_TRUE(status == 200 || status == 503) << status;
     // Not once every request ahead of it has had a thread in turn: 32, four to a thread, each held
-    // for the write time-out.
+    // until it is let go.
     EXPECT_LT(waited, net::LoopbackWaitingRoom::kQueueDeadline + 3s);
 }
 
-TEST_F(LoopbackHttpServerTest, ClientsThatTakeNothingAreCutAfterTheWriteTimeOut) {
-    // The stand-ins' threads, and their write time-out.
-    constexpr std::size_t threads = 8;
-    start(60s, threads);
-    // They never read an answer the server writes in one piece: each thread writes to one of them.
-    const auto stalled = connectionsSending(port, threads, head("GET /whole"));
-    waitUntilHeardFrom(stalled, threads);
-    // A thread is free within the write time-out and a margin for a busy machine: not after the rate
-    // window, nor after the 5 s an answer could wait in all.
-    EXPECT_LT(timeToHello(), net::LoopbackHttpServer::kWriteTimeout + 2s);
-    // One that reads as it comes takes it whole, at whatever speed the machine lets it read.
-    const auto whole = client().Get("/whole");
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(whole->body.size(), kWholeAnswer);
-}
-
-TEST_F(LoopbackHttpServerTest, AClientThatKeepsReadingGetsItsWholeAnswerHoweverLongItTakes) {
-    start(60s);
+TEST_F(LoopbackHttpServerTest, AnAnswerWaitsForAClientThatPausesWhileNobodyElseWaits) {
+    // The stand-ins' threads and deadline, and the server's own write time-out.
+    start(5s, 8);
     RawConnection reader(port);
     ASSERT_TRUE(reader.connected());
     ASSERT_TRUE(reader.send(head("GET /whole", "Connection: close\r\n")));
-    // About 67 s for the answer: far past the write time-out and the rate window.
-    constexpr double rate = 250e3;
-    const auto end = Clock::now() + kAnswerWait + std::chrono::seconds(static_cast<long>(kWholeAnswer / rate));
-    const std::string got = reader.readAt(rate, [&] { return Clock::now() > end; });
-    const std::size_t headEnd = got.find("\r\n\r\n");
-    ASSERT_NE(headEnd, std::string::npos);
-    EXPECT_EQ(got.size() - headEnd - 4, kWholeAnswer);
+    Taken taken;
+    const auto end = Clock::now() + kAnswerWait;
+    reader.readAt(kAnyRate, [&] { return taken.body >= kWholeAnswer / 2 || Clock::now() > end; }, taken);
+    ASSERT_GE(taken.body, kWholeAnswer / 2);
+    // As a stopped process or a busy web engine would: far longer than the socket takes to fill.
+    std::this_thread::sleep_for(4s);
+    reader.readAt(kAnyRate, [&] { return Clock::now() > end + 4s; }, taken);
+    EXPECT_EQ(taken.body, kWholeAnswer);
 }
 
-TEST_F(LoopbackHttpServerTest, ClientsThatTakeTheirAnswersBelowTheMinimumRateAreCut) {
-    constexpr std::size_t threads = 2;
-    // A write time-out longer than the test: only their rate ends their answers.
-    start(60s, threads, 60s);
-    // They read all along, at an eighth of the rate, an answer larger than the test takes to read:
-    // each thread writes to one of them.
-    const auto sipping = connectionsSending(port, threads, head("GET /large"));
-    waitUntilHeardFrom(sipping, threads);
-    std::atomic<bool> done = false;
-    std::vector<std::thread> sippers;
-    for (const auto& connection : sipping) {
-        sippers.emplace_back([&done, &connection = *connection] {
-            connection.readAt(net::LoopbackHttpServer::kMinimumRate / 8.0, [&done] { return done.load(); });
-        });
-    }
-    // A request is refused while they hold every thread past the queue deadline, and answered once
-    // one is free: after its client has fallen the rate window behind, and a margin, far before the
-    // write time-out.
+TEST_F(LoopbackHttpServerTest, WhileNobodyElseWaitsAnAnswerEndsWhenItsClientTakesNothingForTheWriteTimeOut) {
+    start(60s, 2, 1s);
+    RawConnection stalled(port);
+    ASSERT_TRUE(stalled.connected());
+    ASSERT_TRUE(stalled.send(head("GET /whole")));
     const auto asked = Clock::now();
-    auto http = client();
-    auto hello = http.Get("/hello");
-    while (!(hello && hello->status == 200) && Clock::now() < asked + kAnswerWait) hello = http.Get("/hello");
-    EXPECT_TRUE(hello && hello->status == 200);
-    EXPECT_LT(Clock::now() - asked, net::LoopbackHttpServer::kRateWindow + 3s);
-    done = true;
-    for (auto& sipper : sippers) sipper.join();
+    // Reset, so that its client learns at once, though it has read nothing of what came.
+    EXPECT_TRUE(stalled.endsUnreadWithin(kAnswerWait));
+    EXPECT_GE(Clock::now() - asked, 1s);
+}
+
+TEST_F(LoopbackHttpServerTest, ClientsThatTakeNothingLetGoOfTheThreadsForAFreshInput) {
+    // The stand-ins' threads and deadline.
+    constexpr std::size_t threads = 8;
+    start(5s, threads);
+    // Each thread writes an answer to one of them, in one piece, and each asks again once cut.
+    Crowd stalling(port, threads, "/whole", 0);
+    // Each time once they all hold a thread again, the one cut for the last input among them.
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(stalling.waitUntilAnswered(threads + i));
+        // Not once the write time-out has passed, nor refused at the queue deadline.
+        EXPECT_LT(timeToInput(), 1s);
+    }
+}
+
+TEST_F(LoopbackHttpServerTest, SlowReadersLetGoOfTheThreadsForFreshRequests) {
+    // The stand-ins' threads and deadline.
+    constexpr std::size_t threads = 8;
+    start(5s, threads);
+    // Each reads a larger answer than the test lasts, and asks again once cut.
+    Crowd reading(port, threads, "/large", 80 << 10);
+    // Each time once they all hold a thread again, the one cut for the last request among them.
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(reading.waitUntilAnswered(threads + i));
+        EXPECT_LT(timeToHello(), 2s);
+    }
+}
+
+TEST_F(LoopbackHttpServerTest, AClientThatKeepsReadingKeepsItsThreadBesideClientsThatTakeNothing) {
+    // The stand-ins' threads and deadline.
+    constexpr std::size_t threads = 8;
+    start(5s, threads);
+    // They hold every thread but one, and ask again once cut.
+    Crowd stalling(port, threads - 1, "/whole", 0);
+    ASSERT_NO_FATAL_FAILURE(stalling.waitUntilAnswered(threads - 1));
+    RawConnection reader(port);
+    ASSERT_TRUE(reader.connected());
+    ASSERT_TRUE(reader.send(head("GET /whole", "Connection: close\r\n")));
+    // Fresh requests come every half second, each needing a thread that one of them holds.
+    std::atomic<bool> read = false;
+    Clock::duration longest{};
+    std::thread asking([&] {
+        for (auto next = Clock::now(); !read; next += 500ms) {
+            std::this_thread::sleep_until(next);
+            longest = std::max(longest, timeToHello());
+        }
+    });
+    // About 67 s for the answer: far past the time a request waits before a thread is freed for it.
+    constexpr double rate = 250e3;
+    const auto end = Clock::now() + kAnswerWait + std::chrono::seconds(static_cast<long>(kWholeAnswer / rate));
+    Taken taken;
+    reader.readAt(rate, [&] { return Clock::now() > end; }, taken);
+    read = true;
+    asking.join();
+    EXPECT_EQ(taken.body, kWholeAnswer);
+    EXPECT_LT(longest, 1500ms);
 }
 
 TEST_F(LoopbackHttpServerTest, TheRoomReadsAHeadOnceWhereverTheRequestIsSplit) {
