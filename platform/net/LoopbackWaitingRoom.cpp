@@ -315,20 +315,26 @@ LoopbackWaitingRoom::Clock::time_point LoopbackWaitingRoom::refuseOverdue() {
 
 LoopbackWaitingRoom::Clock::time_point LoopbackWaitingRoom::letGo() {
     const auto now = Clock::now();
-    // Oldest first: those that have waited long enough lead the queue.
-    const auto due = std::ranges::partition_point(queue_, [&](const Queued& queued) { return queued.since + kLetGoAfter <= now; });
-    // Threads that are free, or being freed, take them in turn.
+    // Threads that are free, or being freed, take the oldest requests; each of the others that has
+    // waited long enough has an answer ended for it, while one is left to end.
     const auto freeing = static_cast<std::size_t>(std::ranges::count_if(waiters_, &Waiter::ended)) + threadCount_ - serving_;
-    for (auto needed = static_cast<std::size_t>(due - queue_.begin()); needed > freeing; --needed) {
+    for (std::size_t next = freeing; next < queue_.size(); ++next) {
+        const auto waited = now - queue_[next].since;
+        if (waited < kLetGoAfter) break;
         // Of those not ended yet, one whose client has taken nothing, then the one waiting longest.
         const auto least = std::ranges::min_element(waiters_, {}, [](const Waiter& waiter) {
             return std::tuple(waiter.ended, waiter.clientTookSome, waiter.since);
         });
-        if (least == waiters_.end() || least->ended) break;
+        if (least == waiters_.end() || least->ended || (least->clientTookSome && waited < kLetReadersGoAfter)) break;
         least->ended = true;
         endAnswer(least->socket);
     }
-    return due == queue_.end() ? Clock::time_point::max() : due->since + kLetGoAfter;
+    // When a request will have waited long enough to end an answer of either kind.
+    const auto soonest = [&](Clock::duration wait) {
+        const auto first = std::ranges::find_if(queue_, [&](const Queued& queued) { return queued.since + wait > now; });
+        return first == queue_.end() ? Clock::time_point::max() : first->since + wait;
+    };
+    return std::min(soonest(kLetGoAfter), soonest(kLetReadersGoAfter));
 }
 
 void LoopbackWaitingRoom::makeRoom() {

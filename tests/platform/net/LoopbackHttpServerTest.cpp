@@ -644,30 +644,30 @@ TEST_F(LoopbackHttpServerTest, WhileNobodyElseWaitsAnAnswerEndsWhenItsClientTake
     EXPECT_GE(Clock::now() - asked, 1s);
 }
 
-TEST_F(LoopbackHttpServerTest, ClientsThatTakeNothingLetGoOfTheThreadsForAFreshInput) {
+TEST_F(LoopbackHttpServerTest, ClientsThatTakeLeastLetGoOfTheThreadsForFreshRequests) {
     // The stand-ins' threads and deadline.
     constexpr std::size_t threads = 8;
     start(5s, threads);
-    // Each thread writes an answer to one of them, in one piece, and each asks again once cut.
-    Crowd stalling(port, threads, "/whole", 0);
-    // Each time once they all hold a thread again, the one cut for the last input among them.
-    for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_NO_FATAL_FAILURE(stalling.waitUntilAnswered(threads + i));
+    const struct {
+        const char* who;
+        // What each asks for: more than the socket takes, or than the test takes to read.
+        const char* path;
+        double bytesPerSecond;
+        std::function<Clock::duration()> fresh;
         // Not once the write time-out has passed, nor refused at the queue deadline.
-        EXPECT_LT(timeToInput(), 1s);
-    }
-}
-
-TEST_F(LoopbackHttpServerTest, SlowReadersLetGoOfTheThreadsForFreshRequests) {
-    // The stand-ins' threads and deadline.
-    constexpr std::size_t threads = 8;
-    start(5s, threads);
-    // Each reads a larger answer than the test lasts, and asks again once cut.
-    Crowd reading(port, threads, "/large", 80 << 10);
-    // Each time once they all hold a thread again, the one cut for the last request among them.
-    for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_NO_FATAL_FAILURE(reading.waitUntilAnswered(threads + i));
-        EXPECT_LT(timeToHello(), 2s);
+        Clock::duration answeredWithin;
+    } cases[] = {
+        {"clients that take nothing", "/whole", 0, [this] { return timeToInput(); }, 1s},
+        {"clients that read slowly", "/large", 80 << 10, [this] { return timeToHello(); }, 2s},
+    };
+    for (const auto& c : cases) {
+        // Each thread writes to one of them, and each asks again once cut.
+        Crowd crowd(port, threads, c.path, c.bytesPerSecond);
+        // Each time once they all hold a thread again, the one cut for the last request among them.
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_NO_FATAL_FAILURE(crowd.waitUntilAnswered(threads + i)) << c.who;
+            EXPECT_LT(c.fresh(), c.answeredWithin) << c.who;
+        }
     }
 }
 
