@@ -54,7 +54,7 @@ ScriptedReply helloWorld(const ReceivedRequest& request) {
 }
 
 // Runs the main loop until the request finishes, which it does within its time-out (nothing moving
-// for that long), with a margin for a busy machine.
+// for that long) of its transfer going out; the margin is for a busy machine (see UrlConnectionTest).
 bool finishes(const HttpRequest& request) {
     return RunLoop::main().runUntil([&] { return request.isFinished(); }, request.timeOutSeconds() + 30);
 }

@@ -44,8 +44,9 @@ net::UrlRequest requestFor(std::string url) {
     return request;
 }
 
-// Waits for a connection's end, which comes within its time-out (nothing moving for that long),
-// with a margin for a busy machine.
+// Waits for a connection's end, which comes within its time-out (nothing moving for that long) of
+// the transfer going out. The margin is for a busy machine, where the first transfer of a process
+// also waits for libcurl and its libraries to load (seconds under ThreadSanitizer at load 30).
 bool waitForEnd(const UrlConnection& connection) {
     return RunLoop::main().runUntil([&] { return !connection.isRunning(); }, connection.request().timeoutSeconds + 30);
 }
