@@ -179,6 +179,17 @@ void LoopbackServer::release() {
     changed_.notify_all();
 }
 
+void LoopbackServer::reset() {
+    {
+        std::lock_guard lock(mutex_);
+        routes_.clear();
+        received_.clear();
+        released_ = false;
+        ++round_;
+    }
+    changed_.notify_all();
+}
+
 std::size_t LoopbackServer::heldCount() const {
     std::lock_guard lock(mutex_);
     return held_;
@@ -219,7 +230,8 @@ void LoopbackServer::handle(const ReceivedRequest& request, ScriptedReply& reply
 bool LoopbackServer::waitForRelease(std::unique_lock<std::mutex>& lock) {
     ++held_;
     wakeMainLoop();
-    changed_.wait(lock, [&] { return released_ || stopping_; });
+    const std::size_t round = round_;
+    changed_.wait(lock, [&] { return released_ || stopping_ || round_ != round; });
     --held_;
     return !stopping_;
 }

@@ -108,6 +108,9 @@ public:
 
     // Lets every held reply go, and every later one too.
     void release();
+    // Starts over for the next test of a program that keeps one server for all its tests: no
+    // routes, no requests received, replies held again from now on, and those held so far go.
+    void reset();
     // How many replies are being held now.
     std::size_t heldCount() const;
 
@@ -131,6 +134,8 @@ private:
     std::size_t held_ = 0;
     bool released_ = false;
     bool stopping_ = false;
+    // Counts resets: a reply held before one goes with it.
+    std::size_t round_ = 0;
 };
 
 }  // namespace testsupport

@@ -45,10 +45,12 @@ public:
 // The web pages come from a loopback server at 127.0.0.1, which the app's settings of this process
 // (written before anything reads them) trust: its origin is the bridge's allow-list, its host the
 // maker's domain, and it is the operator platform. "localhost" reaches the same server as a host
-// nobody trusts.
+// nobody trusts. The app reads its settings once per process, so every test of a program run whole
+// talks to the one server they name, started afresh for each test.
 class WebTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        server.reset();
         useResources(
             {
                 {"operatorPlatform", {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}}},
@@ -67,7 +69,12 @@ protected:
     // The engine may be slow on a busy machine: a minute before a test gives up.
     static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 60.0); }
 
-    LoopbackServer server;
+    static LoopbackServer& programServer() {
+        static LoopbackServer shared;
+        return shared;
+    }
+
+    LoopbackServer& server = programServer();
 };
 
 }  // namespace testsupport
