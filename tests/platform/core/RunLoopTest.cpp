@@ -55,13 +55,16 @@ TEST(RunLoop, ACancelledDelayedCallNeverRuns) {
 
 TEST(RunLoop, ADelayedCallPostedWhileAdvancingFiresInTheSameAdvanceWhenDue) {
     int ticks = 0;
+    core::DelayedCall next;
     std::function<void()> tick = [&] {
         ++ticks;
-        RunLoop::main().postDelayed(1.0, tick);
+        next = RunLoop::main().postDelayed(1.0, tick);
     };
-    RunLoop::main().postDelayed(1.0, tick);
+    next = RunLoop::main().postDelayed(1.0, tick);
     testsupport::manualClock().advance(3.5);
     EXPECT_EQ(ticks, 3);
+    // The fourth, due later, would outlive what it refers to: the program's next tests share the loop.
+    next.cancel();
 }
 
 TEST(RunLoop, WorkPostedFromAnotherThreadIsPickedUp) {

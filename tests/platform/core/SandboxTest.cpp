@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/FreshProcess.h"
+
 using core::Sandbox;
 
 TEST(Sandbox, FoldersLieUnderTheRootFromTheEnvironment) {
@@ -52,25 +54,27 @@ TEST(Sandbox, AReadThatFailsIsNothing) {
 }
 
 TEST(Sandbox, TheFirstUseRemovesTemporaryFilesOfWritesThatWereKilled) {
-    namespace fs = std::filesystem;
-    const fs::path root = std::getenv("VORNDAL_HOME");
-    const auto make = [&](const fs::path& relative, bool old) {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative) << "secret";
-        if (old) fs::last_write_time(root / relative, fs::file_time_type::clock::now() - std::chrono::hours(1));
-        return root / relative;
-    };
-    const fs::path stale[] = {make("Library/Keychains/keychain.db.tmp-Ab3xZ9", true),
-                              make("Library/Preferences/app.json.tmp-000000", true)};
-    const fs::path kept[] = {make("Documents/fresh.json.tmp-Qw12Er", false),  // another writer may be at work
-                             make("Documents/short.tmp-abc", true), make("Documents/a.tmp-abcdef.png", true),
-                             make("Documents/.tmp-abcdef", true), make("Documents/sign.tmp-ab-cde", true)};
-    fs::create_directories(root / "Documents/folder.tmp-abcdef");
+    testsupport::inFreshProcess([] {
+        namespace fs = std::filesystem;
+        const fs::path root = std::getenv("VORNDAL_HOME");
+        const auto make = [&](const fs::path& relative, bool old) {
+            fs::create_directories((root / relative).parent_path());
+            std::ofstream(root / relative) << "secret";
+            if (old) fs::last_write_time(root / relative, fs::file_time_type::clock::now() - std::chrono::hours(1));
+            return root / relative;
+        };
+        const fs::path stale[] = {make("Library/Keychains/keychain.db.tmp-Ab3xZ9", true),
+                                  make("Library/Preferences/app.json.tmp-000000", true)};
+        const fs::path kept[] = {make("Documents/fresh.json.tmp-Qw12Er", false),  // another writer may be at work
+                                 make("Documents/short.tmp-abc", true), make("Documents/a.tmp-abcdef.png", true),
+                                 make("Documents/.tmp-abcdef", true), make("Documents/sign.tmp-ab-cde", true)};
+        fs::create_directories(root / "Documents/folder.tmp-abcdef");
 
-    EXPECT_EQ(Sandbox::root(), root);
-    for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
-    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
-    EXPECT_TRUE(fs::is_directory(root / "Documents/folder.tmp-abcdef"));
+        EXPECT_EQ(Sandbox::root(), root);
+        for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+        for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+        EXPECT_TRUE(fs::is_directory(root / "Documents/folder.tmp-abcdef"));
+    });
 }
 
 TEST(Sandbox, MovingAsideKeepsTheNewestDamagedFileOfEitherKind) {

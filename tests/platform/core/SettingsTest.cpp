@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/Bundle.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestResources.h"
 
 using core::Value;
@@ -71,15 +72,19 @@ TEST(Settings, EveryRequiredSettingIsCheckedAndAProblemNamesIt) {
 }
 
 TEST(Settings, TheAppsSettingsAreCheckedWhenTheyLoad) {
-    testsupport::useResources({{"des", {{"iv", "short"}}}});
-    EXPECT_EQ(core::Settings::shared().problem(), R"(settings.json: "des.iv" must be a text of at least 8 bytes)");
+    testsupport::inFreshProcess([] {
+        testsupport::useResources({{"des", {{"iv", "short"}}}});
+        EXPECT_EQ(core::Settings::shared().problem(), R"(settings.json: "des.iv" must be a text of at least 8 bytes)");
+    });
 }
 
 TEST(Settings, ASettingsFileThatIsNoJsonObjectIsAProblem) {
-    const auto resources = testsupport::useResources({});
-    std::ofstream(resources / "settings.json") << "[1,2]";
-    EXPECT_EQ(core::Settings::shared().problem(), "settings.json: no JSON object");
-    EXPECT_EQ(core::Settings::shared().text("des.key"), "");
+    testsupport::inFreshProcess([] {
+        const auto resources = testsupport::useResources({});
+        std::ofstream(resources / "settings.json") << "[1,2]";
+        EXPECT_EQ(core::Settings::shared().problem(), "settings.json: no JSON object");
+        EXPECT_EQ(core::Settings::shared().text("des.key"), "");
+    });
 }
 
 TEST(Bundle, ResourcesCannotBeReachedOutsideTheResourceFolder) {
@@ -102,31 +107,39 @@ void useOverlay(const std::string& text) {
 }  // namespace
 
 TEST(Settings, AnOverlayIsMergedOverTheAppsOwnFile) {
-    useOverlay(R"({"operatorPlatform": {"baseURL": "http://127.0.0.1:8687"}, "device": {"locale": null}})");
-    const auto& settings = core::Settings::shared();
-    EXPECT_EQ(settings.problem(), std::nullopt);
-    EXPECT_EQ(settings.text("operatorPlatform.baseURL"), "http://127.0.0.1:8687");
-    EXPECT_EQ(settings.text("operatorPlatform.agentURL"), "https://agent.vorndal.example");
-    EXPECT_TRUE(settings.value("device.locale").is_null());
+    testsupport::inFreshProcess([] {
+        useOverlay(R"({"operatorPlatform": {"baseURL": "http://127.0.0.1:8687"}, "device": {"locale": null}})");
+        const auto& settings = core::Settings::shared();
+        EXPECT_EQ(settings.problem(), std::nullopt);
+        EXPECT_EQ(settings.text("operatorPlatform.baseURL"), "http://127.0.0.1:8687");
+        EXPECT_EQ(settings.text("operatorPlatform.agentURL"), "https://agent.vorndal.example");
+        EXPECT_TRUE(settings.value("device.locale").is_null());
+    });
 }
 
 TEST(Settings, AnOverlayIsCheckedAsTheAppsOwnFileIs) {
-    useOverlay(R"({"des": {"iv": "short"}})");
-    EXPECT_EQ(core::Settings::shared().problem(), R"(settings.json: "des.iv" must be a text of at least 8 bytes)");
+    testsupport::inFreshProcess([] {
+        useOverlay(R"({"des": {"iv": "short"}})");
+        EXPECT_EQ(core::Settings::shared().problem(), R"(settings.json: "des.iv" must be a text of at least 8 bytes)");
+    });
 }
 
 TEST(Settings, AnOverlayThatIsNoJsonObjectStopsTheApp) {
-    useOverlay("[1]");
-    const auto& problem = core::Settings::shared().problem();
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("VORNDAL_SETTINGS_OVERLAY"), std::string::npos) << *problem;
-    EXPECT_NE(problem->find("no JSON object"), std::string::npos) << *problem;
-    EXPECT_EQ(core::Settings::shared().text("des.key"), "");
+    testsupport::inFreshProcess([] {
+        useOverlay("[1]");
+        const auto& problem = core::Settings::shared().problem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find("VORNDAL_SETTINGS_OVERLAY"), std::string::npos) << *problem;
+        EXPECT_NE(problem->find("no JSON object"), std::string::npos) << *problem;
+        EXPECT_EQ(core::Settings::shared().text("des.key"), "");
+    });
 }
 
 TEST(Settings, AMissingOverlayFileStopsTheApp) {
-    ::setenv("VORNDAL_SETTINGS_OVERLAY", "/nonexistent/overlay.json", 1);
-    const auto& problem = core::Settings::shared().problem();
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("missing or unreadable"), std::string::npos) << *problem;
+    testsupport::inFreshProcess([] {
+        ::setenv("VORNDAL_SETTINGS_OVERLAY", "/nonexistent/overlay.json", 1);
+        const auto& problem = core::Settings::shared().problem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find("missing or unreadable"), std::string::npos) << *problem;
+    });
 }

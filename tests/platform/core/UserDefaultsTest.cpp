@@ -7,6 +7,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
+#include "tests/support/FreshProcess.h"
 
 using core::Sandbox;
 using core::UserDefaults;
@@ -82,14 +83,18 @@ TEST(UserDefaults, AMissingFileReadsAsEmptyAndLeavesAnOlderDamagedFileAlone) {
 }
 
 TEST(UserDefaults, AFolderWhereTheStandardFileBelongsReadsAsEmptyAndIsMovedAsideByTheNextWrite) {
-    const auto file = Sandbox::preferences() / (core::Bundle::mainBundle().bundleIdentifier() + ".json");
-    std::filesystem::create_directories(file / "inside");
-    EXPECT_EQ(UserDefaults::standard().file(), file);
-    EXPECT_FALSE(UserDefaults::standard().objectForKey("url").has_value());
-    UserDefaults::standard().setObject("written", "url");
-    ASSERT_TRUE(UserDefaults::standard().synchronize());
-    EXPECT_EQ(UserDefaults(file).stringForKey("url"), "written");
-    EXPECT_TRUE(std::filesystem::is_directory(file.string() + ".damaged/inside"));
+    testsupport::inFreshProcess([] {
+        const auto file = Sandbox::preferences() / (core::Bundle::mainBundle().bundleIdentifier() + ".json");
+        // Run whole, the program's tests share one sandbox: an earlier one may have written the file.
+        std::filesystem::remove_all(file);
+        std::filesystem::create_directories(file / "inside");
+        EXPECT_EQ(UserDefaults::standard().file(), file);
+        EXPECT_FALSE(UserDefaults::standard().objectForKey("url").has_value());
+        UserDefaults::standard().setObject("written", "url");
+        ASSERT_TRUE(UserDefaults::standard().synchronize());
+        EXPECT_EQ(UserDefaults(file).stringForKey("url"), "written");
+        EXPECT_TRUE(std::filesystem::is_directory(file.string() + ".damaged/inside"));
+    });
 }
 
 TEST(UserDefaults, ChangesAreWrittenOnTheNextTurnOfTheRunLoop) {
