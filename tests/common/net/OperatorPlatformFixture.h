@@ -10,6 +10,7 @@
 #include "common/ui/HUD.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
@@ -71,6 +72,21 @@ protected:
         if (!indicator) return false;
         leave();
         return indicator->isHiding();
+    }
+
+    // Lets the server's held answer go and waits until the app has had it: a request sent once the
+    // answer is out comes back after it. Answers false when either takes longer than a minute.
+    bool releaseAndWaitForTheAnswer() {
+        server.release();
+        if (!waitFor([this] { return server.heldCount() == 0; })) return false;
+        bool answered = false;
+        auto witness = net::HttpRequest::create(server.url("/witness"));
+        witness->setCompletionBlock([&](net::HttpRequest&) { answered = true; });
+        witness->setFailedBlock([&](net::HttpRequest&, const core::Error&) { answered = true; });
+        witness->startAsynchronous();
+        if (!waitFor([&] { return answered; })) return false;
+        core::RunLoop::main().runUntilIdle();
+        return true;
     }
 
     // Runs the main loop until `done` or a few seconds have passed.
