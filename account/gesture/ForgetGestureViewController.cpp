@@ -7,6 +7,7 @@
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/StoredCredentials.h"
 #include "common/ui/HUD.h"
+#include "common/ui/ScreenOnShow.h"
 #include "common/util/GToolUtil.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
@@ -87,7 +88,7 @@ void ForgetGestureViewController::didPressVerify() {
     if (request_) request_->cancel();
     request_ = HTTPLogicDataBuilder::requestWithData(
         fields, HTTPLogicDataBuilder::baseURL() + kValidatePath, HTTPLogicDataBuilder::methodPost,
-        [weak](std::optional<core::Value> reply) {
+        [weak, asked = ScreenOnShow(*this)](std::optional<core::Value> reply) {
             const auto self = weak.lock();
             if (!self) return;
             self->verifying_.hide();
@@ -99,12 +100,12 @@ void ForgetGestureViewController::didPressVerify() {
                 HUD::showToast(LoginViewModel::refusalMessage(*reply));
                 return;
             }
-            self->passwordProven();
+            GestureTryLimit::restore(StoredCredentials::userName().value_or(""));
+            if (asked.stillOnShow()) self->openGestureSetting();
         });
 }
 
-void ForgetGestureViewController::passwordProven() {
-    GestureTryLimit::restore(StoredCredentials::userName().value_or(""));
+void ForgetGestureViewController::openGestureSetting() {
     const auto stack = navigationController();
     if (!stack) return;
     for (const auto& screen : stack->viewControllers()) {

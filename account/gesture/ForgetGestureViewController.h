@@ -11,8 +11,8 @@
 
 // The forgotten gesture, from the interface file "ForgetGestureViewController": the subscriber proves
 // the account password to the operator platform and then sets a new pattern on the gesture setting
-// screen (the one below on the stack, or a new one). A proven password also gives back every
-// gesture try. Main thread only.
+// screen (the one below on the stack, or a new one) if this screen is still on show when the proof
+// comes. A proven password also gives back every gesture try. Main thread only.
 class ForgetGestureViewController : public ui::ViewController, public ui::TextFieldDelegate {
 public:
     static constexpr const char* kNibName = "ForgetGestureViewController";
@@ -33,7 +33,7 @@ public:
 private:
     // The submit button is enabled exactly while the field holds text.
     void bindSubmitButton();
-    void passwordProven();
+    void openGestureSetting();
 
     std::shared_ptr<net::HttpRequest> request_;
     BlockingIndicator verifying_;

@@ -120,6 +120,7 @@ void XSForgetPasswordViewController::start(const std::shared_ptr<net::HttpReques
     request->setFailedBlock([weak](net::HttpRequest& failed, const core::Error&) {
         if (auto screen = weak.lock()) screen->requestFailed(failed);
     });
+    asked_ = ScreenOnShow(*this);
     request->startAsynchronous();
 }
 
@@ -155,7 +156,7 @@ void XSForgetPasswordViewController::requestFinished(net::HttpRequest& request) 
             record->passport = passportTextField()->text();
             record->password = passwordTextField()->text();
             record->saveUserInfoIfExist();
-            pop();
+            if (asked_.stillOnShow()) pop();
             break;
         }
         default:

@@ -6,6 +6,7 @@
 #include "account/passport/PassportForm.h"
 #include "account/passport/XSBaseViewController.h"
 #include "common/ui/BlockingIndicator.h"
+#include "common/ui/ScreenOnShow.h"
 #include "platform/core/Timer.h"
 
 namespace net {
@@ -14,7 +15,8 @@ class HttpRequest;
 
 // The forgot-password screen, pushed by the sign-in screen: the subscriber types the passport, asks
 // for an SMS code, types the code and the new password twice and submits; a successful reset returns
-// to the sign-in screen. Replies reach the screen only while it lives. Main thread only.
+// to the sign-in screen if this screen is still on show since it asked. Replies reach the screen
+// only while it lives. Main thread only.
 class XSForgetPasswordViewController : public XSBaseViewController {
 public:
     // Seconds the send-code button stays disabled after a successful send.
@@ -67,4 +69,6 @@ private:
     std::int32_t second = 0;
     std::shared_ptr<core::Timer> timer;
     BlockingIndicator loading_;
+    // Taken as the latest request starts.
+    ScreenOnShow asked_;
 };

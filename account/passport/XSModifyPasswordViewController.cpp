@@ -106,6 +106,7 @@ void XSModifyPasswordViewController::sendModifyRequest() {
         if (auto screen = weak.lock()) screen->requestFailed(failed);
     });
     loading_ = BlockingIndicator::showFor(*this);
+    asked_ = ScreenOnShow(*this);
     request->startAsynchronous();
 }
 
@@ -140,7 +141,7 @@ void XSModifyPasswordViewController::requestFinished(net::HttpRequest& finished)
         }
         // The automatic sign-in signs in with this password from now on.
         StoredCredentials::setPassword(requestedPassword_);
-        pop();
+        if (asked_.stillOnShow()) pop();
     } else if (msgcode == kWrongPasswordCode) {
         XSUtility::prompt("密码错误");
     } else {

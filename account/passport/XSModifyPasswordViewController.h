@@ -6,6 +6,7 @@
 #include "account/passport/PassportForm.h"
 #include "account/passport/XSBaseViewController.h"
 #include "common/ui/BlockingIndicator.h"
+#include "common/ui/ScreenOnShow.h"
 
 namespace net {
 class FormRequest;
@@ -15,8 +16,8 @@ class HttpRequest;
 // The change-password screen, presented by the passport facade in a navigation container of its
 // own: the current password, the new one and its repetition, sent over the passport session that
 // the sign-in left in XSDataCenter. A success keeps the new password for the automatic sign-in (in
-// the keychain) and closes the screen. Only the newest request's reply is handled, and none after
-// the screen has gone. Main thread only.
+// the keychain) and closes the screen if it is still on show since it asked. Only the newest
+// request's reply is handled, and none after the screen has gone. Main thread only.
 //
 // The field formats are the passport service's: unsalted MD5 digests of both passwords and the
 // access password in the form, so only an https passport host keeps them private.
@@ -60,4 +61,5 @@ private:
     // The new password of the request in flight, as typed.
     std::string requestedPassword_;
     BlockingIndicator loading_;
+    ScreenOnShow asked_;
 };

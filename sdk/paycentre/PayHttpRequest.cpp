@@ -24,6 +24,13 @@ constexpr double kToastBottomOffset = 20;
 
 KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
 
+// Set while a deduct is on the network, whichever purchase sent it: its screen may have gone and
+// come back, and a second purchase then could take the price twice.
+bool& deductInFlight() {
+    static bool inFlight = false;
+    return inFlight;
+}
+
 }  // namespace
 
 std::shared_ptr<PayHttpRequest> PayHttpRequest::initWithSerial(std::string serial, std::string productId,
@@ -42,9 +49,12 @@ PayHttpRequest::PayHttpRequest(PassKey, std::string serial, std::string productI
       productName(std::move(productName)),
       productPrice(std::move(productPrice)),
       descript(std::move(description)),
-      SWViewController(std::move(window)) {}
+      SWViewController(window) {
+    if (const auto screen = window.lock()) caller_ = ScreenOnShow(*screen);
+}
 
 void PayHttpRequest::inquireBalance() {
+    if (refusedWhileDeducting()) return;
     httpFlag = kBalanceFlag;
     auto& state = KVRPToolConstants::getInstance();
     state.quollNetIp = core::Settings::shared().text("sdk.storeHost");
@@ -52,6 +62,8 @@ void PayHttpRequest::inquireBalance() {
 }
 
 void PayHttpRequest::quollDeductCenter() {
+    if (refusedWhileDeducting()) return;
+    deductInFlight() = true;
     httpFlag = kDeductFlag;
     auto request = net::FormRequest::create(core::Settings::shared().text("sdk.storeHost") +
                                             "/store/platform/sdk/user/deduct");
@@ -88,12 +100,31 @@ void PayHttpRequest::send(const std::shared_ptr<net::HttpRequest>& request) {
     request->setFailedBlock([self](net::HttpRequest& reply, const core::Error&) { self->requestFailed(reply); });
     request->startAsynchronous();
     startLoading();
+    // The overlay goes as the caller's screen begins to disappear, and what the reply would show
+    // over that screen is dropped.
+    if (const auto screen = SWViewController.lock()) {
+        caller_ = ScreenOnShow(*screen);
+        callerLeaving_ = core::NotificationCenter::defaultCenter().addObserver(
+            ui::ViewController::willDisappearNotification, screen.get(),
+            [weak = weak_from_this()](const core::Notification&) {
+                if (const auto self = weak.lock()) self->stopLoading();
+            });
+    }
 }
+
+bool PayHttpRequest::refusedWhileDeducting() const {
+    if (!deductInFlight()) return false;
+    MyToast::showWithText("正在支付，请稍候");
+    return true;
+}
+
+bool PayHttpRequest::callerOnShow() const { return !caller_ || caller_->stillOnShow(); }
 
 void PayHttpRequest::startLoading() {
     stopLoading();
     const auto window = ui::Application::sharedApplication().keyWindow();
     if (!window) return;
+
     loadingView = PendulumView::create(window->bounds(), ui::Color{0.47, 0.6, 0.89, 1.0});
     loadingView->setBackgroundColor(ui::Color{0.5, 0.5, 0.5, 1.0});
     loadingView->setAlpha(0.9);
@@ -102,6 +133,7 @@ void PayHttpRequest::startLoading() {
 }
 
 void PayHttpRequest::stopLoading() {
+    callerLeaving_.remove();
     if (!loadingView) return;
     loadingView->stopAnimating();
     loadingView->removeFromSuperview();
@@ -110,7 +142,7 @@ void PayHttpRequest::stopLoading() {
 
 void PayHttpRequest::requestFinished(net::HttpRequest& request) {
     const auto reply = PayReply::objectOf(request);
-    stopLoading();
+    requestEnded();
     if (httpFlag != kBalanceFlag && httpFlag != kDeductFlag) return;
     // A reply without a code (no JSON object among others) is no answer: it must not read as a
     // success, so it is told like a lost connection.
@@ -120,8 +152,13 @@ void PayHttpRequest::requestFinished(net::HttpRequest& request) {
 }
 
 void PayHttpRequest::requestFailed(net::HttpRequest& /*request*/) {
-    stopLoading();
+    requestEnded();
     showFailure();
+}
+
+void PayHttpRequest::requestEnded() {
+    if (httpFlag == kDeductFlag) deductInFlight() = false;
+    stopLoading();
 }
 
 void PayHttpRequest::showFailure() {
@@ -135,6 +172,8 @@ void PayHttpRequest::balanceReceived(const core::Value& reply) {
     }
     const auto balanceText = CMQuollUtil::textIn(reply, "val");
     if (!balanceText) return showFailure();
+    // The person who left the screen that asked has given the purchase up.
+    if (!callerOnShow()) return;
     const bool enough = CMQuollUtil::numberIn(reply, "val") >= core::intFromText(productPrice);
     auto alert = std::make_shared<ui::AlertView>(
         "", "您还剩" + *balanceText + "个栗栗币，是否花费" + productPrice + "个购买", weak_from_this(), std::nullopt,

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "common/ui/ScreenOnShow.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
@@ -17,6 +19,12 @@ class PendulumView;
 // the deduct on the store platform or, when the balance is short, the pay centre. A deduct's result
 // is posted as "quollComplatformMessage" with {"code", "msg"} of the reply as user info, for the
 // embedding app. The object keeps itself alive while a request or its alert is under way.
+//
+// While a request runs, a wait overlay covers the key window until the request ends or the caller's
+// screen begins to disappear; the confirmation alert shows only while that screen has stayed on show
+// since the balance query started.
+// One deduct at a time: while one is on the network, whichever purchase sent it, another purchase's
+// balance query or deduct is refused with a toast, so a person who left and came back cannot pay twice.
 // Main thread only.
 class PayHttpRequest : public ui::AlertViewDelegate, public std::enable_shared_from_this<PayHttpRequest> {
 public:
@@ -63,6 +71,10 @@ public:
 
 private:
     void send(const std::shared_ptr<net::HttpRequest>& request);
+    // Toasts the refusal and answers true while a deduct is on the network.
+    bool refusedWhileDeducting() const;
+    void requestEnded();
+    bool callerOnShow() const;
     void startLoading();
     void stopLoading();
     void balanceReceived(const core::Value& reply);
@@ -71,4 +83,7 @@ private:
 
     // Set while the alert is up: the alert holds its delegate weakly.
     std::shared_ptr<PayHttpRequest> alertKeepAlive_;
+    // The caller's screen as the latest request started; nothing for a purchase without a screen.
+    std::optional<ScreenOnShow> caller_;
+    core::Observation callerLeaving_;
 };

@@ -9,6 +9,7 @@
 #include "common/net/HTTPLogicDataBuilder.h"
 #include "common/session/LoginInfo.h"
 #include "common/session/SessionNotifications.h"
+#include "common/ui/ScreenOnShow.h"
 #include "platform/net/Url.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -174,11 +175,11 @@ void ServiceScene::changeSimCard() {
     simQuery_ = BlockingIndicator::showFor(*this);
     HTTPLogicDataBuilder::requestWithData(core::Value::object(), HTTPLogicDataBuilder::baseURL() + kSimQueryPath,
                                           HTTPLogicDataBuilder::methodGet,
-                                          [weak = weakSelf()](std::optional<core::Value> reply) {
+                                          [weak = weakSelf(), asked = ScreenOnShow(*this)](std::optional<core::Value> reply) {
                                               auto self = weak.lock();
                                               if (!self) return;
                                               self->simQuery_.hide();
-                                              if (reply) self->openSimChangePage(reply);
+                                              if (reply && asked.stillOnShow()) self->openSimChangePage(reply);
                                           });
 }
 

@@ -72,8 +72,8 @@ public:
     // Row actions, named by a row's "METHOD".
     void gotoBalanceScene();
     // Asks the operator whether a SIM change may start and opens the new-request page or, for a
-    // change already under way, the page of its order; the blocking indicator is up until the
-    // answer comes or the screen goes.
+    // change already under way, the page of its order, while the screen is still on show; the
+    // blocking indicator is up until the answer comes or the screen goes.
     void changeSimCard();
     void transform();
     // Performs the row: the passport sign-in when the row needs a subscriber and nobody is signed

@@ -102,7 +102,9 @@ void FeedBackVC::handleReply(const std::optional<core::Value>& reply) {
         HUD::showToast(core::stringMember(*reply, "msg"));
         return;
     }
-    UIAlertViewBlocks::displayAlertWithTitle("提交成功", "我们会尽快处理，感谢您对袋鼬移动的关注和支持\n", "我知道了",
-                                             nullptr, std::nullopt, nullptr);
+    if (onShowSinceSent()) {
+        UIAlertViewBlocks::displayAlertWithTitle("提交成功", "我们会尽快处理，感谢您对袋鼬移动的关注和支持\n", "我知道了",
+                                                 nullptr, std::nullopt, nullptr);
+    }
     resetToPlaceholder();
 }

@@ -119,6 +119,7 @@ void FeedbackForm::postUserFeedBack() {
         return;
     }
     sending_ = BlockingIndicator::showFor(*this);
+    sent_ = ScreenOnShow(*this);
     // The screen is kept until its reply is in, which it handles even if it has left the screen meanwhile.
     HTTPLogicDataBuilder::requestWithData(
         feedbackFields(), HTTPLogicDataBuilder::baseURL() + kFeedbackPath, HTTPLogicDataBuilder::methodPost,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/ui/BlockingIndicator.h"
+#include "common/ui/ScreenOnShow.h"
 #include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -54,6 +55,8 @@ protected:
     virtual core::Value feedbackFields() const = 0;
     // The reply, or nothing when the request failed; the indicator is already hidden.
     virtual void handleReply(const std::optional<core::Value>& reply) = 0;
+    // Whether the screen has stayed on show since it sent the text: only then may the reply block it.
+    bool onShowSinceSent() const { return sent_.stillOnShow(); }
 
     // The text view at `top` across the screen's width with the counter below it, and the submit
     // button, wired to postUserFeedBack, in `frame`; each added to `root`. Answers the bottom of the
@@ -76,4 +79,5 @@ private:
     void setSubmitEnabled(bool enabled);
 
     BlockingIndicator sending_;
+    ScreenOnShow sent_;
 };

@@ -294,8 +294,8 @@ void MainPageViewController::subscribeToNotifications() {
     observations_.push_back(center.addObserver(BBLaunchAdMonitor::kRemoveNotification, nullptr, [weak](const core::Notification&) {
         auto self = weak.lock();
         if (!self) return;
-        self->queryHomeAd([weak](const core::Value& ad) {
-            if (auto page = weak.lock()) page->showHomeAd(ad);
+        self->queryHomeAd([weak, asked = ScreenOnShow(*self)](const core::Value& ad) {
+            if (auto page = weak.lock()) page->showHomeAd(ad, asked);
         });
     }));
     observations_.push_back(center.addObserver(notifications::loginFailed, nullptr, [](const core::Notification& note) {
@@ -387,7 +387,7 @@ void MainPageViewController::queryHomeAd(std::function<void(const core::Value& a
         }));
 }
 
-void MainPageViewController::showHomeAd(const core::Value& ad) {
+void MainPageViewController::showHomeAd(const core::Value& ad, const ScreenOnShow& asked) {
     const double w = ui::Screen::mainScreen().bounds().width();
     auto popup = ADView::create({0, 0, w, w});
     const auto weak = weakSelf();
@@ -395,9 +395,9 @@ void MainPageViewController::showHomeAd(const core::Value& ad) {
     popup->refreshUI(
         textOf(memberOrNull(ad, "iconUrl")),
         // The load keeps the pop-up until it is shown; the presenter keeps it from then on.
-        [weak, popup] {
+        [weak, popup, asked] {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || !asked.stillOnShow()) return;
             ui::PopupPresenter::present(popup, *self);
             core::RunLoop::main().postDelayed(kPopupSeconds, [weak] {
                 if (auto page = weak.lock()) page->dismissKeFu();
@@ -568,11 +568,11 @@ void MainPageViewController::checkSimChange(const core::Value& item) {
     const std::string title = textOf(memberOrNull(item, "MTitle"));
     track(HTTPLogicDataBuilder::requestWithData(
         core::Value::object(), pageURL("/platform/card/user/query/byphone"), HTTPLogicDataBuilder::methodGet,
-        [weak, title](std::optional<core::Value> reply) {
+        [weak, title, asked = ScreenOnShow(*this)](std::optional<core::Value> reply) {
             auto self = weak.lock();
             if (!self) return;
             self->simQuery_.hide();
-            if (!reply) return;
+            if (!reply || !asked.stillOnShow()) return;
             const std::string page = simChangePage(reply);
             reportEvent("buhuanka");
             self->pushWebPage(title, page);

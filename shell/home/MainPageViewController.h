@@ -8,6 +8,7 @@
 
 #include "account/gesture/GestureInputDelegate.h"
 #include "common/ui/BlockingIndicator.h"
+#include "common/ui/ScreenOnShow.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 #include "platform/net/HttpRequest.h"
@@ -77,9 +78,10 @@ public:
     void didClick(const core::Value& item) override;
     void currentPage(std::int32_t page, std::uint64_t total) override;
 
-    // The pop-up advertisement: the first entry of a successful reply, delivered only then.
+    // The pop-up advertisement: the first entry of a successful reply, delivered only then, and
+    // shown once its picture has loaded if the page is still on show since it was `asked` for.
     void queryHomeAd(std::function<void(const core::Value& ad)> deliver);
-    void showHomeAd(const core::Value& ad);
+    void showHomeAd(const core::Value& ad, const ScreenOnShow& asked);
 
     // Network.
     void updateInterfaceWithReachability(const net::Reachability& reachability);
@@ -126,6 +128,7 @@ private:
     void showUnreadCount(std::size_t count);
     void pushWebPage(std::optional<std::string> title, std::optional<std::string> address);
     void pushScene(const std::string& storyboard, const std::string& identifier, bool hidesBottomBar);
+    // Asks for the subscriber's SIM order; its reply opens the page for it while this page is still on show.
     void checkSimChange(const core::Value& item);
     void showHotlineAlert();
     void openHotline();

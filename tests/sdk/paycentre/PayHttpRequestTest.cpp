@@ -139,6 +139,37 @@ TEST_F(PayHttpRequestTest, TheAlertFollowsBalanceAgainstPrice) {
     EXPECT_TRUE(server.requestsFor(kDeductPath).empty());
 }
 
+// A deduct runs while the person leaves the buyer's screen: the overlay goes with the screen, and
+// a purchase started on the screen back on show is refused until the deduct has ended, so the price
+// is taken once. Then a purchase goes through again.
+TEST_F(PayHttpRequestTest, TheOverlayGoesWithItsScreenAndASecondPurchaseWaitsForTheDeduct) {
+    const auto alert = buy("100", R"({"code":0,"val":100})");
+    ASSERT_TRUE(alert);
+    server.route("POST", kDeductPath, ScriptedReply{}.withBody(R"({"code":0,"msg":"ok"})").held());
+    NotificationCounter result(PayHttpRequest::kResultNotification);
+    alert->tapButtonAtIndex(0);
+    core::RunLoop::main().runUntil([&] { return server.heldCount() == 1; }, 10.0);
+    ASSERT_TRUE(pendulum());
+    host->presentViewController(std::make_shared<ui::ViewController>(), false);
+    EXPECT_FALSE(pendulum());
+    host->dismissViewControllerAnimated(false);
+
+    VxComPlatform::quollUniPayAsyn("S-1", "g7", "宝剑", "100", "a sword", host);
+    EXPECT_EQ(server.requestsFor(kBalancePath).size(), 1u);
+    EXPECT_FALSE(pendulum());
+    EXPECT_EQ(paytest::toastTexts(window), std::vector<std::string>{"正在支付，请稍候"});
+
+    server.release();
+    core::RunLoop::main().runUntil([&] { return result.count == 1; }, 10.0);
+    EXPECT_EQ(server.requestsFor(kDeductPath).size(), 1u);
+    EXPECT_EQ(result.count, 1);
+    const auto again = buy("100", R"({"code":0,"val":0})");
+    EXPECT_EQ(server.requestsFor(kBalancePath).size(), 2u);
+    ASSERT_TRUE(again);
+    again->tapButtonAtIndex(1);
+    settle();
+}
+
 TEST_F(PayHttpRequestTest, TopUpOpensThePayCentreForTheUsersPassport) {
     auto& state = KVRPToolConstants::getInstance();
     state.leastCharge = 20;

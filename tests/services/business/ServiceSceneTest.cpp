@@ -16,6 +16,7 @@
 #include "common/session/LoginInfo.h"
 #include "common/session/SessionNotifications.h"
 #include "common/session/XSDataCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
@@ -206,7 +207,7 @@ TEST_F(ServiceSceneTest, SwitchesThatFailToLoadLeaveTheRowsAsTheyWere) {
     const auto loads = {ui::ProgressHUD::HUDForView(before), ui::ProgressHUD::HUDForView(HUD::rootView())};
     for (const auto& indicator : loads) ASSERT_NE(indicator, nullptr);
     switchOf("/mobile/order_list.html") = "0";
-    const auto rows = shownNames();
+    ASSERT_EQ(shownNames(), kQueryNames);
     server.release();
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(loads.begin(), loads.end(), [](const auto& indicator) { return indicator->isHiding(); });
@@ -214,7 +215,7 @@ TEST_F(ServiceSceneTest, SwitchesThatFailToLoadLeaveTheRowsAsTheyWere) {
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(switchOf("/mobile/order_list.html"), "0");
     // Made again, the rows would lose 购包记录, which that switch turns off.
-    EXPECT_EQ(shownNames(), rows);
+    EXPECT_EQ(shownNames(), kQueryNames);
 }
 
 TEST_F(ServiceSceneTest, TheFreePackRecordRowOpensThePageOfTheCardSignedInNow) {
@@ -351,18 +352,44 @@ TEST_F(ServiceSceneTest, TheSimChangeOpensTheOrderPageOnlyForAChangeUnderWay) {
     }
 }
 
-// The tab leaves the window before the answer: its indicator goes with it, and the late answer
-// opens the page on the tab's own stack, over nothing on show.
-TEST_F(ServiceSceneTest, TheSimQueryIndicatorGoesWithTheScreenBeforeTheAnswer) {
-    openSignedIn();
+// The person leaves the tab before the answer, in any way, or the tab is even destroyed: its
+// indicator goes with it, and the late answer opens nothing, on the tab's stack or over the screen
+// on show.
+TEST_F(ServiceSceneTest, TheSimQueryAnsweredAfterTheScreenWentOpensNothing) {
+    std::shared_ptr<ui::ViewController> other;
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"covered by a push", [&] { stack->pushViewController(other, false); }},
+        {"another tab", [&] { tabs->userSelectedIndex(0); }},
+        {"covered by a presented screen", [&] { tabs->presentViewController(other, false); }},
+        {"the window's root replaced", [&] { window->setRootViewController(other); }},
+        {"destroyed",
+         [&] {
+             window->setRootViewController(other);
+             const std::weak_ptr<ServiceScene> gone = scene;
+             tabs.reset();
+             stack.reset();
+             scene.reset();
+             EXPECT_TRUE(gone.expired());
+         }},
+    };
     server.route("GET", kSimQueryPath, json(R"({"code":0,"value":{"isAllow":true}})").held());
-    scene->changeSimCard();
-    const auto other = std::make_shared<ui::ViewController>();
-    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { window->setRootViewController(other); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSignedIn();
+        other = std::make_shared<ui::ViewController>();
+        scene->changeSimCard();
+        EXPECT_TRUE(leavingTakesTheIndicatorAlong(c.leave));
+        const auto onShow = ui::Application::sharedApplication().topMostViewController();
 
-    server.release();
-    ASSERT_TRUE(waitFor([&] { return topWebPage() != nullptr; }));
-    EXPECT_EQ(other->presentedViewController(), nullptr);
+        ASSERT_TRUE(releaseAndWaitForTheAnswer());
+        EXPECT_FALSE(indicatorShown());
+        EXPECT_EQ(ui::Application::sharedApplication().topMostViewController(), onShow);
+        if (stack) EXPECT_EQ(topWebPage(), nullptr);
+        EXPECT_EQ(other->presentedViewController(), nullptr);
+    }
 }
 
 TEST_F(ServiceSceneTest, RowActionsByNameAndUnknownNamesDoNothing) {

@@ -3,9 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "shell/home/MainPageViewController.h"
+#include "shell/home/menuView.h"
 #include "shell/web/AdWebViewController.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -26,6 +30,33 @@ inline ScriptedReply pngReply() { return ScriptedReply{}.withBody(onePixelPng())
 // The web page a navigation stack shows on top, or nothing when the top is no web container.
 inline std::shared_ptr<AdWebViewController> topWebPage(const ui::NavigationController& stack) {
     return std::dynamic_pointer_cast<AdWebViewController>(stack.topViewController());
+}
+
+// The screen on show in the key window: through presentations, selected tabs and stack tops.
+inline std::shared_ptr<ui::ViewController> screenOnShow() {
+    auto controller = ui::Application::sharedApplication().topMostViewController();
+    while (controller) {
+        if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(controller)) {
+            controller = tabs->selectedViewController();
+        } else if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(controller)) {
+            controller = stack->topViewController();
+        } else {
+            break;
+        }
+        if (controller && controller->presentedViewController()) controller = controller->presentedViewController();
+    }
+    return controller;
+}
+
+// The item view of a home shortcut, in the grid or the quick bar, by its title.
+inline std::shared_ptr<menuView> homeShortcut(const MainPageViewController& home, const std::string& title) {
+    for (const auto& container : {home.menusBTView(), home.menuBottemView()}) {
+        for (const auto& view : container->subviews()) {
+            auto item = std::dynamic_pointer_cast<menuView>(view);
+            if (item && item->menuTextLable()->text() == title) return item;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace testsupport

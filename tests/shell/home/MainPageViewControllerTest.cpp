@@ -89,15 +89,7 @@ protected:
     }
 
     // The item view of a shortcut, by its title.
-    std::shared_ptr<menuView> shortcut(const std::string& title) {
-        for (const auto& container : {home->menusBTView(), home->menuBottemView()}) {
-            for (const auto& view : container->subviews()) {
-                auto item = std::dynamic_pointer_cast<menuView>(view);
-                if (item && item->menuTextLable()->text() == title) return item;
-            }
-        }
-        return nullptr;
-    }
+    std::shared_ptr<menuView> shortcut(const std::string& title) { return testsupport::homeShortcut(*home, title); }
     void tapShortcut(const std::string& title) {
         auto item = shortcut(title);
         ASSERT_NE(item, nullptr) << title;
@@ -461,17 +453,23 @@ TEST_F(MainPageViewControllerTest, ASimChangeQueryWithoutAReplyOpensNothing) {
 }
 
 // The home page goes off screen before the query's reply: its indicator goes with it, and the
-// reply still opens the page on the home stack.
-TEST_F(MainPageViewControllerTest, ASimChangeQueryLeftBeforeItsReplyTakesItsIndicatorAlong) {
+// reply opens nothing, neither over the screen on show nor when the home page is back.
+TEST_F(MainPageViewControllerTest, ASimChangeQueryLeftBeforeItsReplyTakesItsIndicatorAndItsPageAlong) {
     openSettled();
     window->setRootViewController(stack);
     signIn();
     server.route("GET", kSimPath, json(R"({"code":0,"value":{"isAllow":false,"orderId":"X9"}})").held());
     tapShortcut("补换卡");
-    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { stack->pushViewController(std::make_shared<ui::ViewController>(), false); }));
+    const auto other = std::make_shared<ui::ViewController>();
+    EXPECT_TRUE(leavingTakesTheIndicatorAlong([&] { stack->pushViewController(other, false); }));
 
-    server.release();
-    EXPECT_TRUE(waitFor([&] { return topWebPage(*stack) != nullptr; }));
+    ASSERT_TRUE(releaseAndWaitForTheAnswer());
+    EXPECT_EQ(stack->topViewController(), other);
+    stack->popViewControllerAnimated(false);
+    core::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stack->topViewController(), home);
+    EXPECT_FALSE(indicatorShown());
+    EXPECT_TRUE(vendor::AnalyticsClient::shared().events().empty());
 }
 
 TEST_F(MainPageViewControllerTest, OnlyAScannedHttpAddressOpensAPage) {
