@@ -28,15 +28,15 @@ namespace net {
 //   refused (503);
 // - a thread is a client's only while nobody else needs it: an answer waits for a client that
 //   pauses as long as nginx's send_timeout would (kWriteTimeout without taking anything, unless
-//   set), but once a whole request has waited with no thread free, the answers whose clients
-//   take least are ended for it (see LoopbackWaitingRoom::waitForClient): after 250 ms one that
-//   has taken nothing since its socket filled, after 750 ms the one that has waited longest for
-//   its client to take more. The socket reports room once its client has taken half of the
-//   128 KiB it keeps unsent, so a client reading steadily at 250 KB/s waits about a quarter of a
-//   second at a time, and keeps its answer while one that takes nothing is there to be let go.
-//   An answer ended either way has its connection reset. A request waits for a thread 3 s at
-//   most (LoopbackWaitingRoom::kQueueDeadline), then is refused (503): the last resort, when the
-//   threads are held by other work;
+//   set), but once a whole request has waited 250 ms with no thread free, an answer whose client
+//   takes least is ended for it (see LoopbackWaitingRoom::waitForClient): one that has taken
+//   nothing since its socket filled, else the one that has waited longest for its client, once
+//   that client has taken nothing for 750 ms. The socket reports room once its client has taken
+//   half of the 128 KiB it keeps unsent, so a client reading steadily at 250 KB/s waits about a
+//   quarter of a second at a time and keeps its answer. An answer ended either way has its
+//   connection reset. A request waits for a thread 3 s at most
+//   (LoopbackWaitingRoom::kQueueDeadline), then is refused (503): the last resort, when the
+//   threads are held by other work or by clients that all read steadily;
 // - a body must announce its length, up to the route's largest, and come uncompressed: it is
 //   refused from the head, before the body is read or waited for, so nothing unbounded is read or
 //   inflated. The library reads a body for every POST, PUT, PATCH and DELETE, so those must

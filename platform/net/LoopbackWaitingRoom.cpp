@@ -316,25 +316,27 @@ LoopbackWaitingRoom::Clock::time_point LoopbackWaitingRoom::refuseOverdue() {
 LoopbackWaitingRoom::Clock::time_point LoopbackWaitingRoom::letGo() {
     const auto now = Clock::now();
     // Threads that are free, or being freed, take the oldest requests; each of the others that has
-    // waited long enough has an answer ended for it, while one is left to end.
+    // waited kLetGoAfter has an answer ended for it, while one may be.
     const auto freeing = static_cast<std::size_t>(std::ranges::count_if(waiters_, &Waiter::ended)) + threadCount_ - serving_;
-    for (std::size_t next = freeing; next < queue_.size(); ++next) {
-        const auto waited = now - queue_[next].since;
-        if (waited < kLetGoAfter) break;
-        // Of those not ended yet, one whose client has taken nothing, then the one waiting longest.
+    const auto due = static_cast<std::size_t>(
+        std::ranges::partition_point(queue_, [&](const Queued& queued) { return queued.since + kLetGoAfter <= now; }) -
+        queue_.begin());
+    auto wake = due < queue_.size() ? queue_[due].since + kLetGoAfter : Clock::time_point::max();
+    for (std::size_t needed = due > freeing ? due - freeing : 0; needed > 0; --needed) {
+        // Of those not ended yet, one whose client has taken nothing since its socket filled, else
+        // the one waiting longest, once its client has taken nothing for kIdleReader.
         const auto least = std::ranges::min_element(waiters_, {}, [](const Waiter& waiter) {
             return std::tuple(waiter.ended, waiter.clientTookSome, waiter.since);
         });
-        if (least == waiters_.end() || least->ended || (least->clientTookSome && waited < kLetReadersGoAfter)) break;
+        if (least == waiters_.end() || least->ended) break;
+        if (least->clientTookSome && least->since + kIdleReader > now) {
+            wake = std::min(wake, least->since + kIdleReader);
+            break;
+        }
         least->ended = true;
         endAnswer(least->socket);
     }
-    // When a request will have waited long enough to end an answer of either kind.
-    const auto soonest = [&](Clock::duration wait) {
-        const auto first = std::ranges::find_if(queue_, [&](const Queued& queued) { return queued.since + wait > now; });
-        return first == queue_.end() ? Clock::time_point::max() : first->since + wait;
-    };
-    return std::min(soonest(kLetGoAfter), soonest(kLetReadersGoAfter));
+    return wake;
 }
 
 void LoopbackWaitingRoom::makeRoom() {

@@ -80,13 +80,13 @@ public:
     // a request that has just come in waits behind a few others only.
     static constexpr std::size_t kQueuedPerThread = 4;
     // How long a whole request waits for a thread, with none free, before one is freed for it by
-    // ending an answer waiting for a client that has taken none of it since its socket filled (see
-    // waitForClient): long enough for a thread about to finish to take it instead. Past
-    // kLetReadersGoAfter, an answer whose client has taken some is ended, should none that has
-    // taken nothing be waiting: one reading steadily is let go only when no other can be, and the
-    // request is still answered within about a second.
+    // ending an answer waiting for its client (see waitForClient): long enough for a thread about
+    // to finish to take it instead, short enough that it is answered within about a second.
     static constexpr std::chrono::milliseconds kLetGoAfter{250};
-    static constexpr std::chrono::milliseconds kLetReadersGoAfter{750};
+    // How long a client that has taken some of its answer must have taken none before its answer
+    // may be ended for a request: one that reads steadily, 250 KB/s say, frees room every quarter
+    // of a second, and is let go only once it stalls for three times as long.
+    static constexpr std::chrono::milliseconds kIdleReader{750};
     // How long a whole request waits for a thread before it is refused (503): the last resort, when
     // the threads are held by work other than answers waiting for their clients, or no answer can
     // be ended in time. A person is answered or refused before they give up.
@@ -128,13 +128,12 @@ public:
     bool closeOldestWaiting();
     // Waits, on a thread serving `socket`, up to `timeout` for its client to take some of the answer
     // the thread writes, once the socket is full. A thread is a client's only while nobody else
-    // needs it: for each whole request that has waited for a thread, with none free, the room ends
-    // one answer that waits for its client, one whose client has taken nothing since its socket
-    // first filled (`clientTookSome` false) once the request has waited kLetGoAfter, else the one
-    // that has waited longest once the request has waited kLetReadersGoAfter. A client that reads
-    // steadily at 250 KB/s keeps its answer while one that takes nothing is there to be let go.
-    // False when the answer is ended, by the room or by the time-out, the connection then reset:
-    // the client learns at once, and the system does not hold the unsent part for it.
+    // needs it: for each whole request that has waited kLetGoAfter for a thread, with none free,
+    // the room ends one answer that waits for its client: one whose client has taken nothing since
+    // its socket first filled (`clientTookSome` false), else the one that has waited longest, if
+    // its client has taken nothing for kIdleReader. False when the answer is ended, by the room or
+    // by the time-out, the connection then reset: the client learns at once, and the system does
+    // not hold the unsent part for it.
     bool waitForClient(int socket, bool clientTookSome, Clock::duration timeout);
     // Closes the connections held and waits for the requests being run. Later arrivals are closed.
     void stop();
@@ -175,7 +174,7 @@ private:
     // the next is due to be refused.
     Clock::time_point refuseOverdue();
     // Ends the answers, waiting for their clients, that requests waiting for a thread need; under
-    // the lock. When the next request will have waited long enough to end one.
+    // the lock. When one may next be ended.
     Clock::time_point letGo();
     // Closes the oldest connections waiting here while the room is full, and those the accept loop
     // asked for; under the lock.

@@ -633,6 +633,22 @@ TEST_F(LoopbackHttpServerTest, AnAnswerWaitsForAClientThatPausesWhileNobodyElseW
     EXPECT_EQ(taken.body, kWholeAnswer);
 }
 
+TEST_F(LoopbackHttpServerTest, AClientThatPausesLetsGoOfItsThreadOnceAFreshRequestNeedsIt) {
+    // One thread, which its answer holds.
+    start(5s, 1);
+    RawConnection reader(port);
+    ASSERT_TRUE(reader.connected());
+    ASSERT_TRUE(reader.send(head("GET /whole")));
+    Taken taken;
+    const auto end = Clock::now() + kAnswerWait;
+    // Far more than the sockets hold: the server has seen it take some before it pauses.
+    reader.readAt(kAnyRate, [&] { return taken.body >= kWholeAnswer / 2 || Clock::now() > end; }, taken);
+    ASSERT_GE(taken.body, kWholeAnswer / 2);
+    // Once it has paused long enough, with the request waiting: not at the write time-out, nor
+    // refused at the queue deadline.
+    EXPECT_LT(timeToHello(), 1500ms);
+}
+
 TEST_F(LoopbackHttpServerTest, WhileNobodyElseWaitsAnAnswerEndsWhenItsClientTakesNothingForTheWriteTimeOut) {
     start(60s, 2, 1s);
     RawConnection stalled(port);
