@@ -29,16 +29,20 @@ SearchBar::SearchBar(Rect frame)
     field_->delegate = fieldEvents_;
     cancel_->setTitle("Cancel", ControlStateNormal);
     cancel_->setHidden(true);
-    cancel_->addTarget(
-        [this](Control&) {
-            if (auto listener = delegate.lock()) listener->searchBarCancelButtonClicked(*this);
-        },
-        ControlEventTouchUpInside);
 }
 
 void SearchBar::attachParts() {
     if (partsAttached_ || weak_from_this().expired()) return;
     partsAttached_ = true;
+    // Whoever took the cancel button may keep it longer than the bar.
+    std::weak_ptr<View> weak = weak_from_this();
+    cancel_->addTarget(
+        [weak](Control&) {
+            auto self = std::static_pointer_cast<SearchBar>(weak.lock());
+            if (!self) return;
+            if (auto listener = self->delegate.lock()) listener->searchBarCancelButtonClicked(*self);
+        },
+        ControlEventTouchUpInside);
     addSubview(background_);
     addSubview(field_);
     addSubview(cancel_);

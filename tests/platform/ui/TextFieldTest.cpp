@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Touches.h"
 #include "platform/core/Utf8.h"
@@ -184,4 +185,22 @@ TEST(TextField, AFocusedTextInputDrawsTheCaretWhereTypingGoes) {
     caret = carets(*notes);
     ASSERT_EQ(caret.size(), 1u);
     EXPECT_DOUBLE_EQ(caret[0].x(), notes->textContainerInset.left + notes->font.widthOfText("意见"));
+}
+
+// Whoever took a search bar's cancel button may keep it longer than the bar: a tap on it tells the
+// delegate while the bar lives, and nobody after.
+TEST(SearchBar, TheCancelButtonTellsTheDelegateOnlyWhileTheBarLives) {
+    struct Listener : SearchBarDelegate {
+        int cancels = 0;
+        void searchBarCancelButtonClicked(SearchBar&) override { ++cancels; }
+    };
+    auto listener = std::make_shared<Listener>();
+    auto bar = std::make_shared<SearchBar>(Rect{0, 0, 320, 44});
+    bar->delegate = listener;
+    const auto cancel = bar->cancelButton();
+    cancel->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_EQ(listener->cancels, 1);
+    bar.reset();
+    cancel->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_EQ(listener->cancels, 1);
 }
