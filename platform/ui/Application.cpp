@@ -102,9 +102,10 @@ void Application::deliverLocalNotification(const LocalNotification& notification
 bool Application::deliverShortcutItem(const ShortcutItem& item) {
     auto d = delegate_;
     if (!d) return false;
-    bool handled = false;
-    d->performActionForShortcutItem(*this, item, [&handled](bool result) { handled = result; });
-    return handled;
+    // The delegate may keep the completion and call it after this returns.
+    auto handled = std::make_shared<bool>(false);
+    d->performActionForShortcutItem(*this, item, [handled](bool result) { *handled = result; });
+    return *handled;
 }
 
 bool Application::openURL(const std::string& url) {

@@ -13,9 +13,12 @@ struct Shown {
     std::function<void()> dismissed;
 };
 
-// Keyed by the controller's view: a pop-up belongs to the view it covers.
-std::map<const View*, Shown>& shownPopups() {
-    static std::map<const View*, Shown> table;
+// Keyed by the controller's view, held weakly: a pop-up belongs to the view it covers, and a view
+// made later where a gone one lay is never taken for it.
+using Popups = std::map<std::weak_ptr<const View>, Shown, std::owner_less<>>;
+
+Popups& shownPopups() {
+    static Popups table;
     return table;
 }
 
@@ -37,7 +40,9 @@ void PopupPresenter::present(const std::shared_ptr<View>& popup, ViewController&
     backdrop->addSubview(popup);
     popup->setCenter({backdrop->bounds().midX(), backdrop->bounds().midY()});
     host->addSubview(backdrop);
-    shownPopups()[host.get()] = {backdrop, popup, std::move(dismissed)};
+    // What gone views showed goes with them, unannounced.
+    std::erase_if(shownPopups(), [](const auto& entry) { return entry.first.expired(); });
+    shownPopups()[host] = {backdrop, popup, std::move(dismissed)};
 
     popup->setTransform(AffineTransform::scale(kSpringStartScale, kSpringStartScale));
     View::animate(kDuration, [popup] { popup->setTransform({}); });
@@ -46,7 +51,7 @@ void PopupPresenter::present(const std::shared_ptr<View>& popup, ViewController&
 void PopupPresenter::dismiss(ViewController& controller) {
     if (!controller.isViewLoaded()) return;
     auto& table = shownPopups();
-    const auto found = table.find(controller.view().get());
+    const auto found = table.find(controller.view());
     if (found == table.end()) return;
     Shown shown = std::move(found->second);
     table.erase(found);
@@ -56,7 +61,7 @@ void PopupPresenter::dismiss(ViewController& controller) {
 
 std::shared_ptr<View> PopupPresenter::presentedPopup(ViewController& controller) {
     if (!controller.isViewLoaded()) return nullptr;
-    const auto found = shownPopups().find(controller.view().get());
+    const auto found = shownPopups().find(controller.view());
     return found == shownPopups().end() ? nullptr : found->second.popup.lock();
 }
 
