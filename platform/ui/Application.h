@@ -58,7 +58,8 @@ public:
     void deliverRegistrationError(const core::Error& error);
     void deliverRemoteNotification(const core::Value& userInfo, std::function<void(BackgroundFetchResult)> completion = {});
     void deliverLocalNotification(const LocalNotification& notification);
-    // Answers what the delegate reported through its completion (false if it never called it).
+    // Answers what the delegate reported through its completion before it returned (false if it had
+    // not called it; a later call changes nothing).
     bool deliverShortcutItem(const ShortcutItem& item);
 
     // Opening URLs with the system: recorded; answers whether some app handles the scheme.
