@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "tests/common/ui/TwoTabWindowTest.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -33,26 +34,7 @@ public:
     BlockingIndicator loading;
 };
 
-// Two tabs, each a navigation stack, in a key window.
-class BlockingIndicatorTest : public ::testing::Test {
-protected:
-    void SetUp() override { makeWindow(); }
-
-    void makeWindow() {
-        window = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 568});
-        tabs = std::make_shared<ui::TabBarController>();
-        first = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-        second = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-        tabs->setViewControllers({first, second});
-        window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
-    }
-
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::TabBarController> tabs;
-    std::shared_ptr<ui::NavigationController> first;
-    std::shared_ptr<ui::NavigationController> second;
-};
+class BlockingIndicatorTest : public testsupport::TwoTabWindowTest {};
 
 }  // namespace
 

@@ -10,28 +10,19 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "tests/common/ui/TwoTabWindowTest.h"
 
 namespace {
 
-// Two tabs, each a navigation stack, in a key window; the screen under watch is pushed on the first.
-class ScreenOnShowTest : public ::testing::Test {
+// The screen under watch, pushed on the first of two tabs.
+class ScreenOnShowTest : public testsupport::TwoTabWindowTest {
 protected:
-    void SetUp() override { makeWindow(); }
-
-    void makeWindow() {
-        window = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 568});
-        tabs = std::make_shared<ui::TabBarController>();
-        first = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-        tabs->setViewControllers({first, std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>())});
-        window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
+    void makeWindow() override {
+        TwoTabWindowTest::makeWindow();
         screen = std::make_shared<ui::ViewController>();
         first->pushViewController(screen, false);
     }
 
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::TabBarController> tabs;
-    std::shared_ptr<ui::NavigationController> first;
     std::shared_ptr<ui::ViewController> screen;
 };
 

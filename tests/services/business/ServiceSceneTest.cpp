@@ -375,9 +375,12 @@ TEST_F(ServiceSceneTest, TheSimQueryAnsweredAfterTheScreenWentOpensNothing) {
              EXPECT_TRUE(gone.expired());
          }},
     };
-    server.route("GET", kSimQueryPath, json(R"({"code":0,"value":{"isAllow":true}})").held());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A held answer is let go for good: each case holds its own.
+        server.reset();
+        server.route("GET", kSwitchesPath, json(kAllOn));
+        server.route("GET", kSimQueryPath, json(R"({"code":0,"value":{"isAllow":true}})").held());
         openSignedIn();
         other = std::make_shared<ui::ViewController>();
         scene->changeSimCard();
