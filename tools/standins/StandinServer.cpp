@@ -1,5 +1,8 @@
 #include "tools/standins/StandinServer.h"
 
+#include <charconv>
+#include <thread>
+
 #include "platform/net/LoopbackHttpServer.h"
 
 namespace standins {
@@ -10,6 +13,8 @@ constexpr std::size_t kLargestBody = 1 << 20;
 // How long a request may take to arrive whole: the app sends each at once, but a busy test machine
 // may hold its sending thread up for a moment.
 constexpr auto kRequestDeadline = std::chrono::seconds(5);
+// Ten minutes: longer than any wait a person would sit through.
+constexpr std::chrono::milliseconds kLongestDelay(600000);
 
 }  // namespace
 
@@ -48,6 +53,11 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     addDownloadRoutes(http, *server->context_);
     addPayChannelRoutes(http, *server->context_);
     addPageRoutes(http, *server->context_);
+    if (const auto& delay = server->options_.delay) {
+        http.set_post_routing_handler([delay = *delay](const httplib::Request& req, httplib::Response&) {
+            if (req.path == delay.path) std::this_thread::sleep_for(delay.wait);
+        });
+    }
     if (const auto& log = server->options_.log) {
         http.set_logger([log](const httplib::Request& req, const httplib::Response& res) {
             log(req.method + " " + req.path + " " + std::to_string(res.status));
@@ -55,6 +65,19 @@ std::unique_ptr<StandinServer> StandinServer::start(int port, Options options, s
     }
     server->thread_ = std::thread([&http] { http.listen_after_bind(); });
     return server;
+}
+
+std::optional<StandinServer::Options::Delay> StandinServer::Options::Delay::parse(std::string_view text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos || !text.starts_with('/')) return std::nullopt;
+    const std::string_view digits = text.substr(colon + 1);
+    long milliseconds = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || milliseconds < 0 ||
+        milliseconds > kLongestDelay.count()) {
+        return std::nullopt;
+    }
+    return Delay{std::string(text.substr(0, colon)), std::chrono::milliseconds(milliseconds)};
 }
 
 std::string StandinServer::originAt(int port) { return "http://127.0.0.1:" + std::to_string(port); }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/Value.h"
@@ -31,6 +33,17 @@ public:
         DemoSubscriber subscriber;
         // Receives each log line; nothing logged when empty.
         std::function<void(const std::string&)> log;
+        // A test setting: the answers to one path wait this long before they go, so that a person
+        // walking the app can leave a screen before its answer comes.
+        struct Delay {
+            std::string path;
+            std::chrono::milliseconds wait{0};
+            // From "<path>:<milliseconds>" (main reads it from VORNDAL_STANDINS_DELAY), e.g.
+            // "/platform/card/user/query/byphone:6000"; nothing unless the path starts with "/" and
+            // the milliseconds are a whole number up to 600000.
+            static std::optional<Delay> parse(std::string_view text);
+        };
+        std::optional<Delay> delay;
     };
 
     // Serves on 127.0.0.1 at `port` (0: a free one). Nothing, with the reason in `whyNot`, when the

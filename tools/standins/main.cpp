@@ -1,7 +1,9 @@
 // vorndal_standins: the local stand-ins of the services the app calls, for scripts/run.
 //   vorndal_standins [--port=N] [--data=FOLDER] [--overlay=FILE]
 // --overlay writes the settings overlay that points the app at this server before it takes the port.
+// VORNDAL_STANDINS_DELAY="<path>:<milliseconds>" holds that path's answers back (see StandinServer.h).
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <mutex>
@@ -69,6 +71,13 @@ int main(int argc, char** argv) {
     options.dataFolder = data;
     options.appSettings = appSettings;
     options.log = logLine;
+    if (const char* delay = std::getenv("VORNDAL_STANDINS_DELAY")) {
+        options.delay = standins::StandinServer::Options::Delay::parse(delay);
+        if (!options.delay) {
+            std::cerr << "vorndal_standins: VORNDAL_STANDINS_DELAY takes <path>:<milliseconds>\n";
+            return 2;
+        }
+    }
     std::string whyNot;
     const auto server = standins::StandinServer::start(port, std::move(options), whyNot);
     if (!server) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -249,4 +250,49 @@ TEST(SettingsOverlay, EveryAddressOfTheAppsSettingsMovesToTheStandins) {
     EXPECT_EQ(standins::settingsOverlay(addresses, "http://127.0.0.1:1"),
               (Value{{"a", {{"path", "http://127.0.0.1:1/path?q=1"}, {"slash", "http://127.0.0.1:1/"},
                             {"bare", "http://127.0.0.1:1"}}}}));
+}
+
+TEST(StandinDelayTest, ASettingNamesAPathAndWholeMilliseconds) {
+    using Delay = standins::StandinServer::Options::Delay;
+    const struct {
+        const char* text;
+        const char* path;  // nullptr: refused
+        long milliseconds;
+    } cases[] = {
+        {"/platform/card/user/query/byphone:6000", "/platform/card/user/query/byphone", 6000},
+        {"/a:b:0", "/a:b", 0},
+        {"/slow:600000", "/slow", 600000},
+        {"/slow:600001", nullptr, 0},
+        {"/slow:-1", nullptr, 0},
+        {"/slow:6s", nullptr, 0},
+        {"/slow:", nullptr, 0},
+        {"/slow", nullptr, 0},
+        {"slow:10", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto delay = Delay::parse(c.text);
+        ASSERT_EQ(delay.has_value(), c.path != nullptr);
+        if (!delay) continue;
+        EXPECT_EQ(delay->path, c.path);
+        EXPECT_EQ(delay->wait.count(), c.milliseconds);
+    }
+}
+
+// The delayed path's answer leaves no sooner than the delay.
+TEST(StandinDelayTest, TheNamedPathIsAnsweredNoSoonerThanItsDelay) {
+    standins::StandinServer::Options options;
+    options.dataFolder = VORNDAL_STANDINS_DATA;
+    options.appSettings = standinstest::appSettings();
+    options.delay = standins::StandinServer::Options::Delay::parse("/platform/card/user/query/byphone:300");
+    std::string whyNot;
+    const auto server = standins::StandinServer::start(0, std::move(options), whyNot);
+    ASSERT_TRUE(server) << whyNot;
+    httplib::Client http(server->origin());
+    http.set_read_timeout(60, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const auto reply = http.Get("/platform/card/user/query/byphone");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
 }
