@@ -308,7 +308,13 @@ protected:
                                      });
         });
         server->Get("/whole", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(kWholeAnswer, 'x'), "application/octet-stream");
+            // Made once: under a sanitizer, making 16 MiB for each of many requests keeps their
+            // threads from their clients for seconds.
+            static const std::string whole(kWholeAnswer, 'x');
+            res.set_content_provider(kWholeAnswer, "application/octet-stream",
+                                     [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         return sink.write(whole.data() + offset, length);
+                                     });
         });
         const auto bound = server->bindLoopback(0);
         ASSERT_TRUE(bound);
