@@ -170,6 +170,7 @@ void HttpRequest::startInLane(std::uint64_t lane, InHeldLane inHeldLane) {
     auto& start = std::get<Start>(made);
     auto sink = std::make_shared<Sink>(weak_from_this(), start, waitedFor ? Sink::Kind::synchronous : Sink::Kind::asynchronous);
     sink_ = sink;
+    if (waitedFor) waitedSink_ = sink;
     transferId_ = NetworkThread::shared().start(std::move(start.exchange), std::move(sink), lane, inHeldLane);
 }
 
@@ -184,7 +185,7 @@ void HttpRequest::startSynchronouslyInLane(std::uint64_t lane, InHeldLane inHeld
 void HttpRequest::awaitEnd() {
     if (life_ != RequestLife::running) return;
     const auto self = shared_from_this();
-    const auto sink = sink_.lock();
+    const auto sink = waitedSink_ ? std::move(waitedSink_) : sink_.lock();
     // The thread lets go of the listener with the transfer, after handing its end over: should it
     // let go without an end, this wait holds the last reference, and the time-out ends the wait.
     while (sink && !sink->waitForEnd(lostTransferLookSeconds()) && sink.use_count() > 1) {
@@ -302,6 +303,7 @@ void HttpRequest::ended(Sink& sink) {
 void HttpRequest::finish(std::optional<core::Error> error, bool runCallbacks) {
     auto self = shared_from_this();
     keepAlive_.reset();
+    waitedSink_.reset();
     life_ = RequestLife::ended;
     core::RunLoop::main().cancelDelayedCalls(this);
     error_ = error;

@@ -215,6 +215,9 @@ private:
     // The transfer's listener: held by the network thread while the transfer is there, by the end it
     // hands over until that has been heard here, and by a caller waiting for that end.
     std::weak_ptr<Sink> sink_;
+    // A synchronous start's listener, from the start until its caller waits on it: the transfer may
+    // end, and the thread let go of the listener, before then.
+    std::shared_ptr<Sink> waitedSink_;
     std::shared_ptr<HttpRequest> keepAlive_;
 
     HttpResponse response_;

@@ -319,7 +319,7 @@ TEST_F(HttpRequestTest, SynchronousSendBlocksTheMainThreadWithoutStallingOthers)
     auto failing = HttpRequest::create("http://127.0.0.1:1/");
     failing->startSynchronous();
     ASSERT_TRUE(failing->error());
-    EXPECT_TRUE(net::isNetworkError(*failing->error(), NetworkErrorCode::connectionFailure));
+    EXPECT_TRUE(net::isNetworkError(*failing->error(), NetworkErrorCode::connectionFailure)) << failing->error()->userInfo.dump();
 }
 
 TEST_F(HttpRequestTest, TextIsReadInTheRepliesCharset) {
