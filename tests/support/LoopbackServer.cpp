@@ -179,6 +179,12 @@ void LoopbackServer::release() {
     changed_.notify_all();
 }
 
+LoopbackServer& LoopbackServer::ofThisProgram() {
+    static LoopbackServer shared;
+    shared.reset();
+    return shared;
+}
+
 void LoopbackServer::reset() {
     {
         std::lock_guard lock(mutex_);

@@ -83,6 +83,10 @@ public:
 
     LoopbackServer();
     ~LoopbackServer();
+    // The test program's one server, started over (`reset`) for the calling test. The app reads the
+    // server's address from its settings once per process, so a program whose tests run whole in
+    // one process and each set those settings keeps one server for all of them.
+    static LoopbackServer& ofThisProgram();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 

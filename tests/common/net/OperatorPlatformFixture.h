@@ -23,7 +23,8 @@ namespace testsupport {
 
 // A loopback server standing in for the operator platform: the app's resources of this process
 // (written before anything reads them) point the platform's base URL at it, and the agent URL at
-// its "/agent" folder.
+// its "/agent" folder. The settings are read once per process, so all tests of a program share the
+// one server, started over for each.
 class OperatorPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,7 +98,7 @@ protected:
         return ScriptedReply{}.withStatus(status).withBody(std::move(body)).withContentType("application/json");
     }
 
-    LoopbackServer server;
+    LoopbackServer& server = LoopbackServer::ofThisProgram();
     std::shared_ptr<ui::Window> window;
 };
 

@@ -50,7 +50,6 @@ public:
 class WebTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.reset();
         useResources(
             {
                 {"operatorPlatform", {{"baseURL", server.url("")}, {"agentURL", server.url("/agent")}}},
@@ -69,12 +68,7 @@ protected:
     // The engine may be slow on a busy machine: a minute before a test gives up.
     static bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 60.0); }
 
-    static LoopbackServer& programServer() {
-        static LoopbackServer shared;
-        return shared;
-    }
-
-    LoopbackServer& server = programServer();
+    LoopbackServer& server = LoopbackServer::ofThisProgram();
 };
 
 }  // namespace testsupport
