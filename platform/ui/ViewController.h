@@ -113,6 +113,8 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
     bool isVisible() const { return appearance_ == Appearance::Appeared; }
+    // Appeared, or on its way there.
+    bool isAppearingOrVisible() const { return appearance_ == Appearance::Appearing || isVisible(); }
     // The children whose views are on screen when this controller's view is.
     virtual std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const;
 

@@ -23,29 +23,34 @@ protected:
         first->pushViewController(screen, false);
     }
 
+    struct Way {
+        std::string way;
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+    };
+    // Every way the screen leaves the show, and comes back.
+    std::vector<Way> ways() {
+        return {
+            {"covered by a push", [&] { first->pushViewController(std::make_shared<ui::ViewController>(), true); },
+             [&] { first->popViewControllerAnimated(false); }},
+            {"another tab chosen", [&] { tabs->userSelectedIndex(1); }, [&] { tabs->userSelectedIndex(0); }},
+            {"covered by a presented screen", [&] { screen->presentViewController(std::make_shared<ui::ViewController>(), true); },
+             [&] { screen->dismissViewControllerAnimated(false); }},
+            {"popped", [&] { first->popViewControllerAnimated(true); }, [&] { first->pushViewController(screen, false); }},
+        };
+    }
+
     std::shared_ptr<ui::ViewController> screen;
 };
 
 }  // namespace
 
 TEST_F(ScreenOnShowTest, LapsesForGoodOnceItsScreenBeginsToDisappearInAnyWay) {
-    struct Case {
-        std::string way;
-        std::function<void()> leave;
-        std::function<void()> comeBack;
-    };
-    const std::vector<Case> cases = {
-        {"covered by a push", [&] { first->pushViewController(std::make_shared<ui::ViewController>(), true); },
-         [&] { first->popViewControllerAnimated(false); }},
-        {"another tab chosen", [&] { tabs->userSelectedIndex(1); }, [&] { tabs->userSelectedIndex(0); }},
-        {"covered by a presented screen", [&] { screen->presentViewController(std::make_shared<ui::ViewController>(), true); },
-         [&] { screen->dismissViewControllerAnimated(false); }},
-        {"popped", [&] { first->popViewControllerAnimated(true); }, [&] { first->pushViewController(screen, false); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : ways()) {
         SCOPED_TRACE(c.way);
         makeWindow();
-        const ScreenOnShow watch(*screen);
+        int leavings = 0;
+        const ScreenOnShow watch(*screen, [&] { ++leavings; });
         const ScreenOnShow copy = watch;
         // A screen presented over part of it leaves it on show.
         auto overlay = std::make_shared<ui::ViewController>();
@@ -53,22 +58,35 @@ TEST_F(ScreenOnShowTest, LapsesForGoodOnceItsScreenBeginsToDisappearInAnyWay) {
         screen->presentViewController(overlay, false);
         overlay->dismissViewControllerAnimated(false);
         EXPECT_TRUE(watch.stillOnShow());
+        EXPECT_EQ(leavings, 0);
 
         c.leave();
         EXPECT_FALSE(watch.stillOnShow());
         EXPECT_FALSE(copy.stillOnShow());
+        EXPECT_EQ(leavings, 1) << "what goes with the screen goes as it begins to disappear";
         c.comeBack();
         ASSERT_TRUE(screen->isVisible());
         EXPECT_FALSE(watch.stillOnShow()) << "the person left: the answer is dropped, not kept for the return";
         EXPECT_TRUE(ScreenOnShow(*screen).stillOnShow()) << "a new ask from the screen back on show acts";
+        c.leave();
+        EXPECT_EQ(leavings, 1) << "once only";
     }
 }
 
-TEST_F(ScreenOnShowTest, LapsesWithItsScreenAndAnEmptyWatchIsNeverOnShow) {
-    auto unseen = std::make_shared<ui::ViewController>();
-    const ScreenOnShow watch(*unseen);
-    EXPECT_TRUE(watch.stillOnShow());
-    unseen.reset();
-    EXPECT_FALSE(watch.stillOnShow());
+TEST_F(ScreenOnShowTest, AWatchTakenWhileItsScreenIsNotOnShowHasLapsedFromTheStart) {
+    for (const auto& c : ways()) {
+        SCOPED_TRACE(c.way);
+        makeWindow();
+        c.leave();
+        int leavings = 0;
+        const ScreenOnShow watch(*screen, [&] { ++leavings; });
+        EXPECT_FALSE(watch.stillOnShow());
+        c.comeBack();
+        EXPECT_FALSE(watch.stillOnShow()) << "asked while away: nothing is kept for the return";
+        c.leave();
+        EXPECT_EQ(leavings, 0);
+    }
+    const auto neverShown = std::make_shared<ui::ViewController>();
+    EXPECT_FALSE(ScreenOnShow(*neverShown).stillOnShow());
     EXPECT_FALSE(ScreenOnShow().stillOnShow());
 }
