@@ -8,6 +8,7 @@
 #include "platform/core/Date.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Sandbox.h"
+#include "tests/support/FreshProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -36,9 +37,15 @@ std::vector<std::string> titles(const std::vector<MessageRecord>& records) {
     return result;
 }
 
+// The store is the process's one, opened once; each test leaves it empty for the next.
+class MessageModelTest : public ::testing::Test {
+protected:
+    void TearDown() override { MessageModel::sharedInstance().clearAllMessage(nullptr); }
+};
+
 }  // namespace
 
-TEST(MessageModel, ASavedMessageIsStampedUnreadAndKeptInTheFile) {
+TEST_F(MessageModelTest, ASavedMessageIsStampedUnreadAndKeptInTheFile) {
     core::Value payload = {{"title", "话费提醒"}, {"message", "本月余额不足"}, {"date", "1999-01-01 00:00:00"}};
     const std::string before = nowText();
     MessageModel::sharedInstance().saveNanoObject(payload);
@@ -56,27 +63,23 @@ TEST(MessageModel, ASavedMessageIsStampedUnreadAndKeptInTheFile) {
 
 }
 
-// A launch that saved a message and ended; the next launch finds it.
-TEST(MessageModel, AMessageSurvivesARestart) {
-    // A process of its own, started anew (forking a process whose threads may hold a lock is not
-    // safe), in this test's sandbox.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    core::Value payload = {{"title", "t"}, {"message", "m"}};
-    EXPECT_EXIT(
-        {
-            MessageModel::sharedInstance().saveNanoObject(payload);
-            std::_Exit(MessageModel::sharedInstance().isHasUnReadMessage() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-    auto& model = MessageModel::sharedInstance();
-    const auto all = model.searchFromNanoObject();
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0].info.value("title", ""), "t");
-    EXPECT_EQ(all[0].info.value("isRead", ""), "0");
+// A launch that saved a message and ended; the next launch finds it. Here and below, each launch is a
+// process of its own, the first to open the store, in this test's sandbox.
+TEST(MessageStoreFile, AMessageSurvivesARestart) {
+    testsupport::inFreshProcess([] {
+        core::Value payload = {{"title", "t"}, {"message", "m"}};
+        EXPECT_EQ(MessageModel::sharedInstance().saveNanoObject(payload), std::nullopt);
+    });
+    testsupport::inFreshProcess([] {
+        const auto all = MessageModel::sharedInstance().searchFromNanoObject();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].info.value("title", ""), "t");
+        EXPECT_EQ(all[0].info.value("isRead", ""), "0");
+    });
 }
 
 // Push payload values are outside text: stored exactly, whatever they look like, and as texts only.
-TEST(MessageModel, PayloadValuesAreStoredAsTexts) {
+TEST_F(MessageModelTest, PayloadValuesAreStoredAsTexts) {
     struct Case {
         const char* name;
         std::optional<core::Value> title;   // nothing: the payload has no "title"
@@ -121,7 +124,7 @@ TEST(MessageModel, PayloadValuesAreStoredAsTexts) {
     EXPECT_EQ(all[0].info.value("isRead", ""), "0");
 }
 
-TEST(MessageModel, MessagesListNewestFirstAndReadingMarksThemRead) {
+TEST_F(MessageModelTest, MessagesListNewestFirstAndReadingMarksThemRead) {
     auto& model = MessageModel::sharedInstance();
     EXPECT_FALSE(model.isHasUnReadMessage());
     EXPECT_TRUE(model.getAllUnReadMessage().empty());
@@ -151,7 +154,7 @@ TEST(MessageModel, MessagesListNewestFirstAndReadingMarksThemRead) {
     }
 }
 
-TEST(MessageModel, MessagesAreRemovedOneOrAllAtOnce) {
+TEST_F(MessageModelTest, MessagesAreRemovedOneOrAllAtOnce) {
     auto& model = MessageModel::sharedInstance();
     seed("a", "2026-01-01 08:00:00", "0");
     const MessageRecord b = seed("b", "2026-01-02 08:00:00", "1");
@@ -171,51 +174,60 @@ TEST(MessageModel, MessagesAreRemovedOneOrAllAtOnce) {
     EXPECT_EQ(completions, 2);
 }
 
-TEST(MessageModel, ADamagedStoreReadsEmptyIsKeptAsideAndIsReplaced) {
-    const core::Bytes damaged(6000, 0x42);
-    ASSERT_TRUE(core::Sandbox::writeAtomically(storeFile(), damaged));
+TEST(MessageStoreFile, ADamagedStoreReadsEmptyIsKeptAsideAndIsReplaced) {
+    testsupport::inFreshProcess([] {
+        const core::Bytes damaged(6000, 0x42);
+        ASSERT_TRUE(core::Sandbox::writeAtomically(storeFile(), damaged));
 
-    auto& model = MessageModel::sharedInstance();
-    EXPECT_TRUE(model.searchFromNanoObject().empty());
-    EXPECT_EQ(core::Sandbox::read(core::Sandbox::documents() / "nanostore.sqlite.damaged"), damaged);
+        auto& model = MessageModel::sharedInstance();
+        EXPECT_TRUE(model.searchFromNanoObject().empty());
+        EXPECT_EQ(core::Sandbox::read(core::Sandbox::documents() / "nanostore.sqlite.damaged"), damaged);
 
-    core::Value payload = {{"title", "t"}, {"message", "m"}};
-    model.saveNanoObject(payload);
-    EXPECT_EQ(model.getAllUnReadMessage().size(), 1u);
+        core::Value payload = {{"title", "t"}, {"message", "m"}};
+        model.saveNanoObject(payload);
+        EXPECT_EQ(model.getAllUnReadMessage().size(), 1u);
+    });
 }
 
-TEST(MessageModel, WithoutAnyStoreEverythingReadsEmptyAndNothingFails) {
-    // A file where the Documents folder belongs: no store can be made.
-    ASSERT_TRUE(core::Sandbox::writeAtomically(core::Sandbox::root() / "Documents", core::bytesOf("x")));
+TEST(MessageStoreFile, WithoutAnyStoreEverythingReadsEmptyAndNothingFails) {
+    testsupport::inFreshProcess([] {
+        // A file where the Documents folder belongs: no store can be made.
+        ASSERT_TRUE(core::Sandbox::writeAtomically(core::Sandbox::root() / "Documents", core::bytesOf("x")));
 
-    auto& model = MessageModel::sharedInstance();
-    EXPECT_EQ(model.defaultNanoStore(), nullptr);
-    core::Value payload = {{"title", "t"}};
-    model.saveNanoObject(payload);
-    EXPECT_EQ(payload.value("isRead", ""), "0");
-    EXPECT_TRUE(model.searchFromNanoObject().empty());
-    EXPECT_FALSE(model.isHasUnReadMessage());
-    model.AllMessageRead();
-    bool completed = false;
-    model.clearAllMessage([&] { completed = true; });
-    EXPECT_TRUE(completed);
+        auto& model = MessageModel::sharedInstance();
+        EXPECT_EQ(model.defaultNanoStore(), nullptr);
+        core::Value payload = {{"title", "t"}};
+        model.saveNanoObject(payload);
+        EXPECT_EQ(payload.value("isRead", ""), "0");
+        EXPECT_TRUE(model.searchFromNanoObject().empty());
+        EXPECT_FALSE(model.isHasUnReadMessage());
+        model.AllMessageRead();
+        bool completed = false;
+        model.clearAllMessage([&] { completed = true; });
+        EXPECT_TRUE(completed);
+    });
 }
 
-// A message that could not be stored is no silent loss: the caller hears why.
-TEST(MessageModel, ASaveThatFailsSaysWhy) {
-    auto& model = MessageModel::sharedInstance();
-    core::Value payload = {{"title", "t"}};
-    EXPECT_EQ(model.saveNanoObject(payload), std::nullopt);
-    ASSERT_EQ(model.defaultNanoStore()->execute("DROP TABLE messages"), std::nullopt);
-    const auto error = model.saveNanoObject(payload);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->domain, storage::Database::kErrorDomain);
+// A message that could not be stored is no silent loss: the caller hears why. The store it breaks is
+// the process's one, which no operation mends.
+TEST(MessageStoreFile, ASaveThatFailsSaysWhy) {
+    testsupport::inFreshProcess([] {
+        auto& model = MessageModel::sharedInstance();
+        core::Value payload = {{"title", "t"}};
+        EXPECT_EQ(model.saveNanoObject(payload), std::nullopt);
+        ASSERT_EQ(model.defaultNanoStore()->execute("DROP TABLE messages"), std::nullopt);
+        const auto error = model.saveNanoObject(payload);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->domain, storage::Database::kErrorDomain);
+    });
 }
 
-TEST(MessageModel, WithoutAStoreEverySaveSaysWhy) {
-    ASSERT_TRUE(core::Sandbox::writeAtomically(core::Sandbox::root() / "Documents", core::bytesOf("x")));
-    core::Value payload = {{"title", "t"}};
-    const auto error = MessageModel::sharedInstance().saveNanoObject(payload);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->userInfo.contains("message"));
+TEST(MessageStoreFile, WithoutAStoreEverySaveSaysWhy) {
+    testsupport::inFreshProcess([] {
+        ASSERT_TRUE(core::Sandbox::writeAtomically(core::Sandbox::root() / "Documents", core::bytesOf("x")));
+        core::Value payload = {{"title", "t"}};
+        const auto error = MessageModel::sharedInstance().saveNanoObject(payload);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->userInfo.contains("message"));
+    });
 }

@@ -58,6 +58,8 @@ protected:
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
     }
+    // The store is the process's one: the next test starts without these messages.
+    void TearDown() override { MessageModel::sharedInstance().clearAllMessage(nullptr); }
 };
 
 }  // namespace
@@ -70,6 +72,7 @@ TEST_F(MessageSceneTest, OpeningListsEveryMessageNewestFirstAndMarksThemRead) {
     EXPECT_EQ(scene->title(), "消息中心");
     // Same-second messages: the later one first.
     EXPECT_EQ(shownTitles(*scene), (std::vector<std::string>{"第三条", "第二条", "第一条"}));
+    ASSERT_NE(scene->mainTableV(), nullptr);
     auto cell = std::dynamic_pointer_cast<MessageCell>(scene->mainTableV()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->contextLbl()->text(), "正文：第三条");
