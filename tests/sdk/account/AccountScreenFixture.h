@@ -79,7 +79,7 @@ protected:
 
     std::vector<testsupport::ReceivedRequest> sent(const std::string& path) const { return server.requestsFor(path); }
 
-    testsupport::LoopbackServer server;
+    testsupport::LoopbackServer& server = testsupport::LoopbackServer::ofThisProgram();
     std::shared_ptr<ui::Window> window;
 };
 

@@ -170,7 +170,7 @@ protected:
     }
     std::size_t orderCount() const { return server.requestsFor(kPlainOrderPath).size(); }
 
-    testsupport::LoopbackServer server;
+    testsupport::LoopbackServer& server = testsupport::LoopbackServer::ofThisProgram();
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> root;
 };

@@ -7,10 +7,12 @@
 
 #include "platform/net/FormRequest.h"
 #include "tests/sdk/core/SdkTestSettings.h"
+#include "tests/support/LoopbackServer.h"
 
 class CMQuollUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override { sdktest::useSdkSettings(); }
+    // The program's other tests name its server in the settings; these ask for the same settings.
+    void SetUp() override { sdktest::useSdkSettings(testsupport::LoopbackServer::ofThisProgram().url("")); }
 };
 
 TEST_F(CMQuollUtilTest, DigestsAndHexFormsMatchKnownAnswers) {

@@ -18,6 +18,7 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/VxComPlatform.h"
 #include "tests/sdk/core/SdkTestSettings.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/sdk/core/UnwritableDocuments.h"
 
 namespace {
@@ -49,7 +50,8 @@ std::vector<std::string> accountsOf(const std::vector<PassPortModel>& list) {
 
 class RecordsTest : public ::testing::Test {
 protected:
-    void SetUp() override { sdktest::useSdkSettings(); }
+    // The program's other tests name its server in the settings; these ask for the same settings.
+    void SetUp() override { sdktest::useSdkSettings(testsupport::LoopbackServer::ofThisProgram().url("")); }
 };
 
 TEST_F(RecordsTest, UserRecordRoundTripsKeepingNilApartFromEmpty) {

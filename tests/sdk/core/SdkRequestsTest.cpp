@@ -17,6 +17,7 @@
 #include "sdk/core/KVRPUpdateCheck.h"
 #include "sdk/core/QuollUtil.h"
 #include "tests/sdk/core/SdkTestSettings.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackServer.h"
 
 using testsupport::LoopbackServer;
@@ -25,7 +26,7 @@ using testsupport::ScriptedReply;
 class SdkRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override { sdktest::useSdkSettings(server.url("")); }
-    LoopbackServer server;
+    LoopbackServer& server = LoopbackServer::ofThisProgram();
 };
 
 TEST_F(SdkRequestsTest, CaptchaProbeAsksTheHostOfThePayGameAndReadsItsHeader) {
@@ -74,8 +75,10 @@ TEST_F(SdkCaptchaProbeTimeOut, PayServiceProbe) {
 TEST_F(SdkCaptchaProbeTimeOut, CardServiceProbe) { expectBounded(&QuollUtil::isQuollOneCardPayShowCode, "/card/Captcha.jpg"); }
 
 TEST(SdkCaptchaProbe, ATransferErrorMeansNoCaptcha) {
-    testsupport::useResources({{"sdk", {{"cardServiceHost", "http://127.0.0.1:1"}}}});
-    EXPECT_FALSE(QuollUtil::isQuollOneCardPayShowCode());
+    testsupport::inFreshProcess([] {
+        testsupport::useResources({{"sdk", {{"cardServiceHost", "http://127.0.0.1:1"}}}});
+        EXPECT_FALSE(QuollUtil::isQuollOneCardPayShowCode());
+    });
 }
 
 TEST_F(SdkRequestsTest, StoreSignInReplyFillsAndArchivesTheRecord) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/core/Value.h"
@@ -13,23 +14,28 @@ constexpr const char* kSigningKey = "SignKey123456";
 constexpr const char* kUserInfoKey = "TestUserKey16chr";
 constexpr const char* kPassportListKey = "TestListKey13";
 
-// Points every SDK host, and the single-sign-on ticket service, at `base` (a loopback server) and
-// uses the tests' keys.
-inline void useSdkSettings(const std::string& base = "https://sdk.test.example") {
-    testsupport::useResources({{"requestLayer", {{"ssoTicketService", base}}},
-                               {"sdk",
-                                {{"accessPassword", kAccessPassword},
-                                 {"signingKey", kSigningKey},
-                                 {"userInfoKey", kUserInfoKey},
-                                 {"passportListKey", kPassportListKey},
-                                 {"passportHost", base},
-                                 {"storeHost", base},
-                                 {"passportApiHost", base + "/papi"},
-                                 {"accountSecurityHost", base + "/sec"},
-                                 {"registrationHost", base + "/reg"},
-                                 {"topUpApiHost", base + "/topup"},
-                                 {"payWebHost", base + "/payweb"},
-                                 {"cardServiceHost", base + "/card"}}}});
+// Points every SDK host, and the single-sign-on ticket service, at `base` (the program's loopback
+// server), uses the tests' keys, and lays `changes` over that; returns the resource folder. The app
+// reads its settings once per process, so all tests of a program ask for the same ones; a test with
+// changes of its own runs where it is the first to read them (testsupport::inFreshProcess).
+inline std::filesystem::path useSdkSettings(const std::string& base, const core::Value& changes = core::Value::object()) {
+    core::Value settings = {{"requestLayer", {{"ssoTicketService", base}}},
+                            {"sdk",
+                             {{"accessPassword", kAccessPassword},
+                              {"signingKey", kSigningKey},
+                              {"userInfoKey", kUserInfoKey},
+                              {"passportListKey", kPassportListKey},
+                              {"passportHost", base},
+                              {"storeHost", base},
+                              {"passportApiHost", base + "/papi"},
+                              {"accountSecurityHost", base + "/sec"},
+                              {"registrationHost", base + "/reg"},
+                              {"topUpApiHost", base + "/topup"},
+                              {"payWebHost", base + "/payweb"},
+                              {"cardServiceHost", base + "/card"},
+                              {"webPlatformHost", base + "/web"}}}};
+    settings.merge_patch(changes);
+    return testsupport::useResources(settings);
 }
 
 }  // namespace sdktest

@@ -52,7 +52,7 @@ protected:
         return server.requestsFor(path);
     }
 
-    LoopbackServer server;
+    LoopbackServer& server = LoopbackServer::ofThisProgram();
 };
 
 TEST_F(VxComPlatformTest, SetUpForTheHostAppStoresAndSendsNothing) {

@@ -37,7 +37,7 @@ protected:
         screen->addSubview(grid);
     }
 
-    testsupport::LoopbackServer server;
+    testsupport::LoopbackServer& server = testsupport::LoopbackServer::ofThisProgram();
     std::shared_ptr<ui::View> screen;
 };
 

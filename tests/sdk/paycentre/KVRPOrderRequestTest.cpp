@@ -9,6 +9,7 @@
 #include "sdk/paycentre/PayServiceURLs.h"
 #include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/sdk/paycentre/PayTestSupport.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/NotificationCounter.h"
 
 using testsupport::LoopbackServer;
@@ -47,7 +48,7 @@ protected:
         return requests.empty() ? testsupport::ReceivedRequest{} : requests.back();
     }
 
-    LoopbackServer server;
+    LoopbackServer& server = LoopbackServer::ofThisProgram();
 };
 
 TEST_F(KVRPOrderRequestTest, EachOperationSendsItsFieldsInOrderToItsHost) {
@@ -125,12 +126,14 @@ TEST_F(KVRPOrderRequestTest, AnUnknownKindSendsNothing) {
 }
 
 TEST(KVRPOrderRequest, AnAddressThatDoesNotFormSendsNothing) {
-    testsupport::useResources({{"sdk", {{"cardServiceHost", "not a host"}}}});
-    NotificationCounter back(OrderNotifications::orderParamBack);
-    NotificationCounter failed(OrderNotifications::orderRequestFailed);
-    std::make_shared<KVRPOrderRequest>()->httpRequestInitEx({.accessId = "300", .accessType = "9"}, true, 1);
-    core::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(back.count + failed.count, 0);
+    testsupport::inFreshProcess([] {
+        testsupport::useResources({{"sdk", {{"cardServiceHost", "not a host"}}}});
+        NotificationCounter back(OrderNotifications::orderParamBack);
+        NotificationCounter failed(OrderNotifications::orderRequestFailed);
+        std::make_shared<KVRPOrderRequest>()->httpRequestInitEx({.accessId = "300", .accessType = "9"}, true, 1);
+        core::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(back.count + failed.count, 0);
+    });
 }
 
 TEST_F(KVRPOrderRequestTest, TheReplyReplacesOrClearsTheCurrentOrderBeforeItIsAnnounced) {
@@ -177,18 +180,19 @@ TEST_F(KVRPOrderRequestTest, ATransferFailureIsAnnouncedAndKeepsTheCurrentOrder)
 }
 
 TEST(PayServiceURLs, AmountCardsAndCaptchaAddressesFollowThePayContext) {
-    sdktest::useSdkSettings("http://pay.test");
+    const std::string base = LoopbackServer::ofThisProgram().url("");
+    sdktest::useSdkSettings(base);
     auto& state = KVRPToolConstants::getInstance();
     state.payGameId = " 36";
     state.payAccessId = "a&b";
     state.payAccessType = "9";
-    EXPECT_EQ(PayServiceURLs::amountCards(198), "http://pay.test/topup/m/ajax/cards/query/%2036/198");
+    EXPECT_EQ(PayServiceURLs::amountCards(198), base + "/topup/m/ajax/cards/query/%2036/198");
     EXPECT_EQ(PayServiceURLs::captchaImage(PayServiceURLs::payHost(), "U-1"),
-              "http://pay.test/topup/Captcha.jpg?accountid=U-1&asid=a%26b&asty=9");
+              base + "/topup/Captcha.jpg?accountid=U-1&asid=a%26b&asty=9");
     EXPECT_EQ(PayServiceURLs::captchaImage(PayServiceURLs::cardServiceHost(), "U-2"),
-              "http://pay.test/card/Captcha.jpg?accountid=U-2&asid=a%26b&asty=9");
+              base + "/card/Captcha.jpg?accountid=U-2&asid=a%26b&asty=9");
     state.payGameId = "37";
-    EXPECT_EQ(PayServiceURLs::amountCards(198), "http://pay.test/payweb/m/ajax/cards/query/37/198");
+    EXPECT_EQ(PayServiceURLs::amountCards(198), base + "/payweb/m/ajax/cards/query/37/198");
 }
 
 }  // namespace

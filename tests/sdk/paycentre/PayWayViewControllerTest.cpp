@@ -21,9 +21,9 @@
 #include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/sdk/paycentre/PayTestSupport.h"
 #include "tests/support/ClosedPort.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestResources.h"
 
 namespace {
 
@@ -53,10 +53,7 @@ public:
 class PayWayViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resources = testsupport::useResources({{"sdk",
-                                                {{"webPlatformHost", webPlatformHost()},
-                                                 {"payWebHost", server.url("/payweb")},
-                                                 {"topUpApiHost", server.url("/topup")}}}});
+        resources = sdktest::useSdkSettings(server.url(""), {{"sdk", {{"webPlatformHost", webPlatformHost()}}}});
         ui::Screen::mainScreen().setSize({320, 568});
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
         host = std::make_shared<ui::ViewController>();
@@ -87,7 +84,7 @@ protected:
         core::RunLoop::main().runUntilIdle();
     }
 
-    testsupport::LoopbackServer server;
+    testsupport::LoopbackServer& server = testsupport::LoopbackServer::ofThisProgram();
     std::filesystem::path resources;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> host;
@@ -151,7 +148,8 @@ TEST_F(PayWayViewControllerTest, AnUnreadableScriptToastsAndClosesTheCentre) {
     EXPECT_FALSE(host->presentedViewController());
 }
 
-// The web platform refuses connections, as when the services are down.
+// The web platform refuses connections, as when the services are down. Settings of their own: each
+// test runs in a process of its own.
 class PayCentreWithoutServiceTest : public PayWayViewControllerTest {
 protected:
     std::string webPlatformHost() override { return testsupport::closedPortURL("/web"); }
@@ -159,26 +157,28 @@ protected:
 
 // The pay centre stays open with no channels, says why it offers nothing and offers to ask again.
 TEST_F(PayCentreWithoutServiceTest, AServiceThatCannotBeReachedIsToldAndTheCentreStaysOpen) {
-    VxComPlatform::showPayCenter("13800000000", "36", "300", "9", 30, host);
-    const auto centre = std::dynamic_pointer_cast<PayWayViewController>(host->presentedViewController());
-    ASSERT_TRUE(centre);
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return !paytest::toastTexts(window).empty(); }, 10.0));
-    EXPECT_EQ(paytest::toastTexts(window), std::vector<std::string>{"网络连接超时!"});
-    EXPECT_FALSE(centre->view()->viewWithTag(QuollUtil::kLoadingTag));
-    EXPECT_TRUE(centre->data.empty());
-    settle();
-    EXPECT_EQ(host->presentedViewController(), centre);
+    testsupport::inFreshProcess([&] {
+        VxComPlatform::showPayCenter("13800000000", "36", "300", "9", 30, host);
+        const auto centre = std::dynamic_pointer_cast<PayWayViewController>(host->presentedViewController());
+        ASSERT_TRUE(centre);
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return !paytest::toastTexts(window).empty(); }, 10.0));
+        EXPECT_EQ(paytest::toastTexts(window), std::vector<std::string>{"网络连接超时!"});
+        EXPECT_FALSE(centre->view()->viewWithTag(QuollUtil::kLoadingTag));
+        EXPECT_TRUE(centre->data.empty());
+        settle();
+        EXPECT_EQ(host->presentedViewController(), centre);
 
-    // Where the list would be, a button asks again; the back button stays.
-    const auto retry = centre->retryButton();
-    ASSERT_TRUE(retry);
-    EXPECT_TRUE(retry->window());
-    EXPECT_TRUE(centre->backButton->window());
-    retry->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    EXPECT_FALSE(retry->window());
-    EXPECT_TRUE(centre->view()->viewWithTag(QuollUtil::kLoadingTag)) << "asked again";
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return centre->retryButton() != nullptr; }, 10.0));
-    EXPECT_FALSE(centre->view()->viewWithTag(QuollUtil::kLoadingTag));
+        // Where the list would be, a button asks again; the back button stays.
+        const auto retry = centre->retryButton();
+        ASSERT_TRUE(retry);
+        EXPECT_TRUE(retry->window());
+        EXPECT_TRUE(centre->backButton->window());
+        retry->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        EXPECT_FALSE(retry->window());
+        EXPECT_TRUE(centre->view()->viewWithTag(QuollUtil::kLoadingTag)) << "asked again";
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return centre->retryButton() != nullptr; }, 10.0));
+        EXPECT_FALSE(centre->view()->viewWithTag(QuollUtil::kLoadingTag));
+    });
 }
 
 TEST_F(PayWayViewControllerTest, AnEntryWithAnEmptyValueOpensNothingAndKeepsTheContext) {

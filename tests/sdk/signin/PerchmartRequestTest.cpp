@@ -93,7 +93,7 @@ protected:
     waitForPost();
     }
 
-    LoopbackServer server;
+    LoopbackServer& server = LoopbackServer::ofThisProgram();
     std::shared_ptr<ui::Window> window;
     std::vector<core::Observation> observations;
     std::vector<std::string> posted;
