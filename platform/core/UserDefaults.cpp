@@ -16,29 +16,29 @@ std::optional<std::filesystem::path> fileForSuite(std::string_view name) {
     return folder / (std::string(name) + ".json");
 }
 
+// The process-wide object of a file: two objects of one file would each write their own view over
+// the other's. Keyed by the file rather than the name, as the sandbox root is read afresh each time.
+std::shared_ptr<UserDefaults> objectOf(const std::filesystem::path& file) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::shared_ptr<UserDefaults>> objects;
+    std::lock_guard lock(mutex);
+    auto& object = objects[file];
+    if (!object) object = std::make_shared<UserDefaults>(file);
+    return object;
+}
+
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults([] {
-        std::string name = Bundle::mainBundle().bundleIdentifier();
-        auto file = fileForSuite(name.empty() ? std::string_view("standard") : std::string_view(name));
-        return file ? *file : Sandbox::preferences() / "standard.json";
-    }());
-    return defaults;
+    const std::string name = Bundle::mainBundle().bundleIdentifier();
+    const auto file = fileForSuite(name.empty() ? std::string_view("standard") : std::string_view(name));
+    return *objectOf(file ? *file : Sandbox::preferences() / "standard.json");
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<UserDefaults>, std::less<>> suites;
     if (name.empty()) return nullptr;
     const auto file = fileForSuite(name);
-    if (!file) return nullptr;
-    std::lock_guard lock(mutex);
-    auto found = suites.find(name);
-    if (found != suites.end()) return found->second;
-    auto made = std::make_shared<UserDefaults>(*file);
-    suites.emplace(std::string(name), made);
-    return made;
+    return file ? objectOf(*file) : nullptr;
 }
 
 UserDefaults::UserDefaults(std::filesystem::path file) : state_(std::make_shared<State>()) {

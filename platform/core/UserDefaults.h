@@ -21,7 +21,8 @@ namespace core {
 // of the main run loop, or at once by `synchronize()`. Safe from any thread.
 class UserDefaults {
 public:
-    // Kept in the bundle identifier's file.
+    // Kept in the bundle identifier's file. One object per file: the standard defaults are also the
+    // suite of that name.
     static UserDefaults& standard();
     // The process-wide object of a named suite; nothing when the name is no plain file name.
     static std::shared_ptr<UserDefaults> suite(std::string_view name);

@@ -136,6 +136,8 @@ TEST(UserDefaults, SuitesAreSharedByNameAndNamesCannotLeaveThePreferencesFolder)
     EXPECT_EQ(suite, UserDefaults::suite("group.com.vorndal.selfservice"));
     EXPECT_EQ(suite->file(), Sandbox::preferences() / "group.com.vorndal.selfservice.json");
     EXPECT_NE(suite.get(), &UserDefaults::standard());
+    EXPECT_EQ(UserDefaults::suite(core::Bundle::mainBundle().bundleIdentifier()).get(), &UserDefaults::standard())
+        << "two objects of one file would write over each other's changes";
     for (const char* bad : {"", "../escape", "a/b", ".."}) EXPECT_FALSE(UserDefaults::suite(bad)) << bad;
 }
 
