@@ -1,5 +1,7 @@
 #include "platform/device/Keychain.h"
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -114,9 +116,14 @@ bool hasDuplicateKeys(const std::vector<KeychainItem>& items) {
 }  // namespace
 
 Keychain& Keychain::shared() {
-    static Keychain keychain(core::Sandbox::root() / "Library" / "Keychains" / "keychain.db",
-                             core::Settings::shared().text("keychain.accessGroup"));
-    return keychain;
+    // One per file, as the sandbox root is read afresh each time.
+    static std::mutex lock;
+    static std::map<fs::path, std::unique_ptr<Keychain>> keychains;
+    const fs::path file = core::Sandbox::root() / "Library" / "Keychains" / "keychain.db";
+    std::lock_guard guard(lock);
+    auto& keychain = keychains[file];
+    if (!keychain) keychain = std::make_unique<Keychain>(file, core::Settings::shared().text("keychain.accessGroup"));
+    return *keychain;
 }
 
 Keychain::Keychain(fs::path file, std::string defaultAccessGroup)
