@@ -37,6 +37,8 @@ render::Picture blankPicture() { return *render::Picture::fromPixels(50, 50, std
 
 class CameraScannerTest : public ::testing::Test {
 protected:
+    void TearDown() override { CameraScanner::setCameraAvailable(true); }
+
     std::shared_ptr<CameraScanner> openScanner() {
         auto opened = CameraScanner::open();
         EXPECT_TRUE(std::holds_alternative<std::shared_ptr<CameraScanner>>(opened));
