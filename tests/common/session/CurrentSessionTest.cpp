@@ -12,6 +12,7 @@
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestResources.h"
 
 namespace {
@@ -118,33 +119,43 @@ TEST(CurrentSession, MissingOrDamagedValuesInTheArchiveReadSafely) {
     EXPECT_EQ(session->cardType, 0);
 }
 
+// The shared session is read once per process: the tests of that reading each run in a process of
+// their own.
 TEST(CurrentSession, TheSharedSessionIsRestoredFromLocalDat) {
-    ASSERT_TRUE(filledSession().saveToDisk());
-    const auto& session = CurrentSession::sharedSession();
-    EXPECT_EQ(session.AUTHKEY, "auth-1");
-    EXPECT_EQ(session.phone, "13800000000");
+    testsupport::inFreshProcess([] {
+        ASSERT_TRUE(filledSession().saveToDisk());
+        const auto& session = CurrentSession::sharedSession();
+        EXPECT_EQ(session.AUTHKEY, "auth-1");
+        EXPECT_EQ(session.phone, "13800000000");
+    });
 }
 
 TEST(CurrentSession, ADamagedLocalDatGivesAFreshSession) {
-    ASSERT_TRUE(core::Sandbox::writeAtomically(localDat(), core::bytesOf("not an archive")));
-    const auto& session = CurrentSession::sharedSession();
-    EXPECT_EQ(session.phone, "");
-    EXPECT_TRUE(session.isAuthenticated());
+    testsupport::inFreshProcess([] {
+        ASSERT_TRUE(core::Sandbox::writeAtomically(localDat(), core::bytesOf("not an archive")));
+        const auto& session = CurrentSession::sharedSession();
+        EXPECT_EQ(session.phone, "");
+        EXPECT_TRUE(session.isAuthenticated());
+    });
 }
 
 TEST(CurrentSession, AFolderNamedLocalDatGivesAFreshSessionThatCannotBeSaved) {
-    std::filesystem::create_directory(localDat());
-    const auto& session = CurrentSession::sharedSession();
-    EXPECT_EQ(session.phone, "");
-    EXPECT_FALSE(session.saveToDisk());
-    EXPECT_TRUE(std::filesystem::is_directory(localDat()));
+    testsupport::inFreshProcess([] {
+        std::filesystem::create_directory(localDat());
+        const auto& session = CurrentSession::sharedSession();
+        EXPECT_EQ(session.phone, "");
+        EXPECT_FALSE(session.saveToDisk());
+        EXPECT_TRUE(std::filesystem::is_directory(localDat()));
+    });
 }
 
 TEST(CurrentSession, WithoutAWholeCipherKeyNothingIsSavedOverTheStoredSecrets) {
-    testsupport::useResources({{"des", {{"key", "short"}}}});
-    ASSERT_TRUE(core::Sandbox::writeAtomically(localDat(), core::bytesOf("stored secrets")));
-    EXPECT_FALSE(filledSession().saveToDisk());
-    EXPECT_EQ(core::Sandbox::read(localDat()), core::bytesOf("stored secrets"));
+    testsupport::inFreshProcess([] {
+        testsupport::useResources({{"des", {{"key", "short"}}}});
+        ASSERT_TRUE(core::Sandbox::writeAtomically(localDat(), core::bytesOf("stored secrets")));
+        EXPECT_FALSE(filledSession().saveToDisk());
+        EXPECT_EQ(core::Sandbox::read(localDat()), core::bytesOf("stored secrets"));
+    });
 }
 
 TEST(CurrentSession, SignInCookiesFillTheSessionAndSaveIt) {

@@ -11,6 +11,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/Reachability.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestResources.h"
 
@@ -330,13 +331,15 @@ TEST(GToolUtil, ReportsTheSharedMonitorsNetworkStatus) {
 }
 
 TEST(GToolUtil, ReadsTheRevisionResourceOnlyWhenPresentAndAscii) {
-    const auto resources = testsupport::useResources({});
-    std::filesystem::remove(resources / "svninfo.txt");
-    EXPECT_FALSE(GToolUtil::svnVersion());
-    std::ofstream(resources / "svninfo.txt") << "r1234\n";
-    EXPECT_EQ(GToolUtil::svnVersion(), "r1234\n");
-    std::ofstream(resources / "svninfo.txt") << "r\xE4";
-    EXPECT_FALSE(GToolUtil::svnVersion());
+    testsupport::inFreshProcess([] {
+        const auto resources = testsupport::useResources({});
+        std::filesystem::remove(resources / "svninfo.txt");
+        EXPECT_FALSE(GToolUtil::svnVersion());
+        std::ofstream(resources / "svninfo.txt") << "r1234\n";
+        EXPECT_EQ(GToolUtil::svnVersion(), "r1234\n");
+        std::ofstream(resources / "svninfo.txt") << "r\xE4";
+        EXPECT_FALSE(GToolUtil::svnVersion());
+    });
 }
 
 TEST(GToolUtil, DownloadsGb18030TextSynchronously) {
