@@ -13,6 +13,7 @@
 #include "common/session/XSDataCenter.h"
 #include "common/session/XSUserInfo.h"
 #include "common/util/GColor.h"
+#include "platform/device/Keychain.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PropertyAnimation.h"
@@ -24,6 +25,7 @@
 #include "shell/web/AdWebViewController.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 #include "tests/support/ClosedPort.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::OperatorPlatformTest;
@@ -58,8 +60,20 @@ protected:
         server.route("GET", kBalancePath, json(kBalanceReply));
         server.route("GET", kResourcePath, json(kResourceReply));
         for (const char* path : {kList01Path, kList02Path, kList03Path}) server.route("GET", path, json(kListReply));
+        eventsBefore = vendor::AnalyticsClient::shared().events().size();
     }
-    void TearDown() override { net::Reachability::shared().setProbe(nullptr); }
+    // The suite, the keychain and the data centre are the process's one: the next test finds none of
+    // this test's figures, password or user.
+    void TearDown() override {
+        net::Reachability::shared().setProbe(nullptr);
+        auto suite = SharedDataSuite::suite();
+        for (const char* key : {SharedDataSuite::kUserNameKey, SharedDataSuite::kPasswordKey, BalanceSharedFigures::kBalanceKey,
+                                BalanceSharedFigures::kDataKey, BalanceSharedFigures::kVoiceKey, BalanceSharedFigures::kWrittenAtKey}) {
+            suite->removeObjectForKey(key);
+        }
+        device::Keychain::shared().remove({.account = SharedDataSuite::kPasswordKey});
+        XSDataCenter::getInstance().userInfo.reset();
+    }
 
     static void setOnline(bool online) {
         net::Reachability::shared().setProbe([online] {
@@ -95,6 +109,12 @@ protected:
     }
     static std::optional<core::Value> shared(const char* key) { return SharedDataSuite::suite()->objectForKey(key); }
 
+    // The analytics events of this test (the client keeps those of the whole process).
+    static std::vector<std::string> events() {
+        const auto& all = vendor::AnalyticsClient::shared().events();
+        return {all.begin() + static_cast<std::ptrdiff_t>(eventsBefore), all.end()};
+    }
+
     std::string amount() const { return scene->balanceV()->textLabel()->text(); }
     std::shared_ptr<AdWebViewController> topWebPage() const {
         return std::dynamic_pointer_cast<AdWebViewController>(stack->topViewController());
@@ -102,6 +122,7 @@ protected:
 
     std::shared_ptr<BalanceScene> scene;
     std::shared_ptr<ui::NavigationController> stack;
+    static inline std::size_t eventsBefore = 0;
 };
 
 }  // namespace
@@ -109,7 +130,7 @@ protected:
 TEST_F(BalanceSceneTest, ALoadFillsTheScreenAnimatesTheBalanceAndSharesTheFigures) {
     openLoaded();
     EXPECT_EQ(scene->title(), "话费余额");
-    EXPECT_EQ(vendor::AnalyticsClient::shared().events(), std::vector<std::string>{"chahuafei"});
+    EXPECT_EQ(events(), std::vector<std::string>{"chahuafei"});
     for (const char* path : kAllPaths) EXPECT_EQ(server.requestsFor(path).size(), 1u) << path;
 
     EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
@@ -256,7 +277,7 @@ TEST_F(BalanceSceneTest, OfflineNothingIsSentUntilTheRetryFindsTheNetwork) {
     for (const char* path : kAllPaths) EXPECT_EQ(server.requestsFor(path).size(), 1u) << path;
     EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
     EXPECT_TRUE(shared(BalanceSharedFigures::kWrittenAtKey).has_value());
-    EXPECT_EQ(vendor::AnalyticsClient::shared().events().size(), 3u);
+    EXPECT_EQ(events().size(), 3u);
 }
 
 TEST_F(BalanceSceneTest, TheButtonsAndTheSignOutAreWiredOnceHoweverOftenItLoads) {
@@ -395,28 +416,33 @@ TEST_F(BalanceSceneTest, TheGestureAndAlertAnswers) {
     EXPECT_TRUE(setting->hidesBottomBarWhenPushed);
 }
 
-// The operator platform stopped while the app runs: every request is refused at once.
+// The operator platform stopped while the app runs: every request is refused at once. The app reads
+// its settings once, so the test runs in a process of its own; this one reads none of them, leaving
+// the next test's to be the ones it loads.
 class BalanceSceneOfflineTest : public BalanceSceneTest {
 protected:
     core::Value moreSettings() const override { return testsupport::closedOperatorPlatform(); }
+    void TearDown() override {}
 };
 
 TEST_F(BalanceSceneOfflineTest, WithoutAnyFigureTheScreenSaysSoAndItsRetryLoadsAgain) {
-    openLoaded();
-    EXPECT_EQ(scene->mobileLbl()->text(), BalanceSceneView::kNoFigure);
-    const auto unreachable = scene->noNetworkView();
-    ASSERT_NE(unreachable, nullptr);
-    EXPECT_EQ(unreachable->superview(), scene->view());
-    ASSERT_NE(unreachable->retryButton.lock(), nullptr);
+    testsupport::inFreshProcess([this] {
+        openLoaded();
+        EXPECT_EQ(scene->mobileLbl()->text(), BalanceSceneView::kNoFigure);
+        const auto unreachable = scene->noNetworkView();
+        ASSERT_NE(unreachable, nullptr);
+        EXPECT_EQ(unreachable->superview(), scene->view());
+        ASSERT_NE(unreachable->retryButton.lock(), nullptr);
 
-    unreachable->didPressRetry();
-    EXPECT_EQ(unreachable->superview(), nullptr);
-    EXPECT_TRUE(indicatorShown());
-    ASSERT_TRUE(waitFor([] { return !indicatorShown(); }));
-    // Two loads, and the second failed as plainly as the first.
-    EXPECT_EQ(vendor::AnalyticsClient::shared().events().size(), 2u);
-    ASSERT_NE(scene->noNetworkView(), nullptr);
-    EXPECT_EQ(scene->noNetworkView()->superview(), scene->view());
+        unreachable->didPressRetry();
+        EXPECT_EQ(unreachable->superview(), nullptr);
+        EXPECT_TRUE(indicatorShown());
+        ASSERT_TRUE(waitFor([] { return !indicatorShown(); }));
+        // Two loads, and the second failed as plainly as the first.
+        EXPECT_EQ(events().size(), 2u);
+        ASSERT_NE(scene->noNetworkView(), nullptr);
+        EXPECT_EQ(scene->noNetworkView()->superview(), scene->view());
+    });
 }
 
 TEST_F(BalanceSceneTest, AnyFigureThatCameBackIsShownWithoutTheNoNetworkView) {

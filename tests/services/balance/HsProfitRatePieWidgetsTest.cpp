@@ -9,6 +9,7 @@
 #include "common/util/GColor.h"
 #include "platform/ui/PropertyAnimation.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -151,16 +152,20 @@ TEST_F(GaugeTest, TheLabelsSitOnAFourPointSevenInchScreenWithThePlaceholder) {
     EXPECT_EQ(runs[1].font->pointSize, 11);
 }
 
+// The app asks the screen's size once: a process of its own, whose first question is asked on the
+// smaller screen.
 TEST_F(GaugeTest, OnAFourInchScreenTheAmountIsSmallerAndHigher) {
-    ui::Screen::mainScreen().setSize({320, 568});
-    auto pie = gauge({0, 0, 200, 200});
-    EXPECT_DOUBLE_EQ(pie->textLabel()->frame().width(), 191);
-    EXPECT_DOUBLE_EQ(pie->textLabel()->center().x, 90);
-    EXPECT_DOUBLE_EQ(pie->textLabel()->center().y, 85);
-    EXPECT_DOUBLE_EQ(pie->descLabel()->center().y, 115);
-    EXPECT_EQ(pie->textLabel()->attributedText().at(0).font->pointSize, 26);
-    pie->animationButtonClicked(3);
-    EXPECT_EQ(pie->textLabel()->attributedText().at(0).font->pointSize, 26);
+    testsupport::inFreshProcess([] {
+        ui::Screen::mainScreen().setSize({320, 568});
+        auto pie = gauge({0, 0, 200, 200});
+        EXPECT_DOUBLE_EQ(pie->textLabel()->frame().width(), 191);
+        EXPECT_DOUBLE_EQ(pie->textLabel()->center().x, 90);
+        EXPECT_DOUBLE_EQ(pie->textLabel()->center().y, 85);
+        EXPECT_DOUBLE_EQ(pie->descLabel()->center().y, 115);
+        EXPECT_EQ(pie->textLabel()->attributedText().at(0).font->pointSize, 26);
+        pie->animationButtonClicked(3);
+        EXPECT_EQ(pie->textLabel()->attributedText().at(0).font->pointSize, 26);
+    });
 }
 
 TEST_F(GaugeTest, TheCountUpEasesToTheAmountInThreeSeconds) {
