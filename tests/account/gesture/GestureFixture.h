@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "account/gesture/GestureTryLimit.h"
 #include "account/gesture/GestureView.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -14,15 +15,31 @@
 namespace gesturetest {
 
 // The operator platform fixture (a loopback server, the app's resources, a key window for toasts and
-// alerts) with a finger that draws patterns on a pad and a signed-in gesture owner.
+// alerts) with a finger that draws patterns on a pad and a signed-in gesture owner. The user
+// defaults and the tries left last as long as the process: each test leaves them as it found them.
 class GestureTest : public testsupport::OperatorPlatformTest {
 protected:
     static constexpr const char* kUser = "17088886666";
 
     void SetUp() override {
         OperatorPlatformTest::SetUp();
-        // As the app's look gives every screen: nothing under the bars.
-        ui::ViewController::addViewDidLoadHook([](ui::ViewController& screen) { screen.edgesForExtendedLayout = ui::RectEdgeNone; });
+        // As the app's look gives every screen, once: nothing under the bars.
+        [[maybe_unused]] static const bool looked = [] {
+            ui::ViewController::addViewDidLoadHook([](ui::ViewController& screen) { screen.edgesForExtendedLayout = ui::RectEdgeNone; });
+            return true;
+        }();
+    }
+
+    void TearDown() override {
+        auto& defaults = core::UserDefaults::standard();
+        defaults.removeObjectForKey("USERNAME");
+        for (const std::string user : {"", kUser, "alice", "bob"}) {
+            GestureTryLimit::restore(user);
+            defaults.removeObjectForKey(user + "+kPassword");
+            defaults.removeObjectForKey(user + "+kPasswordOn");
+        }
+        defaults.synchronize();
+        OperatorPlatformTest::TearDown();
     }
 
     static void setOwner(const std::string& userName) {
