@@ -17,6 +17,7 @@
 #include "platform/ui/Touches.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestResources.h"
 
@@ -344,77 +345,82 @@ TEST_F(HUDTest, ADismissedStackGoesWholeWhateverTheHUDShowedOverIt) {
     }
 }
 
+// The close button's picture is a resource, and the app reads its resources once per process: each of
+// these tests runs in a process of its own whose resources have that picture.
 class HUDAlertTest : public HUDTest {
 protected:
-    void SetUp() override {
-        resources = testsupport::useResources({});
+    static void useCloseButtonPicture() {
+        const auto resources = testsupport::useResources({});
         std::ofstream(resources / "images.json") << R"({"check_sel": {"width": 30, "height": 28}})";
-        HUDTest::SetUp();
     }
 
     static std::shared_ptr<GlowButton> closeButton(const std::shared_ptr<ProgressHUD>& box) {
         return std::dynamic_pointer_cast<GlowButton>(box->customView());
     }
-
-    std::filesystem::path resources;
 };
 
 TEST_F(HUDAlertTest, AlertBoxShowsTitleTextAndAGlowingCloseButtonThatHidesIt) {
-    auto view = root->view();
-    auto spinning = HUD::showUIBlockingIndicator();
-    auto box = HUD::showAlertWithTitle("提示", "操作成功");
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(spinning->isHiding());
-    EXPECT_FALSE(networkActivity());
-    EXPECT_EQ(box->labelText(), "提示");
-    EXPECT_EQ(box->detailsLabelText(), "操作成功");
-    EXPECT_EQ(box->mode(), ui::ProgressHUDMode::CustomView);
-    auto button = closeButton(box);
-    ASSERT_NE(button, nullptr);
-    ASSERT_NE(button->imageForState(ui::ControlStateNormal), nullptr);
-    EXPECT_EQ(button->imageForState(ui::ControlStateNormal)->name(), "check_sel");
-    EXPECT_EQ(button->bounds(), (ui::Rect{0, 0, 30, 28}));
-    EXPECT_GT(button->layer().shadowOpacity, 0);
+    testsupport::inFreshProcess([&] {
+        useCloseButtonPicture();
+        auto view = root->view();
+        auto spinning = HUD::showUIBlockingIndicator();
+        auto box = HUD::showAlertWithTitle("提示", "操作成功");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(spinning->isHiding());
+        EXPECT_FALSE(networkActivity());
+        EXPECT_EQ(box->labelText(), "提示");
+        EXPECT_EQ(box->detailsLabelText(), "操作成功");
+        EXPECT_EQ(box->mode(), ui::ProgressHUDMode::CustomView);
+        auto button = closeButton(box);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->imageForState(ui::ControlStateNormal), nullptr);
+        EXPECT_EQ(button->imageForState(ui::ControlStateNormal)->name(), "check_sel");
+        EXPECT_EQ(button->bounds(), (ui::Rect{0, 0, 30, 28}));
+        EXPECT_GT(button->layer().shadowOpacity, 0);
 
-    advance(600);  // no self-hiding
-    EXPECT_EQ(box->superview(), view);
-    EXPECT_TRUE(ui::Touches::tap(button));
-    afterFade();
-    EXPECT_EQ(box->superview(), nullptr);
+        advance(600);  // no self-hiding
+        EXPECT_EQ(box->superview(), view);
+        EXPECT_TRUE(ui::Touches::tap(button));
+        afterFade();
+        EXPECT_EQ(box->superview(), nullptr);
+    });
 }
 
 TEST_F(HUDAlertTest, CloseButtonSendsTheActionOnlyWithBothTargetAndAction) {
-    auto target = std::make_shared<int>(0);
-    int sent = 0;
-    ui::Control::Action action = [&](ui::Control&) { ++sent; };
-    struct Case {
-        std::shared_ptr<void> target;
-        ui::Control::Action action;
-        bool sends;
-    } cases[] = {
-        {target, action, true},
-        {target, nullptr, false},
-        {nullptr, action, false},
-        {nullptr, nullptr, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.target != nullptr) << " " << static_cast<bool>(c.action));
-        sent = 0;
-        auto box = HUD::showAlertWithTitle("t", "x", c.target, c.action);
-        EXPECT_TRUE(ui::Touches::tap(closeButton(box)));
-        afterFade();
-        EXPECT_EQ(sent, c.sends ? 1 : 0);
-        EXPECT_EQ(box->superview() == nullptr, !c.sends);
-        HUD::hideUIBlockingIndicator();
-        afterFade();
-        EXPECT_EQ(box->superview(), nullptr);
-    }
+    testsupport::inFreshProcess([&] {
+        useCloseButtonPicture();
+        auto target = std::make_shared<int>(0);
+        int sent = 0;
+        ui::Control::Action action = [&](ui::Control&) { ++sent; };
+        struct Case {
+            std::shared_ptr<void> target;
+            ui::Control::Action action;
+            bool sends;
+        } cases[] = {
+            {target, action, true},
+            {target, nullptr, false},
+            {nullptr, action, false},
+            {nullptr, nullptr, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (c.target != nullptr) << " " << static_cast<bool>(c.action));
+            sent = 0;
+            auto box = HUD::showAlertWithTitle("t", "x", c.target, c.action);
+            EXPECT_TRUE(ui::Touches::tap(closeButton(box)));
+            afterFade();
+            EXPECT_EQ(sent, c.sends ? 1 : 0);
+            EXPECT_EQ(box->superview() == nullptr, !c.sends);
+            HUD::hideUIBlockingIndicator();
+            afterFade();
+            EXPECT_EQ(box->superview(), nullptr);
+        }
 
-    // The button does not keep its target: once the target is gone a tap sends nothing.
-    auto shortLived = std::make_shared<int>(0);
-    auto box = HUD::showAlertWithTitle("t", "x", shortLived, action);
-    shortLived.reset();
-    sent = 0;
-    ui::Touches::tap(closeButton(box));
-    EXPECT_EQ(sent, 0);
+        // The button does not keep its target: once the target is gone a tap sends nothing.
+        auto shortLived = std::make_shared<int>(0);
+        auto box = HUD::showAlertWithTitle("t", "x", shortLived, action);
+        shortLived.reset();
+        sent = 0;
+        ui::Touches::tap(closeButton(box));
+        EXPECT_EQ(sent, 0);
+    });
 }

@@ -9,6 +9,7 @@
 #include "common/ui/imageContent.h"
 #include "platform/core/Sandbox.h"
 #include "platform/render/Picture.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestResources.h"
 
 namespace {
@@ -148,30 +149,33 @@ TEST(imageContent, AResourceImageBecomesStretchableBetweenItsCaps) {
     EXPECT_EQ(imageContent::resizableImageName("NoSuchPicture", {}), nullptr);
 }
 
+// The app reads its resources once per process: this test adds one, in a process of its own.
 TEST(GImageExtension, APictureLoadedByNameIsDrawnFromItsFile) {
-    // A 4 x 2 PNG resource, red on the left and blue on the right.
-    auto png = render::Picture::blank(4, 2);
-    ASSERT_TRUE(png);
-    cairo_t* cr = cairo_create(png->surface());
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, 2, 2);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_rectangle(cr, 2, 0, 2, 2);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    const auto resources = testsupport::useResources(nullptr);
-    ASSERT_TRUE(core::Sandbox::writeAtomically(resources / "images" / "halves.png", png->pngBytes()));
-    const auto named = ui::Image::imageNamed("halves");
-    ASSERT_NE(named, nullptr);
-    ASSERT_TRUE(named->pixels().empty());
+    testsupport::inFreshProcess([] {
+        // A 4 x 2 PNG resource, red on the left and blue on the right.
+        auto png = render::Picture::blank(4, 2);
+        ASSERT_TRUE(png);
+        cairo_t* cr = cairo_create(png->surface());
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, 2, 2);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, 2, 0, 2, 2);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        const auto resources = testsupport::useResources(nullptr);
+        ASSERT_TRUE(core::Sandbox::writeAtomically(resources / "images" / "halves.png", png->pngBytes()));
+        const auto named = ui::Image::imageNamed("halves");
+        ASSERT_NE(named, nullptr);
+        ASSERT_TRUE(named->pixels().empty());
 
-    const auto same = GImageExtension::imageByScalingToSize(named, {4, 2});
-    ASSERT_NE(same, nullptr);
-    EXPECT_EQ(same->pixels(), redBlue(4, 2)->pixels());
-    EXPECT_EQ(at(*GImageExtension::imageByScalingProportionallyToSize(named, {4, 4}), 0, 0), none);
-    EXPECT_EQ(at(*GImageExtension::imageByScalingProportionallyToMinimumSize(named, {4, 4}), 0, 0), red);
-    EXPECT_EQ(at(*GImageExtension::imageAtRect(named, {2, 0, 2, 2}), 0, 0), blue);
-    EXPECT_EQ(at(*GImageExtension::imageRotatedByDegrees(named, 180), 0, 0), blue);
-    EXPECT_EQ(at(*GImageExtension::getGrayImage(named), 0, 0), (Pixel{76, 76, 76, 255}));
+        const auto same = GImageExtension::imageByScalingToSize(named, {4, 2});
+        ASSERT_NE(same, nullptr);
+        EXPECT_EQ(same->pixels(), redBlue(4, 2)->pixels());
+        EXPECT_EQ(at(*GImageExtension::imageByScalingProportionallyToSize(named, {4, 4}), 0, 0), none);
+        EXPECT_EQ(at(*GImageExtension::imageByScalingProportionallyToMinimumSize(named, {4, 4}), 0, 0), red);
+        EXPECT_EQ(at(*GImageExtension::imageAtRect(named, {2, 0, 2, 2}), 0, 0), blue);
+        EXPECT_EQ(at(*GImageExtension::imageRotatedByDegrees(named, 180), 0, 0), blue);
+        EXPECT_EQ(at(*GImageExtension::getGrayImage(named), 0, 0), (Pixel{76, 76, 76, 255}));
+    });
 }

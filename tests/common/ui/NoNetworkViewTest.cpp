@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touches.h"
 #include "platform/ui/Window.h"
+#include "tests/support/FreshProcess.h"
 
 namespace {
 
@@ -128,9 +129,12 @@ TEST_F(NoNetworkViewTest, BothButtonsGetARoundedGreenBorder) {
     }
 }
 
+// Replaces the app's interface resource for the rest of its process, so in a process of its own.
 TEST(NoNetworkView, AnInterfaceResourceWithoutObjectsGivesNoOverlay) {
-    ui::Nib::registerNib("NoNetworkView", [](const std::shared_ptr<ui::ViewController>&) {
-        return std::vector<std::shared_ptr<ui::View>>{};
+    testsupport::inFreshProcess([] {
+        ui::Nib::registerNib("NoNetworkView", [](const std::shared_ptr<ui::ViewController>&) {
+            return std::vector<std::shared_ptr<ui::View>>{};
+        });
+        EXPECT_EQ(NoNetworkView::view(), nullptr);
     });
-    EXPECT_EQ(NoNetworkView::view(), nullptr);
 }
