@@ -29,6 +29,11 @@ protected:
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
     }
+    // The camera is the process's one: the next test finds it usable, looking at no code.
+    void TearDown() override {
+        holdUpNothing();
+        CameraScanner::setCameraAvailable(true);
+    }
 
     // The scanner as the home tab opens it: from the storyboard, the completion set through the
     // scan-screen interface, pushed.
