@@ -23,6 +23,7 @@
 #include "shell/web/WebNotifications.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 #include "tests/support/ClosedPort.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::OperatorPlatformTest;
@@ -67,6 +68,12 @@ protected:
             });
         }
         answerAll();
+    }
+
+    // The subscriber lives as long as the process: the next test starts signed out.
+    void TearDown() override {
+        signOut();
+        OperatorPlatformTest::TearDown();
     }
 
     void answerAll() {
@@ -430,10 +437,12 @@ TEST_F(AccountSceneTest, SignedOutPageRowsOpenTheirPageOnlyAfterASuccessfulSignI
 }
 
 TEST_F(AccountSceneTest, ChangingThePasswordIsReportedBeforeItsScreenOpens) {
-    std::optional<std::size_t> eventsWhenShown;
-    ui::ViewController::addViewDidLoadHook([&](ui::ViewController& controller) {
-        if (dynamic_cast<XSModifyPasswordViewController*>(&controller)) {
-            eventsWhenShown = vendor::AnalyticsClient::shared().events().size();
+    // The hook stays for the process; it notes only while this test holds the note.
+    const auto eventsWhenShown = std::make_shared<std::optional<std::size_t>>();
+    ui::ViewController::addViewDidLoadHook([weak = std::weak_ptr(eventsWhenShown)](ui::ViewController& controller) {
+        const auto note = weak.lock();
+        if (note && dynamic_cast<XSModifyPasswordViewController*>(&controller)) {
+            *note = vendor::AnalyticsClient::shared().events().size();
         }
     });
     signIn();
@@ -444,7 +453,7 @@ TEST_F(AccountSceneTest, ChangingThePasswordIsReportedBeforeItsScreenOpens) {
     const auto& events = vendor::AnalyticsClient::shared().events();
     ASSERT_EQ(events.size(), before + 1);
     EXPECT_EQ(events.back(), "xiugaimima");
-    EXPECT_EQ(eventsWhenShown, before + 1);
+    EXPECT_EQ(*eventsWhenShown, before + 1);
     EXPECT_NE(stack->presentedViewController(), nullptr);
 }
 
@@ -455,26 +464,29 @@ protected:
 };
 
 TEST_F(AccountSceneOfflineTest, SignedInTheHeaderSaysTheDetailsFailedAndATapTriesAgain) {
-    signIn();
-    open();
-    ASSERT_TRUE(waitFor([&] { return !scene->activityV()->isAnimating(); }));
-    EXPECT_EQ(toasts(), std::vector<std::string>{"请求失败，请重试"});
-    EXPECT_FALSE(scene->userInfoV()->isHidden());
-    EXPECT_TRUE(scene->unLoginedV()->isHidden());
-    EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
-    EXPECT_EQ(scene->userNameLbl()->text(), AccountScene::kTapToRefresh);
-    EXPECT_EQ(scene->cardNameLbl()->text(), "");
-    // Neither figure is known: both say so alike.
-    EXPECT_EQ(scene->yueBBBLbl()->text(), kNoAmount);
-    EXPECT_EQ(scene->xiaofeiBBBLbl()->text(), kNoAmount);
+    // The settings name the platform once per process: its earlier tests named the running server.
+    testsupport::inFreshProcess([&] {
+        signIn();
+        open();
+        ASSERT_TRUE(waitFor([&] { return !scene->activityV()->isAnimating(); }));
+        EXPECT_EQ(toasts(), std::vector<std::string>{"请求失败，请重试"});
+        EXPECT_FALSE(scene->userInfoV()->isHidden());
+        EXPECT_TRUE(scene->unLoginedV()->isHidden());
+        EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
+        EXPECT_EQ(scene->userNameLbl()->text(), AccountScene::kTapToRefresh);
+        EXPECT_EQ(scene->cardNameLbl()->text(), "");
+        // Neither figure is known: both say so alike.
+        EXPECT_EQ(scene->yueBBBLbl()->text(), kNoAmount);
+        EXPECT_EQ(scene->xiaofeiBBBLbl()->text(), kNoAmount);
 
-    // The tap on the header is a new refresh, which fails and says so again; no sign-in opens.
-    HUD::removeToast();
-    ASSERT_TRUE(scene->maskButton()->isEnabled() && !scene->maskButton()->isHidden());
-    scene->maskButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    EXPECT_TRUE(scene->activityV()->isAnimating());
-    ASSERT_TRUE(waitFor([&] { return !scene->activityV()->isAnimating(); }));
-    EXPECT_EQ(toasts(), std::vector<std::string>{"请求失败，请重试"});
-    EXPECT_TRUE(signIns().empty());
-    EXPECT_TRUE(scene->unLoginedV()->isHidden());
+        // The tap on the header is a new refresh, which fails and says so again; no sign-in opens.
+        HUD::removeToast();
+        ASSERT_TRUE(scene->maskButton()->isEnabled() && !scene->maskButton()->isHidden());
+        scene->maskButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        EXPECT_TRUE(scene->activityV()->isAnimating());
+        ASSERT_TRUE(waitFor([&] { return !scene->activityV()->isAnimating(); }));
+        EXPECT_EQ(toasts(), std::vector<std::string>{"请求失败，请重试"});
+        EXPECT_TRUE(signIns().empty());
+        EXPECT_TRUE(scene->unLoginedV()->isHidden());
+    });
 }
