@@ -21,6 +21,7 @@
 #include "platform/web/LocalPages.h"
 #include "platform/web/MainContextSource.h"
 #include "tests/support/ClosedPort.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestResources.h"
 
@@ -456,17 +457,20 @@ TEST_F(WebViewTest, CompletionsComeInTheEnginesOrderAmongTheLoadEvents) {
 
 // The channel's module is looked for beside the executable (where the other tests find it) or where
 // the environment says; without it, the page script's calls fail with a clear error and reach nothing.
+// The engine looks once per process, so the test runs in a process of its own.
 TEST_F(WebViewTest, WithoutTheChannelModuleCallsFailWithAClearError) {
-    const auto empty = std::filesystem::path(::testing::TempDir()) / "no-web-extensions";
-    std::filesystem::create_directories(empty);
-    ::setenv("VORNDAL_WEB_EXTENSIONS_DIR", empty.c_str(), 1);
-    view->setPageScript("window.callNative = function (url) { send(url); };", {server.url("")});
-    server.route("GET", "/page.html", html("<script>var error = 'none';"
-                                           "try { callNative('x:1'); } catch (e) { error = e.message; }</script>"));
-    load(server.url("/page.html"));
-    EXPECT_EQ(js("error"), "the app cannot be called: its page channel is missing");
-    EXPECT_EQ(recorder->asked.size(), 1u);
-    EXPECT_FALSE(recorder->asked.front().fromPageScript);
+    testsupport::inFreshProcess([&] {
+        const auto empty = std::filesystem::path(::testing::TempDir()) / "no-web-extensions";
+        std::filesystem::create_directories(empty);
+        ::setenv("VORNDAL_WEB_EXTENSIONS_DIR", empty.c_str(), 1);
+        view->setPageScript("window.callNative = function (url) { send(url); };", {server.url("")});
+        server.route("GET", "/page.html", html("<script>var error = 'none';"
+                                               "try { callNative('x:1'); } catch (e) { error = e.message; }</script>"));
+        load(server.url("/page.html"));
+        EXPECT_EQ(js("error"), "the app cannot be called: its page channel is missing");
+        EXPECT_EQ(recorder->asked.size(), 1u);
+        EXPECT_FALSE(recorder->asked.front().fromPageScript);
+    });
 }
 
 // What the toolkit and the engine say about GL and accessibility switched off on purpose stays out
@@ -508,30 +512,33 @@ TEST_F(WebViewTest, DrawsTheEnginesPictureOfThePage) {
     EXPECT_FALSE(context.operations().empty());
 }
 
-// The app's own pages come from the resources' pages folder and from nowhere else.
+// The app's own pages come from the resources' pages folder and from nowhere else. The app reads its
+// resources once per process: the test adds pages in a process of its own.
 TEST_F(WebViewTest, LocalPagesStayInsideTheirFolder) {
-    const auto resources = testsupport::useResources({});
-    std::filesystem::create_directories(resources / "pages" / "help");
-    std::ofstream(resources / "pages" / "help" / "faq.html") << "<title>常见问题</title>";
-    std::ofstream(resources / "secret.txt") << "no";
-    std::filesystem::create_symlink(resources / "secret.txt", resources / "pages" / "link.html");
+    testsupport::inFreshProcess([&] {
+        const auto resources = testsupport::useResources({});
+        std::filesystem::create_directories(resources / "pages" / "help");
+        std::ofstream(resources / "pages" / "help" / "faq.html") << "<title>常见问题</title>";
+        std::ofstream(resources / "secret.txt") << "no";
+        std::filesystem::create_symlink(resources / "secret.txt", resources / "pages" / "link.html");
 
-    const std::string base = std::string(web::LocalPages::kScheme) + ":///";
-    EXPECT_EQ(web::LocalPages::fileFor(base + "help/faq.html"), std::filesystem::canonical(resources / "pages/help/faq.html"));
-    for (const std::string& outside : {base + "../secret.txt", base + "help/%2E%2E/%2E%2E/secret.txt", base + "link.html",
-                                       base + "help", base, std::string(web::LocalPages::kScheme) + "://host/help/faq.html",
-                                       std::string("file:///etc/passwd")}) {
-        EXPECT_FALSE(web::LocalPages::fileFor(outside)) << outside;
-    }
+        const std::string base = std::string(web::LocalPages::kScheme) + ":///";
+        EXPECT_EQ(web::LocalPages::fileFor(base + "help/faq.html"), std::filesystem::canonical(resources / "pages/help/faq.html"));
+        for (const std::string& outside : {base + "../secret.txt", base + "help/%2E%2E/%2E%2E/secret.txt", base + "link.html",
+                                           base + "help", base, std::string(web::LocalPages::kScheme) + "://host/help/faq.html",
+                                           std::string("file:///etc/passwd")}) {
+            EXPECT_FALSE(web::LocalPages::fileFor(outside)) << outside;
+        }
 
-    load(base + "help/faq.html");
-    EXPECT_EQ(js("document.title"), "常见问题");
-    // A page from the network cannot frame them: the engine makes no frame, as for a file.
-    server.route("GET", "/framing.html", html("<iframe src=\"" + base + "help/faq.html\"></iframe>"));
-    load(server.url("/framing.html"));
-    EXPECT_EQ(js("String(frames.length)"), "0");
-    load(base + "../secret.txt");
-    EXPECT_EQ(recorder->events.back().rfind("fail", 0), 0u);
+        load(base + "help/faq.html");
+        EXPECT_EQ(js("document.title"), "常见问题");
+        // A page from the network cannot frame them: the engine makes no frame, as for a file.
+        server.route("GET", "/framing.html", html("<iframe src=\"" + base + "help/faq.html\"></iframe>"));
+        load(server.url("/framing.html"));
+        EXPECT_EQ(js("String(frames.length)"), "0");
+        load(base + "../secret.txt");
+        EXPECT_EQ(recorder->events.back().rfind("fail", 0), 0u);
+    });
 }
 
 }  // namespace
