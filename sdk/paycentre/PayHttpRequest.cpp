@@ -24,11 +24,17 @@ constexpr double kToastBottomOffset = 20;
 
 KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
 
-// Set while a deduct is on the network, whichever purchase sent it: its screen may have gone and
-// come back, and a second purchase then could take the price twice.
-bool& deductInFlight() {
-    static bool inFlight = false;
-    return inFlight;
+// The deduct on the network, whichever purchase sent it: its screen may have gone and come back,
+// and a second purchase then could take the price twice. Kept as the request itself, so that a
+// deduct dropped without an end (its queue gone) holds nothing up.
+std::weak_ptr<net::HttpRequest>& deductOnTheNetwork() {
+    static std::weak_ptr<net::HttpRequest> deduct;
+    return deduct;
+}
+
+bool deductInFlight() {
+    const auto deduct = deductOnTheNetwork().lock();
+    return deduct && !deduct->isFinished();
 }
 
 }  // namespace
@@ -49,9 +55,7 @@ PayHttpRequest::PayHttpRequest(PassKey, std::string serial, std::string productI
       productName(std::move(productName)),
       productPrice(std::move(productPrice)),
       descript(std::move(description)),
-      SWViewController(window) {
-    if (const auto screen = window.lock()) caller_ = ScreenOnShow(*screen);
-}
+      SWViewController(std::move(window)) {}
 
 void PayHttpRequest::inquireBalance() {
     if (refusedWhileDeducting()) return;
@@ -63,7 +67,6 @@ void PayHttpRequest::inquireBalance() {
 
 void PayHttpRequest::quollDeductCenter() {
     if (refusedWhileDeducting()) return;
-    deductInFlight() = true;
     httpFlag = kDeductFlag;
     auto request = net::FormRequest::create(core::Settings::shared().text("sdk.storeHost") +
                                             "/store/platform/sdk/user/deduct");
@@ -90,6 +93,7 @@ void PayHttpRequest::quollDeductCenter() {
         {"cDevice", facts.localizedModel},
     };
     for (const auto& [name, value] : fields) request->addPostValue(name, value);
+    deductOnTheNetwork() = request;
     send(request);
 }
 
@@ -99,17 +103,14 @@ void PayHttpRequest::send(const std::shared_ptr<net::HttpRequest>& request) {
     request->setCompletionBlock([self](net::HttpRequest& reply) { self->requestFinished(reply); });
     request->setFailedBlock([self](net::HttpRequest& reply, const core::Error&) { self->requestFailed(reply); });
     request->startAsynchronous();
-    startLoading();
     // The overlay goes as the caller's screen begins to disappear, and what the reply would show
-    // over that screen is dropped.
+    // over that screen is dropped; a caller not on show gets no overlay.
     if (const auto screen = SWViewController.lock()) {
-        caller_ = ScreenOnShow(*screen);
-        callerLeaving_ = core::NotificationCenter::defaultCenter().addObserver(
-            ui::ViewController::willDisappearNotification, screen.get(),
-            [weak = weak_from_this()](const core::Notification&) {
-                if (const auto self = weak.lock()) self->stopLoading();
-            });
+        caller_ = ScreenOnShow(*screen, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) self->stopLoading();
+        });
     }
+    if (callerOnShow()) startLoading();
 }
 
 bool PayHttpRequest::refusedWhileDeducting() const {
@@ -133,7 +134,6 @@ void PayHttpRequest::startLoading() {
 }
 
 void PayHttpRequest::stopLoading() {
-    callerLeaving_.remove();
     if (!loadingView) return;
     loadingView->stopAnimating();
     loadingView->removeFromSuperview();
@@ -156,10 +156,7 @@ void PayHttpRequest::requestFailed(net::HttpRequest& /*request*/) {
     showFailure();
 }
 
-void PayHttpRequest::requestEnded() {
-    if (httpFlag == kDeductFlag) deductInFlight() = false;
-    stopLoading();
-}
+void PayHttpRequest::requestEnded() { stopLoading(); }
 
 void PayHttpRequest::showFailure() {
     MyToast::showWithTextBottomOffset("网络连接超时!code=" + std::to_string(httpFlag), kToastBottomOffset);

@@ -22,7 +22,7 @@ class PendulumView;
 //
 // While a request runs, a wait overlay covers the key window until the request ends or the caller's
 // screen begins to disappear; the confirmation alert shows only while that screen has stayed on show
-// since the balance query started.
+// since the balance query started. A caller not on show as a request starts gets neither.
 // One deduct at a time: while one is on the network, whichever purchase sent it, another purchase's
 // balance query or deduct is refused with a toast, so a person who left and came back cannot pay twice.
 // Main thread only.
@@ -85,5 +85,4 @@ private:
     std::shared_ptr<PayHttpRequest> alertKeepAlive_;
     // The caller's screen as the latest request started; nothing for a purchase without a screen.
     std::optional<ScreenOnShow> caller_;
-    core::Observation callerLeaving_;
 };

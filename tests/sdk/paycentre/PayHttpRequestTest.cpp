@@ -70,7 +70,7 @@ protected:
         core::RunLoop::main().runUntilIdle();
     }
 
-    testsupport::LoopbackServer server;
+    testsupport::LoopbackServer& server = testsupport::LoopbackServer::ofThisProgram();
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> host;
 };
@@ -170,6 +170,25 @@ TEST_F(PayHttpRequestTest, TheOverlayGoesWithItsScreenAndASecondPurchaseWaitsFor
     settle();
 }
 
+// A purchase asked for by a screen another covers (a caller holding a screen the person has left):
+// its balance query runs, but nothing covers the window meanwhile and no offer comes up over the
+// screen on show.
+TEST_F(PayHttpRequestTest, APurchaseForAScreenNotOnShowCoversNothingAndOffersNothing) {
+    host->presentViewController(std::make_shared<ui::ViewController>(), false);
+    server.route("GET", kBalancePath, ScriptedReply{}.withBody(R"({"code":0,"val":100})").held());
+    auto purchase = PayHttpRequest::initWithSerial("S-1", "g7", "宝剑", "100", "a sword", host);
+    purchase->inquireBalance();
+    const std::weak_ptr<PayHttpRequest> underWay = purchase;
+    purchase.reset();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return server.heldCount() == 1; }, 60.0));
+    EXPECT_FALSE(pendulum());
+    host->dismissViewControllerAnimated(false);
+    server.release();
+    // The purchase lives until its reply has been handled.
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return underWay.expired(); }, 60.0));
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "asked while away: nothing is offered on the return";
+}
+
 TEST_F(PayHttpRequestTest, TopUpOpensThePayCentreForTheUsersPassport) {
     auto& state = KVRPToolConstants::getInstance();
     state.leastCharge = 20;
@@ -185,10 +204,12 @@ TEST_F(PayHttpRequestTest, TopUpOpensThePayCentreForTheUsersPassport) {
 }
 
 TEST_F(PayHttpRequestTest, TopUpWithoutAPassportDoesNothing) {
-    KVRPToolConstants::getInstance().userInfo.passport = "";
+    auto& state = KVRPToolConstants::getInstance();
+    state.userInfo.passport = "";
+    state.payAccount = "earlier";
     buy("100", R"({"code":0,"val":99})")->tapButtonAtIndex(0);
     EXPECT_FALSE(host->presentedViewController());
-    EXPECT_FALSE(KVRPToolConstants::getInstance().payAccount);
+    EXPECT_EQ(state.payAccount, "earlier") << "no pay context is set";
 }
 
 TEST_F(PayHttpRequestTest, FailedDeductsAreToldAndPosted) {
