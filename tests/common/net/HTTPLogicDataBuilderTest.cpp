@@ -14,10 +14,10 @@
 #include "common/util/GToolUtil.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/RunLoop.h"
-#include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/common/net/OperatorHostsFixture.h"
 
 using testsupport::NotificationCounter;
-using testsupport::OperatorPlatformTest;
+using testsupport::OperatorHostsTest;
 
 namespace {
 
@@ -46,7 +46,7 @@ void signIn() {
 
 }  // namespace
 
-class HTTPLogicDataBuilderTest : public OperatorPlatformTest {};
+class HTTPLogicDataBuilderTest : public OperatorHostsTest {};
 
 TEST_F(HTTPLogicDataBuilderTest, ExpiryCodesOnAGetSignOutOnceAndNeverReachTheCompletion) {
     struct Case {

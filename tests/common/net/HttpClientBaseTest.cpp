@@ -75,6 +75,11 @@ ScriptedReply reply(int status, std::string body, std::string type = "applicatio
 
 bool waitFor(const std::function<bool()>& done) { return core::RunLoop::main().runUntil(done, 10.0); }
 
+// Empties the process's one cookie store when the test ends, of what the test and its servers put there.
+struct SharedCookiesEmptiedAfter {
+    ~SharedCookiesEmptiedAfter() { net::CookieStore::shared().clear(); }
+};
+
 }  // namespace
 
 TEST(HttpClientBase, ErrorDomainIsQuoll2000) {
@@ -83,6 +88,7 @@ TEST(HttpClientBase, ErrorDomainIsQuoll2000) {
 }
 
 TEST(HttpClientBase, ReadsTheJsonEnvelope) {
+    const SharedCookiesEmptiedAfter emptied;
     LoopbackServer server;
     struct Case {
         std::string name;
@@ -249,6 +255,7 @@ TEST(HttpClientBase, TheHooksShapeTheHttpRequest) {
 }
 
 TEST(HttpClientBase, SendsTheSharedStoreOrExactlyItsOwnCookies) {
+    const SharedCookiesEmptiedAfter emptied;
     LoopbackServer server;
     server.route("GET", "/c", reply(200, R"({"code":0})").withHeader("Set-Cookie", "fromReply=1; Path=/"));
     auto stored = net::Cookie::create("shared", "s", "127.0.0.1");

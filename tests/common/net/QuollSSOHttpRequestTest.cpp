@@ -12,8 +12,9 @@
 #include "common/session/CurrentSession.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
+#include "platform/net/CookieStore.h"
+#include "tests/common/net/OperatorHostsFixture.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TestResources.h"
 
 using testsupport::LoopbackServer;
 using testsupport::ReceivedRequest;
@@ -39,8 +40,6 @@ public:
     }
 };
 
-constexpr const char* kStore = "https://store.vorndal.example";
-
 ScriptedReply granted(const std::string& location) {
     auto reply = ScriptedReply{}.withStatus(201).withHeader("Set-Cookie", "bsid=B-77; Path=/");
     if (!location.empty()) reply.withHeader("location", location);
@@ -49,12 +48,18 @@ ScriptedReply granted(const std::string& location) {
 
 }  // namespace
 
-// The ticket service is a loopback server, named in this process's resources before anything reads them.
-class QuollSSOHttpRequestTest : public ::testing::Test {
+// The ticket service is the program's loopback server. Each test leaves the SDK without an account, and
+// the shared session and the cookie store without the billing session its answers set.
+class QuollSSOHttpRequestTest : public testsupport::OperatorHostsTest {
 protected:
     void SetUp() override {
-        testsupport::useResources({{"requestLayer", {{"ssoTicketService", server.url("")}, {"storeBase", kStore}}}});
+        OperatorHostsTest::SetUp();
         signInToSdk();
+    }
+    void TearDown() override {
+        QuollSSOHttpRequest::setSdkAccountSource(nullptr);
+        CurrentSession::sharedSession().clear();
+        net::CookieStore::shared().clear();
     }
 
     // Starts a request and runs the loop until the delegate heard of it, or for a moment when it
@@ -80,8 +85,6 @@ protected:
             EXPECT_EQ(listener->error->code, code);
         }
     }
-
-    LoopbackServer server;
 };
 
 TEST_F(QuollSSOHttpRequestTest, TradesTheSdkSessionForAServiceTicket) {
