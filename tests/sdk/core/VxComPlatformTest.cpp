@@ -43,6 +43,8 @@ const KVRPUserInfo kSignedIn{.token = "tok", .UUID = "4142", .sourceUUID = "dev-
 class VxComPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override { sdktest::useSdkSettings(server.url("")); }
+    // Set-up hands the single-sign-on request the SDK's account source; the next test starts before it.
+    void TearDown() override { QuollSSOHttpRequest::setSdkAccountSource(nullptr); }
 
     // Runs the loop until the server saw `count` requests for the path, and a moment longer so that
     // the requests nobody waits for can take their replies.
