@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/device/MessageComposeViewController.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "sdk/account/LoginViewController.h"
+#include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
 #include "tests/sdk/core/FormFields.h"
 #include "tests/sdk/core/SdkTestSettings.h"
@@ -38,8 +41,15 @@ protected:
         window->makeKeyAndVisible();
     }
 
-    // Lets every toast run its course, so that none is left keeping itself.
-    void TearDown() override { settle(); }
+    // Lets every toast run its course and closes every alert, so that none is left on show; puts back
+    // what tests change of the device and of the registration service's address.
+    void TearDown() override {
+        for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        settle();
+        device::MessageComposeViewController::setCanSendText(true);
+        device::MessageOutbox::clear();
+        KVRPToolConstants::getInstance().HTTP_ADDRESS = KVRPToolConstants::registrationBase();
+    }
     static void settle() {
         testsupport::manualClock().advance(2.0);
         testsupport::manualClock().advance(0.5);

@@ -60,8 +60,12 @@ protected:
         user() = kDeviceRecord;
     }
 
-    // Lets every toast run its course, so that none is left keeping itself.
-    void TearDown() override { clearToasts(); }
+    // Lets every toast run its course, so that none is left keeping itself; puts the registration
+    // service back where the app starts it, for a test may point it elsewhere.
+    void TearDown() override {
+        clearToasts();
+        KVRPToolConstants::getInstance().HTTP_ADDRESS = KVRPToolConstants::registrationBase();
+    }
     static void clearToasts() {
         testsupport::manualClock().advance(2.0);
         testsupport::manualClock().advance(0.5);
