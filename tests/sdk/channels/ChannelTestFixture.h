@@ -10,6 +10,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/device/MessageComposeViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -72,6 +73,7 @@ protected:
                                      {"topUpApiHost", server.url("/topup")},
                                      {"cardServiceHost", server.url("/card")},
                                      {"webPlatformHost", server.url("/web")}}}});
+        deviceFacts = device::DeviceInfo::current();
         ui::Screen::mainScreen().setSize({320, 568});
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
         root = std::make_shared<ui::ViewController>();
@@ -90,11 +92,13 @@ protected:
     }
 
     // Screens leave the window, so that the order screens, which live while they are shown, go; and
-    // toasts, which keep themselves until they have gone, go too.
+    // toasts, which keep themselves until they have gone, go too. The device is the one the test found.
     void TearDown() override {
         root->dismissViewControllerAnimated(false);
         for (const auto& view : std::vector(window->subviews())) view->removeFromSuperview();
         settle();
+        device::DeviceInfo::setCurrent(deviceFacts);
+        device::MessageComposeViewController::setCanSendText(true);
     }
 
     // The captcha probe and images of a host: "show_300_9: 1" in the reply says none is needed.
@@ -171,6 +175,7 @@ protected:
     std::size_t orderCount() const { return server.requestsFor(kPlainOrderPath).size(); }
 
     testsupport::LoopbackServer& server = testsupport::LoopbackServer::ofThisProgram();
+    device::DeviceInfo::Facts deviceFacts;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> root;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
 #include "platform/vendor/LTInterface.h"
@@ -58,12 +61,20 @@ protected:
             screen->view()->subviews().back()->viewController());
     }
 
+    // What the plug-in, one per process, was asked since the test began.
+    std::vector<LTInterface::Request> pluginRequests() const {
+        const auto& all = LTInterface::shared().requests();
+        return {all.begin() + static_cast<std::ptrdiff_t>(pluginRequestsBefore), all.end()};
+    }
+
     // "Pay" on the order screen, then the person's choice in the plug-in.
     void payInPlugin(const std::shared_ptr<OrderViewController>& orderScreen, PayOutcome outcome) {
         ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
         LTInterface::shared().returnWithResult(LTInterface::resultFor(outcome));
         settle(1.0);
     }
+
+    const std::size_t pluginRequestsBefore = LTInterface::shared().requests().size();
 };
 
 }  // namespace
@@ -88,9 +99,10 @@ TEST_F(YinLianTest, ATypedAmountIsOrderedAsUnitCardsAndAPaidPluginClosesEverythi
 
     KVRPToolConstants::getInstance().plateName = "银联卡";
     ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
-    ASSERT_EQ(LTInterface::shared().requests().size(), 1u);
-    EXPECT_EQ(LTInterface::shared().requests()[0].type, 0);
-    EXPECT_EQ(LTInterface::shared().requests()[0].order, "<upomp><merchantOrderId>Y1</merchantOrderId></upomp>");
+    const auto requests = pluginRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].type, 0);
+    EXPECT_EQ(requests[0].order, "<upomp><merchantOrderId>Y1</merchantOrderId></upomp>");
     EXPECT_NE(screen->navigationController()->topViewController(), screen) << "the plug-in's screen is pushed";
 
     LTInterface::shared().returnWithResult(LTInterface::resultFor(PayOutcome::paid));
@@ -153,7 +165,7 @@ TEST_F(YinLianTest, AnOrderWithoutThePluginsOrderStringStartsNothing) {
     const auto orderScreen = order(screen);
     ASSERT_TRUE(orderScreen);
     ASSERT_TRUE(ui::Touches::tap(orderScreen->payBtn));
-    EXPECT_TRUE(LTInterface::shared().requests().empty());
+    EXPECT_TRUE(pluginRequests().empty());
     EXPECT_EQ(lastToast(), "订单生成失败!");
 }
 
