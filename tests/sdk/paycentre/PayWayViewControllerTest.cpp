@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/core/Bundle.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "platform/render/Picture.h"
@@ -53,7 +54,7 @@ public:
 class PayWayViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resources = sdktest::useSdkSettings(server.url(""), {{"sdk", {{"webPlatformHost", webPlatformHost()}}}});
+        sdktest::useSdkSettings(server.url(""), {{"sdk", {{"webPlatformHost", webPlatformHost()}}}});
         ui::Screen::mainScreen().setSize({320, 568});
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
         host = std::make_shared<ui::ViewController>();
@@ -85,7 +86,6 @@ protected:
     }
 
     testsupport::LoopbackServer& server = testsupport::LoopbackServer::ofThisProgram();
-    std::filesystem::path resources;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> host;
 };
@@ -127,11 +127,14 @@ TEST_F(PayWayViewControllerTest, ScriptsWithoutUsableChannelsGiveAnEmptyList) {
 }
 
 TEST_F(PayWayViewControllerTest, IconsComeFromTheBundleOnlyForPlainNames) {
-    const auto bundle = resources / "vxcBundle.bundle";
+    // The bundle the app reads, once per process; the icons leave it again after the test.
+    const auto bundle = core::Bundle::mainBundle().resourcePath() / "vxcBundle.bundle";
     std::filesystem::create_directories(bundle / "sub");
     const auto png = render::Picture::blank(4, 4)->pngBytes();
     for (const char* file : {"alipay.png", "sub/x.png"}) ASSERT_TRUE(core::Sandbox::writeAtomically(bundle / file, png));
     const auto centre = openWithChannels({channel("200", "A", "", "alipay"), channel("100", "B", "", "sub/x")});
+    std::filesystem::remove(bundle / "alipay.png");
+    std::filesystem::remove_all(bundle / "sub");
     ASSERT_TRUE(centre);
     const auto icon = [&](int row) {
         return std::dynamic_pointer_cast<PayWayCell>(centre->tableView->cellForRowAtIndexPath({0, row}))->payWayImage->image();
@@ -184,12 +187,14 @@ TEST_F(PayCentreWithoutServiceTest, AServiceThatCannotBeReachedIsToldAndTheCentr
 TEST_F(PayWayViewControllerTest, AnEntryWithAnEmptyValueOpensNothingAndKeepsTheContext) {
     auto& state = KVRPToolConstants::getInstance();
     state.payAccessType = "7";
+    state.payAccount = "earlier";
+    state.leastCharge = 5;
     VxComPlatform::showPayCenter("13800000000", "36", "300", "", 30, host);
     VxComPlatform::showPayCenter("13800000000", std::nullopt, "300", "9", 30, host);
     EXPECT_FALSE(host->presentedViewController());
     EXPECT_EQ(state.payAccessType, "7");
-    EXPECT_FALSE(state.payAccount);
-    EXPECT_EQ(state.leastCharge, 0);
+    EXPECT_EQ(state.payAccount, "earlier");
+    EXPECT_EQ(state.leastCharge, 5);
 }
 
 TEST_F(PayWayViewControllerTest, ChoosingARowSetsTheChannelAndOpensItsScreenItsWay) {
