@@ -76,7 +76,8 @@ protected:
     void open() {
         home = std::make_shared<MainPageViewController>();
         stack = std::make_shared<ui::NavigationController>(home);
-        home->view();
+        // On show, as the home tab is: what its answers open, they open only for a screen on show.
+        window->setRootViewController(stack);
     }
     // Every reply the page asked for at load has been handled.
     void openSettled(std::size_t goods = 0) {
