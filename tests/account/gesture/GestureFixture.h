@@ -15,8 +15,7 @@
 namespace gesturetest {
 
 // The operator platform fixture (a loopback server, the app's resources, a key window for toasts and
-// alerts) with a finger that draws patterns on a pad and a signed-in gesture owner. The user
-// defaults and the tries left last as long as the process: each test leaves them as it found them.
+// alerts) with a finger that draws patterns on a pad and a signed-in gesture owner.
 class GestureTest : public testsupport::OperatorPlatformTest {
 protected:
     static constexpr const char* kUser = "17088886666";
@@ -30,15 +29,9 @@ protected:
         }();
     }
 
+    // The tries left last as long as the process.
     void TearDown() override {
-        auto& defaults = core::UserDefaults::standard();
-        defaults.removeObjectForKey("USERNAME");
-        for (const std::string user : {"", kUser, "alice", "bob"}) {
-            GestureTryLimit::restore(user);
-            defaults.removeObjectForKey(user + "+kPassword");
-            defaults.removeObjectForKey(user + "+kPasswordOn");
-        }
-        defaults.synchronize();
+        for (const std::string user : {"", kUser}) GestureTryLimit::restore(user);
         OperatorPlatformTest::TearDown();
     }
 
