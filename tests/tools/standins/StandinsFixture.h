@@ -24,7 +24,9 @@ inline core::Value appSettings() {
     return bytes ? core::parseJson(*bytes).value_or(core::Value::object()) : core::Value::object();
 }
 
-// The stand-ins with their own fixture data on a free port; the lines they log are kept.
+// The stand-ins with their own fixture data, started anew for each test; the lines they log are
+// kept. The app reads the settings that name them once per process, so every test of a program
+// has them on the port the program's first test took.
 class StandinsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,10 +37,15 @@ protected:
             std::lock_guard lock(logMutex);
             logLines.push_back(line);
         };
+        static int programPort = 0;
         std::string whyNot;
-        server = standins::StandinServer::start(0, std::move(options), whyNot);
+        server = standins::StandinServer::start(programPort, std::move(options), whyNot);
         ASSERT_TRUE(server) << whyNot;
+        const std::string origin = server->origin();
+        programPort = std::stoi(origin.substr(origin.rfind(':') + 1));
     }
+
+    void TearDown() override { ::unsetenv("VORNDAL_SETTINGS_OVERLAY"); }
 
     // Points this process's app at the stand-ins through the settings overlay, as scripts/run does;
     // before anything reads the settings.
