@@ -19,11 +19,11 @@
 #include "platform/ui/PropertyAnimation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/vendor/AnalyticsClient.h"
 #include "services/balance/BalanceSharedFigures.h"
 #include "common/session/SharedDataSuite.h"
 #include "shell/web/AdWebViewController.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/support/AnalyticsEvents.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,7 +60,6 @@ protected:
         server.route("GET", kBalancePath, json(kBalanceReply));
         server.route("GET", kResourcePath, json(kResourceReply));
         for (const char* path : {kList01Path, kList02Path, kList03Path}) server.route("GET", path, json(kListReply));
-        eventsBefore = vendor::AnalyticsClient::shared().events().size();
     }
     // The suite, the keychain and the data centre are the process's one: the next test finds none of
     // this test's figures, password or user.
@@ -109,12 +108,6 @@ protected:
     }
     static std::optional<core::Value> shared(const char* key) { return SharedDataSuite::suite()->objectForKey(key); }
 
-    // The analytics events of this test (the client keeps those of the whole process).
-    static std::vector<std::string> events() {
-        const auto& all = vendor::AnalyticsClient::shared().events();
-        return {all.begin() + static_cast<std::ptrdiff_t>(eventsBefore), all.end()};
-    }
-
     std::string amount() const { return scene->balanceV()->textLabel()->text(); }
     std::shared_ptr<AdWebViewController> topWebPage() const {
         return std::dynamic_pointer_cast<AdWebViewController>(stack->topViewController());
@@ -122,7 +115,7 @@ protected:
 
     std::shared_ptr<BalanceScene> scene;
     std::shared_ptr<ui::NavigationController> stack;
-    static inline std::size_t eventsBefore = 0;
+    testsupport::AnalyticsEvents analytics;
 };
 
 }  // namespace
@@ -130,7 +123,7 @@ protected:
 TEST_F(BalanceSceneTest, ALoadFillsTheScreenAnimatesTheBalanceAndSharesTheFigures) {
     openLoaded();
     EXPECT_EQ(scene->title(), "话费余额");
-    EXPECT_EQ(events(), std::vector<std::string>{"chahuafei"});
+    EXPECT_EQ(analytics.recorded(), std::vector<std::string>{"chahuafei"});
     for (const char* path : kAllPaths) EXPECT_EQ(server.requestsFor(path).size(), 1u) << path;
 
     EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
@@ -277,7 +270,7 @@ TEST_F(BalanceSceneTest, OfflineNothingIsSentUntilTheRetryFindsTheNetwork) {
     for (const char* path : kAllPaths) EXPECT_EQ(server.requestsFor(path).size(), 1u) << path;
     EXPECT_EQ(scene->mobileLbl()->text(), "170 8888 6666");
     EXPECT_TRUE(shared(BalanceSharedFigures::kWrittenAtKey).has_value());
-    EXPECT_EQ(events().size(), 3u);
+    EXPECT_EQ(analytics.recorded().size(), 3u);
 }
 
 TEST_F(BalanceSceneTest, TheButtonsAndTheSignOutAreWiredOnceHoweverOftenItLoads) {
@@ -439,7 +432,7 @@ TEST_F(BalanceSceneOfflineTest, WithoutAnyFigureTheScreenSaysSoAndItsRetryLoadsA
         EXPECT_TRUE(indicatorShown());
         ASSERT_TRUE(waitFor([] { return !indicatorShown(); }));
         // Two loads, and the second failed as plainly as the first.
-        EXPECT_EQ(events().size(), 2u);
+        EXPECT_EQ(analytics.recorded().size(), 2u);
         ASSERT_NE(scene->noNetworkView(), nullptr);
         EXPECT_EQ(scene->noNetworkView()->superview(), scene->view());
     });
