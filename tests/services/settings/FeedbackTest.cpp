@@ -15,10 +15,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Touches.h"
-#include "platform/vendor/AnalyticsClient.h"
-#include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/services/settings/SettingsProgramTest.h"
+#include "tests/support/AnalyticsEvents.h"
 
-using testsupport::OperatorPlatformTest;
+using testsupport::SettingsProgramTest;
 using testsupport::ScriptedReply;
 
 namespace {
@@ -31,7 +31,7 @@ std::string repeated(const std::string& piece, int times) {
     return text;
 }
 
-class FeedbackTest : public OperatorPlatformTest {
+class FeedbackTest : public SettingsProgramTest {
 protected:
     template <typename Screen>
     std::shared_ptr<Screen> open(const char* identifier) {
@@ -68,6 +68,7 @@ protected:
     }
 
     std::shared_ptr<ui::NavigationController> stack;
+    testsupport::AnalyticsEvents analytics;
 };
 
 TEST_F(FeedbackTest, OpensWithThePlaceholderAndTheSubmitButtonOff) {
@@ -77,7 +78,7 @@ TEST_F(FeedbackTest, OpensWithThePlaceholderAndTheSubmitButtonOff) {
     EXPECT_FALSE(screen->submitButton->isEnabled());
     EXPECT_EQ(screen->charNumLbl->text(), "还可以输入200字");
     EXPECT_EQ(screen->title(), "意见反馈");
-    EXPECT_EQ(vendor::AnalyticsClient::shared().events(), std::vector<std::string>{"fankui"});
+    EXPECT_EQ(analytics.recorded(), std::vector<std::string>{"fankui"});
 
     // Editing empties the view; leaving it empty puts the placeholder back.
     ASSERT_TRUE(screen->contentView->becomeFirstResponder());

@@ -13,7 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Touches.h"
-#include "platform/ui/Window.h"
+#include "tests/services/settings/SettingsProgramTest.h"
 
 using device::AddressBook;
 using device::MessageComposeViewController;
@@ -40,9 +40,10 @@ const std::string kCards = card(1, "Anna", {"13800000001"}) + card(2, "Amy", {"1
                            card(3, "Bob", {"13800000003"}) + card(4, "Carl", {"13800000004", "13900000004"}) +
                            card(5, "Dan", {"13800000001"}) + card(6, "Eve", {}) + card(7, "Fay", {"", "13800000007"});
 
-class InviteContactsPickerTest : public ::testing::Test {
+class InviteContactsPickerTest : public testsupport::SettingsProgramTest {
 protected:
     void SetUp() override {
+        SettingsProgramTest::SetUp();
         writeCards(kCards);
         auto board = ui::Storyboard::storyboardWithName("Account");
         ASSERT_NE(board, nullptr);
@@ -51,7 +52,6 @@ protected:
         ASSERT_NE(picker, nullptr);
         stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window->setRootViewController(stack);
-        window->makeKeyAndVisible();
         stack->pushViewController(picker, false);
         window->layoutIfNeeded();
         ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return picker->sections().size() == 6; }, 10));
@@ -80,7 +80,6 @@ protected:
         return std::dynamic_pointer_cast<MessageComposeViewController>(picker->presentedViewController());
     }
 
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
     std::shared_ptr<ui::NavigationController> stack;
     std::shared_ptr<InviteContactsPickerViewController> picker;
 };

@@ -8,19 +8,20 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
-#include "platform/ui/Window.h"
-#include "platform/vendor/AnalyticsClient.h"
 #include "platform/vendor/ShareClient.h"
 #include "services/settings/InviteContactsPickerViewController.h"
+#include "tests/services/settings/SettingsProgramTest.h"
+#include "tests/support/AnalyticsEvents.h"
 
 namespace {
 
 constexpr const char* kInvitation =
     "我在使用袋鼬宙卡，袋鼬宙卡零月租无套餐，电话上网最低9分钱， 你也快来买一张吧。https://store.vorndal.example/";
 
-class InviteFirendsSceneTest : public ::testing::Test {
+class InviteFirendsSceneTest : public testsupport::SettingsProgramTest {
 protected:
     void SetUp() override {
+        SettingsProgramTest::SetUp();
         auto board = ui::Storyboard::storyboardWithName("Account");
         ASSERT_NE(board, nullptr);
         scene = std::dynamic_pointer_cast<InviteFirendsScene>(board->instantiateViewControllerWithIdentifier("InviteFirendsScene"));
@@ -28,7 +29,6 @@ protected:
         scene->hidesBottomBarWhenPushed = true;
         stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
         window->setRootViewController(stack);
-        window->makeKeyAndVisible();
         stack->pushViewController(scene, false);
         window->layoutIfNeeded();
     }
@@ -39,9 +39,17 @@ protected:
         scene->tableView->userTappedCell(*cell);
     }
 
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    // The share client keeps every post of its process: this test's are those from here on.
+    const vendor::ShareClient::PostRequest& post(std::size_t index) const {
+        return vendor::ShareClient::shared().posts().at(postsBefore + index);
+    }
+    std::size_t postCount() const { return vendor::ShareClient::shared().posts().size() - postsBefore; }
+
     std::shared_ptr<ui::NavigationController> stack;
     std::shared_ptr<InviteFirendsScene> scene;
+    const std::size_t postsBefore = vendor::ShareClient::shared().posts().size();
+    const std::size_t sheetsBefore = vendor::ShareClient::shared().sheets().size();
+    testsupport::AnalyticsEvents analytics;
 };
 
 TEST_F(InviteFirendsSceneTest, LooksAsDrawn) {
@@ -56,26 +64,23 @@ TEST_F(InviteFirendsSceneTest, LooksAsDrawn) {
 }
 
 TEST_F(InviteFirendsSceneTest, EachRowCountsAndSharesToItsPlatform) {
-    auto& share = vendor::ShareClient::shared();
-    auto& analytics = vendor::AnalyticsClient::shared();
-
     select(1);
     select(2);
-    ASSERT_EQ(share.posts().size(), 2u);
-    EXPECT_EQ(share.posts()[0].platforms, std::vector<std::string>{"qq"});
-    EXPECT_EQ(share.posts()[1].platforms, std::vector<std::string>{"wxsession"});
-    for (const auto& post : share.posts()) {
-        EXPECT_EQ(post.text, kInvitation);
-        EXPECT_EQ(post.presenter.lock(), scene);
+    ASSERT_EQ(postCount(), 2u);
+    EXPECT_EQ(post(0).platforms, std::vector<std::string>{"qq"});
+    EXPECT_EQ(post(1).platforms, std::vector<std::string>{"wxsession"});
+    for (std::size_t i = 0; i < postCount(); ++i) {
+        EXPECT_EQ(post(i).text, kInvitation);
+        EXPECT_EQ(post(i).presenter.lock(), scene);
     }
-    EXPECT_TRUE(share.sheets().empty());
+    EXPECT_EQ(vendor::ShareClient::shared().sheets().size(), sheetsBefore);
     EXPECT_FALSE(scene->tableView->indexPathForSelectedRow());
 
     // The first row shares nothing itself: its segue opens the contacts picker.
     select(0);
-    EXPECT_EQ(share.posts().size(), 2u);
+    EXPECT_EQ(postCount(), 2u);
     EXPECT_NE(std::dynamic_pointer_cast<InviteContactsPickerViewController>(stack->topViewController()), nullptr);
-    EXPECT_EQ(analytics.events(), (std::vector<std::string>{"yaoqing", "yaoqing", "yaoqing"}));
+    EXPECT_EQ(analytics.recorded(), (std::vector<std::string>{"yaoqing", "yaoqing", "yaoqing"}));
 }
 
 TEST_F(InviteFirendsSceneTest, TheShareOutcomeShowsAsAnAlertExceptTheSilentCode) {
@@ -89,7 +94,7 @@ TEST_F(InviteFirendsSceneTest, TheShareOutcomeShowsAsAnAlertExceptTheSilentCode)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].code);
         select(1);
-        share.respondToPost(i, cases[i].code);
+        share.respondToPost(postsBefore + i, cases[i].code);
         const auto alerts = ui::AlertView::visibleAlerts();
         if (!cases[i].title) {
             EXPECT_TRUE(alerts.empty());
@@ -108,7 +113,7 @@ TEST_F(InviteFirendsSceneTest, AnAnswerAfterTheScreenClosedShowsNothing) {
     select(2);
     stack->popViewControllerAnimated(false);
     scene.reset();
-    vendor::ShareClient::shared().respondToPost(0, 200);
+    vendor::ShareClient::shared().respondToPost(postsBefore, 200);
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 

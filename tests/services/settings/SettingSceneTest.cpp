@@ -19,15 +19,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Touches.h"
-#include "platform/vendor/AnalyticsClient.h"
 #include "platform/vendor/ShareClient.h"
 #include "services/settings/AboutScene.h"
 #include "services/settings/FDScene.h"
-#include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/services/settings/SettingsProgramTest.h"
+#include "tests/support/AnalyticsEvents.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::NotificationCounter;
-using testsupport::OperatorPlatformTest;
+using testsupport::SettingsProgramTest;
 
 namespace fs = std::filesystem;
 
@@ -43,12 +43,8 @@ std::string readFile(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class SettingSceneTest : public OperatorPlatformTest {
+class SettingSceneTest : public SettingsProgramTest {
 protected:
-    core::Value moreInfo() const override {
-        return {{"CFBundleShortVersionString", "1.2.3"},
-                {"CFBundleIcons", {{"CFBundlePrimaryIcon", {{"CFBundleIconFiles", {"logo", "logo-small"}}}}}}};
-    }
 
     static void signIn() {
         LoginInfo::sharedInstance().loginPhone = "17088886666";
@@ -86,6 +82,15 @@ protected:
         alerts.front()->tapButtonAtIndex(index);
     }
 
+    // The signed-in user is the process's one: the next test starts signed out.
+    void TearDown() override {
+        auto& user = LoginInfo::sharedInstance();
+        user.loginPhone.reset();
+        user.loginPassword.reset();
+        StoredCredentials::clearUserData();
+        SettingsProgramTest::TearDown();
+    }
+
     static bool signedOut() {
         const auto& user = LoginInfo::sharedInstance();
         return !user.loginPhone && !user.loginPassword && !StoredCredentials::userName() &&
@@ -95,12 +100,14 @@ protected:
     std::shared_ptr<SettingScene> scene;
     std::shared_ptr<ui::ViewController> root;
     std::shared_ptr<ui::NavigationController> stack;
+    testsupport::AnalyticsEvents analytics;
+    // The share client keeps every sheet of its process.
+    const std::size_t sheetsBefore = vendor::ShareClient::shared().sheets().size();
 };
 
 TEST_F(SettingSceneTest, RowsAndTheirActions) {
     open();
     EXPECT_EQ(scene->title(), "设置");
-    auto& analytics = vendor::AnalyticsClient::shared();
 
     // Rows without an action of their own are only deselected.
     for (const auto& [section, row] : {std::pair{2, 1}}) {
@@ -108,13 +115,13 @@ TEST_F(SettingSceneTest, RowsAndTheirActions) {
         EXPECT_EQ(stack->topViewController(), scene);
         EXPECT_FALSE(scene->tableView->indexPathForSelectedRow());
     }
-    EXPECT_TRUE(analytics.events().empty());
+    EXPECT_TRUE(analytics.recorded().empty());
 
     select(2, 0);
-    EXPECT_EQ(analytics.events().back(), "fenxiang");
+    EXPECT_EQ(analytics.recorded().back(), "fenxiang");
     auto& share = vendor::ShareClient::shared();
-    ASSERT_EQ(share.sheets().size(), 1u);
-    const auto& sheet = share.sheets().front();
+    ASSERT_EQ(share.sheets().size(), sheetsBefore + 1);
+    const auto& sheet = share.sheets().back();
     EXPECT_EQ(sheet.presenter.lock(), scene);
     EXPECT_EQ(sheet.text, "我在使用袋鼬宙卡，袋鼬宙卡零月租无套餐，电话上网最低9分钱， 你也快来买一张吧。"
                           "https://store.vorndal.example/");
@@ -125,7 +132,7 @@ TEST_F(SettingSceneTest, RowsAndTheirActions) {
     EXPECT_EQ(share.appKey(), "5e2c8a91f04b7d36a1c9e852");
 
     select(1, 0);
-    EXPECT_EQ(analytics.events().back(), "about us");
+    EXPECT_EQ(analytics.recorded().back(), "about us");
     const auto about = std::dynamic_pointer_cast<AboutScene>(stack->topViewController());
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->hidesBottomBarWhenPushed);
@@ -144,7 +151,7 @@ TEST_F(SettingSceneTest, PushSwitchShowsAndStoresTheChoice) {
     ASSERT_TRUE(ui::Touches::tap(scene->pushSwitch));
     EXPECT_FALSE(scene->pushSwitch->isOn());
     // On disk at once: another reader of the file sees it.
-    const core::UserDefaults fromDisk(core::Sandbox::preferences() / "com.vorndal.selfservice.json");
+    const core::UserDefaults fromDisk(core::UserDefaults::standard().file());
     ASSERT_TRUE(fromDisk.objectForKey(SettingScene::kPushSwitchKey));
     EXPECT_FALSE(fromDisk.boolForKey(SettingScene::kPushSwitchKey));
 
@@ -175,7 +182,7 @@ TEST_F(SettingSceneTest, ConfirmedSignOutClearsToastsAnnouncesAndReturnsToRoot) 
     testsupport::manualClock().advance(2.0);
     EXPECT_FALSE(signedOut());
     EXPECT_EQ(logouts.count, 0);
-    EXPECT_EQ(vendor::AnalyticsClient::shared().events(), std::vector<std::string>{"tuichu"});
+    EXPECT_EQ(analytics.recorded(), std::vector<std::string>{"tuichu"});
 
     signOutAnswering(1);
     testsupport::manualClock().advance(0.09);

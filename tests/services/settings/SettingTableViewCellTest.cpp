@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Touches.h"
-#include "platform/ui/Window.h"
+#include "tests/services/settings/SettingsProgramTest.h"
 
 namespace {
 
-TEST(SettingTableViewCell, ButtonRunsTheHandlerWhenThereIsOne) {
-    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
-    window->makeKeyAndVisible();
+// Making the cell reads the app's bundle, which the program's tests share.
+using SettingTableViewCellTest = testsupport::SettingsProgramTest;
+
+TEST_F(SettingTableViewCellTest, ButtonRunsTheHandlerWhenThereIsOne) {
+    window->setFrame({0, 0, 375, 667});
     auto cell = std::make_shared<SettingTableViewCell>();
     cell->setFrame({0, 100, 375, 44});
     window->addSubview(cell);
