@@ -37,7 +37,8 @@ struct Exchange {
 };
 
 // Hears one exchange, on the network thread. Exactly one `transferEnded` closes it, unless it was
-// cancelled; redirects are followed before `transferResponse`, which comes for the final reply only.
+// cancelled; `transferLetGo` follows either way. Redirects are followed before `transferResponse`,
+// which comes for the final reply only.
 class TransferListener {
 public:
     virtual ~TransferListener() = default;
@@ -47,6 +48,10 @@ public:
     // Answers whether the exchange ended well for its request: a clean transfer can still fail it
     // (a download that cannot be moved into place, a reply refused).
     virtual bool transferEnded(const std::optional<core::Error>& error) = 0;
+    // The thread has let go of this listener: nothing more comes. Told once and last, after the end
+    // or without one (a cancellation, a withdrawal, the thread's own stop), on whichever thread let
+    // go: a cancelling or withdrawing caller's may.
+    virtual void transferLetGo() {}
 };
 
 }  // namespace net

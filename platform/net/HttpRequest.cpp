@@ -186,11 +186,8 @@ void HttpRequest::awaitEnd() {
     if (life_ != RequestLife::running) return;
     const auto self = shared_from_this();
     const auto sink = waitedSink_ ? std::move(waitedSink_) : sink_.lock();
-    // The thread lets go of the listener with the transfer, after handing its end over: should it
-    // let go without an end, this wait holds the last reference, and the time-out ends the wait.
-    while (sink && !sink->waitForEnd(lostTransferLookSeconds()) && sink.use_count() > 1) {
-    }
-    if (sink && sink->waitForEnd(0)) {
+    // The thread times out what it holds; a transfer it let go of without an end is lost.
+    if (sink && sink->waitForEnd()) {
         ended(*sink);
     } else {
         finish(lostTransferError(), true);

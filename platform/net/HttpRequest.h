@@ -159,7 +159,8 @@ private:
     // For a queue: `startSynchronous` in its lane. One not started starts as `startInLane`; one
     // running already may not wait in the held lane either, now that its caller waits for it.
     void startSynchronouslyInLane(std::uint64_t lane, InHeldLane inHeldLane);
-    // Blocks until a running request ends, and ends it here.
+    // Blocks until a running request's transfer ends, or the network thread lets go of it without
+    // an end (a lost transfer), and ends the request here.
     void awaitEnd();
     bool isReserved() const { return life_ == RequestLife::reserved; }
     // For a queue: the request starts on the network thread the moment a transfer of the lane ends
@@ -179,9 +180,10 @@ private:
     void ended(Sink& sink);
     // The network thread times out the transfers it has, and lets go of one without an end only when
     // asked to (a cancellation, a withdrawal). Were a running request's transfer gone all the same,
-    // its time-out still ends it: looked at each time the time-out passes on the main loop's clock
-    // (in the wait, for a synchronous start), a tenth of a second apart at the least and an hour at
-    // the most, which is also the wait of a time-out that is none (NaN).
+    // a caller waiting for it synchronously hears so at once from its listener; otherwise its
+    // time-out still ends it: looked at each time the time-out passes on the main loop's clock, a
+    // tenth of a second apart at the least and an hour at the most, which is also the wait of a
+    // time-out that is none (NaN).
     void watchForALostTransfer();
     void lookForALostTransfer();
     double lostTransferLookSeconds() const;

@@ -1,7 +1,6 @@
 #include "platform/net/HttpRequestSink.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <string>
 #include <utility>
@@ -129,7 +128,7 @@ void HttpRequest::Sink::close(std::optional<core::Error> outcome) {
         std::lock_guard lock(mutex_);
         end_ = End{std::move(head_), std::move(body_), std::move(outcome)};
     }
-    endCame_.notify_all();
+    endOrLetGo_.notify_all();
     // The end task holds this listener until it has run: the request takes the end from it.
     if (kind_ != Kind::synchronous) tell([self = shared_from_this()](HttpRequest& r) { r.ended(*self); });
 }
@@ -147,9 +146,18 @@ void HttpRequest::Sink::tell(Told told) {
     });
 }
 
-bool HttpRequest::Sink::waitForEnd(double seconds) {
+void HttpRequest::Sink::transferLetGo() {
+    {
+        std::lock_guard lock(mutex_);
+        letGo_ = true;
+    }
+    endOrLetGo_.notify_all();
+}
+
+bool HttpRequest::Sink::waitForEnd() {
     std::unique_lock lock(mutex_);
-    return endCame_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return end_.has_value(); });
+    endOrLetGo_.wait(lock, [&] { return end_.has_value() || letGo_; });
+    return end_.has_value();
 }
 
 std::optional<HttpRequest::Sink::End> HttpRequest::Sink::takeEnd() {

@@ -37,7 +37,8 @@ struct HttpRequest::Start {
 
 // Hears the transfer on the network thread. Keeps the body (or writes the download file) there, and
 // hands the head, progress and end to the main loop; the end also waits here for a caller that
-// waits for it (`waitForEnd`), whoever takes it first.
+// waits for it (`waitForEnd`), whoever takes it first. The caller also hears here that the thread
+// let go of the transfer without an end.
 class HttpRequest::Sink : public TransferListener, public std::enable_shared_from_this<HttpRequest::Sink> {
 public:
     enum class Kind {
@@ -61,11 +62,13 @@ public:
     void transferResponse(const HttpResponse& response) override;
     bool transferData(const std::uint8_t* data, std::size_t size) override;
     bool transferEnded(const std::optional<core::Error>& error) override;
+    void transferLetGo() override;
     // Ends a request that could not be sent, as its transfer's end would. Main thread.
     void endUnsent(core::Error error);
 
-    // Waits at most `seconds` for the end to be here to take; answers whether it is.
-    bool waitForEnd(double seconds);
+    // Waits until the end is here to take, or until the thread has let go of this listener without
+    // one, when none will come; answers whether the end is here.
+    bool waitForEnd();
     std::optional<End> takeEnd();
 
 private:
@@ -134,9 +137,10 @@ private:
     const std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
 
     std::mutex mutex_;
-    std::condition_variable endCame_;
+    std::condition_variable endOrLetGo_;
     // From the end until it is taken.
     std::optional<End> end_;
+    bool letGo_ = false;
 };
 
 }  // namespace net

@@ -75,7 +75,7 @@ std::uint64_t NetworkThread::start(Exchange exchange, std::shared_ptr<TransferLi
                                    InHeldLane inHeldLane) {
     auto transfer = std::make_unique<Transfer>();
     transfer->exchange = std::move(exchange);
-    transfer->listener = std::move(listener);
+    transfer->listener = HeldListener(std::move(listener));
     transfer->lane = lane;
     transfer->inHeldLane = inHeldLane;
     std::lock_guard lock(mutex_);
@@ -105,7 +105,7 @@ void NetworkThread::cannotWait(std::uint64_t id, InHeldLane inHeldLane) {
 std::uint64_t NetworkThread::reserve(Exchange exchange, std::shared_ptr<TransferListener> listener, std::uint64_t lane) {
     auto transfer = std::make_unique<Transfer>();
     transfer->exchange = std::move(exchange);
-    transfer->listener = std::move(listener);
+    transfer->listener = HeldListener(std::move(listener));
     transfer->lane = lane;
     std::lock_guard lock(mutex_);
     const std::uint64_t id = nextId_++;

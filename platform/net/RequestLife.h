@@ -17,6 +17,9 @@ namespace net {
 //
 //   ready, reserved, running ── end heard, cancel, lost transfer (main) ──▶ ended
 //
+// A lost transfer is one the network thread let go of without an end: whoever let go (the thread,
+// or a caller's cancellation or withdrawal) tells its listener (HeldListener, Transfer.h); a caller
+// waiting synchronously hears that at once, the main loop at the request's next look.
 // `started` is the network thread's alone: until the main thread hears of it, it sees `reserved`.
 // No news of a transfer is heard before its start, so none is kept for later.
 enum class RequestLife { ready, reserved, running, ended };

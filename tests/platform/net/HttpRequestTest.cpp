@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -611,49 +612,80 @@ std::uint64_t nextTransferId() {
     return taken + 1;
 }
 
+// Waits for `done` without running the main loop, as a caller blocked in a synchronous start would.
+bool waitOffTheMainLoop(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
 }  // namespace
 
 // The network thread lets go of a transfer without an end only when its request asks it to. Were
 // one gone all the same (here cancelled behind its request's back, before the thread would have
-// timed it out), the request's own time-out ends it: on the main loop's clock for a request started
-// asynchronously (whose reply the server holds), in the wait for one started synchronously (whose
-// reply trickles in, so that the thread does not time it out meanwhile).
-TEST_F(HttpRequestTest, ARequestWhoseTransferIsGoneEndsWhenItsTimeOutPasses) {
+// timed it out), the request's own time-out ends it on the main loop's clock, while the server
+// holds its reply.
+TEST_F(HttpRequestTest, AnAsynchronousRequestWhoseTransferIsGoneEndsWhenItsTimeOutPasses) {
     server.route("GET", "/held", ScriptedReply().held());
-    server.route("GET", "/trickle", ScriptedReply().withBody(std::string(1000, 't')).trickling(0.02));
-
-    auto asynchronous = HttpRequest::create(server.url("/held"));
-    Outcome asynchronousOutcome;
-    watch(asynchronous, asynchronousOutcome);
-    asynchronous->setTimeOutSeconds(30);
-    const std::uint64_t asynchronousId = nextTransferId();
-    asynchronous->startAsynchronous();
+    auto request = HttpRequest::create(server.url("/held"));
+    Outcome outcome;
+    watch(request, outcome);
+    request->setTimeOutSeconds(30);
+    const std::uint64_t id = nextTransferId();
+    request->startAsynchronous();
     ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
-    net::NetworkThread::shared().cancel(asynchronousId);
+    net::NetworkThread::shared().cancel(id);
     RunLoop::main().runUntilIdle();
     testsupport::manualClock().advance(29);
-    EXPECT_TRUE(asynchronous->isExecuting());
+    EXPECT_TRUE(request->isExecuting());
     testsupport::manualClock().advance(1);
-    ASSERT_TRUE(asynchronousOutcome.failed);
-    EXPECT_TRUE(net::isNetworkError(*asynchronousOutcome.error, NetworkErrorCode::timedOut));
-
-    auto synchronous = HttpRequest::create(server.url("/trickle"));
-    Outcome synchronousOutcome;
-    watch(synchronous, synchronousOutcome);
-    synchronous->setTimeOutSeconds(0.5);
-    const std::uint64_t synchronousId = nextTransferId();
-    std::thread dropper([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (server.requestsFor("/trickle").empty() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        net::NetworkThread::shared().cancel(synchronousId);
-    });
-    synchronous->startSynchronous();
-    dropper.join();
-    ASSERT_TRUE(synchronousOutcome.failed);
-    EXPECT_TRUE(net::isNetworkError(*synchronousOutcome.error, NetworkErrorCode::timedOut));
+    ASSERT_TRUE(outcome.failed);
+    EXPECT_TRUE(net::isNetworkError(*outcome.error, NetworkErrorCode::timedOut));
     server.release();
+}
+
+// A caller waiting synchronously hears at once that the thread let go of its transfer without an
+// end: it does not wait out the request's two minutes of time-out, in which the thread would
+// have timed the transfer out itself.
+TEST_F(HttpRequestTest, ASynchronousCallerWhoseTransferIsGoneEndsAtOnce) {
+    constexpr double kTimeOutSeconds = 120;
+    server.route("GET", "/held", ScriptedReply().held());
+    auto request = HttpRequest::create(server.url("/held"));
+    Outcome outcome;
+    watch(request, outcome);
+    request->setTimeOutSeconds(kTimeOutSeconds);
+    const std::uint64_t id = nextTransferId();
+    std::thread dropper([&] {
+        if (waitOffTheMainLoop([&] { return server.heldCount() == 1; })) net::NetworkThread::shared().cancel(id);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    request->startSynchronous();
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
+    dropper.join();
+    ASSERT_TRUE(outcome.failed);
+    EXPECT_TRUE(net::isNetworkError(*outcome.error, NetworkErrorCode::timedOut));
+    EXPECT_LT(waited.count(), kTimeOutSeconds / 4);
+    server.release();
+}
+
+// An end that came, and a transfer the thread let go of after it, before a caller waits for the
+// request synchronously: the caller takes that end, not a lost transfer. The end's task on the main
+// loop then finds the request ended.
+TEST_F(HttpRequestTest, AnEndThatCameBeforeTheCallerWaitedIsTaken) {
+    server.route("GET", "/quick", ScriptedReply().withBody("q"));
+    auto request = HttpRequest::create(server.url("/quick"));
+    int ends = 0;
+    request->setCompletionBlock([&](HttpRequest&) { ++ends; });
+    request->setFailedBlock([&](HttpRequest&, const core::Error&) { ++ends; });
+    request->startAsynchronous();
+    // Handed over to the main loop, which has not run it: the thread holds the transfer no more.
+    ASSERT_TRUE(waitOffTheMainLoop([] { return RunLoop::main().postsComing() == 0; }));
+    request->startSynchronous();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(request->error().has_value());
+    EXPECT_EQ(core::textOf(request->responseData()), "q");
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(ends, 1);
 }
 
 namespace {

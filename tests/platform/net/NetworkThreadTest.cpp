@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -139,6 +141,40 @@ net::Exchange exchangeFor(const std::string& url, const std::string& method = "G
     exchange.method = method;
     return exchange;
 }
+
+// Notes what it hears of the end of a transfer and of the thread letting go of it, in order.
+class LetGoListener : public net::TransferListener {
+public:
+    void transferResponse(const net::HttpResponse&) override {}
+    bool transferData(const std::uint8_t*, std::size_t) override { return true; }
+    bool transferEnded(const std::optional<core::Error>& error) override {
+        note("end");
+        return !error;
+    }
+    void transferLetGo() override { note("let go"); }
+
+    std::vector<std::string> heard() {
+        std::lock_guard lock(mutex_);
+        return heard_;
+    }
+    bool waitForLetGo() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return !heard_.empty() && heard_.back() == "let go"; });
+    }
+
+private:
+    void note(std::string what) {
+        {
+            std::lock_guard lock(mutex_);
+            heard_.push_back(std::move(what));
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> heard_;
+};
 
 // Runs the main loop until what the thread handed over has run there (a held lane let go, say), so
 // that nothing of it is left for a thread that is gone. Polls: a hand-over is counted as it is posted.
@@ -280,4 +316,60 @@ TEST(NetworkThread, AStartTakenInWhileAFailureOfItsLaneIsReadWaitsForTheOwner) {
     runWhatWasHandedOver();
     EXPECT_FALSE(endOf(*next).has_value());
     EXPECT_EQ(server.requestsFor("/next").size(), 1u);
+}
+
+// However the thread lets go of a transfer, its listener hears so once, and last: after the end
+// when there was one, at once when a caller took the transfer back, and at the latest when the
+// thread stops.
+TEST(NetworkThread, EveryListenerHearsOnceAndLastThatTheThreadLetGoOfIt) {
+    constexpr std::uint64_t lane = 7;
+    using Act = std::function<void(net::NetworkThread&, testsupport::LoopbackServer&, const std::shared_ptr<LetGoListener>&)>;
+    const auto startHeld = [](net::NetworkThread& thread, testsupport::LoopbackServer& server, const std::shared_ptr<LetGoListener>& listener) {
+        const std::uint64_t id = thread.start(exchangeFor(server.url("/held")), listener);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server.heldCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(server.heldCount(), 1u);
+        return id;
+    };
+    const struct {
+        const char* name;
+        Act act;
+        // Whether the thread lets go before it stops, and what the listener heard in all.
+        bool letGoBeforeTheStop;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"ended", [](auto& thread, auto& server, const auto& listener) { thread.start(exchangeFor(server.url("/quick")), listener); },
+         true, {"end", "let go"}},
+        {"cancelled while it runs", [&](auto& thread, auto& server, const auto& listener) { thread.cancel(startHeld(thread, server, listener)); },
+         true, {"let go"}},
+        {"cancelled while reserved",
+         [](auto& thread, auto& server, const auto& listener) { thread.cancel(thread.reserve(exchangeFor(server.url("/quick")), listener, lane)); },
+         true, {"let go"}},
+        {"withdrawn",
+         [](auto& thread, auto& server, const auto& listener) {
+             thread.reserve(exchangeFor(server.url("/quick")), listener, lane);
+             EXPECT_EQ(thread.withdrawLane(lane).size(), 1u);
+         },
+         true, {"let go"}},
+        {"running as the thread stops", startHeld, false, {"let go"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LoopbackServer server;
+        server.route("GET", "/quick", testsupport::ScriptedReply().withBody("q"));
+        server.route("GET", "/held", testsupport::ScriptedReply().held());
+        auto listener = std::make_shared<LetGoListener>();
+        {
+            net::NetworkThread thread;
+            c.act(thread, server, listener);
+            if (c.letGoBeforeTheStop) {
+                EXPECT_TRUE(listener->waitForLetGo());
+            } else {
+                EXPECT_EQ(listener->heard(), std::vector<std::string>{});
+            }
+        }
+        EXPECT_EQ(listener->heard(), c.heard);
+        runWhatWasHandedOver();
+        server.release();
+    }
 }
