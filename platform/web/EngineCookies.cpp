@@ -1,6 +1,8 @@
 #include "platform/web/EngineCookies.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/net/Cookie.h"
 #include "platform/net/CookieStore.h"
@@ -34,27 +36,64 @@ std::optional<net::Cookie> fromEngine(SoupCookie* cookie) {
                                soup_cookie_get_http_only(cookie));
 }
 
+// One copy into the engine: its address, and how many of the engine's answers it still waits for.
+struct Copy {
+    net::Url url;
+    size_t waiting = 0;
+};
+
+// Each answer holds the copy through a pointer of its own, given to the engine with the request.
+void answered(gpointer data) {
+    std::unique_ptr<std::shared_ptr<Copy>> owned(static_cast<std::shared_ptr<Copy>*>(data));
+    --(*owned)->waiting;
+}
+
 }  // namespace
 
 void EngineCookies::copyFromStore(const std::string& url) {
     const auto parsed = net::Url::parse(url);
     if (!parsed) return;
-    const auto cookies = net::CookieStore::shared().cookiesForUrl(*parsed);
-    if (cookies.empty()) return;
-    auto waiting = std::make_shared<size_t>(cookies.size());
-    for (const auto& cookie : cookies) {
+    auto copy = std::make_shared<Copy>(Copy{*parsed});
+    // What the store no longer has for the address (the app cleared it) goes from the engine too, or
+    // the page would still send it. The store is read when the engine answers, so that cookies the
+    // engine handed back meanwhile count as the store's.
+    ++copy->waiting;
+    webkit_cookie_manager_get_cookies(
+        manager(), url.c_str(), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* copy = static_cast<std::shared_ptr<Copy>*>(data);
+            GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+            for (GList* item = cookies; item; item = item->next) {
+                auto* held = static_cast<SoupCookie*>(item->data);
+                const auto cookie = fromEngine(held);
+                const auto stored = net::CookieStore::matching(net::CookieStore::shared().cookies(), (*copy)->url);
+                if (cookie && std::any_of(stored.begin(), stored.end(), [&](const auto& s) { return s.sameIdentity(*cookie); })) continue;
+                ++(*copy)->waiting;
+                webkit_cookie_manager_delete_cookie(
+                    WEBKIT_COOKIE_MANAGER(source), held, nullptr,
+                    [](GObject* source, GAsyncResult* result, gpointer data) {
+                        webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+                        answered(data);
+                    },
+                    new std::shared_ptr<Copy>(*copy));
+            }
+            g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+            answered(data);
+        },
+        new std::shared_ptr<Copy>(copy));
+    for (const auto& cookie : net::CookieStore::shared().cookiesForUrl(*parsed)) {
         SoupCookie* made = toEngine(cookie);
+        ++copy->waiting;
         webkit_cookie_manager_add_cookie(
             manager(), made, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<std::shared_ptr<size_t>> owned(static_cast<std::shared_ptr<size_t>*>(data));
                 webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
-                --**owned;
+                answered(data);
             },
-            new std::shared_ptr<size_t>(waiting));
+            new std::shared_ptr<Copy>(copy));
         soup_cookie_free(made);
     }
-    MainContextSource::pumpUntil([&] { return *waiting == 0; }, MainContextSource::answerTimeLimit());
+    MainContextSource::pumpUntil([&] { return copy->waiting == 0; }, MainContextSource::answerTimeLimit());
 }
 
 void EngineCookies::copyToStore(const std::string& url) {

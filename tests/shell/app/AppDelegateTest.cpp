@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,7 @@
 #include "platform/vendor/HotPatchClient.h"
 #include "platform/vendor/PushClient.h"
 #include "platform/vendor/ShareClient.h"
+#include "platform/web/WebView.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/VxComPlatform.h"
 #include "sdk/pay/payOrderViewController.h"
@@ -312,14 +314,16 @@ TEST_F(AppDelegateTest, LeavingAgainRightAfterComingBackKeepsTheBackgroundFlag) 
 TEST_F(AppDelegateTest, PushClientMessagesGoBackToItAndTheDeviceTokenIsBound) {
     ASSERT_TRUE(launch());
     auto& pushClient = vendor::PushClient::shared();
+    // The client's record holds what the program's earlier tests handed it.
+    const auto before = pushClient.handledNotifications().size();
     ui::Application::sharedApplication().deliverDeviceToken({1, 2, 3});
     EXPECT_EQ(pushClient.deviceToken(), (core::Bytes{1, 2, 3}));
     pushClient.receiveOverConnection({{"title", "连接"}});
     ui::Application::sharedApplication().delegate()->didReceiveRemoteNotification(ui::Application::sharedApplication(),
                                                                                  {{"title", "系统"}});
-    ASSERT_EQ(pushClient.handledNotifications().size(), 2u);
-    EXPECT_EQ(pushClient.handledNotifications()[0]["title"], "连接");
-    EXPECT_EQ(pushClient.handledNotifications()[1]["title"], "系统");
+    ASSERT_EQ(pushClient.handledNotifications().size(), before + 2);
+    EXPECT_EQ(pushClient.handledNotifications()[before]["title"], "连接");
+    EXPECT_EQ(pushClient.handledNotifications()[before + 1]["title"], "系统");
 }
 
 TEST_F(AppDelegateTest, PaymentResultsAreTakenOnlyOnTheAppsSchemeFromThePaymentApp) {
@@ -499,6 +503,37 @@ TEST_F(AppDelegateTest, ClearingTheCacheEndsTheSessionAndCookiesAtOnceAndEmpties
     EXPECT_TRUE(std::filesystem::exists(core::Sandbox::documents()));
 }
 
+// The web engine keeps cookies of its own: the app's and those a page's server set.
+TEST_F(AppDelegateTest, APageOpenedAfterClearingTheCacheSendsNoneOfTheOldCookies) {
+    ASSERT_TRUE(launch());
+    net::CookieStore::shared().setCookie(*net::Cookie::create("AUTHKEY", "k1", "127.0.0.1"));
+    const auto page = [](const std::optional<std::string>& setCookie) {
+        auto reply = testsupport::ScriptedReply{}.withBody("<title>p</title>").withContentType("text/html");
+        return setCookie ? reply.withHeader("Set-Cookie", *setCookie) : reply;
+    };
+    server.route("GET", "/first.html", page("seen=1; Path=/"));
+    server.route("GET", "/second.html", page("next=2; Path=/"));
+    server.route("GET", "/page.html", page(std::nullopt));
+    auto view = std::make_shared<web::WebView>(ui::Rect(0, 0, 320, 480));
+    const auto cookieSent = [&](const std::string& path) {
+        view->loadRequest(web::URLRequest{server.url(path), {}, {}});
+        EXPECT_TRUE(waitFor([&] { return !view->isLoading() && view->request().URL == server.url(path); }));
+        return server.requestsFor(path).back().header("Cookie").value_or("");
+    };
+    EXPECT_EQ(cookieSent("/first.html"), "AUTHKEY=k1");
+    // Loaded straight after, the next page has what the last one's server set too.
+    EXPECT_EQ(cookieSent("/second.html"), "AUTHKEY=k1; seen=1");
+
+    // Cleared once the engine has handed the last page's cookies back to the app.
+    ASSERT_TRUE(waitFor([] {
+        const auto cookies = net::CookieStore::shared().cookies();
+        return std::any_of(cookies.begin(), cookies.end(), [](const net::Cookie& c) { return c.name() == "next"; });
+    }));
+    app->ClearCache();
+    EXPECT_EQ(cookieSent("/page.html"), "");
+    EXPECT_TRUE(net::CookieStore::shared().cookies().empty());
+}
+
 TEST_F(AppDelegateTest, TheVersionCheckComparesDottedVersionsAndItsUpdateButtonOpensTheStorePage) {
     ASSERT_TRUE(launch());
     const struct {
@@ -562,13 +597,16 @@ TEST_F(AppDelegateTest, TheKeptHomeAndSignInHelpersFindTheHomePageInItsStack) {
 TEST_F(AppDelegateTest, OnlyTheFirstButtonOfTheIpaAlertOpensTheAddressKeptForIt) {
     ASSERT_TRUE(launch());
     core::UserDefaults::standard().setObject("https://apps.example/ipa", "ipaURL");
-    auto& opened = ui::Application::sharedApplication().openedURLs();
+    // The system's list of what it was asked to open holds what the program's earlier tests opened.
+    const auto& all = ui::Application::sharedApplication().openedURLs();
+    const auto before = all.size();
+    const auto opened = [&] { return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()); };
     ui::AlertView other("提醒", "", {}, "取消", {"确定"});
     app->alertViewClickedButtonAtIndex(other, 0);
     ui::AlertView ipa("提醒", "", {}, "取消", {"确定"});
     ipa.tag = AppDelegate::kIpaAlertTag;
     app->alertViewClickedButtonAtIndex(ipa, 1);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened().empty());
     app->alertViewClickedButtonAtIndex(ipa, 0);
-    EXPECT_EQ(opened, std::vector<std::string>{"https://apps.example/ipa"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"https://apps.example/ipa"});
 }
