@@ -159,10 +159,11 @@ TEST_F(WebBridgeTest, SuspendingSendsTheAppToTheBackgroundAfterAMoment) {
     auto& app = ui::Application::sharedApplication();
     app.becomeActive();
     EXPECT_EQ(call("PerchNookInterface.suspendPerchNook()"), "true");
-    testsupport::manualClock().advance(0.2);
+    // Steps clear of 0.3 s: the clock's sums carry rounding, so 0.2 + 0.1 may fall short of it.
+    testsupport::manualClock().advance(0.29);
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(app.applicationState(), ui::ApplicationState::Active);
-    testsupport::manualClock().advance(0.1);
+    testsupport::manualClock().advance(0.02);
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(app.applicationState(), ui::ApplicationState::Background);
 }

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/session/CurrentSession.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
+#include "platform/net/CookieStore.h"
 #include "shell/web/WebAppServices.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/NotificationCounter.h"
@@ -58,6 +60,13 @@ protected:
             },
             {{"CFBundleIdentifier", "com.vorndal.selfservice"},
              {"CFBundleIcons", {{"CFBundlePrimaryIcon", {{"CFBundleIconFiles", core::Value::array({"AppIcon60x60"})}}}}}});
+    }
+
+    // The session a test signed in with and the cookies its pages got end with it, as the app's
+    // clearing ends them.
+    void TearDown() override {
+        CurrentSession::sharedSession().clear();
+        net::CookieStore::shared().clear();
     }
 
     // The same path on the host nobody trusts.
