@@ -12,8 +12,10 @@
 
 namespace testsupport {
 
-// The operator platform and the app store lookup on one loopback server, and the app's delegate
-// ready to launch. The launch advertisement query answers "none" unless a test routes it.
+// The operator platform and the app store lookup on one loopback server, which is also the
+// operator's trusted web host, and the app's delegate ready to launch. The launch advertisement query
+// answers "none" unless a test routes it. The app reads its settings once per process, so every test
+// of the program has these.
 class AppTest : public OperatorPlatformTest {
 protected:
     void SetUp() override {
@@ -21,7 +23,8 @@ protected:
         server.route("GET", "/platform/index/4/0", json(R"({"code":1,"msg":"none"})"));
     }
     core::Value moreSettings() const override {
-        return {{"appStore", {{"lookupHost", server.url("/store")}, {"webPrefix", "https://apps.example/"}, {"appId", "42"}}}};
+        return {{"appStore", {{"lookupHost", server.url("/store")}, {"webPrefix", "https://apps.example/"}, {"appId", "42"}}},
+                {"web", {{"makerDomain", "127.0.0.1"}, {"bridgeOrigins", core::Value::array({server.url("")})}}}};
     }
     core::Value moreInfo() const override { return {{"CFBundleShortVersionString", "1.9"}}; }
     void TearDown() override { EXPECT_TRUE(waitFor([this] { return settled(); })); }

@@ -8,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/app/CustomNavigationController.h"
 #include "shell/app/CustomViewController.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestResources.h"
 
@@ -50,27 +51,30 @@ TEST_F(CustomNaviBarViewTest, GeometryFollowsTheScreenWidth) {
 }
 
 TEST_F(CustomNaviBarViewTest, PictureButtonsAreCentredInTheirSlotAndTakeTheNormalPictureForMissingStates) {
-    const struct {
-        const char* picture;
-        ui::EdgeInsets image;
-        ui::EdgeInsets title;
-    } cases[] = {
-        {"pic20", {5, 7.5, 5, 7.5}, {5, -20, 5, 7.5}},
-        {"pic49", {0, 0, 0, 0}, {0, -49, 0, 0}},
-        {"wide", {2.5, 0, 2.5, 0}, {2.5, -60, 2.5, 0}},
-    };
-    for (const auto& c : cases) {
-        auto button = CustomNaviBarView::createImgNaviBarBtnByImgNormal(c.picture, std::nullopt, {});
-        EXPECT_EQ(button->imageEdgeInsets, c.image) << c.picture;
-        EXPECT_EQ(button->titleEdgeInsets, c.title) << c.picture;
-        EXPECT_EQ(button->imageForState(ui::ControlStateHighlighted)->name(), c.picture);
-        EXPECT_EQ(button->imageForState(ui::ControlStateSelected)->name(), c.picture);
-    }
-    int taps = 0;
-    auto button = CustomNaviBarView::createImgNaviBarBtnByImgNormal("pic20", std::string("pic49"), [&] { ++taps; });
-    EXPECT_EQ(button->imageForState(ui::ControlStateHighlighted)->name(), "pic49");
-    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    EXPECT_EQ(taps, 1);
+    // The pictures are this fixture's own, and the app reads its picture sizes once per process.
+    testsupport::inFreshProcess([] {
+        const struct {
+            const char* picture;
+            ui::EdgeInsets image;
+            ui::EdgeInsets title;
+        } cases[] = {
+            {"pic20", {5, 7.5, 5, 7.5}, {5, -20, 5, 7.5}},
+            {"pic49", {0, 0, 0, 0}, {0, -49, 0, 0}},
+            {"wide", {2.5, 0, 2.5, 0}, {2.5, -60, 2.5, 0}},
+        };
+        for (const auto& c : cases) {
+            auto button = CustomNaviBarView::createImgNaviBarBtnByImgNormal(c.picture, std::nullopt, {});
+            EXPECT_EQ(button->imageEdgeInsets, c.image) << c.picture;
+            EXPECT_EQ(button->titleEdgeInsets, c.title) << c.picture;
+            EXPECT_EQ(button->imageForState(ui::ControlStateHighlighted)->name(), c.picture);
+            EXPECT_EQ(button->imageForState(ui::ControlStateSelected)->name(), c.picture);
+        }
+        int taps = 0;
+        auto button = CustomNaviBarView::createImgNaviBarBtnByImgNormal("pic20", std::string("pic49"), [&] { ++taps; });
+        EXPECT_EQ(button->imageForState(ui::ControlStateHighlighted)->name(), "pic49");
+        button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        EXPECT_EQ(taps, 1);
+    });
 }
 
 TEST_F(CustomNaviBarViewTest, SlotsTakeOneButtonEachAndAnEmptySlotStaysEmpty) {

@@ -30,12 +30,6 @@ constexpr const char* kPage =
 // the operator's trusted host.
 class PayRoadTest : public testsupport::AppTest {
 protected:
-    core::Value moreSettings() const override {
-        auto settings = AppTest::moreSettings();
-        settings.merge_patch({{"web", {{"makerDomain", "127.0.0.1"}, {"bridgeOrigins", core::Value::array({server.url("")})}}}});
-        return settings;
-    }
-
     void SetUp() override {
         AppTest::SetUp();
         server.route("GET", "/pay.html", testsupport::ScriptedReply{}.withBody(kPage).withContentType("text/html; charset=utf-8"));
