@@ -26,10 +26,17 @@ protected:
         StandinsFixture::SetUp();
         pointTheAppAtTheStandins();
         QZComplatform::setDebug("false");
+        // A first sign-in: no passport of an earlier test's user is pre-filled.
+        XSDataCenter::getInstance().lastPassport.clear();
 
         window = std::make_shared<ui::Window>();
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();
+    }
+
+    void TearDown() override {
+        standinstest::signTheAppOut();
+        StandinsFixture::TearDown();
     }
 
     std::shared_ptr<XSLoginViewController> shown() const {

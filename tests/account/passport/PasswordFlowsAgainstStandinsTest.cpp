@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,7 +22,6 @@
 #include "tests/common/net/OperatorPlatformFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/standins/StandinsFixture.h"
-#include "tools/standins/SettingsOverlay.h"
 
 using ui::Touches;
 
@@ -35,23 +33,25 @@ constexpr const char* kSmsLogPrefix = "SMS code for 17088886666: ";
 class PasswordFlowsAgainstStandinsTest : public testsupport::OperatorPlatformTest {
 protected:
     void SetUp() override {
-        standins::StandinServer::Options options;
-        options.dataFolder = VORNDAL_STANDINS_DATA;
-        options.appSettings = standinstest::appSettings();
-        options.log = [this](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            logLines.push_back(line);
-        };
         std::string whyNot;
-        standins = standins::StandinServer::start(0, std::move(options), whyNot);
+        standins = standinstest::startStandins(
+            [this](const std::string& line) {
+                std::lock_guard lock(logMutex);
+                logLines.push_back(line);
+            },
+            whyNot);
         ASSERT_TRUE(standins) << whyNot;
         // The overlay goes over the test's own settings, before anything reads them.
-        const auto overlay = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "standins-overlay.json";
-        std::ofstream(overlay) << standins::settingsOverlay(standinstest::appSettings(), standins->origin()).dump();
-        ::setenv("VORNDAL_SETTINGS_OVERLAY", overlay.c_str(), 1);
+        standinstest::pointTheAppAt(standins->origin());
         OperatorPlatformTest::SetUp();
         XSDataCenter::getInstance().setIsDebug(false);
         XSDataCenter::getInstance().gameId = "37";
+    }
+
+    void TearDown() override {
+        standinstest::signTheAppOut();
+        ::unsetenv("VORNDAL_SETTINGS_OVERLAY");
+        OperatorPlatformTest::TearDown();
     }
 
     // The code of the last SMS the stand-ins would have sent, from their log.

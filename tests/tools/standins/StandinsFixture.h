@@ -5,11 +5,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/session/LoginInfo.h"
+#include "common/session/SessionNotifications.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/crypto/Md5.h"
@@ -24,35 +28,57 @@ inline core::Value appSettings() {
     return bytes ? core::parseJson(*bytes).value_or(core::Value::object()) : core::Value::object();
 }
 
-// The stand-ins with their own fixture data, started anew for each test; the lines they log are
-// kept. The app reads the settings that name them once per process, so every test of a program
-// has them on the port the program's first test took.
+// Stand-ins with their own fixture data, logging each line to `log`; nothing, with the reason in
+// `whyNot`, when they cannot start. The app reads the settings that name them once per process, so
+// all stand-ins of a program serve on the port its first ones took.
+inline std::unique_ptr<standins::StandinServer> startStandins(std::function<void(const std::string&)> log, std::string& whyNot) {
+    static int programPort = 0;
+    standins::StandinServer::Options options;
+    options.dataFolder = VORNDAL_STANDINS_DATA;
+    options.appSettings = appSettings();
+    options.log = std::move(log);
+    auto server = standins::StandinServer::start(programPort, std::move(options), whyNot);
+    if (!server) return nullptr;
+    const std::string& origin = server->origin();
+    programPort = std::stoi(origin.substr(origin.rfind(':') + 1));
+    return server;
+}
+
+// Points this process's app at the stand-ins at `origin` through the settings overlay, as
+// scripts/run does; before anything reads the settings. A fixture that calls it unsets
+// VORNDAL_SETTINGS_OVERLAY when its test ends.
+inline void pointTheAppAt(const std::string& origin) {
+    const auto overlay = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "standins-overlay.json";
+    std::ofstream(overlay) << standins::settingsOverlay(appSettings(), origin).dump();
+    ::setenv("VORNDAL_SETTINGS_OVERLAY", overlay.c_str(), 1);
+}
+
+// Signs the app's subscriber out, as the app does, for a test that signed in: the subscriber and
+// the passport user last as long as the process.
+inline void signTheAppOut() {
+    LoginInfo::sharedInstance().loginPhone.reset();
+    LoginInfo::sharedInstance().loginPassword.reset();
+    core::NotificationCenter::defaultCenter().post(notifications::logout);
+}
+
+// The stand-ins started anew for each test; the lines they log are kept.
 class StandinsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        standins::StandinServer::Options options;
-        options.dataFolder = VORNDAL_STANDINS_DATA;
-        options.appSettings = appSettings();
-        options.log = [this](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            logLines.push_back(line);
-        };
-        static int programPort = 0;
         std::string whyNot;
-        server = standins::StandinServer::start(programPort, std::move(options), whyNot);
+        server = startStandins(
+            [this](const std::string& line) {
+                std::lock_guard lock(logMutex);
+                logLines.push_back(line);
+            },
+            whyNot);
         ASSERT_TRUE(server) << whyNot;
-        const std::string origin = server->origin();
-        programPort = std::stoi(origin.substr(origin.rfind(':') + 1));
     }
 
     void TearDown() override { ::unsetenv("VORNDAL_SETTINGS_OVERLAY"); }
 
-    // Points this process's app at the stand-ins through the settings overlay, as scripts/run does;
-    // before anything reads the settings.
     void pointTheAppAtTheStandins() {
-        const auto overlay = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "standins-overlay.json";
-        std::ofstream(overlay) << standins::settingsOverlay(appSettings(), server->origin()).dump();
-        ::setenv("VORNDAL_SETTINGS_OVERLAY", overlay.c_str(), 1);
+        pointTheAppAt(server->origin());
         ASSERT_EQ(core::Settings::shared().problem(), std::nullopt);
     }
 
