@@ -12,10 +12,10 @@
 
 namespace testsupport {
 
-// The operator platform and the app store lookup on one loopback server, which is also the
-// operator's trusted web host, and the app's delegate ready to launch. The launch advertisement query
-// answers "none" unless a test routes it. The app reads its settings once per process, so every test
-// of the program has these.
+// The operator platform, the app store lookup, the account security and the store hosts on one
+// loopback server, which is also the operator's trusted web host, and the app's delegate ready to
+// launch. The launch advertisement query answers "none" unless a test routes it. The app reads its
+// settings once per process, so every test of the program has these.
 class AppTest : public OperatorPlatformTest {
 protected:
     void SetUp() override {
@@ -24,7 +24,9 @@ protected:
     }
     core::Value moreSettings() const override {
         return {{"appStore", {{"lookupHost", server.url("/store")}, {"webPrefix", "https://apps.example/"}, {"appId", "42"}}},
-                {"web", {{"makerDomain", "127.0.0.1"}, {"bridgeOrigins", core::Value::array({server.url("")})}}}};
+                {"web", {{"makerDomain", "127.0.0.1"}, {"bridgeOrigins", core::Value::array({server.url("")})}}},
+                {"passport", {{"accountSecurityHost", server.url("")}}},
+                {"sdk", {{"storeHost", server.url("")}}}};
     }
     core::Value moreInfo() const override { return {{"CFBundleShortVersionString", "1.9"}}; }
     void TearDown() override { EXPECT_TRUE(waitFor([this] { return settled(); })); }

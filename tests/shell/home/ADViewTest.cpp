@@ -11,7 +11,13 @@ namespace {
 
 class ADViewTest : public OperatorPlatformTest {
 protected:
-    std::shared_ptr<ADView> view = ADView::create({0, 0, 375, 375});
+    // Made once the program's settings are in place: the view reads the app's resources.
+    void SetUp() override {
+        OperatorPlatformTest::SetUp();
+        view = ADView::create({0, 0, 375, 375});
+    }
+
+    std::shared_ptr<ADView> view;
     int completes = 0, details = 0, closes = 0;
 
     void refresh(const std::string& path) {

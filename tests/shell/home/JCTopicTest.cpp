@@ -7,6 +7,7 @@
 
 #include "platform/ui/Touches.h"
 #include "platform/ui/Window.h"
+#include "tests/common/net/OperatorPlatformFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -32,14 +33,16 @@ core::Value items(std::initializer_list<const char*> names) {
     return list;
 }
 
-class JCTopicTest : public ::testing::Test {
+// The program's settings are the operator platform fixture's, in place before the topic reads the
+// app's resources.
+class JCTopicTest : public testsupport::OperatorPlatformTest {
 protected:
-    std::shared_ptr<JCTopic> topic = JCTopic::create({0, 0, kWidth, 150});
+    std::shared_ptr<JCTopic> topic;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
     void SetUp() override {
+        OperatorPlatformTest::SetUp();
+        topic = JCTopic::create({0, 0, kWidth, 150});
         topic->JCdelegate = delegate;
-        window->makeKeyAndVisible();
         window->addSubview(topic);
     }
 };

@@ -63,12 +63,6 @@ public:
     using AppTest::server;
     using AppTest::waitFor;
 
-    core::Value moreSettings() const override {
-        auto settings = AppTest::moreSettings();
-        settings.merge_patch({{"passport", {{"accountSecurityHost", server.url("")}}}, {"sdk", {{"storeHost", server.url("")}}}});
-        return settings;
-    }
-
     void SetUp() override {
         AppTest::SetUp();
         core::UserDefaults::standard().setBool(true, "1.9_firstStart");  // no guide over the tabs
