@@ -358,6 +358,7 @@ TEST_F(LoginTest, WithAKeyboardOfThePersonsOwnEditingMovesNothing) {
 }
 
 TEST(LockBtnTest, ImageNamesFollowTheStateAndTheBaseName) {
+    sdktest::useSdkSettings();
     EXPECT_EQ(LockBtn::imageName(true, std::nullopt), "login_check_0.png");
     EXPECT_EQ(LockBtn::imageName(false, std::nullopt), "login_check_1.png");
     EXPECT_EQ(LockBtn::imageName(true, "bg_check"), "bg_check_2.png");

@@ -7,12 +7,10 @@
 
 #include "platform/net/FormRequest.h"
 #include "tests/sdk/core/SdkTestSettings.h"
-#include "tests/support/LoopbackServer.h"
 
 class CMQuollUtilTest : public ::testing::Test {
 protected:
-    // The program's other tests name its server in the settings; these ask for the same settings.
-    void SetUp() override { sdktest::useSdkSettings(testsupport::LoopbackServer::ofThisProgram().url("")); }
+    void SetUp() override { sdktest::useSdkSettings(); }
 };
 
 TEST_F(CMQuollUtilTest, DigestsAndHexFormsMatchKnownAnswers) {

@@ -6,6 +6,7 @@
 #include "platform/core/Sandbox.h"
 #include "sdk/core/KVRPLifecycle.h"
 #include "sdk/core/KVRPToolConstants.h"
+#include "tests/sdk/core/SdkTestSettings.h"
 
 TEST(FileUtil, WritesTextsAndListsAndNothingElseOnlyInsideDocuments) {
     EXPECT_TRUE(FileUtil::writeToFile("1", "a.txt"));
@@ -28,6 +29,7 @@ TEST(FileUtil, WritesTextsAndListsAndNothingElseOnlyInsideDocuments) {
 }
 
 TEST(KVRPLifecycle, MarksTheFirstLaunchOnceAndKeepsTheStateHooks) {
+    sdktest::useSdkSettings();
     KVRPLifecycle::ApplicationDidFinishLaunching();
     EXPECT_EQ(core::Sandbox::read(core::Sandbox::documents() / "quoll_first.cm"), core::bytesOf("1"));
     FileUtil::writeToFile("kept", "quoll_first.cm");

@@ -18,7 +18,6 @@
 #include "sdk/core/PassPortList.h"
 #include "sdk/core/VxComPlatform.h"
 #include "tests/sdk/core/SdkTestSettings.h"
-#include "tests/support/LoopbackServer.h"
 #include "tests/sdk/core/UnwritableDocuments.h"
 
 namespace {
@@ -50,8 +49,7 @@ std::vector<std::string> accountsOf(const std::vector<PassPortModel>& list) {
 
 class RecordsTest : public ::testing::Test {
 protected:
-    // The program's other tests name its server in the settings; these ask for the same settings.
-    void SetUp() override { sdktest::useSdkSettings(testsupport::LoopbackServer::ofThisProgram().url("")); }
+    void SetUp() override { sdktest::useSdkSettings(); }
 };
 
 TEST_F(RecordsTest, UserRecordRoundTripsKeepingNilApartFromEmpty) {

@@ -117,6 +117,7 @@ TEST(KVRPUpdateCheck, OpensOnlyHttpsOrStoreAddresses) {
 }
 
 TEST(KVRPUpdateCheck, PromptsOnlyForANewerVersionAndUpdatesOnTheSecondButton) {
+    sdktest::useSdkSettings();
     ui::Screen::mainScreen().setSize({320, 568});
     auto window = std::make_shared<ui::Window>();
     window->makeKeyAndVisible();

@@ -12,6 +12,7 @@
 #include "sdk/core/AutoLayoutUtil.h"
 #include "sdk/core/MyToast.h"
 #include "sdk/core/QuollUtil.h"
+#include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -107,6 +108,7 @@ TEST(AutoLayoutUtil, PlacesViewsByTheirReferences) {
 }
 
 TEST(QuollUtil, LoadingOverlayCoversTheWindowUntilStopped) {
+    sdktest::useSdkSettings();
     auto window = visibleWindow();
     auto view = viewOfFrame({0, 0, 100, 100});
     window->addSubview(view);

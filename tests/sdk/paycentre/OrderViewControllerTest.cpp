@@ -7,6 +7,7 @@
 #include "sdk/paycentre/OrderModel.h"
 #include "sdk/paycentre/OrderNotifications.h"
 #include "sdk/paycentre/OrderViewController.h"
+#include "tests/sdk/core/SdkTestSettings.h"
 #include "tests/support/NotificationCounter.h"
 
 namespace {
@@ -16,6 +17,7 @@ using testsupport::NotificationCounter;
 class OrderViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        sdktest::useSdkSettings();
         ui::Screen::mainScreen().setSize({320, 568});
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
         window->makeKeyAndVisible();
