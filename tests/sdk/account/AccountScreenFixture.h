@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "sdk/account/AccountScreens.h"
 #include "sdk/account/LoginViewController.h"
 #include "sdk/core/KVRPToolConstants.h"
 #include "sdk/core/QuollUtil.h"
@@ -41,14 +43,27 @@ protected:
         window->makeKeyAndVisible();
     }
 
-    // Lets every toast run its course and closes every alert, so that none is left on show; puts back
-    // what tests change of the device and of the registration service's address.
+    // Closes every screen and alert left on show and lets every toast run its course, so that none is
+    // left keeping itself (a screen, with what it still has running); puts back what tests change of
+    // the device and of the registration service's address.
     void TearDown() override {
+        closeScreens();
         for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         settle();
         device::MessageComposeViewController::setCanSendText(true);
         device::MessageOutbox::clear();
         KVRPToolConstants::getInstance().HTTP_ADDRESS = KVRPToolConstants::registrationBase();
+    }
+    // Closes the account screens on the window as their own buttons would: the SDK keeps each shown
+    // screen until it closes.
+    void closeScreens() {
+        std::vector<std::shared_ptr<ui::ViewController>> shown;
+        const std::function<void(const std::shared_ptr<ui::View>&)> collect = [&](const std::shared_ptr<ui::View>& view) {
+            if (auto screen = view->viewController(); screen && AccountScreens::isShown(*screen)) shown.push_back(screen);
+            for (const auto& child : view->subviews()) collect(child);
+        };
+        collect(window);
+        for (const auto& screen : shown) AccountScreens::close(*screen);
     }
     static void settle() {
         testsupport::manualClock().advance(2.0);

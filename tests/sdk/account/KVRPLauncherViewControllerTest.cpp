@@ -58,6 +58,11 @@ protected:
         SignInScreenTest::SetUp();
         launcher = KVRPLauncherViewController::showInWindow();
     }
+    // The launcher goes when it closes, and with it the query it may still have scheduled.
+    void TearDown() override {
+        launcher.reset();
+        SignInScreenTest::TearDown();
+    }
 
     bool shown() const { return AccountScreens::isShown(*launcher); }
 
