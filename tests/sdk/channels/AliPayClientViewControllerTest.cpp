@@ -351,8 +351,10 @@ TEST_F(AliPayClientTest, AlipayResultsEndThePaymentAsTheStatusSays) {
         auto screen = open();
         pay(screen);
         ASSERT_TRUE(screen->orderView) << c.status;
+        // The stand-in keeps every order of the process.
+        const auto ordersBefore = alipay.orders().size();
         screen->orderView->goPayment();
-        ASSERT_FALSE(alipay.orders().empty());
+        ASSERT_EQ(alipay.orders().size(), ordersBefore + 1);
         EXPECT_EQ(alipay.orders().back().orderString, R"(partner="2088"&total_fee="1")");
         EXPECT_EQ(alipay.orders().back().fromScheme, "AlipayQuollLYPay998");
 
@@ -380,7 +382,9 @@ TEST_F(AliPayClientTest, HandOffNeedsAnOrderStringAndNamesTheReturnScheme) {
     KVRPToolConstants::getInstance().userInfo.platformid.reset();
     const auto screen = open();
     pay(screen);
+    const auto ordersBefore = alipay.orders().size();
     screen->orderView->goPayment();
+    ASSERT_EQ(alipay.orders().size(), ordersBefore + 1);
     EXPECT_EQ(alipay.orders().back().fromScheme, "AlipayQuollLYPay");
 
     const auto before = alipay.orders().size();

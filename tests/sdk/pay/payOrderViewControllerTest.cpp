@@ -129,12 +129,15 @@ TEST_F(PayOrderTest, TheStartButtonHandsTheOrderToAlipayOnTheReturnSchemeOrToThe
         {"300", "998", 2, "", 1},
         {"", "998", 2, "", 1},
     };
+    // Both stand-ins keep what the process asked of them: counted from here.
+    const std::size_t alipayBefore = alipay.orders().size();
+    const std::size_t pluginBefore = plugin.requests().size();
     for (const auto& c : cases) {
         const auto screen = pay(c.platform, "10", c.returnPlatformId);
         ASSERT_TRUE(screen);
         ASSERT_TRUE(ui::Touches::tap(screen->startButton)) << c.platform.value_or("nil");
-        ASSERT_EQ(alipay.orders().size(), c.alipayOrders) << c.platform.value_or("nil");
-        ASSERT_EQ(plugin.requests().size(), c.pluginRequests);
+        ASSERT_EQ(alipay.orders().size() - alipayBefore, c.alipayOrders) << c.platform.value_or("nil");
+        ASSERT_EQ(plugin.requests().size() - pluginBefore, c.pluginRequests);
         if (*c.scheme) {
             EXPECT_EQ(alipay.orders().back().fromScheme, c.scheme);
             EXPECT_EQ(alipay.orders().back().orderString, "partner=1&total=10");

@@ -62,6 +62,13 @@ protected:
         window->makeKeyAndVisible();
     }
 
+    // Closes the centre and the alerts a test left on show.
+    void TearDown() override {
+        for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        host->dismissViewControllerAnimated(false);
+        settle();
+    }
+
     virtual std::string webPlatformHost() { return server.url("/web"); }
 
     // Opens the pay centre through the SDK's entry and waits for the script's reply.
@@ -127,8 +134,9 @@ TEST_F(PayWayViewControllerTest, ScriptsWithoutUsableChannelsGiveAnEmptyList) {
 }
 
 TEST_F(PayWayViewControllerTest, IconsComeFromTheBundleOnlyForPlainNames) {
-    // The bundle the app reads, once per process; the icons leave it again after the test.
+    // The bundle the app reads, once per process: the tests' copy, which the icons leave again.
     const auto bundle = core::Bundle::mainBundle().resourcePath() / "vxcBundle.bundle";
+    ASSERT_TRUE(bundle.string().starts_with(core::Sandbox::root().parent_path().string())) << bundle;
     std::filesystem::create_directories(bundle / "sub");
     const auto png = render::Picture::blank(4, 4)->pngBytes();
     for (const char* file : {"alipay.png", "sub/x.png"}) ASSERT_TRUE(core::Sandbox::writeAtomically(bundle / file, png));
