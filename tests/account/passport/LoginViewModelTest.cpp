@@ -17,10 +17,9 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/Keychain.h"
-#include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/account/passport/PassportFixture.h"
 
 using testsupport::NotificationCounter;
-using testsupport::OperatorPlatformTest;
 
 namespace {
 
@@ -47,7 +46,7 @@ struct Journal {
 
 }  // namespace
 
-class LoginViewModelTest : public OperatorPlatformTest {
+class LoginViewModelTest : public testsupport::PassportServiceTest {
 protected:
     // The passport service answers both steps of its sign-in on the loopback server.
     void routePassport(const std::string& bindingReply) {

@@ -13,7 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
-#include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/account/passport/PassportFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace testsupport {
@@ -21,16 +21,10 @@ namespace testsupport {
 // The passport sign-in screen as the facade presents it over the window's screen, with the passport
 // service on the loopback server. `journal` records "backButtonClicked" and the facade's completion
 // in the order they came.
-class PassportScreenTest : public OperatorPlatformTest {
+class PassportScreenTest : public PassportServiceTest {
 protected:
     static constexpr const char* kLoginPath = "/passport/generalLogin.do";
     static constexpr const char* kBindingPath = "/passport/login/getValidateInfo.do";
-
-    void SetUp() override {
-        OperatorPlatformTest::SetUp();
-        XSDataCenter::getInstance().setIsDebug(false);
-        XSDataCenter::getInstance().quoll_innerme_web_url = server.url("");
-    }
 
     // The passport service's answers to the two steps of its sign-in.
     void routePassport(const std::string& loginReply = R"({"msgcode":1,"sessionId":"S1","aid":"42"})",

@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
 #include "platform/ui/Window.h"
+#include "tests/account/passport/PassportFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/standins/StandinsFixture.h"
 
@@ -26,8 +27,6 @@ protected:
         StandinsFixture::SetUp();
         pointTheAppAtTheStandins();
         QZComplatform::setDebug("false");
-        // A first sign-in: no passport of an earlier test's user is pre-filled.
-        XSDataCenter::getInstance().lastPassport.clear();
 
         window = std::make_shared<ui::Window>();
         window->setRootViewController(std::make_shared<ui::ViewController>());
@@ -35,7 +34,7 @@ protected:
     }
 
     void TearDown() override {
-        standinstest::signTheAppOut();
+        testsupport::signOutAsAtLaunch();
         StandinsFixture::TearDown();
     }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touches.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/account/passport/PassportFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/tools/standins/StandinsFixture.h"
 
@@ -49,7 +50,7 @@ protected:
     }
 
     void TearDown() override {
-        standinstest::signTheAppOut();
+        testsupport::signOutAsAtLaunch();
         ::unsetenv("VORNDAL_SETTINGS_OVERLAY");
         OperatorPlatformTest::TearDown();
     }

@@ -9,24 +9,15 @@
 #include "platform/crypto/Hex.h"
 #include "platform/crypto/Md5.h"
 #include "platform/net/Url.h"
-#include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/account/passport/PassportFixture.h"
 
 namespace testsupport {
 
-// The loopback server stands in for the passport service and the account-security service, and the
-// passport configuration is production's (access id "302", type "6").
-class PasswordScreenTest : public OperatorPlatformTest {
+// The password screens' services on the loopback server, with production's passport configuration
+// (access id "302", type "6").
+class PasswordScreenTest : public PassportServiceTest {
 protected:
     using Fields = std::vector<std::pair<std::string, std::string>>;
-
-    void SetUp() override {
-        OperatorPlatformTest::SetUp();
-        auto& center = XSDataCenter::getInstance();
-        center.setIsDebug(false);
-        center.quoll_innerme_web_url = server.url("");
-    }
-
-    core::Value moreSettings() const override { return {{"passport", {{"accountSecurityHost", server.url("")}}}}; }
 
     // A form body's fields, unescaped, in the order sent.
     static Fields formFields(const ReceivedRequest& request) {

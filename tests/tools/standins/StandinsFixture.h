@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "common/session/LoginInfo.h"
-#include "common/session/SessionNotifications.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/crypto/Md5.h"
@@ -51,14 +48,6 @@ inline void pointTheAppAt(const std::string& origin) {
     const auto overlay = std::filesystem::path(std::getenv("VORNDAL_HOME")) / "standins-overlay.json";
     std::ofstream(overlay) << standins::settingsOverlay(appSettings(), origin).dump();
     ::setenv("VORNDAL_SETTINGS_OVERLAY", overlay.c_str(), 1);
-}
-
-// Signs the app's subscriber out, as the app does, for a test that signed in: the subscriber and
-// the passport user last as long as the process.
-inline void signTheAppOut() {
-    LoginInfo::sharedInstance().loginPhone.reset();
-    LoginInfo::sharedInstance().loginPassword.reset();
-    core::NotificationCenter::defaultCenter().post(notifications::logout);
 }
 
 // The stand-ins started anew for each test; the lines they log are kept.
