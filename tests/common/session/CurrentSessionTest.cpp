@@ -48,15 +48,19 @@ CurrentSession filledSession() {
 
 }  // namespace
 
+// The shared session is read once per process: the tests of how it starts each run in a process of
+// their own.
 TEST(CurrentSession, WithoutAnArchiveTheSessionStartsFreshAndCountsAsAuthenticated) {
-    const auto& session = CurrentSession::sharedSession();
-    EXPECT_EQ(session.AUTHKEY, "");
-    EXPECT_EQ(session.OPID, "");
-    EXPECT_EQ(session.customerName, std::nullopt);
-    EXPECT_TRUE(session.isFirstLogin);
-    EXPECT_TRUE(session.bVisitSSOFirstTime);
-    EXPECT_TRUE(session.isAuthenticated());
-    EXPECT_FALSE(session.deviceId.empty());
+    testsupport::inFreshProcess([] {
+        const auto& session = CurrentSession::sharedSession();
+        EXPECT_EQ(session.AUTHKEY, "");
+        EXPECT_EQ(session.OPID, "");
+        EXPECT_EQ(session.customerName, std::nullopt);
+        EXPECT_TRUE(session.isFirstLogin);
+        EXPECT_TRUE(session.bVisitSSOFirstTime);
+        EXPECT_TRUE(session.isAuthenticated());
+        EXPECT_FALSE(session.deviceId.empty());
+    });
 }
 
 TEST(CurrentSession, ArchiveRoundTripKeepsEveryArchivedField) {
@@ -119,8 +123,6 @@ TEST(CurrentSession, MissingOrDamagedValuesInTheArchiveReadSafely) {
     EXPECT_EQ(session->cardType, 0);
 }
 
-// The shared session is read once per process: the tests of that reading each run in a process of
-// their own.
 TEST(CurrentSession, TheSharedSessionIsRestoredFromLocalDat) {
     testsupport::inFreshProcess([] {
         ASSERT_TRUE(filledSession().saveToDisk());
@@ -190,13 +192,15 @@ TEST(CurrentSession, ClearReturnsToTheSignedOutValuesAndSaves) {
 }
 
 TEST(CurrentSession, AFreshSessionSendsItsSessionCookiesEmpty) {
-    // Without a saved session every value is an empty text, which counts as present.
-    ASSERT_FALSE(std::filesystem::exists(localDat()));
-    const auto cookies = CurrentSession::userCookies();
-    std::vector<std::pair<std::string, std::string>> sent;
-    for (const auto& cookie : cookies) sent.emplace_back(cookie.name(), cookie.value());
-    EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
-                        {"CTID", "05DE6690459F5D30CF7D290455061165"}, {"AUTHKEY", ""}, {"OPID", ""}, {"JSESSIONID", ""}}));
+    testsupport::inFreshProcess([] {
+        // Without a saved session every value is an empty text, which counts as present.
+        ASSERT_FALSE(std::filesystem::exists(localDat()));
+        const auto cookies = CurrentSession::userCookies();
+        std::vector<std::pair<std::string, std::string>> sent;
+        for (const auto& cookie : cookies) sent.emplace_back(cookie.name(), cookie.value());
+        EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
+                            {"CTID", "05DE6690459F5D30CF7D290455061165"}, {"AUTHKEY", ""}, {"OPID", ""}, {"JSESSIONID", ""}}));
+    });
 }
 
 TEST(CurrentSession, UserCookiesStartWithTheAppIdAndCarryTheSessionWhenAuthenticated) {

@@ -4,18 +4,22 @@
 
 #include "common/session/ConfigUtils.h"
 #include "common/session/Utils.h"
+#include "tests/support/FreshProcess.h"
 
+// The shared user as the process first makes it, so in a process of its own.
 TEST(LoginInfo, AFreshUserIsSignedOutWithItsInitialValues) {
-    const auto& info = LoginInfo::sharedInstance();
-    EXPECT_FALSE(info.isLogined());
-    EXPECT_EQ(info.userID, "");
-    EXPECT_EQ(info.identify, "");
-    EXPECT_EQ(info.source, "0");
-    EXPECT_EQ(info.cardType, std::nullopt);
-    EXPECT_FALSE(info.is9Card() || info.is199Card() || info.is399Card() || info.is999Card());
-    EXPECT_EQ(info.cardName(), "其他");
-    EXPECT_FALSE(ConfigUtils::sharedInstance().isShowConsume);
-    EXPECT_FALSE(Utils::sharedInstance().isSelctedFromTabbar);
+    testsupport::inFreshProcess([] {
+        const auto& info = LoginInfo::sharedInstance();
+        EXPECT_FALSE(info.isLogined());
+        EXPECT_EQ(info.userID, "");
+        EXPECT_EQ(info.identify, "");
+        EXPECT_EQ(info.source, "0");
+        EXPECT_EQ(info.cardType, std::nullopt);
+        EXPECT_FALSE(info.is9Card() || info.is199Card() || info.is399Card() || info.is999Card());
+        EXPECT_EQ(info.cardName(), "其他");
+        EXPECT_FALSE(ConfigUtils::sharedInstance().isShowConsume);
+        EXPECT_FALSE(Utils::sharedInstance().isSelctedFromTabbar);
+    });
 }
 
 TEST(LoginInfo, SignedInOnlyWhenPhoneAndPasswordAreBothNonEmpty) {
