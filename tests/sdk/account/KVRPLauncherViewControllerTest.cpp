@@ -76,6 +76,12 @@ protected:
         runUntil([&] { return composer() != nullptr; });
         return composer();
     }
+    // One-key sign-in up to the message the person sends.
+    void startAndSendMessage() {
+        const auto message = startUntilComposer();
+        ASSERT_TRUE(message);
+        message->userSent();
+    }
 
     // Lets the scheduled query fall due and waits for the reply to it to be taken in.
     void pollOnce(std::size_t sentSoFar) {
@@ -241,7 +247,7 @@ TEST_F(LauncherTest, AnsweredNumberWithAnAccountSignsInByOneKeyToken) {
     server.route("POST", kOneKey, json(R"({"msgcode":1,"sessionId":"S1"})"));
     server.route("POST", kStore, json(kSignedInReply));
 
-    startUntilComposer()->userSent();
+    ASSERT_NO_FATAL_FAILURE(startAndSendMessage());
     pollOnce(0);
     runUntil([&] { return !posted.empty(); });
 
@@ -261,7 +267,7 @@ TEST_F(LauncherTest, AnsweredNumberWithoutAccountOpensTheRegistrationShowingIt) 
     server.route("POST", kConfig, configReply(1));
     server.route("POST", kSmsStatus, json(R"({"msgcode":1,"mobile":"13800138000"})"));
 
-    startUntilComposer()->userSent();
+    ASSERT_NO_FATAL_FAILURE(startAndSendMessage());
     pollOnce(0);
     runUntil([&] { return !shown(); });
 
@@ -278,7 +284,7 @@ TEST_F(LauncherTest, AnsweredNumberOfAKnownTypeWithoutAccountEndsTheWait) {
     server.route("POST", kConfig, configReply(1, 1));
     server.route("POST", kSmsStatus, json(R"({"msgcode":1,"mobile":"13800138000","mobileType":"2"})"));
 
-    startUntilComposer()->userSent();
+    ASSERT_NO_FATAL_FAILURE(startAndSendMessage());
     pollOnce(0);
     runUntil([&] { return !launcher->loadingView(); });
 
@@ -366,7 +372,7 @@ TEST_F(LauncherTest, TransportFailureDuringTheWaitEndsIt) {
     server.route("POST", kConfig, configReply(1));
     server.route("POST", kSmsStatus, json(R"({"msgcode":1,"mobile":""})").droppingAfter(3));
 
-    startUntilComposer()->userSent();
+    ASSERT_NO_FATAL_FAILURE(startAndSendMessage());
     pollOnce(0);
     runUntil([&] { return !posted.empty(); });
 
@@ -379,7 +385,7 @@ TEST_F(LauncherTest, TransportFailureDuringTheWaitEndsIt) {
 
     // The next wait counts its queries from nothing again.
     ASSERT_EQ(launcher->times(), 1);
-    startUntilComposer()->userSent();
+    ASSERT_NO_FATAL_FAILURE(startAndSendMessage());
     EXPECT_EQ(launcher->times(), 0);
     EXPECT_TRUE(launcher->isPollScheduled());
 }

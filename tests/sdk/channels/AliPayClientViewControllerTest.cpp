@@ -63,7 +63,7 @@ std::vector<int> tagsOf(const std::vector<std::shared_ptr<ui::Button>>& buttons)
 
 TEST_F(AliPayClientTest, UnitCardLeavesTheGridAndTheFirstCardOnOfferIsChosen) {
     const auto screen = open();
-    EXPECT_EQ(tagsOf(screen->gridButtons()), (std::vector<int>{11, 12}));
+    ASSERT_EQ(tagsOf(screen->gridButtons()), (std::vector<int>{11, 12}));
     EXPECT_EQ(screen->gridButtons()[0]->titleForState(ui::ControlStateNormal), "10\n栗栗币");
     ASSERT_TRUE(screen->firstObject);
     EXPECT_EQ(screen->firstObject->tag, 9);
@@ -231,6 +231,7 @@ TEST_F(AliPayClientTest, ATypedAmountIsShownOrderedAndConfirmedAsTheFigureItIs) 
 
 TEST_F(AliPayClientTest, ChosenCardIsOrderedAsOneOfItsKind) {
     const auto screen = open();
+    ASSERT_EQ(screen->gridButtons().size(), 2u);
     ASSERT_TRUE(ui::Touches::tap(screen->gridButtons()[1]));
     EXPECT_EQ(payValue(screen), "5.00");
     pay(screen);

@@ -81,6 +81,7 @@ TEST_F(WebPayChannelTest, CaptionsWaitForTheCardsAndPayingNeedsAChosenCard) {
     EXPECT_EQ(screen->uiLablePayValue->text(), "12.00");
     EXPECT_TRUE(screen->uiBtnPay->isEnabled());
     // The grid at (20, 128); a later pick shows one decimal.
+    ASSERT_EQ(screen->gridButtons().size(), 2u);
     EXPECT_EQ(screen->gridButtons()[0]->frame().origin.x, 40);
     ASSERT_TRUE(ui::Touches::tap(screen->gridButtons()[1]));
     EXPECT_EQ(screen->uiLablePayValue->text(), "12.5");
