@@ -21,9 +21,14 @@ std::string DeviceIdentifierItem::identifier() {
     device::KeychainItemWrapper item(kItemIdentifier, keychain.defaultAccessGroup(), keychain);
     using Attribute = device::KeychainItemWrapper::Attribute;
     if (auto stored = item.objectForKey(Attribute::account); !stored.empty()) return stored;
-    if (unsaved) return *unsaved;
 
-    std::string fresh = crypto::Uuid::random();
-    if (item.setObject(fresh, Attribute::account) != device::Keychain::Status::success) unsaved = fresh;
+    // One the keychain could not take is kept for the process and stored once a write succeeds, so
+    // the identifier neither changes while the app runs nor stays unsaved.
+    std::string fresh = unsaved.value_or(crypto::Uuid::random());
+    if (item.setObject(fresh, Attribute::account) == device::Keychain::Status::success) {
+        unsaved.reset();
+    } else {
+        unsaved = fresh;
+    }
     return fresh;
 }

@@ -9,6 +9,6 @@ class DeviceIdentifierItem {
 public:
     // The stored identifier, creating and storing it when the item is missing or empty. When the
     // keychain can't be written, the new identifier is still kept for the rest of the process, so
-    // every caller sees the same value.
+    // every caller sees the same value, and it is stored by the first call that can write it.
     static std::string identifier();
 };

@@ -50,4 +50,13 @@ TEST(DeviceIdentifierItem, StaysTheSameForTheProcessWhenTheKeychainCannotBeWritt
     const std::string first = DeviceIdentifierItem::identifier();
     EXPECT_TRUE(isUpperUuid(first));
     EXPECT_EQ(DeviceIdentifierItem::identifier(), first);
+
+    // Once the keychain can be written again, that identifier is the one stored.
+    std::filesystem::remove(folder);
+    EXPECT_EQ(DeviceIdentifierItem::identifier(), first);
+    device::KeychainQuery query;
+    query.generic = "UUID";
+    const auto stored = device::Keychain::shared().find(query);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->account, first);
 }
