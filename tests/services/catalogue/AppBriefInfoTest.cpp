@@ -10,6 +10,7 @@
 #include "services/catalogue/CanUpdateAppInfo.h"
 #include "services/catalogue/PromoteAppInfo.h"
 #include "services/catalogue/StorePlatformHost.h"
+#include "tests/services/catalogue/CatalogueProgramTest.h"
 
 namespace {
 
@@ -28,9 +29,12 @@ AppBriefInfo appNamed(std::optional<std::string> package, std::optional<std::str
     return app;
 }
 
+// The detail path starts with the store platform's address from the settings.
+class AppBriefInfoTest : public cataloguetest::CatalogueProgramTest {};
+
 }  // namespace
 
-TEST(AppBriefInfo, IdPathSplitsTheIdIntoThousands) {
+TEST_F(AppBriefInfoTest, IdPathSplitsTheIdIntoThousands) {
     const struct {
         std::int64_t id;
         const char* path;
@@ -47,7 +51,7 @@ TEST(AppBriefInfo, IdPathSplitsTheIdIntoThousands) {
     for (const auto& c : cases) EXPECT_EQ(AppBriefInfo::getPath(c.id), c.path) << c.id;
 }
 
-TEST(AppBriefInfo, ReadsARowByColumnNameWithTypedReads) {
+TEST_F(AppBriefInfoTest, ReadsARowByColumnNameWithTypedReads) {
     const auto table = tableOf(R"({"header":["cStatus","nAppId","cPackage","sAppName","iVersionCode","iSize",
         "cMd5","cVersionName","iFlowFree"],
         "data":[["1","3000000001","com.x.mail","邮件","12",10485760.5,"abc","1.2",true],
@@ -76,7 +80,7 @@ TEST(AppBriefInfo, ReadsARowByColumnNameWithTypedReads) {
     EXPECT_EQ(app.itemVersionName, "");
 }
 
-TEST(AppBriefInfo, RowsOutsideTheTableAndNonDictionariesChangeNothing) {
+TEST_F(AppBriefInfoTest, RowsOutsideTheTableAndNonDictionariesChangeNothing) {
     const auto table = tableOf(R"({"header":["nAppId"],"data":[["1"]]})");
     AppBriefInfo app;
     app.itemId = "kept";
@@ -92,7 +96,7 @@ TEST(AppBriefInfo, RowsOutsideTheTableAndNonDictionariesChangeNothing) {
     EXPECT_DOUBLE_EQ(app.itemTotalSize, 2048);
 }
 
-TEST(AppBriefInfo, LocalPathsStayInsideThePackagesFolder) {
+TEST_F(AppBriefInfoTest, LocalPathsStayInsideThePackagesFolder) {
     const AppBriefInfo app = appNamed("com.x.mail", "12345", "1.2.3");
     EXPECT_EQ(app.getLocalPath(true), "IPA/com.x.mail_12345_1.2.3/com.x.mail.ipa");
     EXPECT_EQ(app.getLocalPath(false), "IPA/com.x.mail_12345_1.2.3");
@@ -126,7 +130,7 @@ TEST(AppBriefInfo, LocalPathsStayInsideThePackagesFolder) {
     EXPECT_EQ(appNamed("邮件", "1", "1").getLocalPath(false), "IPA/邮件_1_1");
 }
 
-TEST(AppBriefInfo, DetailPathDoublesTheSlashAfterAppSpace) {
+TEST_F(AppBriefInfoTest, DetailPathDoublesTheSlashAfterAppSpace) {
     EXPECT_EQ(appNamed("p", "12345", "1").getDetailInfoPath(),
               StorePlatformHost::baseURL() + "/appSpace//0/0/12/12345/12345/detail.json");
     // A text that is no number gives the id path of 0; its text is escaped into its segment.
@@ -134,7 +138,7 @@ TEST(AppBriefInfo, DetailPathDoublesTheSlashAfterAppSpace) {
               StorePlatformHost::baseURL() + "/appSpace//0/0/0/0/..%2Fx%3Fy/detail.json");
 }
 
-TEST(AppBriefInfo, KindsAddTheirOwnField) {
+TEST_F(AppBriefInfoTest, KindsAddTheirOwnField) {
     const auto table = tableOf(R"({"header":["nAppId","cUpdate","cPicUrl","nParamId","sGameName"],
         "data":[["1","1","http://p/1.png","5000000000","游戏"]]})");
     CanUpdateAppInfo update;

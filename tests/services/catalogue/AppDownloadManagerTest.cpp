@@ -12,8 +12,9 @@
 #include "platform/crypto/Md5.h"
 #include "services/catalogue/AppDownloadManager.h"
 #include "services/catalogue/DownloadTaskManager.h"
+#include "tests/services/catalogue/CatalogueProgramTest.h"
 #include "tests/services/catalogue/DownloadFixtures.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/NotificationCounter.h"
 
 using core::RunLoop;
@@ -26,9 +27,19 @@ using testsupport::ScriptedReply;
 
 namespace {
 
-class AppDownloadManagerTest : public testing::Test {
+// A task's state texts come from the app's bundle.
+class AppDownloadManagerTest : public cataloguetest::CatalogueProgramTest {
 protected:
-    AppDownloadManager& manager() { return AppDownloadManager::sharedInstance(); }
+    static AppDownloadManager& manager() { return AppDownloadManager::sharedInstance(); }
+
+    // The manager and its task store are the process's one: the next test finds none of this one's
+    // tasks, records or transfers.
+    void TearDown() override {
+        manager().cancelAllDownloadTask();
+        std::vector<std::string> finished;
+        for (const auto& [url, item] : manager().getFinishedTask()) finished.push_back(url);
+        for (const auto& url : finished) manager().removeDownloadedItem(url);
+    }
 
     // Serves `whole` at "/<name>.ipa" and makes its task.
     std::shared_ptr<DownloadItem> create(const std::string& name, const std::string& whole, ScriptedReply shape = {}) {
@@ -64,7 +75,6 @@ protected:
         return started ? items : std::vector<std::shared_ptr<DownloadItem>>();
     }
 
-    testsupport::LoopbackServer server;
     const std::string whole = packageBytes(200000);
     // An eighth: a fraction a float holds exactly, so that the progress reaches it.
     static constexpr std::size_t kHeldAfter = 25000;
@@ -304,44 +314,47 @@ TEST_F(AppDownloadManagerTest, CancelStopsTheTransferAndForgetsTheTask) {
     EXPECT_TRUE(manager().getDownloadingTask().empty());
 }
 
+// The manager restores its tasks on first use: a process of its own.
 TEST_F(AppDownloadManagerTest, StoredTasksComeBackFinishedOrPausedWithoutANotification) {
-    auto& store = DownloadTaskManager::sharedInstance();
-    const auto finished = DownloadItem::create(server.url("/done.ipa"), documentsPath("IPA/d_1_1/d.ipa"),
-                                               documentsPath("IPA/d_1_1/d.tmp"));
-    std::filesystem::create_directories(finished->destinationPath().parent_path());
-    ASSERT_TRUE(core::Sandbox::writeAtomically(finished->destinationPath(), core::bytesOf("package")));
-    const auto storedFinished = DownloadItem::create(server.url("/state5.ipa"), documentsPath("IPA/f_1_1/f.ipa"),
-                                                     documentsPath("IPA/f_1_1/f.tmp"));
-    storedFinished->setDownloadState(kDownloadFinished);
-    const auto partial = DownloadItem::create(server.url("/part.ipa"), documentsPath("IPA/p_1_1/p.ipa"),
-                                              documentsPath("IPA/p_1_1/p.tmp"));
-    partial->setDownloadState(kDownloading);
-    partial->setTotalSize(static_cast<double>(whole.size()));
-    std::filesystem::create_directories(partial->temporaryPath().parent_path());
-    ASSERT_TRUE(core::Sandbox::writeAtomically(partial->temporaryPath(), core::bytesOf(whole.substr(0, 1234))));
-    for (const auto& item : {finished, storedFinished, partial}) store.insertDownloadTask(*item);
-    server.route("GET", "/part.ipa", packageScript(whole));
+    testsupport::inFreshProcess([this] {
+        auto& store = DownloadTaskManager::sharedInstance();
+        const auto finished = DownloadItem::create(server.url("/done.ipa"), documentsPath("IPA/d_1_1/d.ipa"),
+                                                   documentsPath("IPA/d_1_1/d.tmp"));
+        std::filesystem::create_directories(finished->destinationPath().parent_path());
+        ASSERT_TRUE(core::Sandbox::writeAtomically(finished->destinationPath(), core::bytesOf("package")));
+        const auto storedFinished = DownloadItem::create(server.url("/state5.ipa"), documentsPath("IPA/f_1_1/f.ipa"),
+                                                         documentsPath("IPA/f_1_1/f.tmp"));
+        storedFinished->setDownloadState(kDownloadFinished);
+        const auto partial = DownloadItem::create(server.url("/part.ipa"), documentsPath("IPA/p_1_1/p.ipa"),
+                                                  documentsPath("IPA/p_1_1/p.tmp"));
+        partial->setDownloadState(kDownloading);
+        partial->setTotalSize(static_cast<double>(whole.size()));
+        std::filesystem::create_directories(partial->temporaryPath().parent_path());
+        ASSERT_TRUE(core::Sandbox::writeAtomically(partial->temporaryPath(), core::bytesOf(whole.substr(0, 1234))));
+        for (const auto& item : {finished, storedFinished, partial}) store.insertDownloadTask(*item);
+        server.route("GET", "/part.ipa", packageScript(whole));
 
-    testsupport::NotificationCounter notifications(kDownloadManagerNotification);
-    auto& restored = manager();
-    EXPECT_EQ(notifications.count, 0);
-    EXPECT_EQ(restored.getFinishedTask().size(), 2u);
-    EXPECT_EQ(restored.getFinishedTask().at(finished->url())->downloadState(), kDownloadFinished);
-    EXPECT_EQ(restored.getFinishedTask().at(storedFinished->url())->downloadState(), kDownloadFinished);
-    const auto paused = restored.pauseQueue().at(partial->url());
-    EXPECT_EQ(paused->downloadState(), kDownloadPaused);
-    EXPECT_EQ(paused->currentSize(), 1234);
+        testsupport::NotificationCounter notifications(kDownloadManagerNotification);
+        auto& restored = manager();
+        EXPECT_EQ(notifications.count, 0);
+        EXPECT_EQ(restored.getFinishedTask().size(), 2u);
+        EXPECT_EQ(restored.getFinishedTask().at(finished->url())->downloadState(), kDownloadFinished);
+        EXPECT_EQ(restored.getFinishedTask().at(storedFinished->url())->downloadState(), kDownloadFinished);
+        const auto paused = restored.pauseQueue().at(partial->url());
+        EXPECT_EQ(paused->downloadState(), kDownloadPaused);
+        EXPECT_EQ(paused->currentSize(), 1234);
 
-    restored.resumeDownload(partial->url());
-    const auto resumed = restored.getDownloadItemByUrl(partial->url());
-    ASSERT_TRUE(waitFor([&] { return resumed->downloadState() == kDownloadFinished; }));
-    EXPECT_EQ(server.requests().back().header("Range"), "bytes=1234-");
-    EXPECT_EQ(fileText(resumed->destinationPath()), whole);
+        restored.resumeDownload(partial->url());
+        const auto resumed = restored.getDownloadItemByUrl(partial->url());
+        ASSERT_TRUE(waitFor([&] { return resumed->downloadState() == kDownloadFinished; }));
+        EXPECT_EQ(server.requests().back().header("Range"), "bytes=1234-");
+        EXPECT_EQ(fileText(resumed->destinationPath()), whole);
 
-    restored.removeDownloadedItem(finished->url());
-    EXPECT_FALSE(std::filesystem::exists(finished->destinationPath()));
-    EXPECT_FALSE(store.isExistDownloadTask(finished->url()));
-    EXPECT_FALSE(restored.isExistInFinshQueue(finished->url()));
+        restored.removeDownloadedItem(finished->url());
+        EXPECT_FALSE(std::filesystem::exists(finished->destinationPath()));
+        EXPECT_FALSE(store.isExistDownloadTask(finished->url()));
+        EXPECT_FALSE(restored.isExistInFinshQueue(finished->url()));
+    });
 }
 
 TEST_F(AppDownloadManagerTest, PauseAllPausesWaitingAndRunningTasksAndStartsNoOther) {

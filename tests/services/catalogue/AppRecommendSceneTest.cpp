@@ -13,9 +13,8 @@
 #include "platform/ui/Storyboard.h"
 #include "services/catalogue/AppRecommendCell.h"
 #include "services/catalogue/AppRecommendScene.h"
-#include "tests/common/net/OperatorPlatformFixture.h"
+#include "tests/services/catalogue/CatalogueProgramTest.h"
 
-using testsupport::OperatorPlatformTest;
 using testsupport::ScriptedReply;
 
 namespace {
@@ -25,10 +24,8 @@ constexpr const char* kTwoApps = R"({"code":0,"value":[
     "not an app",
     {"sname":"记账本","curl":"http://apps.example/2"}]})";
 
-class AppRecommendSceneTest : public OperatorPlatformTest {
+class AppRecommendSceneTest : public cataloguetest::CatalogueProgramTest {
 protected:
-    core::Value moreSettings() const override { return {{"hosts", {{"resourceServer", server.url("/res")}}}}; }
-
     void serve(ScriptedReply reply) {
         server.route("GET", std::string("/res") + AppRecommendScene::kRecommendPath, reply);
     }
@@ -68,9 +65,14 @@ protected:
         return names;
     }
 
-    static const std::vector<std::string>& opened() { return ui::Application::sharedApplication().openedURLs(); }
+    // The links this test opened: the application keeps every one of its process.
+    std::vector<std::string> opened() const {
+        const auto& all = ui::Application::sharedApplication().openedURLs();
+        return {all.begin() + static_cast<std::ptrdiff_t>(openedBefore), all.end()};
+    }
 
     std::shared_ptr<ui::NavigationController> stack;
+    const std::size_t openedBefore = ui::Application::sharedApplication().openedURLs().size();
 };
 
 }  // namespace

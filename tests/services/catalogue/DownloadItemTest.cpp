@@ -11,13 +11,17 @@
 #include "services/catalogue/DownloadItem.h"
 #include "services/catalogue/DownloadTaskManager.h"
 #include "services/catalogue/StorePlatformHost.h"
+#include "tests/services/catalogue/CatalogueProgramTest.h"
 #include "tests/services/catalogue/DownloadFixtures.h"
 #include "tests/support/LoopbackServer.h"
 
 using downloadtest::documentsPath;
 using testsupport::ScriptedReply;
 
-TEST(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
+// A task's state texts come from the app's bundle, and its detail file's address from the settings.
+using DownloadItemTest = cataloguetest::CatalogueProgramTest;
+
+TEST_F(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
     struct Case {
         const char* name;
         ScriptedReply reply;
@@ -31,7 +35,6 @@ TEST(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
         {"length alone", ScriptedReply().withBody(std::string(4000, 'b')), 0, 4000},
         {"error page", ScriptedReply().withStatus(500).withBody(std::string(300, 'e')), 0, 7777},
     };
-    testsupport::LoopbackServer server;
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +56,7 @@ TEST(DownloadItemTest, TheTotalSizeComesFromTheRangeTotalOrTheLength) {
 }
 
 // A catalogue size that is no byte count a request can take is no size: the reply's own bounds the file.
-TEST(DownloadItemTest, TheCatalogueSizeBoundsTheDownloadOnlyWhenItIsAByteCount) {
+TEST_F(DownloadItemTest, TheCatalogueSizeBoundsTheDownloadOnlyWhenItIsAByteCount) {
     const std::string whole = downloadtest::packageBytes(5000);
     struct Case {
         const char* name;
@@ -67,7 +70,6 @@ TEST(DownloadItemTest, TheCatalogueSizeBoundsTheDownloadOnlyWhenItIsAByteCount) 
         {"negative", -1, kDownloadFinished},
         {"smaller than the reply announces", 4999, kDownloadFailed},
     };
-    testsupport::LoopbackServer server;
     server.route("GET", "/p.ipa", ScriptedReply().withBody(whole));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +85,7 @@ TEST(DownloadItemTest, TheCatalogueSizeBoundsTheDownloadOnlyWhenItIsAByteCount) 
     }
 }
 
-TEST(DownloadItemTest, StatesReadAsTheirLocalisedTextsAndOtherValuesAsUnknown) {
+TEST_F(DownloadItemTest, StatesReadAsTheirLocalisedTextsAndOtherValuesAsUnknown) {
     EXPECT_EQ(DownloadItem::getDownloadStateDescriptionFromState(kDownloadPaused), "已暂停");
     EXPECT_EQ(DownloadItem::getDownloadStateDescriptionFromState(kDownloadFinished), "已完成");
     EXPECT_EQ(DownloadItem::getDownloadStateDescriptionFromState(6), "unknown");
@@ -97,7 +99,7 @@ TEST(DownloadItemTest, StatesReadAsTheirLocalisedTextsAndOtherValuesAsUnknown) {
     EXPECT_EQ(item->downloadStateDescription(), "unknown");
 }
 
-TEST(DownloadItemTest, TheDetailFileLiesUnderTheIdPath) {
+TEST_F(DownloadItemTest, TheDetailFileLiesUnderTheIdPath) {
     auto item = DownloadItem::create("http://127.0.0.1/a.ipa", documentsPath("IPA/a/a.ipa"), documentsPath("IPA/a/a.tmp"));
     DownloadAppInfo app;
     app.itemId = "12345";
@@ -106,9 +108,8 @@ TEST(DownloadItemTest, TheDetailFileLiesUnderTheIdPath) {
     EXPECT_EQ(DownloadItem::getPath(1234567890123), "/1234/567/890/1234567890123/");
 }
 
-TEST(DownloadItemTest, APauseOrACancelWhileThePackageIsCheckedKeepsItFromFinishing) {
+TEST_F(DownloadItemTest, APauseOrACancelWhileThePackageIsCheckedKeepsItFromFinishing) {
     const std::string whole = downloadtest::packageBytes(700000);
-    testsupport::LoopbackServer server;
     server.route("GET", "/p.ipa", ScriptedReply().withBody(whole));
     // The 200 reply with which each task's transfer ends; the file is then in place.
     auto reply = net::HttpRequest::create(server.url("/p.ipa"));
@@ -149,7 +150,7 @@ TEST(DownloadItemTest, APauseOrACancelWhileThePackageIsCheckedKeepsItFromFinishi
     }
 }
 
-TEST(DownloadItemTest, TheTaskTheStoreAndTheManagerTellFileSizesAlike) {
+TEST_F(DownloadItemTest, TheTaskTheStoreAndTheManagerTellFileSizesAlike) {
     const auto folder = documentsPath("IPA/sizes");
     std::filesystem::create_directories(folder / "folder");
     ASSERT_TRUE(core::Sandbox::writeAtomically(folder / "empty", {}));

@@ -11,6 +11,7 @@
 #include "platform/core/RunLoop.h"
 #include "services/catalogue/AppDownloadManager.h"
 #include "tests/services/catalogue/DownloadFixtures.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackServer.h"
 
 extern char** environ;
@@ -68,34 +69,37 @@ private:
 
 }  // namespace
 
+// The restarted app is a process whose manager is restored from the store on first use.
 TEST(DownloadRestartTest, ADownloadKilledMidTransferResumesFromItsPartialFileAfterARestart) {
-    testsupport::LoopbackServer server;
-    const std::string whole = packageBytes(400000);
-    server.route("GET", "/killed.ipa", packageScript(whole, testsupport::ScriptedReply().pausingAfter(150000)));
-    const std::string url = server.url("/killed.ipa");
+    testsupport::inFreshProcess([] {
+        testsupport::LoopbackServer server;
+        const std::string whole = packageBytes(400000);
+        server.route("GET", "/killed.ipa", packageScript(whole, testsupport::ScriptedReply().pausingAfter(150000)));
+        const std::string url = server.url("/killed.ipa");
 
-    DownloadingProcess app(url, "killed", 100000);
-    ASSERT_TRUE(app.waitUntilReady());
-    app.kill();
-    server.release();
-    const auto info = downloadtest::packageInfo("killed", url);
-    const auto partial = downloadtest::documentsPath(*info.itemRelativeDownloadTempPath);
-    const auto kept = DownloadItem::fileSizeAtPath(partial);
-    ASSERT_GT(kept, 0);
-    ASSERT_LE(kept, 150000);
-    EXPECT_EQ(fileText(partial), whole.substr(0, static_cast<std::size_t>(kept)));
+        DownloadingProcess app(url, "killed", 100000);
+        ASSERT_TRUE(app.waitUntilReady());
+        app.kill();
+        server.release();
+        const auto info = downloadtest::packageInfo("killed", url);
+        const auto partial = downloadtest::documentsPath(*info.itemRelativeDownloadTempPath);
+        const auto kept = DownloadItem::fileSizeAtPath(partial);
+        ASSERT_GT(kept, 0);
+        ASSERT_LE(kept, 150000);
+        EXPECT_EQ(fileText(partial), whole.substr(0, static_cast<std::size_t>(kept)));
 
-    auto& restarted = AppDownloadManager::sharedInstance();
-    ASSERT_TRUE(restarted.pauseQueue().contains(url));
-    const auto paused = restarted.pauseQueue().at(url);
-    EXPECT_EQ(paused->downloadState(), kDownloadPaused);
-    EXPECT_EQ(paused->currentSize(), static_cast<double>(kept));
-    EXPECT_EQ(paused->totalSize(), static_cast<double>(whole.size()));
+        auto& restarted = AppDownloadManager::sharedInstance();
+        ASSERT_TRUE(restarted.pauseQueue().contains(url));
+        const auto paused = restarted.pauseQueue().at(url);
+        EXPECT_EQ(paused->downloadState(), kDownloadPaused);
+        EXPECT_EQ(paused->currentSize(), static_cast<double>(kept));
+        EXPECT_EQ(paused->totalSize(), static_cast<double>(whole.size()));
 
-    server.route("GET", "/killed.ipa", packageScript(whole));
-    restarted.resumeDownload(url);
-    const auto resumed = restarted.getDownloadItemByUrl(url);
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return resumed->downloadState() == kDownloadFinished; }, 20.0));
-    EXPECT_EQ(server.requests().back().header("Range"), "bytes=" + std::to_string(kept) + "-");
-    EXPECT_EQ(fileText(resumed->destinationPath()), whole);
+        server.route("GET", "/killed.ipa", packageScript(whole));
+        restarted.resumeDownload(url);
+        const auto resumed = restarted.getDownloadItemByUrl(url);
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return resumed->downloadState() == kDownloadFinished; }, 20.0));
+        EXPECT_EQ(server.requests().back().header("Range"), "bytes=" + std::to_string(kept) + "-");
+        EXPECT_EQ(fileText(resumed->destinationPath()), whole);
+    });
 }

@@ -8,7 +8,9 @@
 #include "platform/core/Sandbox.h"
 #include "platform/storage/Database.h"
 #include "services/catalogue/DownloadTaskManager.h"
+#include "tests/services/catalogue/CatalogueProgramTest.h"
 #include "tests/services/catalogue/DownloadFixtures.h"
+#include "tests/support/FreshProcess.h"
 
 using downloadtest::documentsPath;
 
@@ -40,42 +42,55 @@ std::vector<storage::SqlRow> rawRows(const std::string& sql) {
 
 DownloadTaskManager& store() { return DownloadTaskManager::sharedInstance(); }
 
+// The store is the process's one: each test forgets the records it made. A task's state texts come
+// from the app's bundle.
+class DownloadTaskManagerTest : public cataloguetest::CatalogueProgramTest {
+protected:
+    void TearDown() override {
+        for (const auto& item : store().getAllDownloadTask()) store().deleteDownloadTask(item->url());
+    }
+};
+
 }  // namespace
 
-TEST(DownloadTaskManagerTest, OneRecordPerUrlKeptUnderItsCipherText) {
-    const std::string url = "http://127.0.0.1/Apps/a.ipa";
-    auto item = task(url, "a");
-    item->setTotalSize(5000);
-    store().insertDownloadTask(*item);
-    item->setDownloadState(kDownloading);
-    store().insertDownloadTask(*item);  // finds the record: the state stays as first stored
-    auto other = task("http://127.0.0.1/apps/a.ipa", "b");
-    store().updateDownloadTask(*other);  // no record: nothing is inserted
-    ASSERT_TRUE(store().isExistDownloadTask(url));
-    EXPECT_FALSE(store().isExistDownloadTask("http://127.0.0.1/apps/a.ipa"));
-    EXPECT_FALSE(store().isExistDownloadTask("http://127.0.0.1/Apps/a%2Eipa"));
+// Here and below, the store of a process of its own, opened first in this test's sandbox, where
+// the test reads or prepares its file.
+TEST(DownloadTaskStoreFile, OneRecordPerUrlKeptUnderItsCipherText) {
+    testsupport::inFreshProcess([] {
+        const std::string url = "http://127.0.0.1/Apps/a.ipa";
+        auto item = task(url, "a");
+        item->setTotalSize(5000);
+        store().insertDownloadTask(*item);
+        item->setDownloadState(kDownloading);
+        store().insertDownloadTask(*item);  // finds the record: the state stays as first stored
+        auto other = task("http://127.0.0.1/apps/a.ipa", "b");
+        store().updateDownloadTask(*other);  // no record: nothing is inserted
+        ASSERT_TRUE(store().isExistDownloadTask(url));
+        EXPECT_FALSE(store().isExistDownloadTask("http://127.0.0.1/apps/a.ipa"));
+        EXPECT_FALSE(store().isExistDownloadTask("http://127.0.0.1/Apps/a%2Eipa"));
 
-    const auto rows = rawRows("SELECT itemDownloadUrl, itemDownloadState, itemDownloadTempPath FROM DownloadItemEntity");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(std::get<std::string>(rows[0][0]), DesEncrypt::sharedDesEncrypt().DesEncryptString(url));
-    EXPECT_NE(std::get<std::string>(rows[0][0]), url);
-    EXPECT_EQ(std::get<std::int64_t>(rows[0][1]), kDownloadNotStart);
-    EXPECT_EQ(std::get<std::string>(rows[0][2]), "IPA/a_1_1.0/a.tmp");
+        const auto rows = rawRows("SELECT itemDownloadUrl, itemDownloadState, itemDownloadTempPath FROM DownloadItemEntity");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(rows[0][0]), DesEncrypt::sharedDesEncrypt().DesEncryptString(url));
+        EXPECT_NE(std::get<std::string>(rows[0][0]), url);
+        EXPECT_EQ(std::get<std::int64_t>(rows[0][1]), kDownloadNotStart);
+        EXPECT_EQ(std::get<std::string>(rows[0][2]), "IPA/a_1_1.0/a.tmp");
 
-    store().updateDownloadTask(*item);
-    const auto entity = store().queryEntityByUrl(url);
-    ASSERT_TRUE(entity);
-    EXPECT_EQ(entity->itemDownloadState, kDownloading);
-    EXPECT_EQ(entity->itemTotalSize, 5000);
-    EXPECT_EQ(entity->itemVersionCode, 3);
-    EXPECT_EQ(entity->itemMd5String, "abc");
-    ASSERT_TRUE(entity->itemDownloadCreateDate);
+        store().updateDownloadTask(*item);
+        const auto entity = store().queryEntityByUrl(url);
+        ASSERT_TRUE(entity);
+        EXPECT_EQ(entity->itemDownloadState, kDownloading);
+        EXPECT_EQ(entity->itemTotalSize, 5000);
+        EXPECT_EQ(entity->itemVersionCode, 3);
+        EXPECT_EQ(entity->itemMd5String, "abc");
+        ASSERT_TRUE(entity->itemDownloadCreateDate);
 
-    store().deleteDownloadTask(url);
-    EXPECT_FALSE(store().isExistDownloadTask(url));
+        store().deleteDownloadTask(url);
+        EXPECT_FALSE(store().isExistDownloadTask(url));
+    });
 }
 
-TEST(DownloadTaskManagerTest, TasksComeBackOldestFirstWithTheirFilesDecidingSizeAndState) {
+TEST_F(DownloadTaskManagerTest, TasksComeBackOldestFirstWithTheirFilesDecidingSizeAndState) {
     struct Case {
         const char* name;
         std::int32_t storedState;
@@ -123,63 +138,67 @@ TEST(DownloadTaskManagerTest, TasksComeBackOldestFirstWithTheirFilesDecidingSize
     }
 }
 
-TEST(DownloadTaskManagerTest, RecordsWithoutPathsGetTheCataloguePathsAndStrayPathsGiveNoTask) {
-    struct Case {
-        const char* url;
-        std::optional<std::string> destination;
-        std::optional<std::string> bundle;
-        bool restored;
-    };
-    const std::vector<Case> cases = {
-        {"http://127.0.0.1/plain", std::nullopt, "com.x", true},
-        {"http://127.0.0.1/up", "IPA/../download.db", "com.x", false},
-        {"http://127.0.0.1/out", "Library/x.ipa", "com.x", false},
-        {"http://127.0.0.1/abs", "/etc/passwd", "com.x", false},
-        {"http://127.0.0.1/badname", std::nullopt, "..", false},
-    };
-    {
-        auto opened = storage::Database::open(documentsPath("download.db"));
-        (void)store().isExistDownloadTask("http://127.0.0.1/none");  // makes the store file
-    }
-    auto db = std::get<storage::Database>(storage::Database::open(documentsPath("download.db")));
-    for (const auto& c : cases) {
-        const std::array<storage::SqlValue, 4> row = {
-            DesEncrypt::sharedDesEncrypt().DesEncryptString(c.url),
-            c.destination ? storage::SqlValue(*c.destination) : storage::SqlValue(nullptr),
-            c.bundle ? storage::SqlValue(*c.bundle) : storage::SqlValue(nullptr), std::string("9")};
-        ASSERT_FALSE(db.execute("INSERT INTO DownloadItemEntity (itemDownloadUrl, itemDownloadDestPath, "
-                                "itemBundleIdentifier, itemId, itemVersionName) VALUES (?, ?, ?, ?, '2.0')",
-                                row));
-    }
-    ASSERT_FALSE(db.execute("INSERT INTO DownloadItemEntity (itemName) VALUES ('no url')"));
-    const auto restored = store().getAllDownloadTask();
-    ASSERT_EQ(restored.size(), 1u);
-    EXPECT_EQ(restored[0]->url(), "http://127.0.0.1/plain");
-    EXPECT_EQ(restored[0]->destinationPath(), documentsPath("IPA/com.x_9_2.0/com.x.ipa"));
-    EXPECT_EQ(restored[0]->temporaryPath(), documentsPath("IPA/com.x_9_2.0/com.x.tmp"));
+TEST(DownloadTaskStoreFile, RecordsWithoutPathsGetTheCataloguePathsAndStrayPathsGiveNoTask) {
+    testsupport::inFreshProcess([] {
+        struct Case {
+            const char* url;
+            std::optional<std::string> destination;
+            std::optional<std::string> bundle;
+            bool restored;
+        };
+        const std::vector<Case> cases = {
+            {"http://127.0.0.1/plain", std::nullopt, "com.x", true},
+            {"http://127.0.0.1/up", "IPA/../download.db", "com.x", false},
+            {"http://127.0.0.1/out", "Library/x.ipa", "com.x", false},
+            {"http://127.0.0.1/abs", "/etc/passwd", "com.x", false},
+            {"http://127.0.0.1/badname", std::nullopt, "..", false},
+        };
+        {
+            auto opened = storage::Database::open(documentsPath("download.db"));
+            (void)store().isExistDownloadTask("http://127.0.0.1/none");  // makes the store file
+        }
+        auto db = std::get<storage::Database>(storage::Database::open(documentsPath("download.db")));
+        for (const auto& c : cases) {
+            const std::array<storage::SqlValue, 4> row = {
+                DesEncrypt::sharedDesEncrypt().DesEncryptString(c.url),
+                c.destination ? storage::SqlValue(*c.destination) : storage::SqlValue(nullptr),
+                c.bundle ? storage::SqlValue(*c.bundle) : storage::SqlValue(nullptr), std::string("9")};
+            ASSERT_FALSE(db.execute("INSERT INTO DownloadItemEntity (itemDownloadUrl, itemDownloadDestPath, "
+                                    "itemBundleIdentifier, itemId, itemVersionName) VALUES (?, ?, ?, ?, '2.0')",
+                                    row));
+        }
+        ASSERT_FALSE(db.execute("INSERT INTO DownloadItemEntity (itemName) VALUES ('no url')"));
+        const auto restored = store().getAllDownloadTask();
+        ASSERT_EQ(restored.size(), 1u);
+        EXPECT_EQ(restored[0]->url(), "http://127.0.0.1/plain");
+        EXPECT_EQ(restored[0]->destinationPath(), documentsPath("IPA/com.x_9_2.0/com.x.ipa"));
+        EXPECT_EQ(restored[0]->temporaryPath(), documentsPath("IPA/com.x_9_2.0/com.x.tmp"));
+    });
 }
 
-TEST(DownloadTaskManagerTest, AStoreOfAnEarlierBuildGainsTheNewColumnsAndKeepsItsRecords) {
-    {
-        auto db = std::get<storage::Database>(storage::Database::open(documentsPath("download.db")));
-        for (const char* sql : {"CREATE TABLE DownloadItemEntity (key INTEGER PRIMARY KEY, itemDownloadUrl TEXT, "
-                                "itemDownloadState INTEGER NOT NULL DEFAULT 0, itemBundleIdentifier TEXT, itemId TEXT, "
-                                "itemVersionName TEXT)",
-                                "PRAGMA application_id = 1447969868", "PRAGMA user_version = 1"}) {
-            ASSERT_FALSE(db.execute(sql));
+TEST(DownloadTaskStoreFile, AStoreOfAnEarlierBuildGainsTheNewColumnsAndKeepsItsRecords) {
+    testsupport::inFreshProcess([] {
+        {
+            auto db = std::get<storage::Database>(storage::Database::open(documentsPath("download.db")));
+            for (const char* sql : {"CREATE TABLE DownloadItemEntity (key INTEGER PRIMARY KEY, itemDownloadUrl TEXT, "
+                                    "itemDownloadState INTEGER NOT NULL DEFAULT 0, itemBundleIdentifier TEXT, itemId TEXT, "
+                                    "itemVersionName TEXT)",
+                                    "PRAGMA application_id = 1447969868", "PRAGMA user_version = 1"}) {
+                ASSERT_FALSE(db.execute(sql));
+            }
+            const std::array<storage::SqlValue, 1> url = {
+                DesEncrypt::sharedDesEncrypt().DesEncryptString("http://127.0.0.1/old")};
+            ASSERT_FALSE(db.execute("INSERT INTO DownloadItemEntity (itemDownloadUrl, itemDownloadState, "
+                                    "itemBundleIdentifier, itemId, itemVersionName) VALUES (?, 3, 'a', '1', '1')",
+                                    url));
         }
-        const std::array<storage::SqlValue, 1> url = {
-            DesEncrypt::sharedDesEncrypt().DesEncryptString("http://127.0.0.1/old")};
-        ASSERT_FALSE(db.execute("INSERT INTO DownloadItemEntity (itemDownloadUrl, itemDownloadState, "
-                                "itemBundleIdentifier, itemId, itemVersionName) VALUES (?, 3, 'a', '1', '1')",
-                                url));
-    }
-    auto item = task("http://127.0.0.1/new", "n");
-    item->setTotalSize(42);
-    store().insertDownloadTask(*item);
-    const auto restored = store().getAllDownloadTask();
-    ASSERT_EQ(restored.size(), 2u);
-    EXPECT_EQ(restored[0]->url(), "http://127.0.0.1/old");
-    EXPECT_EQ(restored[1]->totalSize(), 42);
-    EXPECT_EQ(restored[1]->appInfo().itemMd5String, "abc");
+        auto item = task("http://127.0.0.1/new", "n");
+        item->setTotalSize(42);
+        store().insertDownloadTask(*item);
+        const auto restored = store().getAllDownloadTask();
+        ASSERT_EQ(restored.size(), 2u);
+        EXPECT_EQ(restored[0]->url(), "http://127.0.0.1/old");
+        EXPECT_EQ(restored[1]->totalSize(), 42);
+        EXPECT_EQ(restored[1]->appInfo().itemMd5String, "abc");
+    });
 }

@@ -40,7 +40,8 @@ class Privileges : public cataloguetest::StorePlatformFixture<Listener> {};
 
 }  // namespace
 
-TEST(AccountOwnedPrivilege, ReadsTheFiveKeysLeniently) {
+// Reading the end date reads the device's locale from the settings, which the program's tests share.
+TEST_F(Privileges, AnOwnedPrivilegeReadsTheFiveKeysLeniently) {
     AccountOwnedPrivilege privilege;
     ASSERT_TRUE(privilege.parseData(*core::parseJson(R"({"iPrivilegeId":"6000000000","sPrivilegeName":"双倍积分",
         "cPrivilegeIcon":"http://i/1.png","fAwardMultiple":"1.1","dEndTime":1700000000123})")));

@@ -8,17 +8,15 @@
 
 #include "common/net/HttpClientBase.h"
 #include "platform/core/RunLoop.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/TestResources.h"
+#include "tests/services/catalogue/CatalogueProgramTest.h"
 
 namespace cataloguetest {
 
-// A loopback server standing in for the store platform, and a `Listener` (a delegate of the requests
-// under test that counts its calls in `calls`) for the requests to tell.
+// The program's loopback server standing in for the store platform, and a `Listener` (a delegate of
+// the requests under test that counts its calls in `calls`) for the requests to tell.
 template <typename Listener>
-class StorePlatformFixture : public ::testing::Test {
+class StorePlatformFixture : public CatalogueProgramTest {
 protected:
-    void SetUp() override { testsupport::useResources({{"sdk", {{"storeHost", server.url("")}}}}); }
 
     // Starts the request with the listener as delegate, lets go of it, and runs until the delegate
     // has heard (and a little beyond, to catch a second call).
@@ -39,12 +37,6 @@ protected:
         return received.empty() ? testsupport::ReceivedRequest{} : received.front();
     }
 
-    static testsupport::ScriptedReply json(std::string body, int status = 200) {
-        return testsupport::ScriptedReply{}.withStatus(status).withBody(std::move(body)).withContentType(
-            "application/json");
-    }
-
-    testsupport::LoopbackServer server;
     std::shared_ptr<Listener> listener = std::make_shared<Listener>();
 };
 
