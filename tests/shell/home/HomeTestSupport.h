@@ -1,13 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/session/LoginInfo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/vendor/AnalyticsClient.h"
 #include "shell/home/MainPageViewController.h"
 #include "shell/home/menuView.h"
 #include "shell/web/AdWebViewController.h"
@@ -24,6 +28,42 @@ inline std::string onePixelPng() {
         0x56, 0xc7, 0x2f, 0x0d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
+
+// What a process-wide record (the analytics client's events, the URLs the system was asked to open)
+// gained since this was made: run whole, the record holds what the program's earlier tests added too.
+class NewEntries {
+public:
+    using Record = std::function<const std::vector<std::string>&()>;
+    explicit NewEntries(Record record) : record_(std::move(record)), before_(record_().size()) {}
+    std::vector<std::string> operator()() const {
+        const auto& all = record_();
+        return {all.begin() + static_cast<std::ptrdiff_t>(before_), all.end()};
+    }
+
+private:
+    Record record_;
+    std::size_t before_;
+};
+
+inline NewEntries newAnalyticsEvents() {
+    return NewEntries([]() -> const std::vector<std::string>& { return vendor::AnalyticsClient::shared().events(); });
+}
+inline NewEntries newOpenedURLs() {
+    return NewEntries([]() -> const std::vector<std::string>& { return ui::Application::sharedApplication().openedURLs(); });
+}
+
+// Puts the subscriber, and the page settings kept with it, back as they were when it was made: a
+// fixture's member, so that what one test signed in never reaches the next.
+class SubscriberKept {
+public:
+    SubscriberKept() = default;
+    SubscriberKept(const SubscriberKept&) = delete;
+    SubscriberKept& operator=(const SubscriberKept&) = delete;
+    ~SubscriberKept() { LoginInfo::sharedInstance() = before_; }
+
+private:
+    LoginInfo before_ = LoginInfo::sharedInstance();
+};
 
 inline ScriptedReply pngReply() { return ScriptedReply{}.withBody(onePixelPng()).withContentType("image/png"); }
 

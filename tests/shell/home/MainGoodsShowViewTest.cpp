@@ -35,6 +35,8 @@ protected:
     std::shared_ptr<ui::ViewController> page;
     std::shared_ptr<ui::NavigationController> stack;
     std::vector<core::Value> heard;
+    testsupport::NewEntries events = testsupport::newAnalyticsEvents();
+    testsupport::SubscriberKept subscriber;
 };
 
 }  // namespace
@@ -104,7 +106,7 @@ TEST_F(MainGoodsShowViewTest, ATapOpensTheStoreBuyPageOnlyForRowsWithAStorePage)
     };
     for (int row = 0; row < 3; ++row) tap(shownCell(*view, row)->cellSelectedButton());
     EXPECT_EQ(stack->viewControllers().size(), 1u);
-    EXPECT_TRUE(vendor::AnalyticsClient::shared().events().empty());
+    EXPECT_TRUE(events().empty());
 
     tap(shownCell(*view, 3)->moreButton());
     const auto opened = testsupport::topWebPage(*stack);
@@ -114,5 +116,5 @@ TEST_F(MainGoodsShowViewTest, ATapOpensTheStoreBuyPageOnlyForRowsWithAStorePage)
     EXPECT_EQ(opened->requestURLString,
               "https://store.vorndal.example/site/freeVorndalLogin?href=/buy?id=9&x=1 2&type=4008105050"
               "&userId=1001&identity=tok&source=2&quoll_source=26");
-    EXPECT_EQ(vendor::AnalyticsClient::shared().events(), std::vector<std::string>{"maika"});
+    EXPECT_EQ(events(), std::vector<std::string>{"maika"});
 }

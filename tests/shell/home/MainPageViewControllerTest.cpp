@@ -72,6 +72,15 @@ protected:
         server.route("GET", kGoodsPath, json(R"({"code":0,"value":[]})"));
         server.route("GET", kSwitchesPath, json(R"({"code":0,"value":[]})"));
     }
+    // The sign-in centre keeps the screen that last asked for the sign-in, and what it runs after,
+    // past the sign-in screen's close: the home page of a test that asked would live on and answer
+    // the next test's notifications.
+    void TearDown() override {
+        auto& center = XSDataCenter::getInstance();
+        center.viewController.reset();
+        center.complete = nullptr;
+        OperatorPlatformTest::TearDown();
+    }
 
     void open() {
         home = std::make_shared<MainPageViewController>();
@@ -128,6 +137,8 @@ protected:
     }
 
     net::NetworkStatus network = net::NetworkStatus::reachableViaWiFi;
+    testsupport::SubscriberKept subscriber;
+    testsupport::NewEntries events = testsupport::newAnalyticsEvents();
     std::shared_ptr<MainPageViewController> home;
     std::shared_ptr<ui::NavigationController> stack;
 };
@@ -440,7 +451,7 @@ TEST_F(MainPageViewControllerTest, TheSimChangePageDependsOnTheQueryReply) {
     ASSERT_TRUE(waitFor([&] { return topWebPage(*stack) != nullptr; }));
     EXPECT_EQ(topWebPage(*stack)->title(), "补换卡");
     EXPECT_EQ(topWebPage(*stack)->requestURLString, cases[0].page);
-    EXPECT_EQ(vendor::AnalyticsClient::shared().events(), std::vector<std::string>{"buhuanka"});
+    EXPECT_EQ(events(), std::vector<std::string>{"buhuanka"});
 }
 
 TEST_F(MainPageViewControllerTest, ASimChangeQueryWithoutAReplyOpensNothing) {
@@ -450,7 +461,7 @@ TEST_F(MainPageViewControllerTest, ASimChangeQueryWithoutAReplyOpensNothing) {
     tapShortcut("补换卡");
     ASSERT_TRUE(waitFor([&] { return !indicatorShown(); }));
     EXPECT_EQ(stack->viewControllers().size(), 1u);
-    EXPECT_TRUE(vendor::AnalyticsClient::shared().events().empty());
+    EXPECT_TRUE(events().empty());
 }
 
 // The home page goes off screen before the query's reply: its indicator goes with it, and the
@@ -470,7 +481,7 @@ TEST_F(MainPageViewControllerTest, ASimChangeQueryLeftBeforeItsReplyTakesItsIndi
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(stack->topViewController(), home);
     EXPECT_FALSE(indicatorShown());
-    EXPECT_TRUE(vendor::AnalyticsClient::shared().events().empty());
+    EXPECT_TRUE(events().empty());
 }
 
 TEST_F(MainPageViewControllerTest, OnlyAScannedHttpAddressOpensAPage) {
@@ -534,18 +545,18 @@ TEST_F(MainPageViewControllerTest, TheReviewPromptShowsOncePerVersion) {
 
 TEST_F(MainPageViewControllerTest, TheHotlineDialsOncePerCallAndCancelDialsNothing) {
     openSettled();
-    const auto& opened = ui::Application::sharedApplication().openedURLs();
+    const auto opened = testsupport::newOpenedURLs();
     home->phoneButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     auto sheet = presentedAlert();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->preferredStyle(), ui::AlertController::Style::ActionSheet);
     tapAlertButton(*sheet, "取消");
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened().empty());
 
     home->phoneButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     tapAlertButton(*presentedAlert(), "呼叫客服：4008105050");
-    EXPECT_EQ(opened, std::vector<std::string>{"tel://4008105050"});
-    EXPECT_EQ(vendor::AnalyticsClient::shared().events(), (std::vector<std::string>{"kefurexian", "kefurexian"}));
+    EXPECT_EQ(opened(), std::vector<std::string>{"tel://4008105050"});
+    EXPECT_EQ(events(), (std::vector<std::string>{"kefurexian", "kefurexian"}));
 
     // The quick bar's hotline item: an alert whose second button dials.
     home->extracted_method1(14, {{"MID", "14"}, {"MTitle", "热线"}});
@@ -553,7 +564,7 @@ TEST_F(MainPageViewControllerTest, TheHotlineDialsOncePerCallAndCancelDialsNothi
     auto alert = ui::AlertView::visibleAlerts().front();
     EXPECT_EQ(alert->message, "24小时客服热线：4008105050");
     alert->tapButtonAtIndex(1);
-    EXPECT_EQ(opened, (std::vector<std::string>{"tel://4008105050", "tel://4008105050"}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"tel://4008105050", "tel://4008105050"}));
 }
 
 TEST_F(MainPageViewControllerTest, TheNoNetworkBarFollowsTheNetwork) {
