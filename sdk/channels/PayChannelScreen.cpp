@@ -323,7 +323,9 @@ void PayChannelScreen::loadChannel(const char* handOffNotification) {
     std::weak_ptr<PayChannelScreen> weak = std::static_pointer_cast<PayChannelScreen>(shared_from_this());
     observations_.push_back(core::NotificationCenter::defaultCenter().addObserver(
         handOffNotification, nullptr, [weak](const core::Notification&) {
-            if (const auto self = weak.lock()) self->handOff();
+            // Only a screen on show hands its order on: one that left may still be kept for a
+            // payment that is out (Alipay's answer), and the next screen's "pay" is not its own.
+            if (const auto self = weak.lock(); self && self->view()->window()) self->handOff();
         }));
     if (pmoneyTextfile) {
         pmoneyTextfile->delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());

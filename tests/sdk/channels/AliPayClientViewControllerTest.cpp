@@ -397,6 +397,32 @@ TEST_F(AliPayClientTest, HandOffNeedsAnOrderStringAndNamesTheReturnScheme) {
     EXPECT_TRUE(toastShown("订单生成失败!"));
 }
 
+// Alipay keeps the screen whose payment it still has, also once the pay centre has let it go; the
+// next screen's "pay" is that screen's alone.
+TEST_F(AliPayClientTest, AScreenLeftWhileAlipayHasItsPaymentPaysNothingForTheNextScreen) {
+    auto& alipay = vendor::AlipaySDK::defaultService();
+    {
+        const auto left = open();
+        pay(left);
+        ASSERT_TRUE(left->orderView);
+        left->orderView->goPayment();
+        ASSERT_TRUE(alipay.isPaymentWaiting());
+        root->dismissViewControllerAnimated(false);
+    }
+    const auto next = open();
+    pay(next);
+    ASSERT_TRUE(next->orderView);
+    const auto ordersBefore = alipay.orders().size();
+    next->orderView->goPayment();
+    EXPECT_EQ(alipay.orders().size(), ordersBefore + 1) << "the Alipay app is opened once";
+
+    const auto resultURL = alipay.resultURLForWaitingPayment("9000");
+    ASSERT_TRUE(resultURL);
+    alipay.processOrderWithPaymentResult(*resultURL, {});
+    EXPECT_EQ(succeeded.count, 1);
+    EXPECT_FALSE(next->orderView) << "the payment ends on the screen on show";
+}
+
 TEST_F(AliPayClientTest, RepliesAfterTheScreenHasGoneReachNothing) {
     server.route("POST", "/payweb/m/ajax/cards/query/37/200", json(kCards).held());
     {
