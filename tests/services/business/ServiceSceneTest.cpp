@@ -56,6 +56,13 @@ protected:
         server.route("GET", kSwitchesPath, json(kAllOn));
         server.route("GET", "/clientConfig/json/cardFunction/9.json", json(kAllOn));
     }
+    // The signed-in user is the process's one: the next test starts signed out, without a card or
+    // its switches.
+    void TearDown() override {
+        signOut();
+        LoginInfo::sharedInstance().cardType.reset();
+        LoginInfo::sharedInstance().onlineConfigDict.clear();
+    }
 
     static void signIn(const std::string& cardType = "4") {
         auto& user = LoginInfo::sharedInstance();
@@ -390,7 +397,9 @@ TEST_F(ServiceSceneTest, TheSimQueryAnsweredAfterTheScreenWentOpensNothing) {
         ASSERT_TRUE(releaseAndWaitForTheAnswer());
         EXPECT_FALSE(indicatorShown());
         EXPECT_EQ(ui::Application::sharedApplication().topMostViewController(), onShow);
-        if (stack) EXPECT_EQ(topWebPage(), nullptr);
+        if (stack) {
+            EXPECT_EQ(topWebPage(), nullptr);
+        }
         EXPECT_EQ(other->presentedViewController(), nullptr);
     }
 }
