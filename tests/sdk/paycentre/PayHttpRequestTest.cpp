@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         sdktest::useSdkSettings(server.url(""));
         ui::Screen::mainScreen().setSize({320, 568});
-        auto facts = device::DeviceInfo::current();
+        deviceFacts = device::DeviceInfo::current();
+        auto facts = deviceFacts;
         facts.systemVersion = "9.3";
         facts.localizedModel = "iPhone";
         device::DeviceInfo::setCurrent(facts);
@@ -42,6 +43,12 @@ protected:
         record.appid = "36";
         record.identity = "id&x=1";
         record.passport = "p1";
+    }
+
+    void TearDown() override {
+        for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        settle();
+        device::DeviceInfo::setCurrent(deviceFacts);
     }
 
     // Buys for `price` with the balance reply given; answers the alert shown, if any.
@@ -73,6 +80,7 @@ protected:
     testsupport::LoopbackServer& server = testsupport::LoopbackServer::ofThisProgram();
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> host;
+    device::DeviceInfo::Facts deviceFacts;
 };
 
 TEST_F(PayHttpRequestTest, EnoughBalanceOffersToBuyAndBuyingSendsTheDeduct) {
