@@ -36,11 +36,17 @@ protected:
         launcher = KVRPLauncherViewController::showInWindow();
     }
 
-    void TearDown() override { testsupport::manualClock().advance(2.5); }
+    void TearDown() override {
+        testsupport::manualClock().advance(2.5);
+        device::MessageComposeViewController::setCanSendText(couldSendText);
+        StandinsFixture::TearDown();
+    }
 
     static void runUntil(const std::function<bool()>& done) { core::RunLoop::main().runUntil(done, 5.0); }
 
     standins::DemoSubscriber demo;
+    // Whether the device can text lasts as long as the process.
+    const bool couldSendText = device::MessageComposeViewController::canSendText();
     std::shared_ptr<ui::Window> window;
     std::vector<core::Observation> observations;
     std::vector<std::string> heard;
