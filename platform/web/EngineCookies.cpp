@@ -36,6 +36,26 @@ std::optional<net::Cookie> fromEngine(SoupCookie* cookie) {
                                soup_cookie_get_http_only(cookie));
 }
 
+// The cookies the store handed the engine, as they were, one per identity. The engine hands them
+// back with every page it loads; unchanged, they are the store's own and must not bring back what
+// the app removed from the store after the page loaded.
+std::vector<net::Cookie>& handedIn() {
+    static std::vector<net::Cookie> cookies;
+    return cookies;
+}
+
+bool isHandedIn(const net::Cookie& cookie) {
+    const auto& kept = handedIn();
+    return std::any_of(kept.begin(), kept.end(),
+                       [&](const net::Cookie& c) { return c.sameIdentity(cookie) && c.value() == cookie.value(); });
+}
+
+void noteHandedIn(const net::Cookie& cookie) {
+    auto& kept = handedIn();
+    std::erase_if(kept, [&](const net::Cookie& c) { return c.sameIdentity(cookie); });
+    kept.push_back(cookie);
+}
+
 // One copy into the engine: its address, and how many of the engine's answers it still waits for.
 struct Copy {
     net::Url url;
@@ -82,6 +102,7 @@ void EngineCookies::copyFromStore(const std::string& url) {
         },
         new std::shared_ptr<Copy>(copy));
     for (const auto& cookie : net::CookieStore::shared().cookiesForUrl(*parsed)) {
+        noteHandedIn(cookie);
         SoupCookie* made = toEngine(cookie);
         ++copy->waiting;
         webkit_cookie_manager_add_cookie(
@@ -103,7 +124,8 @@ void EngineCookies::copyToStore(const std::string& url) {
         [](GObject* source, GAsyncResult* result, gpointer) {
             GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
             for (GList* item = cookies; item; item = item->next) {
-                if (auto cookie = fromEngine(static_cast<SoupCookie*>(item->data))) net::CookieStore::shared().setCookie(*cookie);
+                const auto cookie = fromEngine(static_cast<SoupCookie*>(item->data));
+                if (cookie && !isHandedIn(*cookie)) net::CookieStore::shared().setCookie(*cookie);
             }
             g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
         },
