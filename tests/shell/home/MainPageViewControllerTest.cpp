@@ -76,6 +76,8 @@ protected:
     // past the sign-in screen's close: the home page of a test that asked would live on and answer
     // the next test's notifications.
     void TearDown() override {
+        // The probe reads this fixture's network, which goes with the test.
+        net::Reachability::shared().setProbe({});
         auto& center = XSDataCenter::getInstance();
         center.viewController.reset();
         center.complete = nullptr;

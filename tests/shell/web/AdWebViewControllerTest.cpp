@@ -28,6 +28,8 @@ using testsupport::html;
 using testsupport::NotificationCounter;
 using testsupport::ScriptedReply;
 
+// The tests step around a delay's end without landing on it: sums on the clock carry rounding, so
+// 0.4 + 0.1 may fall short of 0.5.
 void advance(double seconds) {
     testsupport::manualClock().advance(seconds);
     core::RunLoop::main().runUntilIdle();
@@ -449,9 +451,9 @@ TEST_F(AdWebViewControllerTest, ASignInRedirectSignsTheSubscriberOutWithoutShowi
     EXPECT_FALSE(indicatorShown());
     EXPECT_TRUE(server.requestsFor("/mobile/login.html").empty());
     EXPECT_EQ(js(container, "document.title"), "第一页");
-    advance(0.4);
+    advance(0.49);
     EXPECT_TRUE(isTop(container));
-    advance(0.1);
+    advance(0.02);
     EXPECT_FALSE(isTop(container));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
@@ -496,9 +498,9 @@ TEST_F(AdWebViewControllerTest, AnAccountUsedElsewhereSignsOutAndClosesLater) {
     EXPECT_EQ(user.loginPassword, std::nullopt);
     EXPECT_EQ(logout.count, 1);
     EXPECT_EQ(toastText(), "您的账号已在别处登录，请重新登录。");
-    advance(1.9);
+    advance(1.99);
     EXPECT_TRUE(isTop(container));
-    advance(0.1);
+    advance(0.02);
     EXPECT_FALSE(isTop(container));
 
     // A screen gone before the delay leaves nothing to do.
