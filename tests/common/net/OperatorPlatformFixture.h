@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,7 +11,6 @@
 #include "common/ui/HUD.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
-#include "platform/net/HttpRequest.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
@@ -75,18 +75,19 @@ protected:
         return indicator->isHiding();
     }
 
-    // Lets the server's held answer go and waits until the app has had it: a request sent once the
-    // answer is out comes back after it. Answers false when either takes longer than a minute.
+    // Lets the server's held answer go and waits until the app has had it: no reply is on its way to
+    // the main loop any more (RunLoop::postsComing), so the app's request has handed its end over,
+    // and the loop has run what was handed over. Answers false when that takes longer than a minute.
     bool releaseAndWaitForTheAnswer() {
         server.release();
-        if (!waitFor([this] { return server.heldCount() == 0; })) return false;
-        bool answered = false;
-        auto witness = net::HttpRequest::create(server.url("/witness"));
-        witness->setCompletionBlock([&](net::HttpRequest&) { answered = true; });
-        witness->setFailedBlock([&](net::HttpRequest&, const core::Error&) { answered = true; });
-        witness->startAsynchronous();
-        if (!waitFor([&] { return answered; })) return false;
-        core::RunLoop::main().runUntilIdle();
+        auto& loop = core::RunLoop::main();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        // Looked at between short runs of the loop: neither count wakes it as it changes.
+        while (server.heldCount() != 0 || loop.postsComing() != 0) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            loop.runFor(0.001);
+        }
+        loop.runUntilIdle();
         return true;
     }
 
