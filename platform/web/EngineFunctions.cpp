@@ -41,6 +41,8 @@ VORNDAL_ENGINE_FUNCTION(void, soup_cookie_set_secure, (SoupCookie* cookie, gbool
 VORNDAL_ENGINE_FUNCTION(const char*, soup_message_headers_get_one, (SoupMessageHeaders* hdrs, const char* name), (hdrs, name))
 VORNDAL_ENGINE_FUNCTION(void, webkit_cookie_manager_add_cookie, (WebKitCookieManager* cookie_manager, SoupCookie* cookie, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer user_data), (cookie_manager, cookie, cancellable, callback, user_data))
 VORNDAL_ENGINE_FUNCTION(gboolean, webkit_cookie_manager_add_cookie_finish, (WebKitCookieManager* cookie_manager, GAsyncResult* result, GError** error), (cookie_manager, result, error))
+VORNDAL_ENGINE_FUNCTION(void, webkit_cookie_manager_delete_cookie, (WebKitCookieManager* cookie_manager, SoupCookie* cookie, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer user_data), (cookie_manager, cookie, cancellable, callback, user_data))
+VORNDAL_ENGINE_FUNCTION(gboolean, webkit_cookie_manager_delete_cookie_finish, (WebKitCookieManager* cookie_manager, GAsyncResult* result, GError** error), (cookie_manager, result, error))
 VORNDAL_ENGINE_FUNCTION(void, webkit_cookie_manager_get_cookies, (WebKitCookieManager* cookie_manager, const gchar* uri, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer user_data), (cookie_manager, uri, cancellable, callback, user_data))
 VORNDAL_ENGINE_FUNCTION(GList*, webkit_cookie_manager_get_cookies_finish, (WebKitCookieManager* cookie_manager, GAsyncResult* result, GError** error), (cookie_manager, result, error))
 VORNDAL_ENGINE_FUNCTION(GType, webkit_cookie_manager_get_type, (), ())
