@@ -349,10 +349,13 @@ TEST_F(AppDelegateTest, PaymentResultsAreTakenOnlyOnTheAppsSchemeFromThePaymentA
     };
     auto& application = ui::Application::sharedApplication();
     const auto& sdk = vendor::AlipaySDK::defaultService();
+    // The service's records are the process's: they hold what the program's earlier tests handed it.
+    const auto paymentsBefore = sdk.paymentResultURLs().size();
+    const auto authsBefore = sdk.authResultURLs().size();
     for (const auto& c : cases) {
         EXPECT_EQ(application.deliverOpenURL(c.url, c.source), c.handled) << c.url << " from " << c.source;
-        EXPECT_EQ(sdk.paymentResultURLs().size(), c.payments) << c.url;
-        EXPECT_EQ(sdk.authResultURLs().size(), c.auths) << c.url;
+        EXPECT_EQ(sdk.paymentResultURLs().size() - paymentsBefore, c.payments) << c.url;
+        EXPECT_EQ(sdk.authResultURLs().size() - authsBefore, c.auths) << c.url;
     }
 }
 
@@ -580,7 +583,7 @@ TEST_F(AppDelegateTest, TheKeptHomeAndSignInHelpersFindTheHomePageInItsStack) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->naviTitle(), "袋鼬移动");
     EXPECT_EQ(XSDataCenter::getInstance().gameId, "37");
-    EXPECT_EQ(XSDataCenter::getInstance().viewController, home);
+    EXPECT_EQ(XSDataCenter::getInstance().viewController.lock(), home);
     ASSERT_TRUE(ui::Touches::tap(screen->backButton.lock()));
     core::RunLoop::main().runUntilIdle();
     EXPECT_EQ(home->presentedViewController(), nullptr);
