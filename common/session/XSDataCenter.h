@@ -96,8 +96,9 @@ public:
     std::string aid;
     // What the sign-in screen runs once it has closed; stored by the facade that presents it.
     std::function<void()> complete;
-    // The screen that last asked for the sign-in screen.
-    std::shared_ptr<ui::ViewController> viewController;
+    // The screen that last asked for the sign-in screen, held weakly: the shared centre keeps no
+    // screen the person has left.
+    std::weak_ptr<ui::ViewController> viewController;
 
 private:
     XSDataCenter();

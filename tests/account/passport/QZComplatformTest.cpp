@@ -22,13 +22,13 @@ TEST_F(QZComplatformTest, TheSignInIsPresentedOnlyWhileNobodyIsBeingSignedIn) {
     QZComplatform::PopCommonLoginViewWithGameId("36", first, "甲", [&] { ++firstRuns; });
     EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(center.gameId, "36");
-    EXPECT_EQ(center.viewController, first);
+    EXPECT_EQ(center.viewController.lock(), first);
 
     // Every call replaces what the last one stored, shown or not; the completion does not run.
     const auto screen = present();
     EXPECT_EQ(screen, nullptr);
     EXPECT_EQ(center.gameId, "37");
-    EXPECT_EQ(center.viewController, window->rootViewController());
+    EXPECT_EQ(center.viewController.lock(), window->rootViewController());
     ASSERT_TRUE(center.complete);
     center.complete();
     EXPECT_EQ(firstRuns, 0);

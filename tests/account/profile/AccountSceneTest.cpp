@@ -124,7 +124,7 @@ protected:
         const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(stack->presentedViewController());
         if (const auto screen = navigation ? std::dynamic_pointer_cast<XSLoginViewController>(navigation->topViewController()) : nullptr) {
             const auto& center = XSDataCenter::getInstance();
-            seenSignIns.push_back({center.gameId, center.viewController.get(), screen->naviTitle(), center.complete});
+            seenSignIns.push_back({center.gameId, center.viewController.lock().get(), screen->naviTitle(), center.complete});
             stack->dismissViewControllerAnimated(false);
         }
         return seenSignIns;

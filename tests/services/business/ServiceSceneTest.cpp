@@ -142,7 +142,7 @@ protected:
         if (screen) {
             EXPECT_EQ(XSDataCenter::getInstance().gameId, "37");
             EXPECT_EQ(screen->naviTitle(), "袋鼬移动");
-            EXPECT_EQ(XSDataCenter::getInstance().viewController, stack);
+            EXPECT_EQ(XSDataCenter::getInstance().viewController.lock(), stack);
         }
         return screen;
     }

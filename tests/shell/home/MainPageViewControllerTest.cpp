@@ -375,7 +375,7 @@ TEST_F(MainPageViewControllerTest, AShortcutThatNeedsSignInWaitsForIt) {
     ASSERT_NE(signInScreen(), nullptr);
     EXPECT_EQ(signInScreen()->naviTitle(), "袋鼬移动");
     EXPECT_EQ(XSDataCenter::getInstance().gameId, "37");
-    EXPECT_EQ(XSDataCenter::getInstance().viewController, stack);
+    EXPECT_EQ(XSDataCenter::getInstance().viewController.lock(), stack);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 
     // The sign-in screen closed without a sign-in: nothing opens.
