@@ -72,15 +72,12 @@ protected:
         server.route("GET", kGoodsPath, json(R"({"code":0,"value":[]})"));
         server.route("GET", kSwitchesPath, json(R"({"code":0,"value":[]})"));
     }
-    // The sign-in centre keeps the screen that last asked for the sign-in, and what it runs after,
-    // past the sign-in screen's close: the home page of a test that asked would live on and answer
-    // the next test's notifications.
+    // The sign-in centre keeps what it runs after the sign-in past the sign-in screen's close: what
+    // a test's home page asked for would run in the next test.
     void TearDown() override {
         // The probe reads this fixture's network, which goes with the test.
         net::Reachability::shared().setProbe({});
-        auto& center = XSDataCenter::getInstance();
-        center.viewController.reset();
-        center.complete = nullptr;
+        XSDataCenter::getInstance().complete = nullptr;
         OperatorPlatformTest::TearDown();
     }
 
