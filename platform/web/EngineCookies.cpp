@@ -36,24 +36,35 @@ std::optional<net::Cookie> fromEngine(SoupCookie* cookie) {
                                soup_cookie_get_http_only(cookie));
 }
 
-// The cookies the store handed the engine, as they were, one per identity. The engine hands them
-// back with every page it loads; unchanged, they are the store's own and must not bring back what
-// the app removed from the store after the page loaded.
-std::vector<net::Cookie>& handedIn() {
+// The cookies the store and the engine have in common, as they were, one per identity: those the
+// store handed the engine and those the engine handed the store. The engine hands them back with
+// every page it loads; unchanged, they are the store's own and must not bring back what the app
+// removed from the store meanwhile. One the store no longer has was removed by the app, and goes
+// from the engine too; a cookie a page's script set after its load never reached the store, and the
+// engine keeps it.
+std::vector<net::Cookie>& inCommon() {
     static std::vector<net::Cookie> cookies;
     return cookies;
 }
 
-bool isHandedIn(const net::Cookie& cookie) {
-    const auto& kept = handedIn();
+bool isUnchangedInCommon(const net::Cookie& cookie) {
+    const auto& kept = inCommon();
     return std::any_of(kept.begin(), kept.end(),
                        [&](const net::Cookie& c) { return c.sameIdentity(cookie) && c.value() == cookie.value(); });
 }
 
-void noteHandedIn(const net::Cookie& cookie) {
-    auto& kept = handedIn();
-    std::erase_if(kept, [&](const net::Cookie& c) { return c.sameIdentity(cookie); });
-    kept.push_back(cookie);
+bool wasInCommon(const net::Cookie& cookie) {
+    const auto& kept = inCommon();
+    return std::any_of(kept.begin(), kept.end(), [&](const net::Cookie& c) { return c.sameIdentity(cookie); });
+}
+
+void forget(const net::Cookie& cookie) {
+    std::erase_if(inCommon(), [&](const net::Cookie& c) { return c.sameIdentity(cookie); });
+}
+
+void noteInCommon(const net::Cookie& cookie) {
+    forget(cookie);
+    inCommon().push_back(cookie);
 }
 
 // One copy into the engine: its address, and how many of the engine's answers it still waits for.
@@ -86,8 +97,10 @@ void EngineCookies::copyFromStore(const std::string& url) {
             for (GList* item = cookies; item; item = item->next) {
                 auto* held = static_cast<SoupCookie*>(item->data);
                 const auto cookie = fromEngine(held);
+                if (!cookie || !wasInCommon(*cookie)) continue;
                 const auto stored = net::CookieStore::matching(net::CookieStore::shared().cookies(), (*copy)->url);
-                if (cookie && std::any_of(stored.begin(), stored.end(), [&](const auto& s) { return s.sameIdentity(*cookie); })) continue;
+                if (std::any_of(stored.begin(), stored.end(), [&](const auto& s) { return s.sameIdentity(*cookie); })) continue;
+                forget(*cookie);
                 ++(*copy)->waiting;
                 webkit_cookie_manager_delete_cookie(
                     WEBKIT_COOKIE_MANAGER(source), held, nullptr,
@@ -102,7 +115,7 @@ void EngineCookies::copyFromStore(const std::string& url) {
         },
         new std::shared_ptr<Copy>(copy));
     for (const auto& cookie : net::CookieStore::shared().cookiesForUrl(*parsed)) {
-        noteHandedIn(cookie);
+        noteInCommon(cookie);
         SoupCookie* made = toEngine(cookie);
         ++copy->waiting;
         webkit_cookie_manager_add_cookie(
@@ -125,7 +138,9 @@ void EngineCookies::copyToStore(const std::string& url) {
             GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
             for (GList* item = cookies; item; item = item->next) {
                 const auto cookie = fromEngine(static_cast<SoupCookie*>(item->data));
-                if (cookie && !isHandedIn(*cookie)) net::CookieStore::shared().setCookie(*cookie);
+                if (!cookie || isUnchangedInCommon(*cookie)) continue;
+                net::CookieStore::shared().setCookie(*cookie);
+                noteInCommon(*cookie);
             }
             g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
         },

@@ -516,6 +516,7 @@ TEST_F(AppDelegateTest, APageOpenedAfterClearingTheCacheSendsNoneOfTheOldCookies
     };
     server.route("GET", "/first.html", page("seen=1; Path=/"));
     server.route("GET", "/second.html", page("next=2; Path=/"));
+    server.route("GET", "/third.html", page(std::nullopt));
     server.route("GET", "/page.html", page(std::nullopt));
     auto view = std::make_shared<web::WebView>(ui::Rect(0, 0, 320, 480));
     const auto cookieSent = [&](const std::string& path) {
@@ -526,11 +527,18 @@ TEST_F(AppDelegateTest, APageOpenedAfterClearingTheCacheSendsNoneOfTheOldCookies
     EXPECT_EQ(cookieSent("/first.html"), "AUTHKEY=k1");
     // Loaded straight after, the next page has what the last one's server set too.
     EXPECT_EQ(cookieSent("/second.html"), "AUTHKEY=k1; seen=1");
+    // A cookie the page's script sets once it has loaded goes with the next page.
+    std::optional<std::string> scripted;
+    view->evaluateJavaScript("document.cookie = 'js=3; path=/'; document.cookie", [&](const std::string& all) { scripted = all; });
+    ASSERT_TRUE(waitFor([&] { return scripted.has_value(); }));
+    const std::string third = cookieSent("/third.html");
+    EXPECT_NE(third.find("next=2"), std::string::npos) << third;
+    EXPECT_NE(third.find("js=3"), std::string::npos) << third;
 
     // Cleared once the engine has handed the last page's cookies back to the app.
     ASSERT_TRUE(waitFor([] {
         const auto cookies = net::CookieStore::shared().cookies();
-        return std::any_of(cookies.begin(), cookies.end(), [](const net::Cookie& c) { return c.name() == "next"; });
+        return std::any_of(cookies.begin(), cookies.end(), [](const net::Cookie& c) { return c.name() == "js"; });
     }));
     app->ClearCache();
     EXPECT_EQ(cookieSent("/page.html"), "");
