@@ -246,8 +246,10 @@ void AppDelegate::didReceiveRemoteNotificationWithFetch(ui::Application& /*appli
     auto& center = core::NotificationCenter::defaultCenter();
     if (isEnterBackGround_ && tb_) {
         tb_->setSelectedIndex(kAccountTabIndex);
-        core::RunLoop::main().postDelayed(kGotoMessageDelaySeconds,
-                                          [] { core::NotificationCenter::defaultCenter().post("GOTO_MESSAGE_SCENE"); });
+        // For this app's tabs only: an app gone meanwhile opens no message centre.
+        core::RunLoop::main().postDelayed(kGotoMessageDelaySeconds, [weak = weak_from_this()] {
+            if (weak.lock()) core::NotificationCenter::defaultCenter().post("GOTO_MESSAGE_SCENE");
+        });
     }
     center.post("UN_READ_MESSAGE_COUNT");
     if (completion) completion(ui::BackgroundFetchResult::NewData);

@@ -45,6 +45,7 @@
 #include "shell/web/AdWebViewController.h"
 #include "shell/web/WebBridge.h"
 #include "tests/shell/app/AppFixture.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 using testsupport::AppTest;
@@ -286,16 +287,35 @@ TEST_F(AppDelegateTest, APushIsStoredAndAnnouncedAndOpensTheMessagesOnlyWhenItCa
 
 // A push the message store cannot keep is not lost without a word: stderr says why, and never what
 // the message said.
-TEST_F(AppDelegateTest, APushThatCannotBeStoredIsReportedWithoutItsWords) {
+// A push that came in the background opens the message centre half a second later, for the app
+// that took it: one gone meanwhile (here another launched in its place) opens nothing.
+TEST_F(AppDelegateTest, AnAppGoneBeforeItsPushsHalfSecondOpensNoMessageCentre) {
     ASSERT_TRUE(launch());
-    ASSERT_EQ(MessageModel::sharedInstance().defaultNanoStore()->execute("DROP TABLE messages"), std::nullopt);
-    testing::internal::CaptureStderr();
-    push(payload("密码提醒"));
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("vorndal: a push message could not be stored"), std::string::npos) << said;
-    EXPECT_NE(said.find("no such table: messages"), std::string::npos) << said;
-    EXPECT_EQ(said.find("密码提醒"), std::string::npos) << said;
-    EXPECT_EQ(said.find("正文"), std::string::npos) << said;
+    NotificationCounter gotoMessages("GOTO_MESSAGE_SCENE");
+    ui::Application::sharedApplication().enterBackground();
+    manualClock().advance(1.0);
+    ASSERT_TRUE(app->isEnterBackGround());
+    push(payload("后台"));
+    const std::weak_ptr<AppDelegate> first = app;
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(first.expired());
+    manualClock().advance(0.5);
+    EXPECT_EQ(gotoMessages.count, 0);
+}
+
+// The process's one message store is broken for good: in a process of its own.
+TEST_F(AppDelegateTest, APushThatCannotBeStoredIsReportedWithoutItsWords) {
+    testsupport::inFreshProcess([&] {
+        ASSERT_TRUE(launch());
+        ASSERT_EQ(MessageModel::sharedInstance().defaultNanoStore()->execute("DROP TABLE messages"), std::nullopt);
+        testing::internal::CaptureStderr();
+        push(payload("密码提醒"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("vorndal: a push message could not be stored"), std::string::npos) << said;
+        EXPECT_NE(said.find("no such table: messages"), std::string::npos) << said;
+        EXPECT_EQ(said.find("密码提醒"), std::string::npos) << said;
+        EXPECT_EQ(said.find("正文"), std::string::npos) << said;
+    });
 }
 
 TEST_F(AppDelegateTest, LeavingAgainRightAfterComingBackKeepsTheBackgroundFlag) {

@@ -7,6 +7,7 @@
 #include "common/net/HTTPCommunication.h"
 #include "platform/net/HttpRequest.h"
 #include "shell/app/AppDelegate.h"
+#include "services/messages/MessageModel.h"
 #include "shell/app/BBLaunchAdMonitor.h"
 #include "tests/common/net/OperatorPlatformFixture.h"
 
@@ -29,7 +30,11 @@ protected:
                 {"sdk", {{"storeHost", server.url("")}}}};
     }
     core::Value moreInfo() const override { return {{"CFBundleShortVersionString", "1.9"}}; }
-    void TearDown() override { EXPECT_TRUE(waitFor([this] { return settled(); })); }
+    // The process keeps one message store: the pushes a test stored go with the test.
+    void TearDown() override {
+        EXPECT_TRUE(waitFor([this] { return settled(); }));
+        MessageModel::sharedInstance().clearAllMessage(nullptr);
+    }
 
     // Launches the application with a new delegate and waits until its launch advertisement query
     // has been answered; answers what the launch answered.
