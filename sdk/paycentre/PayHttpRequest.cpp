@@ -25,8 +25,8 @@ constexpr double kToastBottomOffset = 20;
 KVRPUserInfo& user() { return KVRPToolConstants::getInstance().userInfo; }
 
 // The deduct on the network, whichever purchase sent it: its screen may have gone and come back,
-// and a second purchase then could take the price twice. Kept as the request itself, so that a
-// deduct dropped without an end (its queue gone) holds nothing up.
+// and a second purchase then could take the price twice. Kept as the request itself: it is on the
+// network until it has ended, however it ends, with nothing set or cleared beside it.
 std::weak_ptr<net::HttpRequest>& deductOnTheNetwork() {
     static std::weak_ptr<net::HttpRequest> deduct;
     return deduct;
